@@ -1,0 +1,2 @@
+// Scriblet's entry point: hands control to the application object.
+int main() { return 0; }

@@ -1,0 +1,26 @@
+# One library per top-level folder. Sources are globbed so that adding a file to a
+# folder needs no edit here; CONFIGURE_DEPENDS re-runs the glob on every build.
+#
+#   scriblet_library(<name> DEPS <libs...>)
+#
+# builds a static library from the .cpp files of the current folder (recursively)
+# and links <libs> PUBLIC. Subsystems only ever depend on rbframework (and the other
+# platform stand-ins), never on Qt: Qt is linked PRIVATE inside platform/.
+function(scriblet_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # A folder's main.cpp is its program's entry point, not part of its library.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Subsystem headers are included by folder: #include "notes_store/iPodNote.h"
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures (once) and builds everything into ./build. Quiet unless something fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${SCRIBLET_BUILD_DIR:-build}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DSCRIBLET_WERROR=${SCRIBLET_WERROR:-ON} >"$build.configure.log" 2>&1 \
+    || { cat "$build.configure.log"; exit 1; }
+fi
+log=$(mktemp)
+if ! cmake --build "$build" >"$log" 2>&1; then
+  cat "$log"; rm -f "$log"; exit 1
+fi
+rm -f "$log"
