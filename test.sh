@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-exec ctest --test-dir "${SCRIBLET_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
+ctest --test-dir "${SCRIBLET_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
+# Bounded fuzzing runs of the file readers (built with clang's sanitizers).
+if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi

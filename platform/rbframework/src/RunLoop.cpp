@@ -1,0 +1,7 @@
+#include "rbframework/RunLoop.h"
+
+namespace rb {
+
+void YieldToRunLoop() {}
+
+} // namespace rb
