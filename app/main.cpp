@@ -1,2 +1,7 @@
 // Scriblet's entry point: hands control to the application object.
-int main() { return 0; }
+#include "rbframework/Application.h"
+
+int main() {
+    rb::Application app;
+    return 0;
+}

@@ -3,11 +3,14 @@
 //
 // Counting: lengths, positions and offsets are in characters (Unicode code points).
 // Positions are 1-based as the framework's are (`Mid`, `InStr`); 0 from `InStr` means
-// "not found". The *B twins count bytes instead, for the few places that do.
+// "not found". The *B twins count bytes instead, for the few places that do. A byte
+// that is not part of well-formed UTF-8 counts as one character and is kept as it is
+// by the cutting functions (Left, Mid, NthField...).
 //
 // Case: comparisons ignore letter case (Unicode simple case folding), as the
 // framework's text comparison does; use `TextEquals`/`TextCompare`, never `==`, where
 // two texts are compared as the program would.
+#include <functional>
 #include <vector>
 
 #include "rbframework/Types.h"
@@ -37,9 +40,11 @@ RB_EXPORT String LTrim(std::string_view s);
 RB_EXPORT String RTrim(std::string_view s);
 // Fields are 1-based; the separator is matched ignoring case. A text with no
 // separator has one field; "" has one (empty) field for CountFields purposes as the
-// framework does: CountFields("", ",") is 1.
+// framework does: CountFields("", ",") is 1. An empty separator leaves the whole text
+// as the one field.
 RB_EXPORT String NthField(std::string_view s, std::string_view separator, Int32 index);
 RB_EXPORT Int32 CountFields(std::string_view s, std::string_view separator);
+// Split("") gives no parts; an empty separator splits into single characters.
 RB_EXPORT std::vector<String> Split(std::string_view s, std::string_view separator);
 RB_EXPORT String Join(const std::vector<String>& parts, std::string_view separator);
 RB_EXPORT String Uppercase(std::string_view s);
@@ -86,6 +91,12 @@ RB_EXPORT String FoldCase(std::string_view s);
 struct TextLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return TextCompare(a, b) < 0; }
+};
+struct TextHash {
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string>()(FoldCase(s)); }
+};
+struct TextEqualTo {
+    bool operator()(std::string_view a, std::string_view b) const { return TextEquals(a, b); }
 };
 
 } // namespace rb

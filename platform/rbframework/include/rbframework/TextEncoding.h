@@ -68,7 +68,9 @@ RB_EXPORT TextEncoding EUC_KR();
 RB_EXPORT TextEncoding GetInternetTextEncoding(std::string_view name);
 
 // Decodes `bytes` as text of `encoding` into a UTF-8 String. A byte-order mark in
-// the bytes is kept as the character U+FEFF. `None` is taken as UTF-8.
+// the bytes is kept as the character U+FEFF; for UTF-16 and UCS-4 a leading mark of
+// the other byte order switches the rest to that order. `None` is taken as UTF-8.
+// The Mac encodings' converters are told in TextEncoding.cpp.
 RB_EXPORT String DefineEncoding(const Bytes& bytes, TextEncoding encoding);
 // Encodes UTF-8 text as the bytes of `encoding` (no byte-order mark is added).
 RB_EXPORT Bytes ConvertEncoding(std::string_view text, TextEncoding encoding);

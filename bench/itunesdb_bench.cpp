@@ -1,0 +1,354 @@
+// The music database reader against libgpod's itdb_parse on the same file.
+//
+//   itunesdb_bench [--tracks=N] [--data=FOLDER] [benchmark options]
+//       Builds (once; kept in FOLDER, default itunesdb-<N> beside this program) a
+//       player folder whose database libgpod writes with N tracks (default 50,000),
+//       checks that our reader and libgpod find what was written, times both readers
+//       side by side and reports the ratio and each reader's peak memory.
+//   itunesdb_bench --dump FILE
+//       What our reader finds in FILE, tab-separated (see tests/links/DatabaseDump.h):
+//       track<TAB>id<TAB>title<TAB>artist<TAB>album<TAB>genre in id order, then
+//       playlist<TAB>title<TAB>entries for the playlists section in file order.
+//   itunesdb_bench --dump-libgpod FILE
+//       The same lines as libgpod reads FILE, to compare with.
+//   itunesdb_bench --write FOLDER [N]
+//       Lays out FOLDER as a player and writes the N-track database there.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "links/DatabaseDump.h"
+#include "links/GpodWriter.h"
+#include "links/iPodDatabase.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/FolderItem.h"
+
+extern char** environ;
+
+namespace {
+
+// Failures the reader reports are counted and echoed on the standard error output.
+class CountingDialogs final : public rb::DialogService {
+public:
+    CountingDialogs() { previous_ = rb::InstallDialogService(this); }
+    ~CountingDialogs() override { rb::InstallDialogService(previous_); }
+    void MsgBox(const rb::String& message) override {
+        ++failures;
+        std::cerr << message << std::endl;
+    }
+    int ShowMessageDialog(const rb::MessageDialog& dialog, rb::Window*) override {
+        MsgBox(dialog.Message);
+        return -1;
+    }
+    rb::Ref<rb::FolderItem> SelectFolder(const rb::String&, rb::Ref<rb::FolderItem>) override { return nullptr; }
+    void Beep() override {}
+    int failures = 0;
+
+private:
+    rb::DialogService* previous_ = nullptr;
+};
+
+// A library shaped like a large real one: a few hundred artists, thousands of albums,
+// two dozen genres, texts in several scripts, playlists of every size and a podcast.
+struct Library {
+    std::vector<gpodtest::TrackSpec> tracks;
+    std::vector<gpodtest::PlaylistSpec> playlists;
+};
+
+Library MakeLibrary(int count) {
+    static const char* const genres[] = {"Rock", "Pop", "Jazz", "Électronique", "Classical", "Hip-Hop", "Folk",
+                                         "Blues", "Reggae", "Metal", "Soul", "Country", "J-Pop", "Ambient",
+                                         "Punk", "Funk", "Latin", "World", "Soundtrack", "Chanson", "Disco",
+                                         "Gospel", "Opera", "Techno", "Podcast"};
+    Library lib;
+    lib.tracks.reserve(static_cast<std::size_t>(count));
+    const int episodes = count >= 1000 ? 200 : count / 5;
+    for (int i = 0; i < count; ++i) {
+        gpodtest::TrackSpec t;
+        t.title = "Track " + std::to_string(i);
+        if (i % 7 == 0)
+            t.title += " – Café";
+        if (i % 11 == 0)
+            t.title += " 日本語";
+        if (i % 97 == 0)
+            t.title += " \xF0\x9F\x8E\xB5";
+        const int artist = (i * 31) % 500;
+        t.artist = "Artist " + std::to_string(artist) + (artist % 5 == 0 ? " Ölund" : "");
+        t.album = "Album " + std::to_string((i * 17) % 4000);
+        t.genre = genres[i % 24];
+        char location[64];
+        std::snprintf(location, sizeof location, ":iPod_Control:Music:F%02d:T%06d.mp3", i % 50, i);
+        t.location = location;
+        if (i % 3 == 0)
+            t.composer = "Composer " + std::to_string(i % 300);
+        t.lengthMs = 120000 + (i * 7919) % 300000;
+        t.compilation = i % 13 == 0;
+        if (i >= count - episodes) {
+            t.podcast = true;
+            t.genre = "Podcast";
+            t.album = "Show " + std::to_string(i % 10);
+            t.podcastUrl = "http://example.invalid/episode" + std::to_string(i) + ".mp3";
+            t.podcastRss = "http://example.invalid/show" + std::to_string(i % 10) + ".xml";
+        }
+        lib.tracks.push_back(std::move(t));
+    }
+    const auto every = [&](int step, int offset) {
+        std::vector<std::size_t> m;
+        for (int i = offset; i < count - episodes; i += step)
+            m.push_back(static_cast<std::size_t>(i));
+        return m;
+    };
+    lib.playlists.push_back({"Favourites ♥", every(10, 3), false});
+    lib.playlists.push_back({"Half of everything", every(2, 0), false});
+    lib.playlists.push_back({"Quarter", every(4, 1), false});
+    for (int p = 0; p < 8; ++p)
+        lib.playlists.push_back({"Small list " + std::to_string(p), every(count / 100 + 1, p), false});
+    std::vector<std::size_t> podcast;
+    for (int i = count - episodes; i < count; ++i)
+        podcast.push_back(static_cast<std::size_t>(i));
+    lib.playlists.push_back({"Podcasts", podcast, true});
+    return lib;
+}
+
+// The lines the dump must show for what the generator wrote.
+std::string ExpectedDump(const Library& lib, const gpodtest::Written& written, const std::string& master) {
+    std::string out;
+    std::vector<std::pair<std::uint32_t, std::size_t>> byId;
+    for (std::size_t i = 0; i < lib.tracks.size(); ++i)
+        byId.emplace_back(written.ids[i], i);
+    std::sort(byId.begin(), byId.end());
+    for (const auto& [id, i] : byId) {
+        const auto& t = lib.tracks[i];
+        out += "track\t" + std::to_string(id) + "\t" + t.title + "\t" + t.artist + "\t" + t.album + "\t" + t.genre +
+               "\n";
+    }
+    out += "playlist\t" + master + "\t" + std::to_string(lib.tracks.size()) + "\n";
+    for (const auto& p : lib.playlists)
+        out += "playlist\t" + p.title + "\t" + std::to_string(p.members.size()) + "\n";
+    return out;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::string DatabasePath(const std::string& mountPoint) { return mountPoint + "/iPod_Control/iTunes/iTunesDB"; }
+
+// Writes the library into `folder` (made when missing) with the expected dump beside.
+void WriteLibrary(const std::string& folder, int count) {
+    ::mkdir(folder.c_str(), 0755);
+    const Library lib = MakeLibrary(count);
+    const gpodtest::Written written = gpodtest::WriteDatabase(folder, lib.tracks, lib.playlists, "iPod");
+    std::ofstream(folder + "/expected-dump.txt", std::ios::binary) << ExpectedDump(lib, written, "iPod");
+}
+
+int Dump(const std::string& file) {
+    CountingDialogs dialogs;
+    const iPodDatabase db(rb::New<rb::FolderItem>(file));
+    std::cout << dbtest::DumpDatabase(db);
+    return dialogs.failures == 0 && db.DB() ? 0 : 1;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One read in a fresh process, for its peak resident memory ("none": the baseline).
+int PeakMemory(const std::string& reader, const std::string& mountPoint) {
+    CountingDialogs dialogs;
+    if (reader == "ours") {
+        const iPodDatabase db(rb::New<rb::FolderItem>(DatabasePath(mountPoint)));
+        benchmark::DoNotOptimize(db.DB());
+        std::cout << PeakKilobytes() << "\n";
+    } else if (reader == "libgpod") {
+        GError* error = nullptr;
+        Itdb_iTunesDB* db = itdb_parse(mountPoint.c_str(), &error);
+        g_clear_error(&error);
+        std::cout << PeakKilobytes() << "\n";
+        if (db)
+            itdb_free(db);
+    } else {
+        std::cout << PeakKilobytes() << "\n";
+    }
+    return 0;
+}
+
+// Runs this program again with `args` and gives what it printed.
+std::string RunSelf(const std::vector<std::string>& args) {
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> all{"/proc/self/exe"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (spawned == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    return text;
+}
+
+std::string g_mountPoint;
+
+void BM_iPodDatabase_Read(benchmark::State& state) {
+    CountingDialogs dialogs;
+    const auto file = rb::New<rb::FolderItem>(DatabasePath(g_mountPoint));
+    for (auto _ : state) {
+        iPodDatabase db(file);
+        benchmark::DoNotOptimize(db.DB());
+    }
+    if (dialogs.failures)
+        state.SkipWithError("the reader reported a failure");
+}
+
+void BM_libgpod_itdb_parse(benchmark::State& state) {
+    for (auto _ : state) {
+        GError* error = nullptr;
+        Itdb_iTunesDB* db = itdb_parse(g_mountPoint.c_str(), &error);
+        g_clear_error(&error);
+        if (!db) {
+            state.SkipWithError("itdb_parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(db);
+        itdb_free(db);
+    }
+}
+
+// The walk alone, over the file's bytes already in memory.
+void BM_iPodDatabase_WalkInMemory(benchmark::State& state) {
+    CountingDialogs dialogs;
+    const rb::Bytes contents(ReadText(DatabasePath(g_mountPoint)));
+    for (auto _ : state) {
+        iPodDatabase db(contents);
+        benchmark::DoNotOptimize(db.DB());
+    }
+}
+
+// Keeps each benchmark's mean real time for the closing comparison.
+class ComparingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--dump")
+        return Dump(args[1]);
+    if (args.size() == 2 && args[0] == "--dump-libgpod") {
+        const std::string dump = gpodtest::DumpWithLibgpod(args[1]);
+        std::cout << dump;
+        return dump.empty() ? 1 : 0;
+    }
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "--write") {
+        WriteLibrary(args[1], args.size() == 3 ? std::stoi(args[2]) : 50000);
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "--peak-memory")
+        return PeakMemory(args[1], args[2]);
+
+    int tracks = 50000;
+    std::string folder;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--tracks=", 0) == 0)
+            tracks = std::stoi(a.substr(9));
+        else if (a.rfind("--data=", 0) == 0)
+            folder = a.substr(7);
+        else
+            rest.push_back(argv[i]);
+    }
+    if (folder.empty()) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+        folder = self + "/itunesdb-" + std::to_string(tracks);
+    }
+    g_mountPoint = folder;
+    if (!FileExists(folder + "/expected-dump.txt")) {
+        std::cerr << "Writing a " << tracks << "-track database with libgpod into " << folder << " (once)..."
+                  << std::endl;
+        WriteLibrary(folder, tracks);
+    }
+
+    // Both readers must find what was written before their times mean anything.
+    const std::string expected = ReadText(folder + "/expected-dump.txt");
+    const std::string ours = RunSelf({"--dump", DatabasePath(folder)});
+    const std::string theirs = gpodtest::DumpWithLibgpod(DatabasePath(folder));
+    std::cout << "Database: " << DatabasePath(folder) << ", " << tracks << " tracks\n"
+              << "Dump matches what the generator wrote: " << (ours == expected ? "yes" : "NO") << "\n"
+              << "libgpod reads the same: " << (theirs == expected ? "yes" : "NO") << "\n";
+    if (ours != expected)
+        return 1;
+
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RegisterBenchmark("BM_iPodDatabase_Read", BM_iPodDatabase_Read)->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark("BM_libgpod_itdb_parse", BM_libgpod_itdb_parse)->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark("BM_iPodDatabase_WalkInMemory", BM_iPodDatabase_WalkInMemory)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3);
+    ComparingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto& ms = reporter.milliseconds;
+    if (ms.count("BM_iPodDatabase_Read") && ms.count("BM_libgpod_itdb_parse")) {
+        const double a = ms.at("BM_iPodDatabase_Read");
+        const double b = ms.at("BM_libgpod_itdb_parse");
+        std::printf("\niPodDatabase %.1f ms, itdb_parse %.1f ms: ours takes %.2f times libgpod's time (target <= 1)\n",
+                    a, b, a / b);
+    }
+    const long base = std::atol(RunSelf({"--peak-memory", "none", folder}).c_str());
+    const long oursKb = std::atol(RunSelf({"--peak-memory", "ours", folder}).c_str());
+    const long gpodKb = std::atol(RunSelf({"--peak-memory", "libgpod", folder}).c_str());
+    std::printf("Peak resident memory of one read: iPodDatabase %.1f MB, itdb_parse %.1f MB "
+                "(process baseline %.1f MB included; file %.1f MB)\n",
+                oursKb / 1024.0, gpodKb / 1024.0, base / 1024.0,
+                static_cast<double>(rb::FolderItem(DatabasePath(folder)).Length()) / (1024.0 * 1024.0));
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "notes_store/FileEncodingChecker.h"
+
+#include "rbframework/BinaryStream.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/FolderItem.h"
+
+namespace {
+
+// The encoding that decodes the detected one in its byte order.
+rb::TextEncoding DecodingEncoding(const FileEncodingChecker& checker) {
+    if (checker.Enc == rb::Encodings::UTF16())
+        return checker.LittleEndian ? rb::Encodings::UTF16LE() : rb::Encodings::UTF16BE();
+    if (checker.Enc == rb::Encodings::UCS4())
+        return checker.LittleEndian ? rb::Encodings::UCS4LE() : rb::Encodings::UCS4BE();
+    return checker.Enc ? checker.Enc : rb::Encodings::UTF8();
+}
+
+} // namespace
+
+void FileEncodingChecker::GuessFileEncoding(const rb::Ref<rb::FolderItem>& file) {
+    LittleEndian = false;
+    BomLen = 0;
+    Enc = rb::TextEncoding();
+    if (!file)
+        return;
+    const auto stream = file->OpenAsBinaryFile(false);
+    if (!stream)
+        return;
+    const rb::Bytes head = stream->Read(4);
+    stream->Close();
+
+    const auto at = [&head](std::size_t i) { return i < head.size() ? int(head[i]) : -1; };
+    const auto starts = [&](std::initializer_list<int> bytes) {
+        std::size_t i = 0;
+        for (const int b : bytes)
+            if (at(i++) != b)
+                return false;
+        return true;
+    };
+    if (starts({0xEF, 0xBB, 0xBF})) {
+        Enc = rb::Encodings::UTF8();
+        BomLen = 3;
+    } else if (starts({0xFE, 0xFF})) {
+        Enc = rb::Encodings::UTF16();
+        BomLen = 2;
+    } else if (starts({0xFF, 0xFE, 0x00, 0x00})) {
+        Enc = rb::Encodings::UCS4();
+        LittleEndian = true;
+        BomLen = 4;
+    } else if (starts({0xFF, 0xFE})) {
+        Enc = rb::Encodings::UTF16();
+        LittleEndian = true;
+        BomLen = 2;
+    } else if (starts({0x00, 0x00, 0xFE, 0xFF})) {
+        Enc = rb::Encodings::UCS4();
+        BomLen = 4;
+    } else if (head.raw().find('\0') != std::string::npos) {
+        Enc = rb::Encodings::UTF16();
+    } else {
+        Enc = rb::Encodings::UTF8();
+    }
+}
+
+rb::String FileEncodingChecker::EncodedString(const rb::Ref<rb::FolderItem>& file, rb::TextEncoding target) {
+    if (!target)
+        target = rb::Encodings::UTF8();
+    GuessFileEncoding(file);
+    const auto stream = file ? file->OpenAsBinaryFile(false) : nullptr;
+    if (!stream)
+        throw rb::NilObjectException("The file cannot be opened for reading");
+    if (HasBOM())
+        stream->Read(BomLen);
+    const rb::Bytes rest = stream->Read(stream->Length() - stream->Position());
+    stream->Close();
+    rb::String text = rb::DefineEncoding(rest, DecodingEncoding(*this));
+    if (target != rb::Encodings::UTF8())
+        text = rb::DefineEncoding(rb::ConvertEncoding(text, target), target);
+    return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Finds the text encoding of a note file from its first four bytes and reads the file
+// as text. A byte-order mark (UTF-8, UTF-16 either order, UCS-4 either order) decides;
+// without one, a zero byte among the first four bytes means big-endian UTF-16 and
+// anything else UTF-8.
+//
+// A file shorter than four bytes is judged by the bytes it has: positions past its
+// end are not taken for zero bytes, so a short ASCII file stays UTF-8 (an empty file
+// reads as "").
+//
+// Make a fresh checker for each file.
+#include "rbframework/TextEncoding.h"
+#include "rbframework/Types.h"
+
+namespace rb {
+class FolderItem;
+}
+
+class FileEncodingChecker {
+public:
+    // The detected encoding: UTF-8, UTF-16 or UCS-4 (with LittleEndian telling the
+    // byte order of the last two); none when the file could not be opened.
+    rb::TextEncoding Enc;
+    bool LittleEndian = false;
+    // Bytes of the byte-order mark at the start of the file; 0 when there is none.
+    rb::Int32 BomLen = 0;
+
+    // Sets the three fields from the file; a nil file or one that cannot be opened
+    // leaves them as none, false and 0.
+    void GuessFileEncoding(const rb::Ref<rb::FolderItem>& file);
+    // The file's text after its byte-order mark, decoded from the detected encoding
+    // (invalid bytes become U+FFFD) and converted to `target` (none means UTF-8): the
+    // result is UTF-8 text holding what `target` can hold, any other character as
+    // "?". Runs GuessFileEncoding itself. A nil file or one that cannot be opened
+    // raises rb::NilObjectException.
+    rb::String EncodedString(const rb::Ref<rb::FolderItem>& file, rb::TextEncoding target = {});
+    bool HasBOM() const { return BomLen > 0; }
+};

@@ -1,0 +1,371 @@
+#include "notes_store/ScribletClass.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "notes_store/FolderItemExtensions.h"
+#include "notes_store/GlobalFunctions.h"
+#include "notes_store/PlayerNotesSettings.h"
+#include "notes_store/iPodModule.h"
+#include "notes_store/iPodNote.h"
+#include "rbframework/Crypto.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/FolderItem.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/Text.h"
+#include "rbframework/Volumes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder with every link resolved, as far as it exists.
+fs::path Resolved(const rb::FolderItem& item) {
+    std::error_code error;
+    fs::path path = fs::weakly_canonical(fs::path(item.NativePath()), error);
+    return error ? fs::path(item.NativePath()).lexically_normal() : path;
+}
+
+// Whether `inner` is `outer` or lies below it (both resolved).
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty())
+            continue; // the trailing "" of a path that ends with a separator
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ScribletClass::ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent) {
+    if (!folder)
+        throw rb::NilObjectException("ScribletClass.Constructor");
+    if (!folder->Exists() || !folder->Directory())
+        folder->CreateAsFolder(); // the outcome is read through Exists below
+    if (folder->Exists()) {
+        mRootFolder = std::move(folder);
+        mParentPod = std::move(parent);
+    } else {
+        rb::Beep();
+    }
+}
+
+const rb::Ref<rb::FolderItem>& ScribletClass::RequireFolder() const {
+    if (!mRootFolder)
+        throw rb::NilObjectException("ScribletClass: the node has no folder");
+    return mRootFolder;
+}
+
+// --- Tree item -------------------------------------------------------------------
+
+rb::String ScribletClass::id() {
+    if (!mRootFolder)
+        return {};
+    return rb::MD5(mRootFolder->AbsolutePath()).raw();
+}
+
+rb::String ScribletClass::Name() { return RequireFolder()->Name(); }
+
+void ScribletClass::Remove() {
+    const auto& folder = RequireFolder();
+    if (folder->IsAlias()) {
+        folder->Delete(); // a link to a folder: the link goes, its target stays
+        return;
+    }
+    FolderItemExtensions::Clear(folder, true);
+}
+
+bool ScribletClass::SetName(const rb::String& newName) {
+    const auto& folder = RequireFolder();
+    return folder->SetName(GlobalFunctions::GetUniqueFileName(newName, folder->Parent(), ""));
+}
+
+bool ScribletClass::MoveInto(const rb::Ref<ScribletClass>& target) {
+    const auto& folder = RequireFolder();
+    if (!target || !target->FolderItem())
+        throw rb::NilObjectException("ScribletClass.MoveInto");
+    folder->MoveFileTo(target->FolderItem());
+    return folder->LastErrorCode() == rb::FolderItem::kErrorNone;
+}
+
+bool ScribletClass::Valid() { return RequireFolder()->Exists(); }
+
+rb::String ScribletClass::Path() {
+    if (!mParentPod)
+        return {};
+    const rb::String escaped = iPodModule::EscapeName(Name());
+    const bool colon = !escaped.empty() && (escaped[0] == '\\' || escaped[0] == '/');
+    return mParentPod->Path() + (colon ? ":" : "/") + escaped;
+}
+
+rb::Ref<ScribletClass> ScribletClass::RootPod() {
+    rb::Ref<ScribletClass> node = shared_from_this();
+    while (node->mParentPod) {
+        node = node->mParentPod;
+        rb::YieldToRunLoop();
+    }
+    return node;
+}
+
+bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
+    if (!destination)
+        throw rb::NilObjectException("ScribletClass.CopyTo");
+    RefreshNotesArray();
+    if (mRootFolder) {
+        // Emptying a destination that is the source, holds it or lies inside it would
+        // delete the very notes being copied.
+        const fs::path source = Resolved(*mRootFolder);
+        const fs::path target = Resolved(*destination);
+        if (IsWithin(target, source) || IsWithin(source, target))
+            return false;
+    }
+    if (!FolderItemExtensions::Clear(destination, false))
+        return false;
+    if (!destination->Exists())
+        destination->CreateAsFolder();
+    if (!destination->Exists() || !destination->Directory())
+        return false;
+
+    const auto others = mOtherFilesArray;
+    for (const auto& file : others) {
+        file->CopyFileTo(destination);
+        const auto copy = destination->Child(file->Name());
+        if (!copy || !copy->Exists())
+            return false;
+        rb::YieldToRunLoop();
+    }
+    const auto children = mPodsArray;
+    for (const auto& child : children) {
+        const auto place = destination->Child(child->FolderItem()->Name());
+        if (!place || !child->CopyTo(place))
+            return false;
+        rb::YieldToRunLoop();
+    }
+    return true;
+}
+
+// --- Scan ------------------------------------------------------------------------
+
+bool ScribletClass::LeadsUpTheTree(const rb::FolderItem& folder) const {
+    std::error_code error;
+    const fs::path path(folder.NativePath());
+    for (const ScribletClass* node = this; node; node = node->mParentPod.get()) {
+        if (node->mRootFolder && fs::equivalent(path, fs::path(node->mRootFolder->NativePath()), error))
+            return true;
+    }
+    return false;
+}
+
+void ScribletClass::RefreshNotesArray() {
+    mPodsArray.clear();
+    mOtherFilesArray.clear();
+    if (!mRootFolder)
+        return;
+    const rb::Ref<ScribletClass> self = shared_from_this();
+    const rb::Int32 count = mRootFolder->Count();
+    for (rb::Int32 i = 1; i <= count; ++i) {
+        const rb::Ref<rb::FolderItem> entry = mRootFolder->Item(i);
+        if (entry && entry->Exists() && entry->Visible()) {
+            if (entry->Directory()) {
+                if (!LeadsUpTheTree(*entry))
+                    mPodsArray.push_back(rb::New<ScribletClass>(entry, self));
+            } else if (rb::TextEquals(entry->Type(), "Text/Plain") &&
+                       !rb::TextEquals(entry->Name(), "Preferences")) {
+                mPodsArray.push_back(rb::New<iPodNote>(entry, self));
+            } else {
+                mOtherFilesArray.push_back(rb::New<rb::FolderItem>(*entry));
+            }
+        }
+        rb::YieldToRunLoop();
+    }
+}
+
+std::vector<rb::Ref<ScribletInterface>> ScribletClass::iPodItems() {
+    RefreshNotesArray();
+    return mPodsArray;
+}
+
+rb::Int32 ScribletClass::ItemsCount() {
+    RefreshNotesArray();
+    return static_cast<rb::Int32>(mPodsArray.size());
+}
+
+rb::Ref<ScribletInterface> ScribletClass::Item(rb::Int32 index) {
+    RefreshNotesArray();
+    if (index < 0 || index >= static_cast<rb::Int32>(mPodsArray.size()))
+        throw rb::OutOfBoundsException("ScribletClass.Item");
+    return mPodsArray[static_cast<std::size_t>(index)];
+}
+
+rb::String ScribletClass::ItemName(rb::Int32 index) { return Item(index)->Name(); }
+
+// --- Lookups ---------------------------------------------------------------------
+
+namespace {
+
+struct Found {
+    rb::Int32 index = -1;
+    rb::Ref<ScribletInterface> item;
+};
+
+// The first child of `children` that matches, from a copy of the array: a turn of the
+// run loop between two children may rescan the node.
+template <class Matches>
+Found FindWhere(const std::vector<rb::Ref<ScribletInterface>>& children, Matches matches) {
+    const auto snapshot = children;
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        if (matches(*snapshot[i]))
+            return {static_cast<rb::Int32>(i), snapshot[i]};
+        rb::YieldToRunLoop();
+    }
+    return {};
+}
+
+bool HasFileName(ScribletInterface& item, const rb::String& fileName) {
+    const auto file = item.FolderItem();
+    return file && rb::TextEquals(file->Name(), fileName);
+}
+
+} // namespace
+
+rb::Int32 ScribletClass::IndexOfById(const rb::String& id) {
+    RefreshNotesArray();
+    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return item.id() == id; }).index;
+}
+
+rb::Ref<ScribletInterface> ScribletClass::ItemById(const rb::String& id) {
+    RefreshNotesArray();
+    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return item.id() == id; }).item;
+}
+
+rb::Int32 ScribletClass::IndexOfByName(const rb::String& name) {
+    RefreshNotesArray();
+    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
+        .index;
+}
+
+rb::Ref<ScribletInterface> ScribletClass::ItemByName(const rb::String& name) {
+    RefreshNotesArray();
+    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
+        .item;
+}
+
+rb::Int32 ScribletClass::IndexOfByFileName(const rb::String& fileName) {
+    RefreshNotesArray();
+    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return HasFileName(item, fileName); }).index;
+}
+
+rb::Ref<ScribletInterface> ScribletClass::ItemByFileName(const rb::String& fileName) {
+    RefreshNotesArray();
+    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return HasFileName(item, fileName); }).item;
+}
+
+// --- Adding and removing ---------------------------------------------------------
+
+rb::Ref<iPodNote> ScribletClass::AddNote(const rb::String& title, const rb::String& text,
+                                         rb::Int32 number) {
+    const auto& folder = RequireFolder();
+    rb::String stem = title;
+    if (number > 0)
+        stem += " " + rb::Str(number);
+    const auto file = folder->Child(GlobalFunctions::GetUniqueFileName(stem, folder, "txt"));
+    if (!file)
+        return nullptr;
+    const auto note = rb::New<iPodNote>(file, shared_from_this());
+    const rb::String noteId = note->id();
+    note->Write(text, title, number);
+    return std::dynamic_pointer_cast<iPodNote>(ItemById(noteId));
+}
+
+rb::Ref<ScribletClass> ScribletClass::AddFolder(const rb::String& name) {
+    const auto& folder = RequireFolder();
+    const auto place = folder->Child(GlobalFunctions::GetUniqueFileName(name, folder, ""));
+    if (!place) {
+        rb::Beep();
+        return nullptr;
+    }
+    const rb::String nodeId = rb::New<ScribletClass>(place, shared_from_this())->id();
+    if (nodeId.empty()) {
+        RefreshNotesArray();
+        return nullptr; // not made; the constructor has beeped
+    }
+    return std::dynamic_pointer_cast<ScribletClass>(ItemById(nodeId));
+}
+
+void ScribletClass::RemoveItem(rb::Int32 index) {
+    if (index < 0 || index >= static_cast<rb::Int32>(mPodsArray.size()))
+        throw rb::OutOfBoundsException("ScribletClass.RemoveItem");
+    const auto child = mPodsArray[static_cast<std::size_t>(index)];
+    child->Remove();
+    RefreshNotesArray();
+}
+
+void ScribletClass::RemoveNote(const rb::String& name) {
+    const auto file = RequireFolder()->Child(name + ".txt");
+    if (!file)
+        return;
+    file->Delete();
+    RefreshNotesArray();
+}
+
+void ScribletClass::RemoveContents() {
+    const auto children = mPodsArray;
+    for (const auto& child : children) {
+        child->Remove();
+        rb::YieldToRunLoop();
+    }
+    RefreshNotesArray();
+}
+
+void ScribletClass::MoveNoteFile(rb::Ref<rb::FolderItem>& file) {
+    const auto& folder = RequireFolder();
+    if (!file)
+        throw rb::NilObjectException("ScribletClass.MoveNoteFile");
+    if (file->MoveFileTo(folder)) {
+        if (auto moved = folder->Child(file->Name()))
+            file = std::move(moved);
+    }
+    RefreshNotesArray();
+}
+
+rb::String ScribletClass::SaveInfo() { return RequireFolder()->GetSaveInfo(rb::Volume(0), 0); }
+
+// --- The player ------------------------------------------------------------------
+
+rb::Ref<rb::FolderItem> ScribletClass::iPodVolume() {
+    const auto root = RootPod();
+    const auto parent = root->RequireFolder()->Parent();
+    if (parent && !parent->Parent() && iPodModule::isiPod(parent))
+        return parent;
+    return nullptr;
+}
+
+rb::String ScribletClass::iPodName() {
+    const auto volume = iPodVolume();
+    return volume ? volume->DisplayName() : rb::String();
+}
+
+// --- The player's notes settings -------------------------------------------------
+
+rb::Ref<rb::FolderItem> ScribletClass::Preferences() {
+    const auto& folder = RequireFolder();
+    if (mParentPod)
+        return nullptr;
+    return PlayerNotesSettings::PreferencesIn(folder);
+}
+
+rb::String ScribletClass::PrefsText() { return PlayerNotesSettings(Preferences()).PrefsText(); }
+bool ScribletClass::PrefsNoteOnlyMode() { return PlayerNotesSettings(Preferences()).PrefsNoteOnlyMode(); }
+void ScribletClass::SetPrefsNoteOnlyMode(bool on) { PlayerNotesSettings(Preferences()).SetPrefsNoteOnlyMode(on); }
+bool ScribletClass::PrefsNowPlaying() { return PlayerNotesSettings(Preferences()).PrefsNowPlaying(); }
+void ScribletClass::SetPrefsNowPlaying(bool on) { PlayerNotesSettings(Preferences()).SetPrefsNowPlaying(on); }
+rb::String ScribletClass::PrefsNotesTitle() { return PlayerNotesSettings(Preferences()).PrefsNotesTitle(); }
+void ScribletClass::SetPrefsNotesTitle(const rb::String& title) {
+    PlayerNotesSettings(Preferences()).SetPrefsNotesTitle(title);
+}
+rb::String ScribletClass::Title() { return PlayerNotesSettings(Preferences()).Title(); }
+void ScribletClass::SetTitle(const rb::String& title) { PlayerNotesSettings(Preferences()).SetTitle(title, Name()); }

@@ -1,0 +1,149 @@
+#pragma once
+// A folder node of the notes tree: the player's "Notes" folder or a notes folder on
+// disk (the root), or a folder below it.
+//
+// No cache: every query that needs the node's children lists the folder again (a
+// "scan") and builds new child objects, so a file that another program adds, removes
+// or renames shows at the next query. The arrays below hold exactly the result of the
+// last scan.
+//
+// Scan: the folder's entries in the platform's listing order (not sorted here; folder
+// nodes and notes mixed). Invisible entries are passed over. A folder becomes a
+// ScribletClass, a file of the text type ("text/plain" by extension) not named
+// "Preferences" an iPodNote, any other file goes to the other files. A folder entry
+// that leads back to this node's folder or one of its ancestors' (a symbolic link up
+// the tree) is passed over too, so no walk of the tree can recurse without end.
+//
+// Create nodes with rb::New<ScribletClass>: a scan hands the node itself to its
+// children as their parent.
+//
+// Every loop over entries or children gives the run loop a turn after each element;
+// timers and other events may run in between and the disk may change meanwhile.
+//
+// The root node also serves the player's notes settings file ("Preferences" in its
+// folder); on a node below the root the settings read as their defaults and their
+// setters write nothing.
+#include <memory>
+#include <vector>
+
+#include "notes_store/ScribletInterface.h"
+
+class iPodNote;
+
+class ScribletClass : public ScribletInterface,
+                      public std::enable_shared_from_this<ScribletClass> {
+public:
+    // When `folder` is not an existing folder it is created. When nothing of that name
+    // exists afterwards the system beep sounds and the node is left without a folder
+    // and without a parent (FolderItem() nil, id "", scans find nothing; the
+    // operations that need the folder raise rb::NilObjectException).
+    // A nil `folder` raises rb::NilObjectException.
+    ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent);
+
+    // --- ScribletInterface ------------------------------------------------------
+    rb::String id() override;
+    rb::String Name() override;
+    rb::Int32 Type() override { return kTypeFolder; }
+    // Deletes the folder and everything below it (FolderItemExtensions::Clear); a node
+    // whose folder is a symbolic link removes the link only. Nothing is reported.
+    void Remove() override;
+    rb::Ref<ScribletClass> ParentPod() override { return mParentPod; }
+    // Renames the folder to GetUniqueFileName(newName) in its parent folder; the node
+    // keeps its folder reference, which then names the new place.
+    bool SetName(const rb::String& newName) override;
+    bool MoveInto(const rb::Ref<ScribletClass>& target) override;
+    bool Valid() override;
+    rb::String Path() override;
+    rb::Ref<rb::FolderItem> FolderItem() override { return mRootFolder; }
+    // Scans, then empties `destination` (everything in it goes, the folder stays),
+    // creates it when missing, copies the other files into it and each child to its
+    // child of the same name (folder nodes recursively). False at the first step that
+    // fails; a copy that fails midway leaves the destination partly filled.
+    // False, with nothing touched, when `destination` is this node's folder, lies
+    // inside it or holds it (emptying it would delete the source).
+    bool CopyTo(const rb::Ref<rb::FolderItem>& destination) override;
+    rb::Ref<ScribletClass> RootPod() override;
+
+    // --- Children ------------------------------------------------------------------
+    // Adds a note file named after `title` (and " <number>" when number > 0) with a
+    // unique name and writes `text` into it with that title. The note object of the
+    // following scan, or nullptr when the file could not be named or written.
+    rb::Ref<iPodNote> AddNote(const rb::String& title, const rb::String& text,
+                              rb::Int32 number);
+    // A new folder with a unique name made of `name`; nullptr (after a beep when no
+    // name could be made) when the folder was not made.
+    rb::Ref<ScribletClass> AddFolder(const rb::String& name);
+    // Removes the child at `index` of the last scan, then scans.
+    // Out of range: rb::OutOfBoundsException.
+    void RemoveItem(rb::Int32 index);
+    // Deletes the file `name` + ".txt" of the folder when there is one, then scans.
+    void RemoveNote(const rb::String& name);
+    // Removes every child of the last scan (the other files stay), then scans.
+    void RemoveContents();
+
+    // Scans and returns a copy of the children array of that scan (the items are the
+    // node's own; a later scan replaces the node's array, not the copy).
+    std::vector<rb::Ref<ScribletInterface>> iPodItems();
+    rb::Int32 ItemsCount();
+    // The scan itself.
+    void RefreshNotesArray();
+    // Scan first; out of range: rb::OutOfBoundsException.
+    rb::Ref<ScribletInterface> Item(rb::Int32 index);
+    rb::String ItemName(rb::Int32 index);
+
+    // Lookups among the node's own children (never deeper), each after a scan; the
+    // first child in listing order that matches wins. Names compare ignoring case;
+    // ids compare byte for byte. "...FileName" compares the name on disk (with its
+    // extension for a note).
+    rb::Ref<ScribletInterface> ItemById(const rb::String& id);
+    rb::Int32 IndexOfById(const rb::String& id);
+    rb::Ref<ScribletInterface> ItemByName(const rb::String& name);
+    rb::Int32 IndexOfByName(const rb::String& name);
+    rb::Ref<ScribletInterface> ItemByFileName(const rb::String& fileName);
+    rb::Int32 IndexOfByFileName(const rb::String& fileName);
+
+    // Moves `file` into this node's folder. On success `file` is replaced by the moved
+    // file; on failure it stays on the file where it was and its LastErrorCode tells
+    // the failure. Then scans.
+    void MoveNoteFile(rb::Ref<rb::FolderItem>& file);
+
+    // A persistent reference to the folder that finds it again after a restart (see
+    // rb::GetFolderItem).
+    rb::String SaveInfo();
+
+    // --- The player --------------------------------------------------------------
+    // The volume root holding the root's folder when that folder is the "Notes"
+    // folder at the top of a player's volume; nullptr otherwise.
+    rb::Ref<rb::FolderItem> iPodVolume();
+    bool iniPod() { return iPodVolume() != nullptr; }
+    // The player volume's display name; "" when the tree is not a player's.
+    rb::String iPodName();
+
+    // --- The player's notes settings (root only) ---------------------------------
+    // The root folder's entry "Preferences", existing or not; nullptr below the root.
+    rb::Ref<rb::FolderItem> Preferences();
+    rb::String PrefsText();
+    bool PrefsNoteOnlyMode();
+    void SetPrefsNoteOnlyMode(bool on);
+    bool PrefsNowPlaying();
+    void SetPrefsNowPlaying(bool on);
+    rb::String PrefsNotesTitle();
+    void SetPrefsNotesTitle(const rb::String& title);
+    rb::String Title();
+    void SetTitle(const rb::String& title);
+
+    // The result of the last scan, for callers that must not scan again.
+    const std::vector<rb::Ref<ScribletInterface>>& PodsArray() const { return mPodsArray; }
+    const std::vector<rb::Ref<rb::FolderItem>>& OtherFiles() const { return mOtherFilesArray; }
+
+private:
+    // Raises rb::NilObjectException on a node without a folder.
+    const rb::Ref<rb::FolderItem>& RequireFolder() const;
+    // Whether `folder` is the same folder as this node's or one of its ancestors'.
+    bool LeadsUpTheTree(const rb::FolderItem& folder) const;
+
+    rb::Ref<rb::FolderItem> mRootFolder;
+    std::vector<rb::Ref<ScribletInterface>> mPodsArray;
+    rb::Ref<ScribletClass> mParentPod;
+    std::vector<rb::Ref<rb::FolderItem>> mOtherFilesArray;
+};

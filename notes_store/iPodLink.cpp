@@ -1,0 +1,133 @@
+#include "notes_store/iPodLink.h"
+
+#include "notes_store/GlobalFunctions.h"
+#include "notes_store/LinksModule.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/iPodNote.h"
+#include "rbframework/Crypto.h"
+#include "rbframework/Dictionary.h"
+#include "rbframework/RegEx.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/Text.h"
+
+namespace {
+
+const char* const kRightQuote = "\u201D";
+
+bool IsSeparator(char c) { return c == '/' || c == ':'; }
+
+} // namespace
+
+iPodLink::iPodLink(const rb::Ref<iPodNote>& owner) : mOwnerNoteRef(owner) {}
+
+rb::String iPodLink::NakedLink() const {
+    rb::RegEx re;
+    re.SearchPattern = "HREF=\"(.*)\"";
+    const auto match = re.Search(Link);
+    return match ? match->SubExpressionString(1) : rb::String();
+}
+
+bool iPodLink::ParseLink() {
+    Parent.clear();
+    FileName.clear();
+    if (!rb::TextEquals(Tag, "A"))
+        return false;
+    const rb::String target = NakedLink();
+    if (target.empty())
+        return false;
+
+    if (rb::TextEquals(rb::Left(target, 5), "song=")) {
+        MusicFilter = rb::New<rb::Dictionary>();
+        MusicFilter->Value("song", rb::DecodeURLComponent(rb::Mid(target, 6)));
+        return true;
+    }
+
+    if (rb::TextEquals(rb::Left(target, 11), "ipod:music?")) {
+        MusicFilter = rb::New<rb::Dictionary>();
+        const rb::String query = rb::Mid(target, 12);
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t amp = query.find('&', from);
+            const std::string_view piece =
+                std::string_view(query).substr(from, amp == rb::String::npos ? rb::String::npos : amp - from);
+            const std::size_t eq = piece.find('=');
+            const rb::String key(piece.substr(0, eq));
+            rb::String value;
+            if (eq != std::string_view::npos) {
+                const std::size_t eq2 = piece.find('=', eq + 1);
+                value = rb::DecodeURLComponent(
+                    piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1));
+            }
+            MusicFilter->Value(key, value);
+            rb::YieldToRunLoop();
+            if (amp == rb::String::npos)
+                break;
+            from = amp + 1;
+        }
+        return true;
+    }
+
+    // A note path. Scanned left to right: a backslash escapes the character after it
+    // (so "\\" is one escaped backslash and the separator after it still separates),
+    // a "/" or ":" that is not escaped ends a segment.
+    MusicFilter = nullptr;
+    std::size_t segmentStart = 0;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '\\') {
+            ++i; // skip the escaped character (a lone backslash at the end stays)
+            continue;
+        }
+        if (IsSeparator(target[i])) {
+            Parent.push_back(GlobalFunctions::Unescape(target.substr(segmentStart, i + 1 - segmentStart), "\\"));
+            segmentStart = i + 1;
+            rb::YieldToRunLoop();
+        }
+    }
+    FileName = GlobalFunctions::Unescape(target.substr(segmentStart), "\\");
+    return true;
+}
+
+rb::String iPodLink::Description() const {
+    if (!MusicFilter)
+        return {};
+    const auto value = [this](const char* key) { return MusicFilter->Value(key).StringValue(); };
+    if (MusicFilter->HasKey("song"))
+        return LinksModule::kTheSong() + value("song") + kRightQuote;
+    rb::String phrases;
+    if (MusicFilter->HasKey("playlist"))
+        phrases = LinksModule::kInPlaylist() + value("playlist") + kRightQuote;
+    if (MusicFilter->HasKey("genre"))
+        phrases = LinksModule::kOfGenre() + value("genre") + kRightQuote + " " + phrases;
+    if (MusicFilter->HasKey("artist"))
+        phrases = LinksModule::kOfArtist() + value("artist") + kRightQuote + " " + phrases;
+    if (MusicFilter->HasKey("album"))
+        phrases = LinksModule::kInAlbum() + value("album") + kRightQuote + " " + phrases;
+    return LinksModule::kTheSongs() + phrases;
+}
+
+rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
+    if (!ParseLink() || MusicFilter)
+        return nullptr;
+    const rb::Ref<iPodNote> owner = OwnerNote();
+    if (!owner)
+        return nullptr;
+
+    const bool fromRoot = !Parent.empty() && Parent.front().size() == 1 && IsSeparator(Parent.front()[0]);
+    rb::Ref<ScribletClass> node = fromRoot ? owner->RootPod() : owner->ParentPod();
+    if (!node)
+        return nullptr;
+
+    // The first segment only chose the start. The walk only ever moves to a listed
+    // child of the current node, so a link cannot lead outside the notes folder.
+    for (std::size_t i = 1; i < Parent.size(); ++i) {
+        const rb::String& segment = Parent[i];
+        const rb::String name = segment.substr(0, segment.size() - 1); // without its separator
+        node = std::dynamic_pointer_cast<ScribletClass>(node->ItemByName(name));
+        if (!node)
+            return nullptr;
+        rb::YieldToRunLoop();
+    }
+    if (FileName.empty())
+        return node;
+    return node->ItemByFileName(FileName);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// One link of a note: a range of the note's plain text that points to another item of
+// the notes tree or to a selection of the player's music.
+//
+// The element around it (<A HREF="target">text</A>) is read and written by iPodNote;
+// this class owns the target text inside HREF, which has one of three forms:
+//   ipod:music?key=value&...  a music query; keys song, playlist, genre, artist, album,
+//                             NowPlaying; values percent-encoded UTF-8
+//   song=title                shorthand for a query with the one key "song" (read only)
+//   /Folder/Note.txt          a note path below the notes root: for each level a
+//                             separator and the item's name escaped with
+//                             iPodModule::EscapeName; the separator is ":" before an
+//                             escaped name that begins with a backslash, "/" otherwise
+// Prefixes and the tag name compare ignoring case.
+//
+// A link refers to its note weakly: the note holds its links, never the other way.
+#include <vector>
+
+#include "rbframework/Types.h"
+
+namespace rb {
+class Dictionary;
+}
+class iPodNote;
+class ScribletInterface;
+
+class iPodLink {
+public:
+    explicit iPodLink(const rb::Ref<iPodNote>& owner = nullptr);
+
+    // The element's name; "A" for a link.
+    rb::String Tag;
+    // 0-based offset and length, in characters, of the link's text in the note's
+    // plain text.
+    rb::Int32 Start = 0;
+    rb::Int32 Len = 0;
+    // The element's attribute text: HREF="target".
+    rb::String Link;
+    // The link's text as last seen.
+    rb::String Value;
+    // Set by ParseLink for a note path: the segments before the last, unescaped, each
+    // still ending with its separator; and the last segment, unescaped.
+    std::vector<rb::String> Parent;
+    rb::String FileName;
+    rb::String SongName;
+    // Set by ParseLink for a music query: key -> decoded value, keys ignoring case.
+    // nullptr for a note path and before the first parse.
+    rb::Ref<rb::Dictionary> MusicFilter;
+
+    // The target text inside Link (up to the last double quote); "" when none.
+    rb::String NakedLink() const;
+    // Parses the target into Parent and FileName (note path) or MusicFilter (music).
+    // False when Tag is not "A" (MusicFilter then keeps what it held) or the target is
+    // empty. Gives the run loop a turn after each piece and segment.
+    bool ParseLink();
+    // A music link in words ("Play the songs in the album “…” of the artist “…” ...");
+    // meant for a link whose last parse gave a music query.
+    rb::String Description() const;
+    // The tree item a note link points to, walking the tree by listed children's
+    // names (so never outside the notes folder); nullptr for a music link, a link that
+    // does not parse, a path that names no item, or when the note is gone.
+    rb::Ref<ScribletInterface> LinkedNote();
+
+    rb::Ref<iPodNote> OwnerNote() const { return mOwnerNoteRef.lock(); }
+    void SetOwnerNote(const rb::Ref<iPodNote>& owner) { mOwnerNoteRef = owner; }
+
+private:
+    rb::WeakRef<iPodNote> mOwnerNoteRef;
+};

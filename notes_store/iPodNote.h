@@ -1,0 +1,131 @@
+#pragma once
+// A note of the notes tree: one text file in a notes folder, read into plain text plus
+// links (iPodLink ranges over that text) and written back in the player's note format.
+//
+// The note file as Write produces it, byte for byte:
+//   EF BB BF                                   byte-order mark, always
+//   <TITLE>title[ number]</TITLE>\n            when the title is not empty
+//   <meta name="NowPlaying" content="false">\n when mNowPlaying is false
+//   body                                       the text with every link put back as
+//                                              <Tag[ Link]>linked text</Tag>
+// Everything after the mark is UTF-8. The body's own line ends are written as they
+// stand and nothing follows it.
+//
+// Read accepts besides: any byte-order mark or none (FileEncodingChecker), an encoding
+// declaration <?xml encoding="name"?> naming the encoding of the bytes, TITLE elements,
+// declarations and now-playing elements anywhere, and elements of any name.
+//
+// Safety of the file: a note is never truncated in place. Write and SetName write the
+// new content to a temporary dot-file in the note's folder (invisible, no note
+// extension, so no scan lists it), with the old file's permissions, push it and the
+// folder to the disk, and then rename it over the note. On any failure the temporary
+// file is removed, the old note stays whole, the failure is reported to the user
+// ("Write error: " and the code) and the call answers false. A note that is a
+// symbolic link is written through to the file the link leads to.
+//
+// A note whose file cannot be read is reported ("Read error: " and the code), reads
+// as "" and refuses to be written until a later Read succeeds, so it is never shown
+// empty and saved over; its Name falls back to the file's display name.
+//
+// Create notes with rb::New<iPodNote>: links refer back to their note weakly.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "notes_store/ScribletInterface.h"
+#include "rbframework/TextEncoding.h"
+
+class iPodLink;
+
+class iPodNote : public ScribletInterface, public std::enable_shared_from_this<iPodNote> {
+public:
+    iPodNote(rb::Ref<rb::FolderItem> file, rb::Ref<ScribletClass> parent);
+
+    // Localisable, key "iPodNote.kWriteError", English "Write error: ".
+    static rb::String kWriteError();
+    // Localisable, key "iPodNote.kReadError", English "Read error: ".
+    static rb::String kReadError();
+
+    // --- ScribletInterface ------------------------------------------------------
+    rb::String id() override;
+    // The text of the file's first TITLE element, the file decoded as Read decodes it;
+    // the file's display name when there is none, it is empty or the file cannot be
+    // read. Reads the file on every call.
+    rb::String Name() override;
+    rb::Int32 Type() override { return kTypeNote; }
+    // Deletes the file (a link: the link only); nothing is reported.
+    void Remove() override;
+    rb::Ref<ScribletClass> ParentPod() override { return mParentPod; }
+    // Gives the file the name GetUniqueFileName(newName, its folder, "txt") (its own
+    // file counts as taken) and rewrites it, as UTF-8 without a byte-order mark, with
+    // the title line "<TITLE>newName</TITLE>" (none for "") and then the rest of its
+    // text: the old title lines and any encoding declaration go, the now-playing line
+    // and link elements stay. A locked or unwritable note is refused in the folder
+    // error dialog (codes 4 and 3); an unreadable note or a failed write is reported.
+    // The note keeps its old content whole on every failure; when only the rewrite
+    // fails it keeps the new name. False on any failure.
+    bool SetName(const rb::String& newName) override;
+    // Moves the file into the target node's folder; on success the target becomes the
+    // parent. False, with file and parent unchanged, when the platform refuses.
+    bool MoveInto(const rb::Ref<ScribletClass>& destination) override;
+    bool Valid() override;
+    rb::String Path() override;
+    rb::Ref<rb::FolderItem> FolderItem() override { return mNoteFile; }
+    // Copies the file onto `destination`, replacing a file there. False when the
+    // destination is a folder, when the old file cannot be removed or when the copy
+    // fails.
+    bool CopyTo(const rb::Ref<rb::FolderItem>& destination) override;
+    rb::Ref<ScribletClass> RootPod() override;
+
+    rb::Ref<rb::FolderItem> File() { return mNoteFile; }
+
+    // --- The note file -----------------------------------------------------------
+    // Writes the note (format above) with `text` as body, every link of Links put back
+    // over its range. The title line carries `title` and, when number > 0, a blank
+    // and the number. Links are taken in Start order; a range outside the text is cut
+    // to the text. Refused in the folder error dialog when the file is locked (code 4)
+    // or may not be changed (code 3). False when nothing was written.
+    bool Write(const rb::String& text, const rb::String& title, rb::Int32 number);
+    // The note's plain text; rebuilds Links and may set mNowPlaying to false. A note
+    // without a file gives "" and keeps its Links. A file that cannot be read is
+    // reported and gives "" with no links (ReadFailed() then answers true).
+    rb::String Read();
+    // True when the last Read could not read the file.
+    bool ReadFailed() const { return mReadFailed; }
+    // The plain text of a note's decoded text: TITLE elements, encoding declarations
+    // and now-playing elements removed, each link element replaced by its linked text
+    // and recorded in Links (rebuilt). Every link range lies inside the result.
+    rb::String StripTags(const rb::String& text);
+
+    // The value of the first element `name` in `text`; "" when none.
+    static rb::String GetTagValue(std::string_view text, std::string_view name);
+    // `text` without any encoding declaration (the line end after one stays).
+    static rb::String StripEncodingTag(std::string_view text);
+    // The encoding name of the first encoding declaration; "" when none.
+    static rb::String GetEncodingTag(std::string_view text);
+    // The encoding of a declared name, ignoring case; none for a name it does not know.
+    static rb::TextEncoding DeclaredEncoding(std::string_view name);
+
+    // The note's links in Start order, ranges not overlapping except where one element
+    // was nested inside another. Kept in step with the text by the note editor.
+    std::vector<rb::Ref<iPodLink>> Links;
+    // False once a Read found <meta name="NowPlaying" content="false">; Write then
+    // writes that line. Nothing sets it back to true.
+    bool mNowPlaying = true;
+
+private:
+    // The plain-text body with the links put back as elements.
+    rb::String BuildBody(const rb::String& text);
+    // Writes `bytes` over the note file through a temporary file (see above); reports
+    // a failure with kWriteError. False on failure.
+    bool ReplaceFileContents(const rb::Bytes& bytes);
+    // The decoded text of the file as Read takes it (declaration or byte-order mark);
+    // false when the file cannot be read, with `errorCode` set.
+    bool ReadDecoded(rb::String& text, rb::Int32& errorCode);
+    void ReportReadError(rb::Int32 code);
+
+    rb::Ref<rb::FolderItem> mNoteFile;
+    rb::Ref<ScribletClass> mParentPod;
+    bool mReadFailed = false;
+    rb::Int32 mReadErrorCode = 0;
+};

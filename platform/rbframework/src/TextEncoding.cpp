@@ -1,0 +1,419 @@
+// Text encodings over glibc's iconv, with the Unicode forms, ASCII and Latin 1 done
+// here directly.
+//
+// The Mac encodings map onto iconv converters as follows:
+//   Mac Roman                -> "MACINTOSH" (Mac OS 8.5+ table: 0xDB is the euro sign,
+//                               0xF0 the Apple logo U+F8FF).
+//   Mac Japanese, Shift_JIS  -> "CP932". Mac Japanese is Shift_JIS with Apple's
+//                               additions; CP932 is the Shift_JIS that keeps 0x5C and
+//                               0x7E as backslash and tilde, which is what Mac text in
+//                               practice holds (plain "SHIFT_JIS" would turn every
+//                               backslash into a yen sign). Apple's vertical-form and
+//                               one-byte additions (0x80, 0xA0, 0xFD-0xFF) are not mapped.
+//   Mac Chinese Simp, EUC-CN -> read with "GBK", written with "EUC-CN". GBK holds all of
+//                               GB2312 at the same byte values, so every EUC-CN file reads
+//                               the same, and text is only ever written in GB2312 proper.
+//   Mac Chinese Trad, Big5   -> "BIG5".
+//   Mac Korean, EUC-KR       -> read with "CP949" (Unified Hangul Code, the EUC-KR
+//                               superset), written with "EUC-KR".
+// Apple's one-byte additions of the Chinese and Korean Mac encodings are not mapped either.
+#include "rbframework/TextEncoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "TextInternal.h"
+#include "rbframework/Text.h"
+
+namespace rb {
+
+namespace {
+
+using Id = TextEncoding::Id;
+
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+constexpr char32_t kReplacement = 0xFFFD;
+
+// glibc reads Mac Roman's 0xF0 as U+E01E; Apple's table, and so every Mac text, has
+// U+F8FF for it.
+constexpr std::string_view kAppleLogo = "\xEF\xA3\xBF";
+constexpr std::string_view kIconvAppleLogo = "\xEE\x80\x9E";
+
+String ReplaceAllB(std::string_view s, std::string_view find, std::string_view with) {
+    String out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = s.find(find, from)) != std::string_view::npos; from = at + find.size()) {
+        out.append(s.substr(from, at - from));
+        out.append(with);
+    }
+    out.append(s.substr(from));
+    return out;
+}
+
+struct IconvNames {
+    const char* decode;
+    const char* encode;
+};
+
+IconvNames IconvFor(Id id) {
+    switch (id) {
+    case Id::MacRoman: return {"MACINTOSH", "MACINTOSH"};
+    case Id::MacJapanese:
+    case Id::ShiftJIS: return {"CP932", "CP932"};
+    case Id::MacChineseSimp:
+    case Id::EUC_CN: return {"GBK", "EUC-CN"};
+    case Id::MacChineseTrad:
+    case Id::Big5: return {"BIG5", "BIG5"};
+    case Id::MacKorean:
+    case Id::EUC_KR: return {"CP949", "EUC-KR"};
+    default: return {nullptr, nullptr};
+    }
+}
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (ok())
+            iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+// Runs `cd` over `in`; on a sequence it cannot take it appends `badOut` and skips
+// `badStep` input bytes (1 for a byte-oriented source, 4 for UCS-4). Returns whether
+// every input unit converted.
+bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_view badOut, std::size_t badStep) {
+    bool clean = true;
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    std::string buf(in.size() * 2 + 16, '\0');
+    while (inLeft > 0) {
+        char* outPtr = buf.data();
+        std::size_t outLeft = buf.size();
+        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buf.data(), buf.size() - outLeft);
+        if (r != static_cast<std::size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue; // the buffer is emptied into `out`; go on
+        clean = false;
+        if (errno == EINVAL) { // a sequence cut off at the end
+            out.append(badOut);
+            break;
+        }
+        out.append(badOut); // EILSEQ or anything else: skip one unit
+        const std::size_t step = std::min(badStep, inLeft);
+        inPtr += step;
+        inLeft -= step;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+    }
+    char* outPtr = buf.data();
+    std::size_t outLeft = buf.size();
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(buf.data(), buf.size() - outLeft);
+    return clean;
+}
+
+String DecodeUtf8(std::string_view bytes) {
+    String out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto d = detail::DecodeAt(bytes, i);
+        if (d.valid)
+            out.append(bytes.substr(i, d.len));
+        else
+            out += kReplacementUtf8;
+        i += d.len;
+    }
+    return out;
+}
+
+String DecodeUtf16(std::string_view b, bool bigEndian) {
+    if (b.size() >= 2) { // a mark of the other byte order switches to it
+        const auto b0 = static_cast<unsigned char>(b[0]), b1 = static_cast<unsigned char>(b[1]);
+        if (bigEndian && b0 == 0xFF && b1 == 0xFE)
+            bigEndian = false;
+        else if (!bigEndian && b0 == 0xFE && b1 == 0xFF)
+            bigEndian = true;
+    }
+    auto unit = [&](std::size_t i) -> char16_t {
+        const auto hi = static_cast<unsigned char>(b[bigEndian ? i : i + 1]);
+        const auto lo = static_cast<unsigned char>(b[bigEndian ? i + 1 : i]);
+        return static_cast<char16_t>((hi << 8) | lo);
+    };
+    String out;
+    out.reserve(b.size());
+    std::size_t i = 0;
+    for (; i + 1 < b.size(); i += 2) {
+        const char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
+            const char16_t v = unit(i + 2);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                detail::AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(v) - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF)
+            detail::AppendUtf8(out, kReplacement);
+        else
+            detail::AppendUtf8(out, u);
+    }
+    if (i < b.size()) // odd trailing byte
+        detail::AppendUtf8(out, kReplacement);
+    return out;
+}
+
+String DecodeUcs4(std::string_view b, bool bigEndian) {
+    auto unit = [&](std::size_t i) -> char32_t {
+        char32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto byte = static_cast<unsigned char>(b[i + static_cast<std::size_t>(bigEndian ? k : 3 - k)]);
+            v = (v << 8) | byte;
+        }
+        return v;
+    };
+    if (b.size() >= 4) {
+        if (unit(0) == 0xFFFE0000u) // a mark of the other byte order switches to it
+            bigEndian = !bigEndian;
+    }
+    String out;
+    out.reserve(b.size());
+    std::size_t i = 0;
+    for (; i + 3 < b.size(); i += 4) {
+        const char32_t v = unit(i);
+        detail::AppendUtf8(out, (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) ? kReplacement : v);
+    }
+    if (i < b.size())
+        detail::AppendUtf8(out, kReplacement);
+    return out;
+}
+
+// Code points of UTF-8 text; an ill-formed byte becomes U+FFFD.
+std::u32string CodePoints(std::string_view text) { return ToCodePoints(text); }
+
+void PutUnit16(std::string& out, char16_t u, bool be) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += be ? hi : lo;
+    out += be ? lo : hi;
+}
+
+Bytes EncodeUtf16(std::string_view text, bool be) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t cp : CodePoints(text)) {
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            PutUnit16(out, static_cast<char16_t>(0xD800 + (cp >> 10)), be);
+            PutUnit16(out, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)), be);
+        } else {
+            PutUnit16(out, static_cast<char16_t>(cp), be);
+        }
+    }
+    return Bytes(std::move(out));
+}
+
+Bytes EncodeUcs4(std::string_view text, bool be) {
+    std::string out;
+    out.reserve(text.size() * 4);
+    for (char32_t cp : CodePoints(text))
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>((cp >> (8 * (be ? 3 - k : k))) & 0xFF);
+    return Bytes(std::move(out));
+}
+
+// Encodes into a one-byte or multi-byte legacy encoding; `clean` tells whether every
+// character had a form there.
+Bytes EncodeLegacy(std::string_view text, Id id, bool* clean) {
+    std::string out;
+    bool ok = true;
+    if (id == Id::ASCII || id == Id::Latin1) {
+        const char32_t max = id == Id::ASCII ? 0x7F : 0xFF;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto d = detail::DecodeAt(text, i);
+            if (d.valid && d.cp <= max) {
+                out += static_cast<char>(d.cp);
+            } else {
+                out += '?';
+                ok = false;
+            }
+            i += d.len;
+        }
+    } else {
+        const Bytes ucs4 = EncodeUcs4(id == Id::MacRoman ? ReplaceAllB(text, kAppleLogo, kIconvAppleLogo) : String(text), false);
+        Iconv cd(IconvFor(id).encode, "UCS-4LE");
+        if (!cd.ok()) {
+            ok = false;
+            out.assign(static_cast<std::size_t>(Len(text)), '?');
+        } else {
+            ok = RunIconv(cd.get(), ucs4.raw(), out, "?", 4);
+        }
+        if (!IsValidUTF8(text))
+            ok = false;
+    }
+    if (clean)
+        *clean = ok;
+    return Bytes(std::move(out));
+}
+
+struct NameRow {
+    const char* name;
+    Id id;
+};
+
+// Names accepted by GetInternetTextEncoding, compared without case. The first row of
+// each encoding is its Internet name.
+constexpr NameRow kNames[] = {
+    {"UTF-8", Id::UTF8},
+    {"UTF8", Id::UTF8},
+    {"UTF-16BE", Id::UTF16BE},
+    {"UTF-16", Id::UTF16BE},
+    {"UTF16", Id::UTF16BE},
+    {"UTF-16LE", Id::UTF16LE},
+    {"UTF-32BE", Id::UCS4BE},
+    {"UTF-32", Id::UCS4BE},
+    {"UCS-4", Id::UCS4BE},
+    {"UCS-4BE", Id::UCS4BE},
+    {"UTF-32LE", Id::UCS4LE},
+    {"UCS-4LE", Id::UCS4LE},
+    {"US-ASCII", Id::ASCII},
+    {"ASCII", Id::ASCII},
+    {"ISO-8859-1", Id::Latin1},
+    {"ISO_8859-1", Id::Latin1},
+    {"Latin1", Id::Latin1},
+    {"Latin-1", Id::Latin1},
+    {"L1", Id::Latin1},
+    {"macintosh", Id::MacRoman},
+    {"mac", Id::MacRoman},
+    {"x-mac-roman", Id::MacRoman},
+    {"MacRoman", Id::MacRoman},
+    {"x-mac-japanese", Id::MacJapanese},
+    {"x-mac-chinesesimp", Id::MacChineseSimp},
+    {"x-mac-chinesetrad", Id::MacChineseTrad},
+    {"x-mac-korean", Id::MacKorean},
+    {"Shift_JIS", Id::ShiftJIS},
+    {"Shift-JIS", Id::ShiftJIS},
+    {"SJIS", Id::ShiftJIS},
+    {"MS_Kanji", Id::ShiftJIS},
+    {"GB2312", Id::EUC_CN},
+    {"EUC-CN", Id::EUC_CN},
+    {"x-euc-cn", Id::EUC_CN},
+    {"Big5", Id::Big5},
+    {"CN-Big5", Id::Big5},
+    {"EUC-KR", Id::EUC_KR},
+};
+
+} // namespace
+
+String TextEncoding::InternetName() const {
+    for (const auto& row : kNames)
+        if (row.id == id_)
+            return row.name;
+    return {};
+}
+
+namespace Encodings {
+TextEncoding UTF8() { return TextEncoding(Id::UTF8); }
+TextEncoding UTF16() { return TextEncoding(Id::UTF16BE); }
+TextEncoding UTF16BE() { return TextEncoding(Id::UTF16BE); }
+TextEncoding UTF16LE() { return TextEncoding(Id::UTF16LE); }
+TextEncoding UCS4() { return TextEncoding(Id::UCS4BE); }
+TextEncoding UCS4BE() { return TextEncoding(Id::UCS4BE); }
+TextEncoding UCS4LE() { return TextEncoding(Id::UCS4LE); }
+TextEncoding ASCII() { return TextEncoding(Id::ASCII); }
+TextEncoding ISOLatin1() { return TextEncoding(Id::Latin1); }
+TextEncoding MacRoman() { return TextEncoding(Id::MacRoman); }
+TextEncoding MacJapanese() { return TextEncoding(Id::MacJapanese); }
+TextEncoding MacChineseSimp() { return TextEncoding(Id::MacChineseSimp); }
+TextEncoding MacChineseTrad() { return TextEncoding(Id::MacChineseTrad); }
+TextEncoding MacKorean() { return TextEncoding(Id::MacKorean); }
+TextEncoding ShiftJIS() { return TextEncoding(Id::ShiftJIS); }
+TextEncoding EUC_CN() { return TextEncoding(Id::EUC_CN); }
+TextEncoding Big5() { return TextEncoding(Id::Big5); }
+TextEncoding EUC_KR() { return TextEncoding(Id::EUC_KR); }
+} // namespace Encodings
+
+TextEncoding GetInternetTextEncoding(std::string_view name) {
+    const String trimmed = Trim(name);
+    for (const auto& row : kNames)
+        if (TextEquals(trimmed, row.name))
+            return TextEncoding(row.id);
+    return {};
+}
+
+String DefineEncoding(const Bytes& bytes, TextEncoding encoding) {
+    const std::string_view b = bytes.raw();
+    switch (encoding.id()) {
+    case Id::None:
+    case Id::UTF8: return DecodeUtf8(b);
+    case Id::UTF16BE: return DecodeUtf16(b, true);
+    case Id::UTF16LE: return DecodeUtf16(b, false);
+    case Id::UCS4BE: return DecodeUcs4(b, true);
+    case Id::UCS4LE: return DecodeUcs4(b, false);
+    case Id::ASCII:
+    case Id::Latin1: {
+        String out;
+        out.reserve(b.size());
+        for (unsigned char c : b) {
+            if (encoding.id() == Id::ASCII && c >= 0x80)
+                out += kReplacementUtf8;
+            else
+                detail::AppendUtf8(out, c);
+        }
+        return out;
+    }
+    default: {
+        Iconv cd("UTF-8", IconvFor(encoding.id()).decode);
+        String out;
+        if (!cd.ok()) // the converter is missing from this system: read the bytes as UTF-8
+            return DecodeUtf8(b);
+        RunIconv(cd.get(), b, out, kReplacementUtf8, 1);
+        if (encoding.id() == Id::MacRoman)
+            return ReplaceAllB(out, kIconvAppleLogo, kAppleLogo);
+        return out;
+    }
+    }
+}
+
+Bytes ConvertEncoding(std::string_view text, TextEncoding encoding) {
+    switch (encoding.id()) {
+    case Id::None:
+    case Id::UTF8: return Bytes(DecodeUtf8(text));
+    case Id::UTF16BE: return EncodeUtf16(text, true);
+    case Id::UTF16LE: return EncodeUtf16(text, false);
+    case Id::UCS4BE: return EncodeUcs4(text, true);
+    case Id::UCS4LE: return EncodeUcs4(text, false);
+    default: return EncodeLegacy(text, encoding.id(), nullptr);
+    }
+}
+
+bool CanEncode(std::string_view text, TextEncoding encoding) {
+    if (!IsValidUTF8(text))
+        return false;
+    switch (encoding.id()) {
+    case Id::None:
+    case Id::UTF8:
+    case Id::UTF16BE:
+    case Id::UTF16LE:
+    case Id::UCS4BE:
+    case Id::UCS4LE: return true;
+    default: {
+        bool clean = false;
+        const Bytes bytes = EncodeLegacy(text, encoding.id(), &clean);
+        // Several characters may share one form (Mac Roman's 0xBD is both the Greek
+        // capital omega and the ohm sign): only a form that reads back as the same text counts.
+        return clean && DefineEncoding(bytes, encoding) == text;
+    }
+    }
+}
+
+} // namespace rb

@@ -1,0 +1,185 @@
+// The music database reader as the music browser uses it: reading a file (or not),
+// reporting a failure, and the accessors, groupings and playlist members.
+#include <gtest/gtest.h>
+
+#include "links/ItunesDbBuilder.h"
+#include "links/iPodDatabase.h"
+#include "rbframework/FolderItem.h"
+#include "support/RecordingDialogService.h"
+#include "support/TempFolder.h"
+
+using namespace dbtest;
+using testsupport::RecordingDialogService;
+
+namespace {
+
+struct TrackText {
+    std::uint32_t id;
+    std::u16string artist; // empty: no artist object
+    bool hasArtist = true;
+    std::u16string genre = u"Pop";
+};
+
+Blob TracksSection(const std::vector<TrackText>& tracks) {
+    Blob items;
+    for (const TrackText& t : tracks) {
+        Blob objects = Text(1, u"Song") + Text(5, t.genre);
+        if (t.hasArtist)
+            objects += Text(4, t.artist);
+        items += Track(t.id, 1000, false, objects);
+    }
+    return Section(1, List("mhlt", static_cast<std::uint32_t>(tracks.size()), items));
+}
+
+Blob PlaylistsSection(const Blob& playlists, std::uint32_t count) { return Section(2, List("mhlp", count, playlists)); }
+
+rb::Int32 IdOf(const rb::Variant& track) {
+    return track.ObjectValue<rb::Dictionary>()->Value("Track Length").IntegerValue();
+}
+
+std::vector<rb::Int32> LengthsOf(const rb::Ref<rb::Collection>& tracks) {
+    std::vector<rb::Int32> out;
+    for (rb::Int32 i = 1; i <= tracks->Count(); ++i)
+        out.push_back(IdOf(tracks->Item(i)));
+    return out;
+}
+
+class iPodDatabaseReader : public testsupport::TempFolderTest {
+protected:
+    RecordingDialogService dialogs;
+};
+
+} // namespace
+
+TEST_F(iPodDatabaseReader, NilOrMissingFileReadsNothingAndShowsNothing) {
+    for (const rb::Ref<rb::FolderItem>& file : {rb::Ref<rb::FolderItem>(), temp.ItemOf("iTunesDB")}) {
+        const iPodDatabase db(file);
+        EXPECT_FALSE(db.DB());
+        EXPECT_TRUE(db.List("Tracks").IsNil());
+        EXPECT_FALSE(db.Tracks());
+        EXPECT_FALSE(db.Playlists());
+        EXPECT_FALSE(db.Podcasts());
+        // The groupings and playlist members of an unread database are empty, not a failure.
+        EXPECT_EQ(db.Artists()->Count(), 0);
+        EXPECT_EQ(db.PlaylistTracks(rb::New<rb::Dictionary>())->Count(), 0);
+    }
+    EXPECT_TRUE(dialogs.Records().empty());
+}
+
+TEST_F(iPodDatabaseReader, ReadsTheFileGiven) {
+    temp.WriteFile("iTunesDB", Root(TracksSection({{1, u"A"}, {2, u"B"}})));
+    const iPodDatabase db(temp.ItemOf("iTunesDB"));
+    EXPECT_TRUE(dialogs.Records().empty());
+    ASSERT_TRUE(db.Tracks());
+    EXPECT_EQ(db.Tracks()->Count(), 2);
+    EXPECT_EQ(db.List("tracks").ObjectValue<rb::Dictionary>(), db.Tracks()); // name without regard to case
+}
+
+TEST_F(iPodDatabaseReader, FailuresAreShownOnceWithTheirOwnText) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        const char* words;
+    };
+    const Blob whole = Root(TracksSection({{1, u"A"}}));
+    const Case cases[] = {
+        {"empty file", "", "damaged"},
+        {"file cut short", whole.substr(0, whole.size() - 7), "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        temp.WriteFile("iTunesDB", c.contents);
+        const iPodDatabase db(temp.ItemOf("iTunesDB"));
+        ASSERT_EQ(dialogs.Count(RecordingDialogService::Kind::MsgBox), 1u);
+        EXPECT_NE(dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find(c.words), std::string::npos);
+        // The failure came during the walk: an empty result, no lists.
+        ASSERT_TRUE(db.DB());
+        EXPECT_EQ(db.DB()->Count(), 0);
+        EXPECT_FALSE(db.Tracks());
+        EXPECT_FALSE(db.Playlists());
+    }
+}
+
+TEST_F(iPodDatabaseReader, FileThatCannotBeOpenedIsShownAndLeavesNoResult) {
+    // A folder in the place of the file: it exists, but opens as no file.
+    temp.MakeFolder("iTunesDB");
+    const iPodDatabase db(temp.ItemOf("iTunesDB"));
+    ASSERT_EQ(dialogs.Count(RecordingDialogService::Kind::MsgBox), 1u);
+    EXPECT_NE(dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find("could not be opened"),
+              std::string::npos);
+    EXPECT_FALSE(db.DB());
+    EXPECT_FALSE(db.Tracks());
+}
+
+TEST_F(iPodDatabaseReader, ListOfASectionThatHasNone) {
+    const iPodDatabase db(rb::Bytes(Root(TracksSection({{1, u"A"}}))));
+    EXPECT_TRUE(db.List("Playlists").IsNil());
+    EXPECT_FALSE(db.Playlists());
+    // Albums are reachable through DB only: List looks for a playlist list there.
+    EXPECT_TRUE(db.List("Albums").IsNil());
+    EXPECT_TRUE(db.List("Nothing").IsNil());
+}
+
+TEST_F(iPodDatabaseReader, GroupsTracksByTheirText) {
+    // Track Length carries the id so that the groups' members can be told apart.
+    Blob items;
+    struct T {
+        std::uint32_t id;
+        std::u16string artist;
+        bool has;
+    };
+    const T tracks[] = {{1, u"A", true}, {2, u"B", true}, {3, u"a", true}, {4, u"", true}, {5, u"", false}};
+    for (const T& t : tracks)
+        items += Track(t.id, t.id, false, Text(1, u"Song") + (t.has ? Text(4, t.artist) : Blob()) + Text(5, u"Pop"));
+    const iPodDatabase db(rb::Bytes(Root(Section(1, List("mhlt", 5, items)))));
+
+    const auto artists = db.Artists();
+    // "A" and "a" are one key of the Dictionary, kept as first met; the empty text is a
+    // group of its own; a track without an artist is in none.
+    ASSERT_EQ(artists->Count(), 3);
+    EXPECT_EQ(artists->Key(0).StringValue(), "A");
+    EXPECT_EQ(LengthsOf(artists->Value("A").ObjectValue<rb::Collection>()), (std::vector<rb::Int32>{1, 3}));
+    EXPECT_EQ(LengthsOf(artists->Value("B").ObjectValue<rb::Collection>()), std::vector<rb::Int32>{2});
+    EXPECT_EQ(LengthsOf(artists->Value("").ObjectValue<rb::Collection>()), std::vector<rb::Int32>{4});
+    EXPECT_EQ(db.Genres()->Count(), 1);
+    EXPECT_EQ(db.Albums()->Count(), 0);
+
+    // Groups hold the track list's own Dictionaries.
+    const auto first = artists->Value("A").ObjectValue<rb::Collection>()->Item(1).ObjectValue<rb::Dictionary>();
+    EXPECT_EQ(first, db.Tracks()->Value(rb::Int32(1)).ObjectValue<rb::Dictionary>());
+
+    // Over a given set of tracks.
+    auto some = rb::New<rb::Collection>();
+    some->Add(db.Tracks()->Value(rb::Int32(2)));
+    some->Add(db.Tracks()->Value(rb::Int32(3)));
+    const auto someArtists = db.Artists(some);
+    ASSERT_EQ(someArtists->Count(), 2);
+    EXPECT_EQ(someArtists->Key(0).StringValue(), "B");
+    EXPECT_EQ(db.Genres(rb::New<rb::Collection>())->Count(), 0);
+    EXPECT_EQ(db.Albums(some)->Count(), 0);
+}
+
+TEST_F(iPodDatabaseReader, PlaylistTracksFollowsTheEntries) {
+    Blob items;
+    for (std::uint32_t id : {5u, 7u, 0xFFFFFFF0u})
+        items += Track(id, id, false, Text(1, u"Song"));
+    Blob playlists = Playlist(Text(1, u"Mixed") + Entry(5) + Entry(9) + Entry(7) + Entry(0xFFFFFFF0u)) +
+                     // Another text of the playlist is taken as an entry as well.
+                     Playlist(Text(1, u"With a comment") + Text(8, u"7") + Entry(5)) + Playlist(Text(1, u"Empty"));
+    const iPodDatabase db(rb::Bytes(Root(Section(1, List("mhlt", 3, items)) + PlaylistsSection(playlists, 3))));
+    ASSERT_TRUE(db.Playlists());
+    const auto at = [&](int i) { return db.Playlists()->Item(i).ObjectValue<rb::Dictionary>(); };
+    // 9 is no track: skipped. An id with its top bit set is found by its text.
+    EXPECT_EQ(LengthsOf(db.PlaylistTracks(at(1))),
+              (std::vector<rb::Int32>{5, 7, static_cast<rb::Int32>(0xFFFFFFF0u)}));
+    EXPECT_EQ(LengthsOf(db.PlaylistTracks(at(2))), (std::vector<rb::Int32>{7, 5}));
+    EXPECT_EQ(db.PlaylistTracks(at(3))->Count(), 0);
+    // A playlist Dictionary holding values of other kinds (a damaged file's nested
+    // record) gives the entries it can.
+    auto odd = rb::New<rb::Dictionary>();
+    odd->Value("Title", "Odd");
+    odd->Value("mhzz", rb::Variant(rb::New<rb::Dictionary>()));
+    odd->Value("Playlist Item 1", "7");
+    EXPECT_EQ(LengthsOf(db.PlaylistTracks(odd)), std::vector<rb::Int32>{7});
+}

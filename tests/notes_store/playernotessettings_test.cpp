@@ -1,0 +1,302 @@
+// The player's notes settings file: what the readers find and the bytes the setters
+// leave behind.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "notes_store/PlayerNotesSettings.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/FolderItem.h"
+#include "rbframework/Locale.h"
+#include "rbframework/TextOutputStream.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using testsupport::ReadFile;
+
+const std::string kNotesOnlyLine = "<meta name=\"NotesOnly\" content=\"true\">\n";
+const std::string kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">\n";
+
+class PlayerNotesSettingsTest : public testsupport::TempFolderTest {
+protected:
+    void SetUp() override { temp.MakeFolder("Notes"); }
+    std::string FilePath() const { return temp.PathOf("Notes/Preferences"); }
+    std::string Contents() const { return ReadFile(FilePath()); }
+    void Write(const std::string& contents) const { temp.WriteFile("Notes/Preferences", contents); }
+    PlayerNotesSettings Settings() const {
+        return PlayerNotesSettings(PlayerNotesSettings::PreferencesIn(temp.ItemOf("Notes")));
+    }
+    // Everything in the notes folder but the settings file (leftovers of a write).
+    std::vector<std::string> Others() const {
+        std::vector<std::string> names;
+        const rb::Ref<rb::FolderItem> folder = temp.ItemOf("Notes");
+        for (rb::Int32 i = 1, n = folder->Count(); i <= n; ++i)
+            if (folder->TrueItem(i)->Name() != "Preferences")
+                names.push_back(folder->TrueItem(i)->Name());
+        return names;
+    }
+};
+
+TEST_F(PlayerNotesSettingsTest, TheFileIsThePreferencesEntryOfTheRootFolder) {
+    EXPECT_EQ(Settings().Preferences()->AbsolutePath(), FilePath());
+    EXPECT_THROW(PlayerNotesSettings::PreferencesIn(nullptr), rb::NilObjectException);
+}
+
+TEST_F(PlayerNotesSettingsTest, NoFileReadsTheDefaults) {
+    PlayerNotesSettings s = Settings();
+    EXPECT_EQ(s.PrefsText(), "");
+    EXPECT_FALSE(s.PrefsNoteOnlyMode());
+    EXPECT_TRUE(s.PrefsNowPlaying());
+    EXPECT_EQ(s.PrefsNotesTitle(), "");
+    EXPECT_EQ(s.Title(), "Notes");
+}
+
+TEST_F(PlayerNotesSettingsTest, ReadersIgnoreLetterCaseOfTheValues) {
+    struct Case {
+        const char* contents;
+        bool notesOnly;
+        bool nowPlaying;
+    };
+    const Case cases[] = {
+        {"<meta name=\"NotesOnly\" content=\"TRUE\">\n", true, true},
+        {"<meta name=\"NotesOnly\" content=\"true\">\n", true, true},
+        {"<meta name=\"NotesOnly\" content=\"yes\">\n", false, true},
+        {"<meta name=\"NowPlaying\" content=\"FALSE\">\n", false, false},
+        {"<meta name=\"NowPlaying\" content=\"no\">\n", false, true},
+        // The first element decides.
+        {"<meta name=\"NotesOnly\" content=\"false\">\n<meta name=\"NotesOnly\" "
+         "content=\"true\">\n",
+         false, true},
+        {"free text only\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        Write(c.contents);
+        EXPECT_EQ(Settings().PrefsNoteOnlyMode(), c.notesOnly);
+        EXPECT_EQ(Settings().PrefsNowPlaying(), c.nowPlaying);
+        EXPECT_EQ(Settings().PrefsText(), c.contents);
+    }
+}
+
+TEST_F(PlayerNotesSettingsTest, SettingNotesOnlyCreatesTheFile) {
+    Settings().SetPrefsNoteOnlyMode(true);
+    EXPECT_EQ(Contents(), kNotesOnlyLine);
+    EXPECT_TRUE(Settings().PrefsNoteOnlyMode());
+    // Written once, however often it is set.
+    Settings().SetPrefsNoteOnlyMode(true);
+    EXPECT_EQ(Contents(), kNotesOnlyLine);
+    EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(PlayerNotesSettingsTest, SettingsOffRemoveTheirLineAndKeepTheRest) {
+    Write("<meta name=\"Other\" content=\"1\">\n" + kNotesOnlyLine + "free text\n" +
+          kNowPlayingLine + "end");
+    Settings().SetPrefsNoteOnlyMode(false);
+    EXPECT_EQ(Contents(),
+              "<meta name=\"Other\" content=\"1\">\nfree text\n" + kNowPlayingLine + "end");
+    Settings().SetPrefsNowPlaying(true);
+    EXPECT_EQ(Contents(), "<meta name=\"Other\" content=\"1\">\nfree text\nend");
+    // Nothing of ours left: the file stays, with whatever else it holds.
+    Settings().SetPrefsNotesTitle("");
+    EXPECT_EQ(Contents(), "<meta name=\"Other\" content=\"1\">\nfree text\nend");
+}
+
+TEST_F(PlayerNotesSettingsTest, MetaLinesGoInFrontAndTheTitleLast) {
+    Write("keep 1\nkeep 2\n");
+    Settings().SetPrefsNowPlaying(false);
+    Settings().SetPrefsNoteOnlyMode(true);
+    Settings().SetPrefsNotesTitle("Trips");
+    EXPECT_EQ(Contents(),
+              kNotesOnlyLine + kNowPlayingLine + "keep 1\nkeep 2\n<TITLE>Trips</TITLE>\n");
+    // The one switched last stands first.
+    Settings().SetPrefsNowPlaying(false);
+    EXPECT_EQ(Contents(),
+              kNowPlayingLine + kNotesOnlyLine + "keep 1\nkeep 2\n<TITLE>Trips</TITLE>\n");
+    Settings().SetPrefsNotesTitle("Journeys");
+    EXPECT_EQ(Contents(),
+              kNowPlayingLine + kNotesOnlyLine + "keep 1\nkeep 2\n<TITLE>Journeys</TITLE>\n");
+    PlayerNotesSettings s = Settings();
+    EXPECT_TRUE(s.PrefsNoteOnlyMode());
+    EXPECT_FALSE(s.PrefsNowPlaying());
+    EXPECT_EQ(s.PrefsNotesTitle(), "Journeys");
+    EXPECT_EQ(s.Title(), "Journeys");
+}
+
+TEST_F(PlayerNotesSettingsTest, TwoTitlesReadTheFirstAndTheNextWriteRemovesBoth) {
+    Write("<TITLE>One</TITLE>\nmiddle\n<TITLE lang=\"en\">Two</TITLE>\n");
+    EXPECT_EQ(Settings().PrefsNotesTitle(), "One");
+    Settings().SetPrefsNotesTitle("Three");
+    EXPECT_EQ(Contents(), "middle\n<TITLE>Three</TITLE>\n");
+}
+
+TEST_F(PlayerNotesSettingsTest, TheFoldersOwnNameOrNoTitleGivesTheDefault) {
+    Settings().SetTitle("Trips", "Notes");
+    EXPECT_EQ(Contents(), "<TITLE>Trips</TITLE>\n");
+    EXPECT_EQ(Settings().Title(), "Trips");
+    Settings().SetTitle("", "Notes");
+    EXPECT_EQ(Contents(), "");
+    EXPECT_EQ(Settings().Title(), "Notes");
+
+    Settings().SetTitle("Trips", "Notes");
+    // The root folder's name, without regard to letter case, removes the title.
+    Settings().SetTitle("NOTES", "Notes");
+    EXPECT_EQ(Contents(), "");
+    // A disk notes folder named Work: the title Work leaves the default.
+    Settings().SetTitle("Work", "Work");
+    EXPECT_EQ(Settings().Title(), "Notes");
+    EXPECT_EQ(Settings().PrefsNotesTitle(), "");
+}
+
+TEST_F(PlayerNotesSettingsTest, TheDefaultTitleIsLocalised) {
+    rb::TranslationTable previous =
+        rb::InstallTranslations({{"iPodModule.kScribletTitle", "Notizen"}});
+    EXPECT_EQ(Settings().Title(), "Notizen");
+    rb::InstallTranslations(std::move(previous));
+}
+
+TEST_F(PlayerNotesSettingsTest, TextIsUTF8WithoutByteOrderMark) {
+    Settings().SetPrefsNotesTitle("R\u00E9sum\u00E9s \u65E5\u8A18");
+    EXPECT_EQ(Contents(), "<TITLE>R\xC3\xA9sum\xC3\xA9s \xE6\x97\xA5\xE8\xA8\x98</TITLE>\n");
+    EXPECT_EQ(Settings().Title(), "R\u00E9sum\u00E9s \u65E5\u8A18");
+}
+
+TEST_F(PlayerNotesSettingsTest, LineEndsInATitleBecomeBlanks) {
+    struct Case {
+        const char* title;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Two\nLines", "Two Lines"},
+        {"CR\rLF\nCRLF\r\nend", "CR LF CRLF end"},
+        {"\r\n\r\n", "  "},
+        {"Form\fFeed\vTab\tstays", "Form Feed Tab\tstays"},
+        {"NEL\u0085LS\u2028PS\u2029", "NEL LS PS "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Write("before\n");
+        Settings().SetPrefsNotesTitle(c.title);
+        EXPECT_EQ(Contents(), std::string("before\n<TITLE>") + c.written + "</TITLE>\n");
+        // It reads back, and the next write finds and replaces it.
+        EXPECT_EQ(Settings().PrefsNotesTitle(), c.written);
+        Settings().SetPrefsNotesTitle("x");
+        EXPECT_EQ(Contents(), "before\n<TITLE>x</TITLE>\n");
+    }
+}
+
+TEST_F(PlayerNotesSettingsTest, ANodeBelowTheRootHasNoFile) {
+    PlayerNotesSettings below(nullptr);
+    EXPECT_EQ(below.Preferences(), nullptr);
+    EXPECT_EQ(below.PrefsText(), "");
+    EXPECT_FALSE(below.PrefsNoteOnlyMode());
+    EXPECT_TRUE(below.PrefsNowPlaying());
+    EXPECT_EQ(below.Title(), "Notes");
+    below.SetPrefsNoteOnlyMode(true);
+    below.SetPrefsNowPlaying(false);
+    below.SetTitle("Trips", "Sub");
+    EXPECT_FALSE(testsupport::PathExists(FilePath()));
+    EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(PlayerNotesSettingsTest, ARewriteKeepsTheFilesPermissionsAndLeavesNothingBehind) {
+    Write("x\n");
+    ASSERT_EQ(::chmod(FilePath().c_str(), 0640), 0);
+    Settings().SetPrefsNoteOnlyMode(true);
+    struct stat st {};
+    ASSERT_EQ(::stat(FilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Contents(), kNotesOnlyLine + "x\n");
+    EXPECT_TRUE(Others().empty());
+}
+
+// --- Failures --------------------------------------------------------------------
+
+TEST_F(PlayerNotesSettingsTest, AFileThatCannotBeReadGivesDefaultsAndRefusesSetters) {
+    // As root nothing stops a read, so an unprivileged user meets a file only its
+    // owner may read.
+    const std::string contents = kNotesOnlyLine + kNowPlayingLine + "mine\n<TITLE>Trips</TITLE>\n";
+    Write(contents);
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(temp.PathOf("Notes").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(FilePath().c_str(), 0600), 0);
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser([&] {
+        PlayerNotesSettings s = Settings();
+        EXPECT_EQ(s.PrefsText(), "");
+        EXPECT_FALSE(s.PrefsNoteOnlyMode());
+        EXPECT_TRUE(s.PrefsNowPlaying());
+        EXPECT_EQ(s.PrefsNotesTitle(), "");
+        EXPECT_EQ(s.Title(), "Notes");
+        EXPECT_THROW(s.SetPrefsNoteOnlyMode(false), rb::NilObjectException);
+        EXPECT_THROW(s.SetPrefsNowPlaying(true), rb::NilObjectException);
+        EXPECT_THROW(s.SetPrefsNotesTitle("Other"), rb::NilObjectException);
+        EXPECT_THROW(s.SetTitle("Notes", "Notes"), rb::NilObjectException);
+    }));
+    EXPECT_EQ(Contents(), contents);
+    EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(PlayerNotesSettingsTest, APreferencesFolderCannotBeReadOrReplaced) {
+    temp.WriteFile("Notes/Preferences/inside", "x");
+    EXPECT_FALSE(Settings().PrefsNoteOnlyMode());
+    EXPECT_EQ(Settings().Title(), "Notes");
+    EXPECT_THROW(Settings().SetPrefsNoteOnlyMode(true), rb::NilObjectException);
+    EXPECT_EQ(ReadFile(temp.PathOf("Notes/Preferences/inside")), "x");
+    EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(PlayerNotesSettingsTest, ALockedFileIsNotChanged) {
+    Write("mine\n");
+    ASSERT_TRUE(temp.ItemOf("Notes/Preferences")->SetLocked(true));
+    EXPECT_THROW(Settings().SetPrefsNoteOnlyMode(true), rb::NilObjectException);
+    EXPECT_EQ(Contents(), "mine\n");
+    EXPECT_TRUE(Settings().PrefsNowPlaying()) << "still readable";
+    EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(PlayerNotesSettingsTest, AFileTheUserMayNotChangeIsNotChanged) {
+    Write("mine\n");
+    rb::testhooks::SetWriteAccessChecker(
+        [this](const rb::String& path) { return path != FilePath(); });
+    EXPECT_THROW(Settings().SetPrefsNotesTitle("Trips"), rb::NilObjectException);
+    rb::testhooks::SetWriteAccessChecker(nullptr);
+    EXPECT_EQ(Contents(), "mine\n");
+}
+
+TEST_F(PlayerNotesSettingsTest, AFolderThatRefusesNewFilesLeavesTheOldTextWhole) {
+    Write("mine\n");
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(temp.PathOf("Notes").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(FilePath().c_str(), 0666), 0);
+    // The user may write the file but not its folder: the new text cannot be put in
+    // place, and the old one is not truncated meanwhile.
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser(
+        [&] { EXPECT_THROW(Settings().SetPrefsNoteOnlyMode(true), rb::NilObjectException); }));
+    EXPECT_EQ(Contents(), "mine\n");
+    EXPECT_TRUE(Others().empty());
+}
+
+TEST_F(PlayerNotesSettingsTest, AFullVolumeLeavesTheOldTextWhole) {
+    EXPECT_CHILD_PASSES(testsupport::RunWithPrivateTmpfs(
+        [](const std::string& mountPoint) {
+            const rb::Ref<rb::FolderItem> root = rb::New<rb::FolderItem>(mountPoint);
+            PlayerNotesSettings s(PlayerNotesSettings::PreferencesIn(root));
+            s.SetPrefsNotesTitle("Trips");
+            // Fill the volume so that no new text fits.
+            const rb::Ref<rb::FolderItem> filler = root->Child("filler.bin");
+            auto out = filler->CreateTextFile();
+            ASSERT_NE(out, nullptr);
+            const std::string block(64 * 1024, 'x');
+            for (int i = 0; i < 64 && !out->WriteError(); ++i)
+                out->Write(block);
+            out->Close();
+            EXPECT_THROW(s.SetPrefsNotesTitle(std::string(8000, 'y')), rb::NilObjectException);
+            EXPECT_EQ(s.PrefsNotesTitle(), "Trips");
+            EXPECT_EQ(testsupport::ReadFile(mountPoint + "/Preferences"), "<TITLE>Trips</TITLE>\n");
+            EXPECT_EQ(root->Count(), 2) << "no temporary file left";
+        },
+        "size=256k"));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+#include "rbframework/FolderItem.h"
+#include "rbframework/SpecialFolder.h"
+#include "rbframework/Volumes.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+#include "support/TestData.h"
+
+namespace {
+
+using namespace rb;
+
+std::vector<String> VolumePaths() {
+    std::vector<String> paths;
+    for (Int32 i = 0; i < VolumeCount(); ++i)
+        paths.push_back(Volume(i)->NativePath());
+    return paths;
+}
+
+std::vector<String> Lines(const std::string& path) {
+    std::vector<String> lines;
+    std::ifstream in(path);
+    for (String line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+class Volumes : public ::testing::Test {
+protected:
+    void TearDown() override {
+        testhooks::SetMountInfoPath({});
+        testhooks::SetLabelFolderPath({});
+        testhooks::ClearExtraVolumes();
+    }
+};
+
+// Each case folder holds a mount table and the volumes expected from it, in order.
+TEST_F(Volumes, ListedFromTheMountTable) {
+    for (const char* name : {"desktop", "container"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = testsupport::DataPath(std::string("mountinfo/") + name);
+        testhooks::SetMountInfoPath(folder + "/mountinfo");
+        EXPECT_EQ(VolumePaths(), Lines(folder + "/volumes.txt"));
+        EXPECT_EQ(Volume(VolumeCount()), nullptr);
+        EXPECT_EQ(Volume(-1), nullptr);
+    }
+}
+
+TEST_F(Volumes, TheRootAloneWhenTheTableCannotBeRead) {
+    testhooks::SetMountInfoPath("/no/such/mountinfo");
+    EXPECT_EQ(VolumePaths(), std::vector<String>{"/"});
+}
+
+TEST_F(Volumes, AVolumeIsShownByItsLabelElseByItsFolderName) {
+    testsupport::TempFolder labels;
+    ASSERT_EQ(::symlink("/dev/sdb1", labels.PathOf("IPOD\\x20NANO").c_str()), 0);
+    ASSERT_EQ(::symlink("../../sdz9", labels.PathOf("ELSEWHERE").c_str()), 0);
+    testhooks::SetLabelFolderPath(labels.Path());
+    testhooks::SetMountInfoPath(testsupport::DataPath("mountinfo/desktop/mountinfo"));
+
+    const auto pod = New<FolderItem>("/run/media/anna/IPOD");
+    EXPECT_EQ(pod->DisplayName(), "IPOD NANO");
+    EXPECT_EQ(pod->Name(), "IPOD");
+    EXPECT_EQ(pod->Parent(), nullptr);
+    EXPECT_EQ(New<FolderItem>("/media/anna/My Disk")->DisplayName(), "My Disk");
+    // A folder on a labelled volume is shown by its own name.
+    EXPECT_EQ(pod->Child("Notes")->DisplayName(), "Notes");
+}
+
+TEST_F(Volumes, TestRootsComeAfterTheMountedVolumes) {
+    testsupport::TempFolder fakePlayer;
+    testhooks::SetMountInfoPath(testsupport::DataPath("mountinfo/container/mountinfo"));
+    testhooks::AddVolumeRoot(fakePlayer.Path());
+    EXPECT_EQ(VolumePaths(), (std::vector<String>{"/", "/data", fakePlayer.Path()}));
+    EXPECT_EQ(fakePlayer.Item()->Parent(), nullptr);
+    testhooks::ClearExtraVolumes();
+    EXPECT_EQ(VolumeCount(), 2);
+}
+
+TEST_F(Volumes, AMountedTmpfsIsAVolume) {
+    EXPECT_CHILD_PASSES(testsupport::RunWithPrivateTmpfs([](const std::string& mountPoint) {
+        const auto paths = VolumePaths();
+        ASSERT_FALSE(paths.empty());
+        EXPECT_EQ(paths[0], "/");
+        const auto found = std::find(paths.begin(), paths.end(), mountPoint);
+        ASSERT_NE(found, paths.end()) << mountPoint;
+        const auto volume = Volume(static_cast<Int32>(found - paths.begin()));
+        EXPECT_EQ(volume->Parent(), nullptr);
+        EXPECT_EQ(volume->DisplayName(), volume->Name());
+        // Nothing of the system's own areas is listed.
+        for (const auto& path : paths)
+            EXPECT_TRUE(path.rfind("/proc", 0) != 0 && path.rfind("/sys", 0) != 0) << path;
+    }));
+}
+
+TEST(SpecialFolders, FollowTheXdgVariables) {
+    testsupport::TempFolder home;
+    home.WriteFile(".config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                             "XDG_MUSIC_DIR=\"/srv/music\"\n");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    ::setenv("TMPDIR", home.Path().c_str(), 1);
+
+    EXPECT_EQ(SpecialFolder::Home()->NativePath(), home.Path());
+    EXPECT_EQ(PreferencesFolder()->NativePath(), home.PathOf(".config"));
+    EXPECT_EQ(DocumentsFolder()->NativePath(), home.PathOf("Dokumente"));
+    EXPECT_EQ(SpecialFolder::Music()->NativePath(), "/srv/music");
+    EXPECT_EQ(SpecialFolder::Pictures()->NativePath(), home.PathOf("Pictures"));
+    EXPECT_EQ(TemporaryFolder()->NativePath(), home.Path());
+    ::setenv("XDG_CONFIG_HOME", "/etc/elsewhere", 1);
+    EXPECT_EQ(PreferencesFolder()->NativePath(), "/etc/elsewhere");
+
+    const auto scratch = GetTemporaryFolderItem();
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_TRUE(scratch->Exists());
+    EXPECT_EQ(scratch->Parent()->NativePath(), home.Path());
+    EXPECT_NE(GetTemporaryFolderItem()->NativePath(), scratch->NativePath());
+
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("TMPDIR");
+    ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace

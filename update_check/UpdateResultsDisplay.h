@@ -1,0 +1,23 @@
+#pragma once
+// Where the update checker shows an offered update: the update results window. The
+// checker hands over the version file's title, information text and download address
+// and waits until the window -- and any window it opened in turn -- has closed.
+// Tests install a recording display.
+#include "rbframework/Types.h"
+
+class UpdateResultsDisplay {
+public:
+    virtual ~UpdateResultsDisplay();
+    // Shows the results modally (for the whole application, not as a sheet) and returns
+    // once they have been dismissed. `downloadURL` is the version file's value as read;
+    // only VersionCheckClass::AcceptableDownloadURL(downloadURL) may be opened.
+    virtual void ShowModal(const rb::String& title, const rb::String& text,
+                           const rb::String& downloadURL) = 0;
+};
+
+// The installed display. Until the results window installs itself, a message dialog
+// with the title and the text stands in.
+UpdateResultsDisplay& UpdateResults();
+// Installs `display` (nullptr: the stand-in) and returns the one it replaces (nullptr for
+// the stand-in). The caller keeps ownership.
+UpdateResultsDisplay* InstallUpdateResultsDisplay(UpdateResultsDisplay* display);
