@@ -1,6 +1,7 @@
 #include "app/App.h"
 
-#include "app/Cron.h"
+#include "update_check/Cron.h"
+#include "update_check/myVersionCheck.h"
 #include "app/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/Exceptions.h"
@@ -15,7 +16,10 @@ void App::SetAutoCheckForUpdates(bool on) {
         checkTimer->SetMode(on ? rb::Timer::ModeMultiple : rb::Timer::ModeOff);
 }
 
-void App::CheckVersion(rb::Ref<VersionCheckEventNotifier> /*notifier*/, bool /*background*/) {}
+void App::CheckVersion(rb::Ref<VersionCheckEventNotifier> notifier, bool background) {
+    updateCheckinProgress = true;
+    rb::New<myVersionCheck>(std::move(notifier), background)->CheckForUpdate();
+}
 
 class App& App() {
     class App* app = rb::AppAs<class App>();

@@ -15,7 +15,6 @@
 //       Lays out FOLDER as a player and writes the N-track database there.
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +68,9 @@ struct Library {
     std::vector<gpodtest::PlaylistSpec> playlists;
 };
 
-Library MakeLibrary(int count) {
+// `withPlaylists` false: the master playlist and the podcasts only, the shape that
+// libgpod reads fastest (it appends every playlist member to a list).
+Library MakeLibrary(int count, bool withPlaylists) {
     static const char* const genres[] = {"Rock", "Pop", "Jazz", "Électronique", "Classical", "Hip-Hop", "Folk",
                                          "Blues", "Reggae", "Metal", "Soul", "Country", "J-Pop", "Ambient",
                                          "Punk", "Funk", "Latin", "World", "Soundtrack", "Chanson", "Disco",
@@ -112,11 +113,13 @@ Library MakeLibrary(int count) {
             m.push_back(static_cast<std::size_t>(i));
         return m;
     };
-    lib.playlists.push_back({"Favourites ♥", every(10, 3), false});
-    lib.playlists.push_back({"Half of everything", every(2, 0), false});
-    lib.playlists.push_back({"Quarter", every(4, 1), false});
-    for (int p = 0; p < 8; ++p)
-        lib.playlists.push_back({"Small list " + std::to_string(p), every(count / 100 + 1, p), false});
+    if (withPlaylists) {
+        lib.playlists.push_back({"Favourites ♥", every(10, 3), false});
+        lib.playlists.push_back({"Half of everything", every(2, 0), false});
+        lib.playlists.push_back({"Quarter", every(4, 1), false});
+        for (int p = 0; p < 8; ++p)
+            lib.playlists.push_back({"Small list " + std::to_string(p), every(count / 100 + 1, p), false});
+    }
     std::vector<std::size_t> podcast;
     for (int i = count - episodes; i < count; ++i)
         podcast.push_back(static_cast<std::size_t>(i));
@@ -154,9 +157,9 @@ bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) =
 std::string DatabasePath(const std::string& mountPoint) { return mountPoint + "/iPod_Control/iTunes/iTunesDB"; }
 
 // Writes the library into `folder` (made when missing) with the expected dump beside.
-void WriteLibrary(const std::string& folder, int count) {
+void WriteLibrary(const std::string& folder, int count, bool withPlaylists = true) {
     ::mkdir(folder.c_str(), 0755);
-    const Library lib = MakeLibrary(count);
+    const Library lib = MakeLibrary(count, withPlaylists);
     const gpodtest::Written written = gpodtest::WriteDatabase(folder, lib.tracks, lib.playlists, "iPod");
     std::ofstream(folder + "/expected-dump.txt", std::ios::binary) << ExpectedDump(lib, written, "iPod");
 }
@@ -168,10 +171,14 @@ int Dump(const std::string& file) {
     return dialogs.failures == 0 && db.DB() ? 0 : 1;
 }
 
+// The process's peak resident memory in kilobytes (VmHWM: unlike the resource
+// usage's maximum, it starts afresh at exec).
 long PeakKilobytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 // One read in a fresh process, for its peak resident memory ("none": the baseline).
@@ -225,11 +232,9 @@ std::string RunSelf(const std::vector<std::string>& args) {
     return text;
 }
 
-std::string g_mountPoint;
-
-void BM_iPodDatabase_Read(benchmark::State& state) {
+void ReadOurs(benchmark::State& state, const std::string& mountPoint) {
     CountingDialogs dialogs;
-    const auto file = rb::New<rb::FolderItem>(DatabasePath(g_mountPoint));
+    const auto file = rb::New<rb::FolderItem>(DatabasePath(mountPoint));
     for (auto _ : state) {
         iPodDatabase db(file);
         benchmark::DoNotOptimize(db.DB());
@@ -238,10 +243,10 @@ void BM_iPodDatabase_Read(benchmark::State& state) {
         state.SkipWithError("the reader reported a failure");
 }
 
-void BM_libgpod_itdb_parse(benchmark::State& state) {
+void ReadLibgpod(benchmark::State& state, const std::string& mountPoint) {
     for (auto _ : state) {
         GError* error = nullptr;
-        Itdb_iTunesDB* db = itdb_parse(g_mountPoint.c_str(), &error);
+        Itdb_iTunesDB* db = itdb_parse(mountPoint.c_str(), &error);
         g_clear_error(&error);
         if (!db) {
             state.SkipWithError("itdb_parse failed");
@@ -253,9 +258,9 @@ void BM_libgpod_itdb_parse(benchmark::State& state) {
 }
 
 // The walk alone, over the file's bytes already in memory.
-void BM_iPodDatabase_WalkInMemory(benchmark::State& state) {
+void WalkInMemory(benchmark::State& state, const std::string& mountPoint) {
     CountingDialogs dialogs;
-    const rb::Bytes contents(ReadText(DatabasePath(g_mountPoint)));
+    const rb::Bytes contents(ReadText(DatabasePath(mountPoint)));
     for (auto _ : state) {
         iPodDatabase db(contents);
         benchmark::DoNotOptimize(db.DB());
@@ -308,47 +313,66 @@ int main(int argc, char** argv) {
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
         folder = self + "/itunesdb-" + std::to_string(tracks);
     }
-    g_mountPoint = folder;
-    if (!FileExists(folder + "/expected-dump.txt")) {
-        std::cerr << "Writing a " << tracks << "-track database with libgpod into " << folder << " (once)..."
-                  << std::endl;
-        WriteLibrary(folder, tracks);
-    }
+    // Two shapes of the same tracks: a library with playlists of every size, and one
+    // with the master playlist and the podcasts only.
+    struct Shape {
+        std::string name, mountPoint;
+        bool withPlaylists;
+    };
+    const std::vector<Shape> shapes = {{"library", folder, true}, {"masteronly", folder + "-masteronly", false}};
 
-    // Both readers must find what was written before their times mean anything.
-    const std::string expected = ReadText(folder + "/expected-dump.txt");
-    const std::string ours = RunSelf({"--dump", DatabasePath(folder)});
-    const std::string theirs = gpodtest::DumpWithLibgpod(DatabasePath(folder));
-    std::cout << "Database: " << DatabasePath(folder) << ", " << tracks << " tracks\n"
-              << "Dump matches what the generator wrote: " << (ours == expected ? "yes" : "NO") << "\n"
-              << "libgpod reads the same: " << (theirs == expected ? "yes" : "NO") << "\n";
-    if (ours != expected)
-        return 1;
+    for (const Shape& shape : shapes) {
+        if (!FileExists(shape.mountPoint + "/expected-dump.txt")) {
+            std::cerr << "Writing a " << tracks << "-track database with libgpod into " << shape.mountPoint
+                      << " (once)..." << std::endl;
+            WriteLibrary(shape.mountPoint, tracks, shape.withPlaylists);
+        }
+        // Both readers must find what was written before their times mean anything.
+        const std::string expected = ReadText(shape.mountPoint + "/expected-dump.txt");
+        const std::string ours = RunSelf({"--dump", DatabasePath(shape.mountPoint)});
+        const std::string theirs = gpodtest::DumpWithLibgpod(DatabasePath(shape.mountPoint));
+        std::cout << shape.name << ": " << DatabasePath(shape.mountPoint) << ", " << tracks << " tracks, "
+                  << rb::FolderItem(DatabasePath(shape.mountPoint)).Length() / 1024 << " KB\n"
+                  << "  our dump matches what the generator wrote: " << (ours == expected ? "yes" : "NO") << "\n"
+                  << "  libgpod reads the same: " << (theirs == expected ? "yes" : "NO") << "\n";
+        if (ours != expected)
+            return 1;
+    }
+    std::cout << std::flush;
 
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
-    benchmark::RegisterBenchmark("BM_iPodDatabase_Read", BM_iPodDatabase_Read)->Unit(benchmark::kMillisecond)->MinTime(3);
-    benchmark::RegisterBenchmark("BM_libgpod_itdb_parse", BM_libgpod_itdb_parse)->Unit(benchmark::kMillisecond)->MinTime(3);
-    benchmark::RegisterBenchmark("BM_iPodDatabase_WalkInMemory", BM_iPodDatabase_WalkInMemory)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(3);
+    for (const Shape& shape : shapes) {
+        const std::string mp = shape.mountPoint;
+        benchmark::RegisterBenchmark(("iPodDatabase/" + shape.name).c_str(), ReadOurs, mp)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(3);
+        benchmark::RegisterBenchmark(("itdb_parse/" + shape.name).c_str(), ReadLibgpod, mp)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(3);
+        benchmark::RegisterBenchmark(("iPodDatabase_WalkInMemory/" + shape.name).c_str(), WalkInMemory, mp)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(3);
+    }
     ComparingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    std::printf("\n");
     const auto& ms = reporter.milliseconds;
-    if (ms.count("BM_iPodDatabase_Read") && ms.count("BM_libgpod_itdb_parse")) {
-        const double a = ms.at("BM_iPodDatabase_Read");
-        const double b = ms.at("BM_libgpod_itdb_parse");
-        std::printf("\niPodDatabase %.1f ms, itdb_parse %.1f ms: ours takes %.2f times libgpod's time (target <= 1)\n",
-                    a, b, a / b);
+    for (const Shape& shape : shapes) {
+        const std::string a = "iPodDatabase/" + shape.name, b = "itdb_parse/" + shape.name;
+        if (ms.count(a) && ms.count(b))
+            std::printf("%-10s iPodDatabase %7.1f ms, itdb_parse %8.1f ms: ours takes %.2f times libgpod's time\n",
+                        shape.name.c_str(), ms.at(a), ms.at(b), ms.at(a) / ms.at(b));
     }
     const long base = std::atol(RunSelf({"--peak-memory", "none", folder}).c_str());
-    const long oursKb = std::atol(RunSelf({"--peak-memory", "ours", folder}).c_str());
-    const long gpodKb = std::atol(RunSelf({"--peak-memory", "libgpod", folder}).c_str());
-    std::printf("Peak resident memory of one read: iPodDatabase %.1f MB, itdb_parse %.1f MB "
-                "(process baseline %.1f MB included; file %.1f MB)\n",
-                oursKb / 1024.0, gpodKb / 1024.0, base / 1024.0,
-                static_cast<double>(rb::FolderItem(DatabasePath(folder)).Length()) / (1024.0 * 1024.0));
+    for (const Shape& shape : shapes) {
+        const long ours = std::atol(RunSelf({"--peak-memory", "ours", shape.mountPoint}).c_str());
+        const long gpod = std::atol(RunSelf({"--peak-memory", "libgpod", shape.mountPoint}).c_str());
+        std::printf("%-10s peak resident memory of one read: iPodDatabase %.1f MB, itdb_parse %.1f MB "
+                    "(each includes the program's own %.1f MB)\n",
+                    shape.name.c_str(), ours / 1024.0, gpod / 1024.0, base / 1024.0);
+    }
     return 0;
 }

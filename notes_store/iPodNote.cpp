@@ -104,7 +104,9 @@ rb::String TemporaryName() {
 // renamed over the file, and then the folder is pushed to the disk so the rename
 // survives a power loss or an unplugged player. A link is written through to the file
 // it leads to. Returns 0, or the FolderItem error code of the first step that failed;
-// on failure the temporary file is gone and the old file untouched.
+// on failure the temporary file is gone and the old file untouched -- except when only
+// the last step, pushing the folder to the disk, fails: the file then holds the new
+// bytes, which may not be on the disk yet, and the failure is still reported.
 rb::Int32 ReplaceFileAtomically(const rb::String& notePath, const rb::Bytes& bytes) {
     rb::String path = notePath;
     if (char* real = ::realpath(notePath.c_str(), nullptr)) {
@@ -144,10 +146,8 @@ rb::Int32 ReplaceFileAtomically(const rb::String& notePath, const rb::Bytes& byt
     if (hadFile) {
         // Best effort: a file system without modes or owners (FAT on a player) gives
         // every file the same ones anyway.
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-        }
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0) {
-        }
+        [[maybe_unused]] const int owned = ::fchown(file.get(), old.st_uid, old.st_gid);
+        [[maybe_unused]] const int moded = ::fchmod(file.get(), old.st_mode & 07777);
     }
     const char* data = bytes.data();
     std::size_t left = bytes.size();

@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "app/BrontalPrefs.h"
-#include "app/Cron.h"
+#include "update_check/Cron.h"
 #include "app/Declares.h"
 #include "app/PrefsFileFormat.h"
 #include "main_window/MainWindow.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Cron.h"
+#include "update_check/Cron.h"
 #include "app/Declares.h"
 #include "app/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"

@@ -9,9 +9,12 @@
 #include "notes_store/iPodNote.h"
 #include "notes_store/iPodTypes.h"
 #include "rbframework/Exceptions.h"
+#include "rbframework/Clock.h"
 #include "rbframework/FolderItem.h"
+#include "rbframework/Timer.h"
 #include "rbframework/Volumes.h"
 #include "support/RecordingDialogService.h"
+#include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -113,6 +116,20 @@ TEST_F(FolderNodeTest, ConstructorMakesAMissingFolderOrBeeps) {
     EXPECT_EQ(failed->id(), "");
     EXPECT_EQ(failed->ItemsCount(), 0);
     EXPECT_THROW(failed->Name(), rb::NilObjectException);
+}
+
+TEST_F(FolderNodeTest, ScanGivesTheRunLoopATurnBetweenEntries) {
+    testsupport::EnsureEventLoop();
+    rb::TestClock clock;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        temp.WriteFile(In(name), "x");
+    std::size_t seenDuringScan = 99;
+    rb::Timer timer;
+    timer.SetPeriod(0);
+    timer.Action = [&](rb::Timer&) { seenDuringScan = root->PodsArray().size(); };
+    timer.SetMode(rb::Timer::ModeSingle);
+    EXPECT_EQ(root->ItemsCount(), 4);
+    EXPECT_LT(seenDuringScan, 4u) << "the timer fired in the middle of the scan";
 }
 
 // --- Lookups and paths -----------------------------------------------------------

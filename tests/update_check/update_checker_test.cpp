@@ -93,11 +93,8 @@ protected:
             {LoopbackHttpServer::Host(), LoopbackHttpServer::UnusedPort()});
     }
 
-    // What App.CheckVersion does: mark a check running and start a checker that no one
-    // keeps.
     void CheckVersion(rb::Ref<VersionCheckEventNotifier> notifier, bool background) {
-        app_.updateCheckinProgress = true;
-        rb::New<myVersionCheck>(std::move(notifier), background)->CheckForUpdate();
+        app_.CheckVersion(std::move(notifier), background);
     }
     bool CheckEnded() {
         return PumpUntil([&] { return !app_.updateCheckinProgress; });
