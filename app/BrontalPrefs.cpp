@@ -107,28 +107,10 @@ void BrontalPrefs::writeToFile() {
     }
     const rb::Bytes bytes = PrefsFileFormat::Compose(exists ? &existing : nullptr, version, read);
 
-    rb::Ref<rb::FolderItem> folder = file->Parent();
-    rb::Ref<rb::FolderItem> temporary = folder ? folder->Child("." + file->Name() + ".tmp") : nullptr;
-    if (!temporary)
-        WriteFailed("no temporary file can be named beside it", rb::FolderItem::kErrorInvalidName);
-    rb::Ref<rb::BinaryStream> out = temporary->CreateBinaryFile("application/prefs");
-    if (!out)
-        WriteFailed("the temporary file cannot be created", temporary->LastErrorCode());
-    out->Write(bytes);
-    out->Flush();
-    const bool written = !out->WriteError();
-    const rb::Int32 code = out->LastErrorCode();
-    out->Close();
-    if (!written) {
-        temporary->Delete();
-        WriteFailed("the temporary file cannot be written", code);
-    }
-    // rename(2) replaces the old file in one step: a reader sees the old file or the
-    // new one, never a mixture.
-    if (std::rename(temporary->NativePath().c_str(), file->NativePath().c_str()) != 0) {
-        temporary->Delete();
-        WriteFailed("the new file cannot be put in place", rb::FolderItem::kErrorAccessDenied);
-    }
+    // The old file is replaced in one step (FolderItem's ReplaceContents): a reader
+    // sees the old file or the new one, never a mixture.
+    if (!file->ReplaceContents(bytes))
+        WriteFailed("the new file cannot be put in place", file->LastErrorCode());
     changed = false;
 }
 

@@ -8,7 +8,6 @@
 #include "rbframework/TextInputStream.h"
 #include "rbframework/TextOutputStream.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -44,62 +43,16 @@ bool ReadText(const rb::Ref<rb::FolderItem>& file, rb::String& text) {
                                  code ? code : file->LastErrorCode());
 }
 
-// A free dot-name for the new text beside the file: invisible, so neither the notes
-// scan nor the player lists a leftover, and never named "Preferences".
-rb::Ref<rb::FolderItem> TemporarySibling(const rb::Ref<rb::FolderItem>& folder,
-                                         const rb::String& name) {
-    for (int i = 0; i < 1000; ++i) {
-        rb::Ref<rb::FolderItem> candidate =
-            folder->Child("." + name + ".saving" + (i ? "-" + std::to_string(i) : rb::String()));
-        if (candidate && !candidate->Exists() && !candidate->IsAlias())
-            return candidate;
-    }
-    return nullptr;
-}
-
-// Replaces the file's text without ever truncating it in place: the new text goes to a
-// temporary file in the same folder, is pushed to the disk, takes the old file's
-// permissions and is renamed over the old file. On any failure the temporary file is
-// removed, the old file is left whole and rb::NilObjectException is raised.
+// Replaces the file's text without ever truncating it in place (FolderItem's
+// ReplaceContents). On any failure the old file is left whole and
+// rb::NilObjectException is raised.
 void ReplaceText(const rb::Ref<rb::FolderItem>& file, std::string_view text) {
     // The rename would pass over a file that may not be changed; refuse it as creating
     // the file anew would be refused.
     if (file->Exists() && (file->Locked() || !file->IsWriteable()))
         Fail(file, "is locked", rb::FolderItem::kErrorAccessDenied);
-    rb::Ref<rb::FolderItem> folder = file->Parent();
-    rb::Ref<rb::FolderItem> temp = folder ? TemporarySibling(folder, file->Name()) : nullptr;
-    if (!temp)
-        Fail(file, "cannot be written");
-
-    rb::Ref<rb::TextOutputStream> out = temp->CreateTextFile();
-    if (!out)
-        Fail(file, "cannot be written", temp->LastErrorCode());
-    out->SetEncoding(rb::Encodings::UTF8());
-    out->Write(text);
-    out->Flush();
-    out->Close(); // pushes the text to the disk; a failure shows in WriteError
-    if (out->WriteError()) {
-        const rb::Int32 code = out->LastErrorCode();
-        temp->Delete();
-        Fail(file, "cannot be written", code);
-    }
-
-    std::error_code ec;
-    if (file->Exists()) {
-        const auto perms = std::filesystem::status(file->NativePath(), ec).permissions();
-        if (!ec)
-            std::filesystem::permissions(temp->NativePath(), perms,
-                                         ec); // best effort (a FAT player has none)
-    }
-    // rename(2): atomic, and replaces the old file.
-    std::filesystem::rename(temp->NativePath(), file->NativePath(), ec);
-    if (ec) {
-        temp->Delete();
-        const bool refused =
-            ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
-        Fail(file, "cannot be replaced",
-             refused ? rb::FolderItem::kErrorAccessDenied : rb::FolderItem::kErrorIO);
-    }
+    if (!file->ReplaceContents(rb::Bytes::FromText(text)))
+        Fail(file, "cannot be written", file->LastErrorCode());
 }
 
 // The title stays on its one line: every line end the markup readers know (CR LF, CR,

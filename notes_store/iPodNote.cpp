@@ -1,14 +1,10 @@
 #include "notes_store/iPodNote.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <random>
 
 #include "notes_store/FileEncodingChecker.h"
 #include "notes_store/FolderItemExtensions.h"
@@ -31,147 +27,6 @@ namespace {
 
 const char* const kByteOrderMark = "\xEF\xBB\xBF";
 const char* const kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">";
-
-// The file error codes of FolderItem for a system error number.
-rb::Int32 FileErrorCode(int err) {
-    switch (err) {
-    case 0:
-        return rb::FolderItem::kErrorNone;
-    case ENOENT:
-        return rb::FolderItem::kErrorFileNotFound;
-    case EACCES:
-    case EPERM:
-        return rb::FolderItem::kErrorAccessDenied;
-    case ENOMEM:
-        return rb::FolderItem::kErrorNotEnoughMemory;
-    case EBUSY:
-    case ETXTBSY:
-        return rb::FolderItem::kErrorFileInUse;
-    case ENAMETOOLONG:
-        return rb::FolderItem::kErrorInvalidName;
-    case EISDIR:
-        return rb::FolderItem::kErrorIsFolder;
-    case ENOTDIR:
-        return rb::FolderItem::kErrorNotAFolder;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return rb::FolderItem::kErrorDiskFull;
-    case EROFS:
-        return rb::FolderItem::kErrorReadOnlyVolume;
-    default:
-        return rb::FolderItem::kErrorIO;
-    }
-}
-
-// Closes a descriptor once.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    void Reset(int fd) {
-        Close();
-        fd_ = fd;
-    }
-    // The error number of close(2), 0 when it went well.
-    int Close() {
-        if (fd_ < 0)
-            return 0;
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-rb::String TemporaryName() {
-    static std::mt19937 generator{std::random_device{}()};
-    static const char* const digits = "0123456789abcdef";
-    rb::String name = ".scriblet-";
-    for (int i = 0; i < 12; ++i)
-        name += digits[generator() % 16];
-    return name + ".tmp";
-}
-
-// Replaces the contents of the file at `path` with `bytes` without ever truncating it
-// in place: the bytes go to a new dot-file in the same folder, which gets the old
-// file's permissions (and owner, where the system allows), is pushed to the disk,
-// renamed over the file, and then the folder is pushed to the disk so the rename
-// survives a power loss or an unplugged player. A link is written through to the file
-// it leads to. Returns 0, or the FolderItem error code of the first step that failed;
-// on failure the temporary file is gone and the old file untouched -- except when only
-// the last step, pushing the folder to the disk, fails: the file then holds the new
-// bytes, which may not be on the disk yet, and the failure is still reported.
-rb::Int32 ReplaceFileAtomically(const rb::String& notePath, const rb::Bytes& bytes) {
-    rb::String path = notePath;
-    if (char* real = ::realpath(notePath.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-    }
-    const std::size_t slash = path.rfind('/');
-    const rb::String folder = slash == 0 ? rb::String("/") : path.substr(0, slash);
-    const rb::String name = path.substr(slash + 1);
-
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return FileErrorCode(errno);
-
-    struct stat old {};
-    const bool hadFile = ::fstatat(dir.get(), name.c_str(), &old, 0) == 0;
-    if (hadFile && S_ISDIR(old.st_mode))
-        return rb::FolderItem::kErrorIsFolder;
-
-    rb::String temporary;
-    FileDescriptor file;
-    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-        temporary = TemporaryName();
-        file.Reset(::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file.get() < 0 && errno != EEXIST)
-            return FileErrorCode(errno);
-    }
-    if (file.get() < 0)
-        return rb::FolderItem::kErrorAlreadyExists;
-
-    const auto fail = [&](int err) {
-        file.Close();
-        ::unlinkat(dir.get(), temporary.c_str(), 0);
-        return FileErrorCode(err);
-    };
-
-    if (hadFile) {
-        // Best effort: a file system without modes or owners (FAT on a player) gives
-        // every file the same ones anyway.
-        [[maybe_unused]] const int owned = ::fchown(file.get(), old.st_uid, old.st_gid);
-        [[maybe_unused]] const int moded = ::fchmod(file.get(), old.st_mode & 07777);
-    }
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.get(), data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::fsync(file.get()) != 0)
-        return fail(errno);
-    if (const int err = file.Close(); err != 0)
-        return fail(err);
-    if (::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0)
-        return fail(errno);
-    // Some file systems cannot sync a folder (EINVAL); the rename stands either way.
-    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF)
-        return FileErrorCode(errno);
-    return rb::FolderItem::kErrorNone;
-}
 
 // Keeps `value` within [low, high].
 rb::Int32 Clamp(rb::Int64 value, rb::Int32 low, rb::Int32 high) {
@@ -379,10 +234,9 @@ bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 
 }
 
 bool iPodNote::ReplaceFileContents(const rb::Bytes& bytes) {
-    const rb::Int32 code = ReplaceFileAtomically(mNoteFile->NativePath(), bytes);
-    if (code == rb::FolderItem::kErrorNone)
+    if (mNoteFile->ReplaceContents(bytes))
         return true;
-    rb::MsgBox(kWriteError() + rb::Str(code));
+    rb::MsgBox(kWriteError() + rb::Str(mNoteFile->LastErrorCode()));
     return false;
 }
 

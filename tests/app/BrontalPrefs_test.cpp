@@ -8,6 +8,7 @@
 #include "rbframework/Clock.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempFolder.h"
 
@@ -77,9 +78,9 @@ TEST_F(BrontalPrefsTest, WritingOneSectionKeepsTheOthersAndPutsItLast) {
 TEST_F(BrontalPrefsTest, AFailedWriteLeavesTheOldFileWholeAndIsReportedOnce) {
     WriteThreeSections();
     const std::string before = Contents();
-    // Something in the way of the temporary file: it cannot be made.
-    temp.WriteFile(".Preferences.tmp/blocker", "x");
     {
+        // The disk refuses the new file part-way (the limit outlives the store).
+        testsupport::FileSizeLimit limit(16);
         BrontalPrefs store(File(), "100");
         store.setValue("name", rb::String("changed"));
         EXPECT_THROW(store.writeToFile(), rb::RuntimeException);
@@ -91,7 +92,6 @@ TEST_F(BrontalPrefsTest, AFailedWriteLeavesTheOldFileWholeAndIsReportedOnce) {
     }
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Can't write to preferences file."});
-    EXPECT_EQ(ReadFile(temp.PathOf(".Preferences.tmp/blocker")), "x");
 }
 
 TEST_F(BrontalPrefsTest, TheDestructorWritesChangedValuesOnly) {

@@ -19,6 +19,7 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
 #include "support/RecordingDialogService.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 
@@ -56,26 +57,7 @@ rb::Ref<iPodLink> MakeLink(const rb::Ref<iPodNote>& note, const std::string& tag
     return l;
 }
 
-// Limits the size of files this process may write, so that a write meets a real
-// failure of the system (EFBIG) even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 class NoteTest : public testsupport::TempFolderTest {
 protected:

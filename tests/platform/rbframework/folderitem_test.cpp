@@ -13,6 +13,7 @@
 #include "rbframework/TextOutputStream.h"
 #include "rbframework/Volumes.h"
 #include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -507,3 +508,56 @@ TEST_F(TempFolderTest, CreateEmptiesAppendAddsToTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// What a folder holds besides `except`: a failed or finished replacement leaves nothing.
+std::vector<String> NamesIn(const Ref<FolderItem>& folder) {
+    std::vector<String> names;
+    for (Int32 i = 1; i <= folder->Count(); ++i)
+        names.push_back(folder->TrueItem(i)->Name());
+    return names;
+}
+
+} // namespace
+
+TEST_F(TempFolderTest, ReplaceContentsKeepsTheModeAndLeavesNothingBehind) {
+    const std::string path = temp.WriteFile("note.txt", "old text");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    auto note = temp.ItemOf("note.txt");
+
+    ASSERT_TRUE(note->ReplaceContents(Bytes::FromText("new text")));
+    EXPECT_EQ(ReadFile(path), "new text");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(NamesIn(temp.Item()), std::vector<String>{"note.txt"});
+
+    // A missing file is created; a link is written through to its target.
+    ASSERT_TRUE(temp.ItemOf("fresh.txt")->ReplaceContents(Bytes::FromText("made")));
+    EXPECT_EQ(ReadFile(temp.PathOf("fresh.txt")), "made");
+    ASSERT_EQ(::symlink(path.c_str(), temp.PathOf("link.txt").c_str()), 0);
+    ASSERT_TRUE(temp.ItemOf("link.txt")->ReplaceContents(Bytes::FromText("through")));
+    EXPECT_EQ(ReadFile(path), "through");
+    struct stat lst {};
+    ASSERT_EQ(::lstat(temp.PathOf("link.txt").c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+}
+
+TEST_F(TempFolderTest, AFailedReplaceLeavesTheOldFileWhole) {
+    const std::string path = temp.WriteFile("note.txt", "old text");
+    auto note = temp.ItemOf("note.txt");
+    {
+        testsupport::FileSizeLimit limit(4);
+        EXPECT_FALSE(note->ReplaceContents(Bytes::FromText("a longer new text")));
+    }
+    EXPECT_EQ(note->LastErrorCode(), FolderItem::kErrorDiskFull);
+    EXPECT_EQ(ReadFile(path), "old text");
+    EXPECT_EQ(NamesIn(temp.Item()), std::vector<String>{"note.txt"});
+
+    // A folder is never replaced by a file.
+    temp.MakeFolder("folder");
+    auto folder = temp.ItemOf("folder");
+    EXPECT_FALSE(folder->ReplaceContents(Bytes::FromText("x")));
+    EXPECT_EQ(folder->LastErrorCode(), FolderItem::kErrorIsFolder);
+}

@@ -168,6 +168,15 @@ public:
     // place it names; never replaces an existing item. Folders are not copied
     // (kErrorIsFolder). A copy that fails midway removes its partial file.
     bool CopyFileTo(const Ref<FolderItem>& destination);
+    // Replaces the file's whole contents with `bytes` without ever truncating it in
+    // place: the bytes go to a new hidden file in the same folder (".scriblet-<hex>.tmp",
+    // no note or settings extension, so no listing shows a leftover), which takes the
+    // old file's mode (and owner where the system allows), is flushed to the disk and
+    // renamed over the file; then the folder is flushed so the rename survives a power
+    // loss or an unplugged player. A link is written through to the file it leads to;
+    // a missing file is created. On failure the hidden file is gone, the old file is
+    // whole, and LastErrorCode tells why.
+    bool ReplaceContents(const Bytes& bytes);
     Int32 LastErrorCode() const { return lastError_; }
 
     // --- Persistent references ---------------------------------------------------
