@@ -4,11 +4,19 @@
 #include "update_check/myVersionCheck.h"
 #include "app/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
+#include "notes_store/FoldersManagement.h"
+#include "notes_store/ScribletClass.h"
 #include "rbframework/Exceptions.h"
 
-App::App() = default;
+// The notes store asks which notes folder the main window has open (folder checks
+// refuse it and anything inside or around it); the answer is read at each check.
+App::App() {
+    FoldersManagement::SetOpenNotesFolderProvider([this]() -> rb::Ref<rb::FolderItem> {
+        return mWin && mWin->Scriblet ? mWin->Scriblet->FolderItem() : nullptr;
+    });
+}
 
-App::~App() = default;
+App::~App() { FoldersManagement::SetOpenNotesFolderProvider(nullptr); }
 
 void App::SetAutoCheckForUpdates(bool on) {
     mAutoCheckForUpdates = on;

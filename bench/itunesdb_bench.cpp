@@ -1,10 +1,13 @@
 // The music database reader against libgpod's itdb_parse on the same file.
 //
 //   itunesdb_bench [--tracks=N] [--data=FOLDER] [benchmark options]
-//       Builds (once; kept in FOLDER, default itunesdb-<N> beside this program) a
-//       player folder whose database libgpod writes with N tracks (default 50,000),
-//       checks that our reader and libgpod find what was written, times both readers
-//       side by side and reports the ratio and each reader's peak memory.
+//       Builds (once; kept in FOLDER, default itunesdb-<N> beside this program, and
+//       FOLDER-masteronly) two player folders whose databases libgpod writes with the
+//       same N tracks (default 50,000): "library", with playlists of every size and
+//       a podcast, and "masteronly", with the master and podcast playlists only.
+//       Checks that our reader and libgpod find what was written, times both readers
+//       side by side (each read includes releasing what it built), and reports the
+//       ratio and each reader's peak resident memory for one read.
 //   itunesdb_bench --dump FILE
 //       What our reader finds in FILE, tab-separated (see tests/links/DatabaseDump.h):
 //       track<TAB>id<TAB>title<TAB>artist<TAB>album<TAB>genre in id order, then
@@ -18,12 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +56,9 @@ public:
         MsgBox(dialog.Message);
         return -1;
     }
-    rb::Ref<rb::FolderItem> SelectFolder(const rb::String&, rb::Ref<rb::FolderItem>) override { return nullptr; }
+    rb::Ref<rb::FolderItem> SelectFolder(const rb::String&, rb::Ref<rb::FolderItem>) override {
+        return nullptr;
+    }
     void Beep() override {}
     int failures = 0;
 
@@ -71,10 +76,11 @@ struct Library {
 // `withPlaylists` false: the master playlist and the podcasts only, the shape that
 // libgpod reads fastest (it appends every playlist member to a list).
 Library MakeLibrary(int count, bool withPlaylists) {
-    static const char* const genres[] = {"Rock", "Pop", "Jazz", "Électronique", "Classical", "Hip-Hop", "Folk",
-                                         "Blues", "Reggae", "Metal", "Soul", "Country", "J-Pop", "Ambient",
-                                         "Punk", "Funk", "Latin", "World", "Soundtrack", "Chanson", "Disco",
-                                         "Gospel", "Opera", "Techno", "Podcast"};
+    static const char* const genres[] = {"Rock",    "Pop",     "Jazz",  "Électronique", "Classical",
+                                         "Hip-Hop", "Folk",    "Blues", "Reggae",       "Metal",
+                                         "Soul",    "Country", "J-Pop", "Ambient",      "Punk",
+                                         "Funk",    "Latin",   "World", "Soundtrack",   "Chanson",
+                                         "Disco",   "Gospel",  "Opera", "Techno",       "Podcast"};
     Library lib;
     lib.tracks.reserve(static_cast<std::size_t>(count));
     const int episodes = count >= 1000 ? 200 : count / 5;
@@ -118,7 +124,8 @@ Library MakeLibrary(int count, bool withPlaylists) {
         lib.playlists.push_back({"Half of everything", every(2, 0), false});
         lib.playlists.push_back({"Quarter", every(4, 1), false});
         for (int p = 0; p < 8; ++p)
-            lib.playlists.push_back({"Small list " + std::to_string(p), every(count / 100 + 1, p), false});
+            lib.playlists.push_back(
+                {"Small list " + std::to_string(p), every(count / 100 + 1, p), false});
     }
     std::vector<std::size_t> podcast;
     for (int i = count - episodes; i < count; ++i)
@@ -128,7 +135,8 @@ Library MakeLibrary(int count, bool withPlaylists) {
 }
 
 // The lines the dump must show for what the generator wrote.
-std::string ExpectedDump(const Library& lib, const gpodtest::Written& written, const std::string& master) {
+std::string ExpectedDump(const Library& lib, const gpodtest::Written& written,
+                         const std::string& master) {
     std::string out;
     std::vector<std::pair<std::uint32_t, std::size_t>> byId;
     for (std::size_t i = 0; i < lib.tracks.size(); ++i)
@@ -136,8 +144,8 @@ std::string ExpectedDump(const Library& lib, const gpodtest::Written& written, c
     std::sort(byId.begin(), byId.end());
     for (const auto& [id, i] : byId) {
         const auto& t = lib.tracks[i];
-        out += "track\t" + std::to_string(id) + "\t" + t.title + "\t" + t.artist + "\t" + t.album + "\t" + t.genre +
-               "\n";
+        out += "track\t" + std::to_string(id) + "\t" + t.title + "\t" + t.artist + "\t" + t.album +
+               "\t" + t.genre + "\n";
     }
     out += "playlist\t" + master + "\t" + std::to_string(lib.tracks.size()) + "\n";
     for (const auto& p : lib.playlists)
@@ -152,16 +160,22 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
-std::string DatabasePath(const std::string& mountPoint) { return mountPoint + "/iPod_Control/iTunes/iTunesDB"; }
+std::string DatabasePath(const std::string& mountPoint) {
+    return mountPoint + "/iPod_Control/iTunes/iTunesDB";
+}
 
 // Writes the library into `folder` (made when missing) with the expected dump beside.
 void WriteLibrary(const std::string& folder, int count, bool withPlaylists = true) {
     ::mkdir(folder.c_str(), 0755);
     const Library lib = MakeLibrary(count, withPlaylists);
-    const gpodtest::Written written = gpodtest::WriteDatabase(folder, lib.tracks, lib.playlists, "iPod");
-    std::ofstream(folder + "/expected-dump.txt", std::ios::binary) << ExpectedDump(lib, written, "iPod");
+    const gpodtest::Written written =
+        gpodtest::WriteDatabase(folder, lib.tracks, lib.playlists, "iPod");
+    std::ofstream(folder + "/expected-dump.txt", std::ios::binary)
+        << ExpectedDump(lib, written, "iPod");
 }
 
 int Dump(const std::string& file) {
@@ -217,7 +231,8 @@ std::string RunSelf(const std::vector<std::string>& args) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string text;
@@ -267,17 +282,33 @@ void WalkInMemory(benchmark::State& state, const std::string& mountPoint) {
     }
 }
 
-// Keeps each benchmark's mean real time for the closing comparison.
-class ComparingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> milliseconds;
-};
+constexpr int kRounds = 9;
+
+void OneReadOurs(const std::string& mountPoint) {
+    CountingDialogs dialogs;
+    const iPodDatabase db(rb::New<rb::FolderItem>(DatabasePath(mountPoint)));
+    benchmark::DoNotOptimize(db.DB());
+}
+
+void OneReadLibgpod(const std::string& mountPoint) {
+    GError* error = nullptr;
+    Itdb_iTunesDB* db = itdb_parse(mountPoint.c_str(), &error);
+    g_clear_error(&error);
+    if (db)
+        itdb_free(db);
+}
+
+template <class F> double TimeOnce(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 } // namespace
 
@@ -296,6 +327,13 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "--peak-memory")
         return PeakMemory(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--time-one") {
+        // One read, released, in milliseconds.
+        const double ms = args[1] == "ours" ? TimeOnce([&] { OneReadOurs(args[2]); })
+                                            : TimeOnce([&] { OneReadLibgpod(args[2]); });
+        std::printf("%.3f\n", ms);
+        return 0;
+    }
 
     int tracks = 50000;
     std::string folder;
@@ -310,7 +348,8 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
     }
     if (folder.empty()) {
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+        const std::string self =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
         folder = self + "/itunesdb-" + std::to_string(tracks);
     }
     // Two shapes of the same tracks: a library with playlists of every size, and one
@@ -319,21 +358,24 @@ int main(int argc, char** argv) {
         std::string name, mountPoint;
         bool withPlaylists;
     };
-    const std::vector<Shape> shapes = {{"library", folder, true}, {"masteronly", folder + "-masteronly", false}};
+    const std::vector<Shape> shapes = {{"library", folder, true},
+                                       {"masteronly", folder + "-masteronly", false}};
 
     for (const Shape& shape : shapes) {
         if (!FileExists(shape.mountPoint + "/expected-dump.txt")) {
-            std::cerr << "Writing a " << tracks << "-track database with libgpod into " << shape.mountPoint
-                      << " (once)..." << std::endl;
+            std::cerr << "Writing a " << tracks << "-track database with libgpod into "
+                      << shape.mountPoint << " (once)..." << std::endl;
             WriteLibrary(shape.mountPoint, tracks, shape.withPlaylists);
         }
         // Both readers must find what was written before their times mean anything.
         const std::string expected = ReadText(shape.mountPoint + "/expected-dump.txt");
         const std::string ours = RunSelf({"--dump", DatabasePath(shape.mountPoint)});
         const std::string theirs = gpodtest::DumpWithLibgpod(DatabasePath(shape.mountPoint));
-        std::cout << shape.name << ": " << DatabasePath(shape.mountPoint) << ", " << tracks << " tracks, "
-                  << rb::FolderItem(DatabasePath(shape.mountPoint)).Length() / 1024 << " KB\n"
-                  << "  our dump matches what the generator wrote: " << (ours == expected ? "yes" : "NO") << "\n"
+        std::cout << shape.name << ": " << DatabasePath(shape.mountPoint) << ", " << tracks
+                  << " tracks, " << rb::FolderItem(DatabasePath(shape.mountPoint)).Length() / 1024
+                  << " KB\n"
+                  << "  our dump matches what the generator wrote: "
+                  << (ours == expected ? "yes" : "NO") << "\n"
                   << "  libgpod reads the same: " << (theirs == expected ? "yes" : "NO") << "\n";
         if (ours != expected)
             return 1;
@@ -350,29 +392,42 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("itdb_parse/" + shape.name).c_str(), ReadLibgpod, mp)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(3);
-        benchmark::RegisterBenchmark(("iPodDatabase_WalkInMemory/" + shape.name).c_str(), WalkInMemory, mp)
+        benchmark::RegisterBenchmark(("iPodDatabase_WalkInMemory/" + shape.name).c_str(),
+                                     WalkInMemory, mp)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(3);
     }
-    ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n");
-    const auto& ms = reporter.milliseconds;
+    // Side by side: each read in a fresh process of its own, as the program reads a
+    // database once, and the two readers taking turns, so that a change of the
+    // machine's load weighs on both alike; medians of the rounds. (Within one process
+    // the second and later reads find the memory the first one released, which on
+    // this kind of machine changes the time far more than the readers' own work.)
+    std::printf("\nSide by side, one read per fresh process, %d alternating rounds (medians):\n",
+                kRounds);
     for (const Shape& shape : shapes) {
-        const std::string a = "iPodDatabase/" + shape.name, b = "itdb_parse/" + shape.name;
-        if (ms.count(a) && ms.count(b))
-            std::printf("%-10s iPodDatabase %7.1f ms, itdb_parse %8.1f ms: ours takes %.2f times libgpod's time\n",
-                        shape.name.c_str(), ms.at(a), ms.at(b), ms.at(a) / ms.at(b));
+        std::vector<double> ours, theirs;
+        for (int round = 0; round < kRounds; ++round) {
+            ours.push_back(std::atof(RunSelf({"--time-one", "ours", shape.mountPoint}).c_str()));
+            theirs.push_back(
+                std::atof(RunSelf({"--time-one", "libgpod", shape.mountPoint}).c_str()));
+        }
+        const double a = Median(ours), b = Median(theirs);
+        std::printf("%-10s iPodDatabase %7.1f ms, itdb_parse %8.1f ms: ours takes %.2f times "
+                    "libgpod's time\n",
+                    shape.name.c_str(), a, b, a / b);
     }
     const long base = std::atol(RunSelf({"--peak-memory", "none", folder}).c_str());
     for (const Shape& shape : shapes) {
         const long ours = std::atol(RunSelf({"--peak-memory", "ours", shape.mountPoint}).c_str());
-        const long gpod = std::atol(RunSelf({"--peak-memory", "libgpod", shape.mountPoint}).c_str());
-        std::printf("%-10s peak resident memory of one read: iPodDatabase %.1f MB, itdb_parse %.1f MB "
-                    "(each includes the program's own %.1f MB)\n",
-                    shape.name.c_str(), ours / 1024.0, gpod / 1024.0, base / 1024.0);
+        const long gpod =
+            std::atol(RunSelf({"--peak-memory", "libgpod", shape.mountPoint}).c_str());
+        std::printf(
+            "%-10s peak resident memory of one read: iPodDatabase %.1f MB, itdb_parse %.1f MB "
+            "(each includes the program's own %.1f MB)\n",
+            shape.name.c_str(), ours / 1024.0, gpod / 1024.0, base / 1024.0);
     }
     return 0;
 }

@@ -22,7 +22,8 @@ using rb::UInt32;
 // file, so the accessors themselves check nothing.
 class iPodDatabase::Block {
 public:
-    Block(const char* bytes, Int32 size) : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size) {}
+    Block(const char* bytes, Int32 size)
+        : bytes_(reinterpret_cast<const unsigned char*>(bytes)), size_(size) {}
 
     Int32 Size() const { return size_; }
 
@@ -46,21 +47,40 @@ public:
         return (have | 0x20202020u) == want;
     }
     rb::String Raw(Int32 offset, Int32 length) const {
-        return rb::String(reinterpret_cast<const char*>(bytes_) + offset, static_cast<std::size_t>(length));
+        return rb::String(reinterpret_cast<const char*>(bytes_) + offset,
+                          static_cast<std::size_t>(length));
     }
 
     // UTF-16 little-endian to UTF-8. An unpaired surrogate or an odd last byte gives
     // U+FFFD, as the framework's conversions do.
     rb::String Utf16(Int32 offset, Int32 length) const {
-        rb::String out;
-        out.reserve(static_cast<std::size_t>(length) + static_cast<std::size_t>(length) / 2);
+        // Short texts (most of them) are decoded on the stack first, so that a text
+        // that fits in the string itself needs no allocation at all.
+        constexpr Int32 kShort = 256;
+        if (length <= kShort) {
+            char buffer[kShort * 3 / 2 + 4];
+            const std::size_t n = DecodeUtf16(offset, length, buffer);
+            return rb::String(buffer, n);
+        }
+        rb::String out(static_cast<std::size_t>(length) + static_cast<std::size_t>(length) / 2 + 4,
+                       '\0');
+        out.resize(DecodeUtf16(offset, length, out.data()));
+        return out;
+    }
+
+private:
+    // Decodes into `out`, which holds at least 3 bytes per 2 bytes of text plus 4 (a
+    // UTF-16 unit gives at most 3 bytes of UTF-8, a pair of them 4); returns the
+    // number of bytes written.
+    std::size_t DecodeUtf16(Int32 offset, Int32 length, char* const out) const {
+        char* o = out;
         const unsigned char* p = bytes_ + offset;
         const unsigned char* const end = p + (length & ~1);
         while (p < end) {
             char32_t cp = static_cast<char32_t>(p[0] | (p[1] << 8));
             p += 2;
             if (cp < 0x80) {
-                out.push_back(static_cast<char>(cp));
+                *o++ = static_cast<char>(cp);
                 continue;
             }
             if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -73,28 +93,28 @@ public:
                     cp = 0xFFFD;
                 }
             }
-            Append(out, cp);
+            o = Append(o, cp);
         }
         if (length & 1)
-            Append(out, 0xFFFD);
-        return out;
+            o = Append(o, 0xFFFD);
+        return static_cast<std::size_t>(o - out);
     }
 
-private:
-    static void Append(rb::String& out, char32_t cp) {
+    static char* Append(char* o, char32_t cp) {
         if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *o++ = static_cast<char>(0xC0 | (cp >> 6));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *o++ = static_cast<char>(0xE0 | (cp >> 12));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *o++ = static_cast<char>(0xF0 | (cp >> 18));
+            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
+        return o;
     }
 
     const unsigned char* bytes_;
@@ -105,14 +125,15 @@ namespace {
 
 // Dictionary keys, made once: the walk stores hundreds of thousands of entries.
 struct Keys {
-    rb::Variant title{"Title"}, location{"Location"}, album{"Album"}, artist{"Artist"}, genre{"Genre"},
-        fileType{"FileType"}, eq{"EQ Settings"}, comment{"Comment"}, category{"Category"},
-        composer{"Composer"}, grouping{"Grouping"}, description{"Description"}, podcastUrl{"Podcast URL"},
-        rssUrl{"RSS URL"}, chapter{"Chapter"}, subtitle{"Subtitle"}, show{"Show"}, episode{"Episode"},
+    rb::Variant title{"Title"}, location{"Location"}, album{"Album"}, artist{"Artist"},
+        genre{"Genre"}, fileType{"FileType"}, eq{"EQ Settings"}, comment{"Comment"},
+        category{"Category"}, composer{"Composer"}, grouping{"Grouping"},
+        description{"Description"}, podcastUrl{"Podcast URL"}, rssUrl{"RSS URL"},
+        chapter{"Chapter"}, subtitle{"Subtitle"}, show{"Show"}, episode{"Episode"},
         tvNetwork{"TV Network"}, albumArtist{"Album Artist"}, groupArtist{"Group Artist"},
         keywords{"Keywords"}, compilation{"Compilation"}, trackLength{"Track Length"}, list{"List"},
-        tracks{"Tracks"}, playlists{"Playlists"}, podcasts{"Podcasts"}, albums{"Albums"}, mhbd{"mhbd"},
-        mhlt{"mhlt"}, mhlp{"mhlp"}, mhla{"mhla"};
+        tracks{"Tracks"}, playlists{"Playlists"}, podcasts{"Podcasts"}, albums{"Albums"},
+        mhbd{"mhbd"}, mhlt{"mhlt"}, mhlp{"mhlp"}, mhla{"mhla"};
 };
 const Keys& K() {
     static const Keys keys;
@@ -123,32 +144,58 @@ const Keys& K() {
 const rb::Variant* DataObjectKey(UInt32 type) {
     const Keys& k = K();
     switch (type) {
-    case 1: return &k.title;
-    case 2: return &k.location;
-    case 3: return &k.album;
-    case 4: return &k.artist;
-    case 5: return &k.genre;
-    case 6: return &k.fileType;
-    case 7: return &k.eq;
-    case 8: return &k.comment;
-    case 9: return &k.category;
-    case 12: return &k.composer;
-    case 13: return &k.grouping;
-    case 14: return &k.description;
-    case 15: return &k.podcastUrl;
-    case 16: return &k.rssUrl;
-    case 17: return &k.chapter;
-    case 18: return &k.subtitle;
-    case 19: return &k.show;
-    case 20: return &k.episode;
-    case 21: return &k.tvNetwork;
-    case 22: return &k.albumArtist;
-    case 23: return &k.groupArtist;
-    case 24: return &k.keywords;
-    case 200: return &k.album;
-    case 201: return &k.artist;
-    case 203: return &k.podcastUrl;
-    default: return nullptr;
+    case 1:
+        return &k.title;
+    case 2:
+        return &k.location;
+    case 3:
+        return &k.album;
+    case 4:
+        return &k.artist;
+    case 5:
+        return &k.genre;
+    case 6:
+        return &k.fileType;
+    case 7:
+        return &k.eq;
+    case 8:
+        return &k.comment;
+    case 9:
+        return &k.category;
+    case 12:
+        return &k.composer;
+    case 13:
+        return &k.grouping;
+    case 14:
+        return &k.description;
+    case 15:
+        return &k.podcastUrl;
+    case 16:
+        return &k.rssUrl;
+    case 17:
+        return &k.chapter;
+    case 18:
+        return &k.subtitle;
+    case 19:
+        return &k.show;
+    case 20:
+        return &k.episode;
+    case 21:
+        return &k.tvNetwork;
+    case 22:
+        return &k.albumArtist;
+    case 23:
+        return &k.groupArtist;
+    case 24:
+        return &k.keywords;
+    case 200:
+        return &k.album;
+    case 201:
+        return &k.artist;
+    case 203:
+        return &k.podcastUrl;
+    default:
+        return nullptr;
     }
 }
 
@@ -156,16 +203,22 @@ const rb::Variant* DataObjectKey(UInt32 type) {
 const rb::Variant* SectionKey(UInt32 type) {
     const Keys& k = K();
     switch (type) {
-    case 1: return &k.tracks;
-    case 2: return &k.playlists;
-    case 3: return &k.podcasts;
-    case 4: return &k.albums;
-    default: return nullptr;
+    case 1:
+        return &k.tracks;
+    case 2:
+        return &k.playlists;
+    case 3:
+        return &k.podcasts;
+    case 4:
+        return &k.albums;
+    default:
+        return nullptr;
     }
 }
 
 rb::String DamagedText() {
-    return rb::LocalizedConstant("iPodDatabase.kDamaged", "The music database is damaged and cannot be read");
+    return rb::LocalizedConstant("iPodDatabase.kDamaged",
+                                 "The music database is damaged and cannot be read");
 }
 
 rb::String Where(Int64 position, const char* what) {
@@ -173,7 +226,9 @@ rb::String Where(Int64 position, const char* what) {
 }
 
 // A record or text that does not fit in its parent or the file.
-[[noreturn]] void PastEnd(const char* what, Int64 position) { throw rb::OutOfBoundsException(Where(position, what)); }
+[[noreturn]] void PastEnd(const char* what, Int64 position) {
+    throw rb::OutOfBoundsException(Where(position, what));
+}
 
 // Lengths that would make the walk stand still, go back or nest without end.
 [[noreturn]] void Malformed(const char* what, Int64 position) {
@@ -181,7 +236,8 @@ rb::String Where(Int64 position, const char* what) {
 }
 
 const char* PastEndOf(bool fileEnd) {
-    return fileEnd ? "a record runs past the end of the file" : "a record runs past the end of the record holding it";
+    return fileEnd ? "a record runs past the end of the file"
+                   : "a record runs past the end of the record holding it";
 }
 
 // The fields every record begins with, checked against the enclosing end.
@@ -215,6 +271,13 @@ void CheckHeaderLength(const Header& h) {
         Malformed("a record whose children would begin inside its own fields", h.position);
 }
 
+// Where the children of a checked record begin: after its header, or at its end when
+// the header claims more than the record holds (then it has none).
+Int32 FirstChild(const Header& h, Int32 recordEnd) {
+    return static_cast<Int32>(
+        std::min<Int64>(static_cast<Int64>(h.position) + h.headerLength, recordEnd));
+}
+
 // Decimal text of an entry's track id, and back: entries carry the unsigned id, the
 // track list is keyed by the same 32 bits taken as signed.
 Int32 TrackIdFromText(std::string_view text) {
@@ -245,12 +308,15 @@ iPodDatabase::iPodDatabase(rb::Ref<rb::FolderItem> dbFile) : mDBFile(std::move(d
         Read();
 }
 
-iPodDatabase::iPodDatabase(const rb::Bytes& contents) { ReadContents(contents.data(), static_cast<Int64>(contents.size())); }
+iPodDatabase::iPodDatabase(const rb::Bytes& contents) {
+    ReadContents(contents.data(), static_cast<Int64>(contents.size()));
+}
 
 namespace {
 void Report(const rb::RuntimeException& failure) {
     rb::MsgBox(failure.Message().empty()
-                   ? rb::LocalizedConstant("iPodDatabase.kReadFailed", "The music database could not be read.")
+                   ? rb::LocalizedConstant("iPodDatabase.kReadFailed",
+                                           "The music database could not be read.")
                    : failure.Message());
 }
 } // namespace
@@ -266,7 +332,8 @@ void iPodDatabase::Read() {
         rb::Ref<rb::BinaryStream> stream = mDBFile->OpenAsBinaryFile(false);
         if (!stream)
             throw rb::NilObjectException(
-                rb::LocalizedConstant("iPodDatabase.kCannotOpen", "The music database could not be opened") +
+                rb::LocalizedConstant("iPodDatabase.kCannotOpen",
+                                      "The music database could not be opened") +
                 " (error " + std::to_string(mDBFile->LastErrorCode()) + ").");
         stream->SetLittleEndian(true);
         length = stream->Length();
@@ -284,8 +351,8 @@ void iPodDatabase::Read() {
         const bool shortRead = stream->ReadError() || done != length;
         stream->Close();
         if (shortRead)
-            throw rb::RuntimeException(rb::LocalizedConstant("iPodDatabase.kCannotRead",
-                                                             "The music database could not be read from the disk."));
+            throw rb::RuntimeException(rb::LocalizedConstant(
+                "iPodDatabase.kCannotRead", "The music database could not be read from the disk."));
     } catch (const rb::RuntimeException& failure) {
         Report(failure);
         return;
@@ -306,7 +373,8 @@ void iPodDatabase::ReadContents(const char* contents, Int64 length) {
     }
 }
 
-Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::Dictionary& into, int depth) {
+Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::Dictionary& into,
+                              int depth) {
     if (depth > kMaxDepth)
         Malformed("records nested too deeply", position);
     const Header h = ReadHeader(data, position, end);
@@ -375,7 +443,7 @@ Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::
         // A section whose list is of a kind this reader does not know (current
         // players' artist lists, for one) is passed over whole: its items are not
         // records of the kinds read here.
-        const Int32 first = position + h.headerLength;
+        const Int32 first = FirstChild(h, recordEnd);
         if (static_cast<Int64>(first) + 4 <= recordEnd && !data.TagIs(first, "mhlt") &&
             !data.TagIs(first, "mhlp") && !data.TagIs(first, "mhla"))
             return recordEnd;
@@ -385,7 +453,7 @@ Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::
         name = &tagName;
     }
     auto record = rb::New<rb::Dictionary>();
-    for (Int32 p = position + h.headerLength; p < recordEnd;) {
+    for (Int32 p = FirstChild(h, recordEnd); p < recordEnd;) {
         const Int32 next = ReadChunk(data, p, recordEnd, *record, depth + 1);
         if (next <= p)
             Malformed("a record that does not move the walk forward", p);
@@ -397,7 +465,8 @@ Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::
     return recordEnd;
 }
 
-Int32 iPodDatabase::ReadItem(const Block& data, Int32 position, Int32 end, rb::Dictionary& item, int depth) {
+Int32 iPodDatabase::ReadItem(const Block& data, Int32 position, Int32 end, rb::Dictionary& item,
+                             int depth) {
     if (depth > kMaxDepth)
         Malformed("records nested too deeply", position);
     const Header h = ReadHeader(data, position, end);
@@ -405,7 +474,7 @@ Int32 iPodDatabase::ReadItem(const Block& data, Int32 position, Int32 end, rb::D
     CheckHeaderLength(h);
     PlaylistItem = 0;
     const Int32 itemEnd = position + h.total;
-    for (Int32 p = position + h.headerLength; p < itemEnd;) {
+    for (Int32 p = FirstChild(h, itemEnd); p < itemEnd;) {
         const Int32 next = ReadChunk(data, p, itemEnd, item, depth + 1);
         if (next <= p)
             Malformed("a record that does not move the walk forward", p);
@@ -415,8 +484,8 @@ Int32 iPodDatabase::ReadItem(const Block& data, Int32 position, Int32 end, rb::D
     return itemEnd;
 }
 
-Int32 iPodDatabase::ReadTracks(const Block& data, Int32 position, Int32 count, Int32 end, rb::Dictionary& into,
-                               int depth) {
+Int32 iPodDatabase::ReadTracks(const Block& data, Int32 position, Int32 count, Int32 end,
+                               rb::Dictionary& into, int depth) {
     auto list = rb::New<rb::Dictionary>();
     const Keys& k = K();
     for (Int32 i = 0; i < count; ++i) {
@@ -441,8 +510,8 @@ Int32 iPodDatabase::ReadPlaylists(const Block& data, Int32 position, Int32 count
     return ReadCollection(data, position, count, end, into, depth);
 }
 
-Int32 iPodDatabase::ReadAlbums(const Block& data, Int32 position, Int32 count, Int32 end, rb::Dictionary& into,
-                               int depth) {
+Int32 iPodDatabase::ReadAlbums(const Block& data, Int32 position, Int32 count, Int32 end,
+                               rb::Dictionary& into, int depth) {
     return ReadCollection(data, position, count, end, into, depth);
 }
 
@@ -466,16 +535,23 @@ rb::Variant iPodDatabase::List(std::string_view section) const {
         const auto root = mDB->Value(K().mhbd).ObjectValue<rb::Dictionary>();
         const auto sectionRecord = root->Value(rb::Variant(section)).ObjectValue<rb::Dictionary>();
         const auto list =
-            sectionRecord->Value(rb::TextEquals(section, "Tracks") ? K().mhlt : K().mhlp).ObjectValue<rb::Dictionary>();
+            sectionRecord->Value(rb::TextEquals(section, "Tracks") ? K().mhlt : K().mhlp)
+                .ObjectValue<rb::Dictionary>();
         return list->Value(K().list);
     } catch (const rb::KeyNotFoundException&) {
         return {};
     }
 }
 
-rb::Ref<rb::Dictionary> iPodDatabase::Tracks() const { return ObjectOrNil<rb::Dictionary>(List("Tracks")); }
-rb::Ref<rb::Collection> iPodDatabase::Playlists() const { return ObjectOrNil<rb::Collection>(List("Playlists")); }
-rb::Ref<rb::Collection> iPodDatabase::Podcasts() const { return ObjectOrNil<rb::Collection>(List("Podcasts")); }
+rb::Ref<rb::Dictionary> iPodDatabase::Tracks() const {
+    return ObjectOrNil<rb::Dictionary>(List("Tracks"));
+}
+rb::Ref<rb::Collection> iPodDatabase::Playlists() const {
+    return ObjectOrNil<rb::Collection>(List("Playlists"));
+}
+rb::Ref<rb::Collection> iPodDatabase::Podcasts() const {
+    return ObjectOrNil<rb::Collection>(List("Podcasts"));
+}
 
 namespace {
 void AddToGroup(rb::Dictionary& groups, const rb::Variant& track, const rb::Dictionary& trackRecord,
@@ -523,9 +599,15 @@ rb::Ref<rb::Dictionary> iPodDatabase::DataDictionary(std::string_view key,
     return groups;
 }
 
-rb::Ref<rb::Dictionary> iPodDatabase::Artists() const { return DataDictionary("Artist"); }
-rb::Ref<rb::Dictionary> iPodDatabase::Albums() const { return DataDictionary("Album"); }
-rb::Ref<rb::Dictionary> iPodDatabase::Genres() const { return DataDictionary("Genre"); }
+rb::Ref<rb::Dictionary> iPodDatabase::Artists() const {
+    return DataDictionary("Artist");
+}
+rb::Ref<rb::Dictionary> iPodDatabase::Albums() const {
+    return DataDictionary("Album");
+}
+rb::Ref<rb::Dictionary> iPodDatabase::Genres() const {
+    return DataDictionary("Genre");
+}
 rb::Ref<rb::Dictionary> iPodDatabase::Artists(const rb::Ref<rb::Collection>& tracks) const {
     return DataDictionary("Artist", tracks);
 }
@@ -536,7 +618,8 @@ rb::Ref<rb::Dictionary> iPodDatabase::Genres(const rb::Ref<rb::Collection>& trac
     return DataDictionary("Genre", tracks);
 }
 
-rb::Ref<rb::Collection> iPodDatabase::PlaylistTracks(const rb::Ref<rb::Dictionary>& playlist) const {
+rb::Ref<rb::Collection>
+iPodDatabase::PlaylistTracks(const rb::Ref<rb::Dictionary>& playlist) const {
     auto result = rb::New<rb::Collection>();
     if (!playlist)
         throw rb::NilObjectException("no playlist");
@@ -544,7 +627,8 @@ rb::Ref<rb::Collection> iPodDatabase::PlaylistTracks(const rb::Ref<rb::Dictionar
     for (Int32 i = 0; i < playlist->Count(); ++i) {
         rb::YieldToRunLoop();
         const rb::Variant key = playlist->Key(i);
-        if (key.VarType() == rb::Variant::Type::String && rb::TextEquals(key.StringValue(), "Title"))
+        if (key.VarType() == rb::Variant::Type::String &&
+            rb::TextEquals(key.StringValue(), "Title"))
             continue;
         const rb::Variant value = playlist->Value(key);
         Int32 id;

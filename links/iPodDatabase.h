@@ -56,7 +56,8 @@ public:
     // texts that differ only in letter case form one group. Over all tracks, a
     // database without tracks gives an empty Dictionary.
     rb::Ref<rb::Dictionary> DataDictionary(std::string_view key) const;
-    rb::Ref<rb::Dictionary> DataDictionary(std::string_view key, const rb::Ref<rb::Collection>& tracks) const;
+    rb::Ref<rb::Dictionary> DataDictionary(std::string_view key,
+                                           const rb::Ref<rb::Collection>& tracks) const;
     rb::Ref<rb::Dictionary> Artists() const;
     rb::Ref<rb::Dictionary> Albums() const;
     rb::Ref<rb::Dictionary> Genres() const;
@@ -77,7 +78,8 @@ private:
     void ReadContents(const char* contents, rb::Int64 length);
     // Each returns the position of what follows the record or list; `end` is the end
     // of the enclosing record (or of the file) that the record must fit in.
-    rb::Int32 ReadChunk(const Block& data, rb::Int32 position, rb::Int32 end, rb::Dictionary& into, int depth);
+    rb::Int32 ReadChunk(const Block& data, rb::Int32 position, rb::Int32 end, rb::Dictionary& into,
+                        int depth);
     rb::Int32 ReadTracks(const Block& data, rb::Int32 position, rb::Int32 count, rb::Int32 end,
                          rb::Dictionary& into, int depth);
     rb::Int32 ReadPlaylists(const Block& data, rb::Int32 position, rb::Int32 count, rb::Int32 end,
@@ -85,7 +87,8 @@ private:
     rb::Int32 ReadAlbums(const Block& data, rb::Int32 position, rb::Int32 count, rb::Int32 end,
                          rb::Dictionary& into, int depth);
     // One list item: its children walked into `item`; returns the item's end.
-    rb::Int32 ReadItem(const Block& data, rb::Int32 position, rb::Int32 end, rb::Dictionary& item, int depth);
+    rb::Int32 ReadItem(const Block& data, rb::Int32 position, rb::Int32 end, rb::Dictionary& item,
+                       int depth);
     rb::Int32 ReadCollection(const Block& data, rb::Int32 position, rb::Int32 count, rb::Int32 end,
                              rb::Dictionary& into, int depth);
 

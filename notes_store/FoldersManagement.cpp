@@ -1,8 +1,17 @@
 #include "notes_store/FoldersManagement.h"
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "mbs/FolderItemMBS.h"
+#include "mbs/StandardFolders.h"
 #include "notes_store/GlobalLocales.h"
+#include "rbframework/Dictionary.h"
+#include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Locale.h"
+#include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 
 namespace FoldersManagement {
@@ -12,6 +21,91 @@ namespace {
 SheetParentProvider& SheetParent() {
     static SheetParentProvider provider;
     return provider;
+}
+
+OpenNotesFolderProvider& OpenNotesFolder() {
+    static OpenNotesFolderProvider provider;
+    return provider;
+}
+
+// The path with every link resolved; a part that does not exist yet is kept as written
+// below the deepest part that does. The item's own path when even that fails.
+rb::String CanonicalPath(const rb::FolderItem& item) {
+    std::error_code error;
+    const std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(item.NativePath(), error);
+    if (error || canonical.empty())
+        return item.NativePath();
+    rb::String path = canonical.string();
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Whether `path` is `folder` or lies below it (both canonical).
+bool WithinOrSame(const rb::String& path, const rb::String& folder) {
+    if (path.compare(0, folder.size(), folder) != 0)
+        return false;
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
+// The canonical paths of every folder of `type` in `domain`.
+std::vector<rb::String> CanonicalFolders(rb::Int32 domain, mbs::FolderType type) {
+    std::vector<rb::String> paths;
+    for (const auto& folder : mbs::FindFolders(domain, type))
+        paths.push_back(CanonicalPath(*folder));
+    return paths;
+}
+
+bool IsOneOf(const rb::String& path, const std::vector<rb::String>& folders) {
+    for (const auto& folder : folders)
+        if (path == folder)
+            return true;
+    return false;
+}
+
+// The folders from `start` (canonical) up to the top of its volume, canonical too: a
+// canonical path holds no link, so neither does any folder above it.
+std::vector<rb::String> WalkUp(const rb::String& start) {
+    std::vector<rb::String> walk;
+    for (rb::Ref<rb::FolderItem> at = rb::New<rb::FolderItem>(start); at; at = at->Parent()) {
+        walk.push_back(at->NativePath());
+        rb::YieldToRunLoop();
+    }
+    return walk;
+}
+
+// The domains in the order they are searched.
+constexpr rb::Int32 kDomains[] = {mbs::kClassicDomain, mbs::kUserDomain,   mbs::kNetworkDomain,
+                                  mbs::kLocalDomain,   mbs::kSystemDomain, mbs::kOnAppropriateDisk,
+                                  mbs::kOnSystemDisk};
+
+bool ReservedInDomain(rb::Int32 domain, const rb::String& path, const std::vector<rb::String>& walk,
+                      bool isFolder) {
+    using mbs::FolderType;
+    // Anything inside a library or system folder.
+    for (FolderType type : {FolderType::Library, FolderType::System})
+        for (const auto& folder : CanonicalFolders(domain, type))
+            if (IsOneOf(folder, walk))
+                return true;
+    if (!isFolder)
+        return false;
+    // The standard folders themselves, not what they hold; of the public folder, the
+    // folders directly inside it.
+    for (FolderType type : {FolderType::Desktop, FolderType::SystemDesktop, FolderType::Users})
+        if (IsOneOf(path, CanonicalFolders(domain, type)))
+            return true;
+    if (walk.size() > 1 && IsOneOf(walk[1], CanonicalFolders(domain, FolderType::Public)))
+        return true;
+    for (FolderType type :
+         {FolderType::SharedUserData, FolderType::CurrentUser, FolderType::CurrentUserRemote,
+          FolderType::Applications, FolderType::Documents, FolderType::MovieDocuments,
+          FolderType::MusicDocuments, FolderType::PictureDocuments, FolderType::InternetSites,
+          FolderType::DeveloperApplications, FolderType::Downloads, FolderType::Templates,
+          FolderType::FileSystemRoot})
+        if (IsOneOf(path, CanonicalFolders(domain, type)))
+            return true;
+    return false;
 }
 
 struct ErrorTexts {
@@ -88,14 +182,110 @@ void ReplaceFirst(rb::String& text, std::string_view placeholder, std::string_vi
 
 } // namespace
 
+rb::Ref<rb::FolderItem> SelectFolder(const rb::String& prompt) {
+    rb::Ref<rb::FolderItem> chosen = rb::SelectFolder(prompt);
+    if (!chosen)
+        return nullptr;
+    return CheckFolder(chosen) ? chosen : nullptr;
+}
+
+bool CheckFolder(const rb::Ref<rb::FolderItem>& item) {
+    if (!item)
+        return false;
+    if (!item->Parent()) {
+        FolderError(item->DisplayName(), kErrorVolumeSelected, kActionNone);
+        return false;
+    }
+    if (const rb::Int32 code = TestPath(item); code < 0) {
+        FolderError(item->DisplayName(), code, kActionNone);
+        return false;
+    }
+    if (item->Locked()) {
+        FolderError(item->DisplayName(), kErrorLocked, kActionNone);
+        return false;
+    }
+    if (!GetFolderPermissions(item)) {
+        FolderError(item->DisplayName(), kErrorNoPermission, kActionNone);
+        return false;
+    }
+    return true;
+}
+
+rb::Int32 TestPath(const rb::Ref<rb::FolderItem>& item) {
+    if (!item)
+        throw rb::NilObjectException("FoldersManagement.TestPath: the item is nil");
+    const rb::String path = CanonicalPath(*item);
+
+    // A folder inside the open notes folder, or one holding it, would have a sync or a
+    // new source take the open notes over (or empty them); both are refused like the
+    // open folder itself.
+    if (const auto& provider = OpenNotesFolder()) {
+        if (const rb::Ref<rb::FolderItem> open = provider()) {
+            const rb::String openPath = CanonicalPath(*open);
+            if (WithinOrSame(path, openPath) || WithinOrSame(openPath, path))
+                return kErrorInUse;
+        }
+    }
+
+    if (rb::TextEquals(item->Type(), "AppType"))
+        return kErrorIsApplication;
+
+    const bool isFolder = item->Directory();
+    rb::String start = path;
+    if (!isFolder) {
+        const rb::Ref<rb::FolderItem> parent = rb::New<rb::FolderItem>(path)->Parent();
+        start = parent ? parent->NativePath() : rb::String();
+    }
+    const std::vector<rb::String> walk = start.empty() ? std::vector<rb::String>{} : WalkUp(start);
+    for (rb::Int32 domain : kDomains) {
+        if (ReservedInDomain(domain, path, walk, isFolder))
+            return kErrorReservedToSystem;
+        rb::YieldToRunLoop();
+    }
+    return kPathUsable;
+}
+
+rb::Ref<rb::Dictionary> CheckFolderContents(const rb::Ref<rb::FolderItem>& folder) {
+    auto contents = rb::New<rb::Dictionary>();
+    if (!folder || !folder->Directory())
+        return contents;
+    rb::Int32 folders = 0;
+    rb::Int32 files = 0;
+    if (const auto size = mbs::CalculateDirectorySizeMBS(folder, false, 0)) {
+        folders = size->VisibleFolderCount;
+        files = size->VisibleFilesCount;
+        if (folders == 0 && files == 0) {
+            folders = size->FolderCount;
+            files = size->FilesCount;
+            // Files the system keeps in folders of its own accord say nothing of the
+            // user's contents.
+            for (const char* name : {".DS_Store", ".localized", "Icon\r"}) {
+                if (files < 1)
+                    break;
+                const rb::Ref<rb::FolderItem> child = folder->TrueChild(name);
+                if (child && child->Exists() && !child->Directory())
+                    --files;
+                rb::YieldToRunLoop();
+            }
+            if (folders + files >= 1)
+                contents->Value("Invisible", true);
+        }
+    }
+    contents->Value("FolderCount", folders);
+    contents->Value("FilesCount", files);
+    return contents;
+}
+
 bool GetFolderPermissions(const rb::Ref<rb::FolderItem>& item) {
     if (!item)
         return false;
-    if (item->Exists() && !item->IsWriteable())
+    // An item without a permission record (one that does not exist yet) passes; its
+    // parent decides whether it may be created, renamed or removed.
+    if (const auto permissions = mbs::PermissionsMBS(item); permissions && !permissions->CanWrite())
         return false;
-    // The parent decides whether the item may be created, renamed or removed.
-    rb::Ref<rb::FolderItem> parent = item->Parent();
-    if (parent && parent->Exists() && !parent->IsWriteable())
+    const rb::Ref<rb::FolderItem> parent = item->Parent();
+    if (const auto permissions = mbs::PermissionsMBS(parent);
+        permissions && !permissions->CanWrite())
         return false;
     return true;
 }
@@ -146,6 +336,10 @@ rb::String kVolumeSelectedExplanation() {
 
 void SetSheetParentProvider(SheetParentProvider provider) {
     SheetParent() = std::move(provider);
+}
+
+void SetOpenNotesFolderProvider(OpenNotesFolderProvider provider) {
+    OpenNotesFolder() = std::move(provider);
 }
 
 } // namespace FoldersManagement

@@ -8,6 +8,10 @@
 #include "app/Declares.h"
 #include "app/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
+#include "notes_store/FoldersManagement.h"
+#include "notes_store/ScribletClass.h"
+#include "rbframework/FolderItem.h"
+#include "support/TempFolder.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/Text.h"
@@ -171,3 +175,19 @@ TEST(MainWindow, InitWinAppliesTheSettingsAndSavePrefsStoresTheWindowAndQuits) {
 }
 
 } // namespace
+
+TEST(App, FolderChecksRefuseTheNotesFolderTheMainWindowHasOpen) {
+    testsupport::TempFolder temp;
+    const auto notes = rb::New<rb::FolderItem>(temp.MakeFolder("Notes"));
+    const auto inside = rb::New<rb::FolderItem>(temp.MakeFolder("Notes/Inside"));
+    class App app;
+    EXPECT_EQ(FoldersManagement::TestPath(notes), FoldersManagement::kErrorVolumeSelected);
+
+    app.mWin = rb::New<MainWindow>();
+    app.mWin->Scriblet = rb::New<ScribletClass>(notes, nullptr);
+    EXPECT_EQ(FoldersManagement::TestPath(notes), FoldersManagement::kErrorInUse);
+    EXPECT_EQ(FoldersManagement::TestPath(inside), FoldersManagement::kErrorInUse);
+
+    app.mWin->Scriblet = nullptr;
+    EXPECT_EQ(FoldersManagement::TestPath(inside), FoldersManagement::kErrorVolumeSelected);
+}

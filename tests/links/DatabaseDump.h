@@ -28,17 +28,20 @@ inline std::string DumpDatabase(const iPodDatabase& db) {
             byId.emplace_back(static_cast<std::uint32_t>(key.IntegerValue()),
                               tracks->Value(key).ObjectValue<rb::Dictionary>());
         }
-        std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(byId.begin(), byId.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [id, track] : byId)
-            out += "track\t" + std::to_string(id) + "\t" + text(track, "Title") + "\t" + text(track, "Artist") +
-                   "\t" + text(track, "Album") + "\t" + text(track, "Genre") + "\n";
+            out += "track\t" + std::to_string(id) + "\t" + text(track, "Title") + "\t" +
+                   text(track, "Artist") + "\t" + text(track, "Album") + "\t" +
+                   text(track, "Genre") + "\n";
     }
     if (const rb::Ref<rb::Collection> playlists = db.Playlists()) {
         for (rb::Int32 i = 1; i <= playlists->Count(); ++i) {
             const auto playlist = playlists->Item(i).ObjectValue<rb::Dictionary>();
             int entries = 0;
             for (const rb::Variant& key : playlist->Keys())
-                if (key.VarType() == rb::Variant::Type::String && rb::TextStartsWith(key.StringValue(), "Playlist Item "))
+                if (key.VarType() == rb::Variant::Type::String &&
+                    rb::TextStartsWith(key.StringValue(), "Playlist Item "))
                     ++entries;
             out += "playlist\t" + text(playlist, "Title") + "\t" + std::to_string(entries) + "\n";
         }

@@ -33,7 +33,7 @@ struct PlaylistSpec {
 };
 
 struct Written {
-    std::string databasePath;      // <mount point>/iPod_Control/iTunes/iTunesDB
+    std::string databasePath;       // <mount point>/iPod_Control/iTunes/iTunesDB
     std::vector<std::uint32_t> ids; // the id libgpod gave each track, in spec order
 };
 
@@ -43,7 +43,9 @@ inline void MakeFolder(const std::string& path) {
         throw std::runtime_error("cannot create " + path);
     }
 }
-inline gchar* Dup(const std::string& text) { return text.empty() ? nullptr : g_strdup(text.c_str()); }
+inline gchar* Dup(const std::string& text) {
+    return text.empty() ? nullptr : g_strdup(text.c_str());
+}
 } // namespace detail
 
 // Lays out `mountPoint` (an existing folder) as a player and writes a database of
@@ -83,7 +85,14 @@ inline Written WriteDatabase(const std::string& mountPoint, const std::vector<Tr
             t->podcastrss = detail::Dup(spec.podcastRss);
         }
         // itdb_track_add walks the whole list for every track; this is what it
-        // amounts to for a new track (libgpod numbers the ids again when writing).
+        // amounts to for a new track: a unique database id (libgpod's reader relies
+        // on it), the time added, and an id that libgpod numbers again when writing.
+        std::uint64_t mix = (i + 1) * 0x9E3779B97F4A7C15ull;
+        mix = (mix ^ (mix >> 30)) * 0xBF58476D1CE4E5B9ull;
+        mix = (mix ^ (mix >> 27)) * 0x94D049BB133111EBull;
+        t->dbid = mix ^ (mix >> 31);
+        t->dbid2 = t->dbid;
+        t->time_added = 1700000000 + static_cast<time_t>(i);
         t->itdb = db;
         t->id = static_cast<guint32>(i + 1);
         db->tracks = g_list_prepend(db->tracks, t);
@@ -137,15 +146,17 @@ inline std::string DumpWithLibgpod(const std::string& databasePath) {
     for (GList* l = db->tracks; l; l = l->next) {
         tracks.push_back(static_cast<Itdb_Track*>(l->data));
     }
-    std::sort(tracks.begin(), tracks.end(), [](const Itdb_Track* a, const Itdb_Track* b) { return a->id < b->id; });
+    std::sort(tracks.begin(), tracks.end(),
+              [](const Itdb_Track* a, const Itdb_Track* b) { return a->id < b->id; });
     std::string out;
     for (const Itdb_Track* t : tracks) {
-        out += "track\t" + std::to_string(t->id) + "\t" + text(t->title) + "\t" + text(t->artist) + "\t" +
-               text(t->album) + "\t" + text(t->genre) + "\n";
+        out += "track\t" + std::to_string(t->id) + "\t" + text(t->title) + "\t" + text(t->artist) +
+               "\t" + text(t->album) + "\t" + text(t->genre) + "\n";
     }
     for (GList* l = db->playlists; l; l = l->next) {
         const auto* pl = static_cast<Itdb_Playlist*>(l->data);
-        out += "playlist\t" + text(pl->name) + "\t" + std::to_string(g_list_length(pl->members)) + "\n";
+        out += "playlist\t" + text(pl->name) + "\t" + std::to_string(g_list_length(pl->members)) +
+               "\n";
     }
     itdb_free(db);
     return out;

@@ -25,7 +25,8 @@ inline void Set32(Blob& blob, std::size_t offset, std::uint32_t value) {
 inline std::uint32_t Get32(const Blob& blob, std::size_t offset) {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(blob[offset + i])) << (8 * i);
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(blob[offset + i]))
+                 << (8 * i);
     }
     return value;
 }
@@ -59,7 +60,9 @@ inline Blob List(std::string_view tag, std::uint32_t count, const Blob& items,
     return list;
 }
 
-inline Blob Root(const Blob& sections) { return Record("mhbd", 104, sections); }
+inline Blob Root(const Blob& sections) {
+    return Record("mhbd", 104, sections);
+}
 
 inline Blob Section(std::uint32_t type, const Blob& records) {
     return Record("mhsd", 96, records, {{12, type}});
@@ -73,8 +76,12 @@ inline Blob Track(std::uint32_t id, std::uint32_t lengthMs, bool compilation,
     return track;
 }
 
-inline Blob Playlist(const Blob& children) { return Record("mhyp", 108, children); }
-inline Blob Album(const Blob& children) { return Record("mhia", 88, children); }
+inline Blob Playlist(const Blob& children) {
+    return Record("mhyp", 108, children);
+}
+inline Blob Album(const Blob& children) {
+    return Record("mhia", 88, children);
+}
 
 // A text data object in the UTF-16 layout: length in bytes at 28, text at 40.
 inline Blob Text(std::uint32_t type, std::u16string_view text) {

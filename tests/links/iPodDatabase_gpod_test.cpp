@@ -14,8 +14,8 @@ using gpodtest::TrackSpec;
 
 namespace {
 
-TrackSpec Song(std::string title, std::string artist, std::string album, std::string genre, std::string location,
-               std::int32_t lengthMs, bool compilation = false) {
+TrackSpec Song(std::string title, std::string artist, std::string album, std::string genre,
+               std::string location, std::int32_t lengthMs, bool compilation = false) {
     TrackSpec t;
     t.title = std::move(title);
     t.artist = std::move(artist);
@@ -29,12 +29,15 @@ TrackSpec Song(std::string title, std::string artist, std::string album, std::st
 
 std::vector<TrackSpec> SampleTracks() {
     std::vector<TrackSpec> tracks = {
-        Song("Café del Mar", "Björk", "Homogénic", "Électronique", ":iPod_Control:Music:F00:AAAA.mp3", 241000),
-        Song("日本語の歌", "歌手", "アルバム", "J-Pop", ":iPod_Control:Music:F01:BBBB.m4a", 180500, true),
+        Song("Café del Mar", "Björk", "Homogénic", "Électronique",
+             ":iPod_Control:Music:F00:AAAA.mp3", 241000),
+        Song("日本語の歌", "歌手", "アルバム", "J-Pop", ":iPod_Control:Music:F01:BBBB.m4a", 180500,
+             true),
         Song("\xF0\x9F\x8E\xB5 Notes and emoji \xF0\x9F\x98\x80", "Ünïcödé", "", "Rock", "", 1),
         Song("Plain", "Björk", "Homogénic", "Électronique", "", 0),
         Song("Only a title", "", "", "", "", 99),
-        Song("Episode 1", "Host", "The Show", "Podcast", ":iPod_Control:Music:F02:CCCC.mp3", 3600000),
+        Song("Episode 1", "Host", "The Show", "Podcast", ":iPod_Control:Music:F02:CCCC.mp3",
+             3600000),
     };
     tracks[0].composer = "Composer";
     tracks[0].comment = "A comment";
@@ -57,7 +60,9 @@ std::string Text(const rb::Ref<rb::Dictionary>& d, const char* key) {
     return d->HasKey(key) ? d->Value(key).StringValue() : std::string("(none)");
 }
 
-std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
+std::string OrNone(const std::string& s) {
+    return s.empty() ? "(none)" : s;
+}
 
 rb::Ref<rb::Dictionary> At(const rb::Ref<rb::Collection>& c, int i) {
     return c->Item(i).ObjectValue<rb::Dictionary>();
@@ -73,7 +78,8 @@ protected:
 TEST_F(iPodDatabaseGpod, FindsWhatLibgpodWrote) {
     const auto tracks = SampleTracks();
     const auto playlists = SamplePlaylists();
-    const gpodtest::Written written = gpodtest::WriteDatabase(temp.Path(), tracks, playlists, "My iPod");
+    const gpodtest::Written written =
+        gpodtest::WriteDatabase(temp.Path(), tracks, playlists, "My iPod");
 
     const iPodDatabase db(rb::New<rb::FolderItem>(written.databasePath));
     ASSERT_TRUE(dialogs.Messages().empty()) << dialogs.Messages().front();
@@ -92,7 +98,8 @@ TEST_F(iPodDatabaseGpod, FindsWhatLibgpodWrote) {
     ASSERT_EQ(list->Count(), static_cast<rb::Int32>(tracks.size()));
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         SCOPED_TRACE(tracks[i].title);
-        const auto track = list->Value(static_cast<rb::Int32>(written.ids[i])).ObjectValue<rb::Dictionary>();
+        const auto track =
+            list->Value(static_cast<rb::Int32>(written.ids[i])).ObjectValue<rb::Dictionary>();
         EXPECT_EQ(Text(track, "Title"), OrNone(tracks[i].title));
         EXPECT_EQ(Text(track, "Artist"), OrNone(tracks[i].artist));
         EXPECT_EQ(Text(track, "Album"), OrNone(tracks[i].album));
@@ -157,14 +164,15 @@ TEST_F(iPodDatabaseGpod, FindsWhatLibgpodWrote) {
 TEST_F(iPodDatabaseGpod, DumpMatchesWhatWasWrittenAndWhatLibgpodReads) {
     const auto tracks = SampleTracks();
     const auto playlists = SamplePlaylists();
-    const gpodtest::Written written = gpodtest::WriteDatabase(temp.Path(), tracks, playlists, "My iPod");
+    const gpodtest::Written written =
+        gpodtest::WriteDatabase(temp.Path(), tracks, playlists, "My iPod");
     const iPodDatabase db(rb::New<rb::FolderItem>(written.databasePath));
 
     // libgpod numbers the tracks in the order written.
     std::string expected;
     for (std::size_t i = 0; i < tracks.size(); ++i)
-        expected += "track\t" + std::to_string(written.ids[i]) + "\t" + tracks[i].title + "\t" + tracks[i].artist +
-                    "\t" + tracks[i].album + "\t" + tracks[i].genre + "\n";
+        expected += "track\t" + std::to_string(written.ids[i]) + "\t" + tracks[i].title + "\t" +
+                    tracks[i].artist + "\t" + tracks[i].album + "\t" + tracks[i].genre + "\n";
     expected += "playlist\tMy iPod\t" + std::to_string(tracks.size()) + "\n";
     for (const PlaylistSpec& p : playlists)
         expected += "playlist\t" + p.title + "\t" + std::to_string(p.members.size()) + "\n";
@@ -175,7 +183,8 @@ TEST_F(iPodDatabaseGpod, DumpMatchesWhatWasWrittenAndWhatLibgpodReads) {
 }
 
 TEST_F(iPodDatabaseGpod, DatabaseWithoutTracksReads) {
-    const gpodtest::Written written = gpodtest::WriteDatabase(temp.Path(), {}, {{"Nothing yet", {}, false}});
+    const gpodtest::Written written =
+        gpodtest::WriteDatabase(temp.Path(), {}, {{"Nothing yet", {}, false}});
     const iPodDatabase db(rb::New<rb::FolderItem>(written.databasePath));
     EXPECT_TRUE(dialogs.Messages().empty());
     ASSERT_TRUE(db.Tracks());

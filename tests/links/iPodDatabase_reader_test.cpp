@@ -31,7 +31,9 @@ Blob TracksSection(const std::vector<TrackText>& tracks) {
     return Section(1, List("mhlt", static_cast<std::uint32_t>(tracks.size()), items));
 }
 
-Blob PlaylistsSection(const Blob& playlists, std::uint32_t count) { return Section(2, List("mhlp", count, playlists)); }
+Blob PlaylistsSection(const Blob& playlists, std::uint32_t count) {
+    return Section(2, List("mhlp", count, playlists));
+}
 
 rb::Int32 IdOf(const rb::Variant& track) {
     return track.ObjectValue<rb::Dictionary>()->Value("Track Length").IntegerValue();
@@ -52,7 +54,8 @@ protected:
 } // namespace
 
 TEST_F(iPodDatabaseReader, NilOrMissingFileReadsNothingAndShowsNothing) {
-    for (const rb::Ref<rb::FolderItem>& file : {rb::Ref<rb::FolderItem>(), temp.ItemOf("iTunesDB")}) {
+    for (const rb::Ref<rb::FolderItem>& file :
+         {rb::Ref<rb::FolderItem>(), temp.ItemOf("iTunesDB")}) {
         const iPodDatabase db(file);
         EXPECT_FALSE(db.DB());
         EXPECT_TRUE(db.List("Tracks").IsNil());
@@ -72,7 +75,8 @@ TEST_F(iPodDatabaseReader, ReadsTheFileGiven) {
     EXPECT_TRUE(dialogs.Records().empty());
     ASSERT_TRUE(db.Tracks());
     EXPECT_EQ(db.Tracks()->Count(), 2);
-    EXPECT_EQ(db.List("tracks").ObjectValue<rb::Dictionary>(), db.Tracks()); // name without regard to case
+    EXPECT_EQ(db.List("tracks").ObjectValue<rb::Dictionary>(),
+              db.Tracks()); // name without regard to case
 }
 
 TEST_F(iPodDatabaseReader, FailuresAreShownOnceWithTheirOwnText) {
@@ -92,7 +96,8 @@ TEST_F(iPodDatabaseReader, FailuresAreShownOnceWithTheirOwnText) {
         temp.WriteFile("iTunesDB", c.contents);
         const iPodDatabase db(temp.ItemOf("iTunesDB"));
         ASSERT_EQ(dialogs.Count(RecordingDialogService::Kind::MsgBox), 1u);
-        EXPECT_NE(dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find(c.words), std::string::npos);
+        EXPECT_NE(dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find(c.words),
+                  std::string::npos);
         // The failure came during the walk: an empty result, no lists.
         ASSERT_TRUE(db.DB());
         EXPECT_EQ(db.DB()->Count(), 0);
@@ -106,8 +111,9 @@ TEST_F(iPodDatabaseReader, FileThatCannotBeOpenedIsShownAndLeavesNoResult) {
     temp.MakeFolder("iTunesDB");
     const iPodDatabase db(temp.ItemOf("iTunesDB"));
     ASSERT_EQ(dialogs.Count(RecordingDialogService::Kind::MsgBox), 1u);
-    EXPECT_NE(dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find("could not be opened"),
-              std::string::npos);
+    EXPECT_NE(
+        dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find("could not be opened"),
+        std::string::npos);
     EXPECT_FALSE(db.DB());
     EXPECT_FALSE(db.Tracks());
 }
@@ -129,9 +135,11 @@ TEST_F(iPodDatabaseReader, GroupsTracksByTheirText) {
         std::u16string artist;
         bool has;
     };
-    const T tracks[] = {{1, u"A", true}, {2, u"B", true}, {3, u"a", true}, {4, u"", true}, {5, u"", false}};
+    const T tracks[] = {
+        {1, u"A", true}, {2, u"B", true}, {3, u"a", true}, {4, u"", true}, {5, u"", false}};
     for (const T& t : tracks)
-        items += Track(t.id, t.id, false, Text(1, u"Song") + (t.has ? Text(4, t.artist) : Blob()) + Text(5, u"Pop"));
+        items += Track(t.id, t.id, false,
+                       Text(1, u"Song") + (t.has ? Text(4, t.artist) : Blob()) + Text(5, u"Pop"));
     const iPodDatabase db(rb::Bytes(Root(Section(1, List("mhlt", 5, items)))));
 
     const auto artists = db.Artists();
@@ -139,14 +147,18 @@ TEST_F(iPodDatabaseReader, GroupsTracksByTheirText) {
     // group of its own; a track without an artist is in none.
     ASSERT_EQ(artists->Count(), 3);
     EXPECT_EQ(artists->Key(0).StringValue(), "A");
-    EXPECT_EQ(LengthsOf(artists->Value("A").ObjectValue<rb::Collection>()), (std::vector<rb::Int32>{1, 3}));
-    EXPECT_EQ(LengthsOf(artists->Value("B").ObjectValue<rb::Collection>()), std::vector<rb::Int32>{2});
-    EXPECT_EQ(LengthsOf(artists->Value("").ObjectValue<rb::Collection>()), std::vector<rb::Int32>{4});
+    EXPECT_EQ(LengthsOf(artists->Value("A").ObjectValue<rb::Collection>()),
+              (std::vector<rb::Int32>{1, 3}));
+    EXPECT_EQ(LengthsOf(artists->Value("B").ObjectValue<rb::Collection>()),
+              std::vector<rb::Int32>{2});
+    EXPECT_EQ(LengthsOf(artists->Value("").ObjectValue<rb::Collection>()),
+              std::vector<rb::Int32>{4});
     EXPECT_EQ(db.Genres()->Count(), 1);
     EXPECT_EQ(db.Albums()->Count(), 0);
 
     // Groups hold the track list's own Dictionaries.
-    const auto first = artists->Value("A").ObjectValue<rb::Collection>()->Item(1).ObjectValue<rb::Dictionary>();
+    const auto first =
+        artists->Value("A").ObjectValue<rb::Collection>()->Item(1).ObjectValue<rb::Dictionary>();
     EXPECT_EQ(first, db.Tracks()->Value(rb::Int32(1)).ObjectValue<rb::Dictionary>());
 
     // Over a given set of tracks.
@@ -164,10 +176,13 @@ TEST_F(iPodDatabaseReader, PlaylistTracksFollowsTheEntries) {
     Blob items;
     for (std::uint32_t id : {5u, 7u, 0xFFFFFFF0u})
         items += Track(id, id, false, Text(1, u"Song"));
-    Blob playlists = Playlist(Text(1, u"Mixed") + Entry(5) + Entry(9) + Entry(7) + Entry(0xFFFFFFF0u)) +
-                     // Another text of the playlist is taken as an entry as well.
-                     Playlist(Text(1, u"With a comment") + Text(8, u"7") + Entry(5)) + Playlist(Text(1, u"Empty"));
-    const iPodDatabase db(rb::Bytes(Root(Section(1, List("mhlt", 3, items)) + PlaylistsSection(playlists, 3))));
+    Blob playlists =
+        Playlist(Text(1, u"Mixed") + Entry(5) + Entry(9) + Entry(7) + Entry(0xFFFFFFF0u)) +
+        // Another text of the playlist is taken as an entry as well.
+        Playlist(Text(1, u"With a comment") + Text(8, u"7") + Entry(5)) +
+        Playlist(Text(1, u"Empty"));
+    const iPodDatabase db(
+        rb::Bytes(Root(Section(1, List("mhlt", 3, items)) + PlaylistsSection(playlists, 3))));
     ASSERT_TRUE(db.Playlists());
     const auto at = [&](int i) { return db.Playlists()->Item(i).ObjectValue<rb::Dictionary>(); };
     // 9 is no track: skipped. An id with its top bit set is found by its text.

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "links/iPodDatabase.h"
 #include "links/ItunesDbBuilder.h"
+#include "links/iPodDatabase.h"
 #include "support/RecordingDialogService.h"
 
 using namespace dbtest;
@@ -31,19 +31,22 @@ rb::Ref<rb::Dictionary> Item(const rb::Ref<rb::Collection>& c, int index) {
 
 // A small database with every section the reader stores.
 Blob SampleDatabase() {
-    const Blob tracks = List("mhlt", 2,
-                             Track(5, 180000, false,
-                                   Text(1, u"Café") + Text(4, u"Ärtist") + Text(3, u"Album") + Text(5, u"Rock") +
-                                       Text(2, u":iPod_Control:Music:F00:A.mp3") + Url(15, "http://x/e.mp3") +
-                                       Url(16, "http://x/feed")) +
-                                 Track(7, 1000, true, Text(1, u"\U0001F3B5 Song \u65E5\u672C")));
+    const Blob tracks =
+        List("mhlt", 2,
+             Track(5, 180000, false,
+                   Text(1, u"Café") + Text(4, u"Ärtist") + Text(3, u"Album") + Text(5, u"Rock") +
+                       Text(2, u":iPod_Control:Music:F00:A.mp3") + Url(15, "http://x/e.mp3") +
+                       Url(16, "http://x/feed")) +
+                 Track(7, 1000, true, Text(1, u"\U0001F3B5 Song \u65E5\u672C")));
     const Blob playlists =
         List("mhlp", 2,
              Playlist(Text(1, u"Library") + Opaque(100) + Entry(5) + Entry(7) + Entry(5)) +
                  Playlist(Text(1, u"Mix") + Entry(7)));
     const Blob podcasts = List("mhlp", 1, Playlist(Text(1, u"Podcasts") + Entry(5)));
-    const Blob albums = List("mhla", 1, Album(Text(200, u"Album") + Text(201, u"Ärtist") + Text(203, u"http://p")));
-    return Root(Section(1, tracks) + Section(3, podcasts) + Section(2, playlists) + Section(4, albums));
+    const Blob albums =
+        List("mhla", 1, Album(Text(200, u"Album") + Text(201, u"Ärtist") + Text(203, u"http://p")));
+    return Root(Section(1, tracks) + Section(3, podcasts) + Section(2, playlists) +
+                Section(4, albums));
 }
 
 struct ReadResult {
@@ -66,7 +69,8 @@ TEST(iPodDatabaseWalk, StoresSectionsListsAndTheFieldsItReads) {
     ASSERT_TRUE(r.messages.empty()) << r.messages.front();
     const auto root = Dict(r.db->DB(), "mhbd");
     EXPECT_EQ(KeysOf(r.db->DB()), std::vector<std::string>{"mhbd"});
-    EXPECT_EQ(KeysOf(root), (std::vector<std::string>{"Tracks", "Podcasts", "Playlists", "Albums"}));
+    EXPECT_EQ(KeysOf(root),
+              (std::vector<std::string>{"Tracks", "Podcasts", "Playlists", "Albums"}));
     EXPECT_EQ(KeysOf(Dict(root, "Tracks")), std::vector<std::string>{"mhlt"});
     EXPECT_EQ(KeysOf(Dict(root, "Albums")), std::vector<std::string>{"mhla"});
 
@@ -74,8 +78,9 @@ TEST(iPodDatabaseWalk, StoresSectionsListsAndTheFieldsItReads) {
     ASSERT_TRUE(tracks);
     ASSERT_EQ(tracks->Count(), 2);
     const auto first = Dict(tracks, rb::Int32(5));
-    EXPECT_EQ(KeysOf(first), (std::vector<std::string>{"Title", "Artist", "Album", "Genre", "Location", "Podcast URL",
-                                                       "RSS URL", "Compilation", "Track Length"}));
+    EXPECT_EQ(KeysOf(first),
+              (std::vector<std::string>{"Title", "Artist", "Album", "Genre", "Location",
+                                        "Podcast URL", "RSS URL", "Compilation", "Track Length"}));
     EXPECT_EQ(first->Value("Title").StringValue(), "Café");
     EXPECT_EQ(first->Value("Artist").StringValue(), "Ärtist");
     EXPECT_EQ(first->Value("Location").StringValue(), ":iPod_Control:Music:F00:A.mp3");
@@ -86,7 +91,8 @@ TEST(iPodDatabaseWalk, StoresSectionsListsAndTheFieldsItReads) {
     EXPECT_EQ(first->Value("Track Length").VarType(), rb::Variant::Type::Int32);
     EXPECT_EQ(first->Value("Track Length").IntegerValue(), 180000);
     const auto second = Dict(tracks, rb::Int32(7));
-    EXPECT_EQ(second->Value("Title").StringValue(), "\xF0\x9F\x8E\xB5 Song \xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(second->Value("Title").StringValue(),
+              "\xF0\x9F\x8E\xB5 Song \xE6\x97\xA5\xE6\x9C\xAC");
     EXPECT_TRUE(second->Value("Compilation").BooleanValue());
 
     const auto playlists = r.db->Playlists();
@@ -94,8 +100,8 @@ TEST(iPodDatabaseWalk, StoresSectionsListsAndTheFieldsItReads) {
     ASSERT_EQ(playlists->Count(), 2);
     const auto library = Item(playlists, 1);
     // The title first, then the entries numbered from 1 in file order.
-    EXPECT_EQ(KeysOf(library),
-              (std::vector<std::string>{"Title", "Playlist Item 1", "Playlist Item 2", "Playlist Item 3"}));
+    EXPECT_EQ(KeysOf(library), (std::vector<std::string>{"Title", "Playlist Item 1",
+                                                         "Playlist Item 2", "Playlist Item 3"}));
     EXPECT_EQ(library->Value("Playlist Item 1").StringValue(), "5");
     EXPECT_EQ(library->Value("Playlist Item 2").StringValue(), "7");
     EXPECT_EQ(library->Value("Playlist Item 3").StringValue(), "5");
@@ -106,9 +112,11 @@ TEST(iPodDatabaseWalk, StoresSectionsListsAndTheFieldsItReads) {
     ASSERT_TRUE(r.db->Podcasts());
     EXPECT_EQ(Item(r.db->Podcasts(), 1)->Value("Title").StringValue(), "Podcasts");
 
-    const auto albums = Dict(Dict(root, "Albums"), "mhla")->Value("List").ObjectValue<rb::Collection>();
+    const auto albums =
+        Dict(Dict(root, "Albums"), "mhla")->Value("List").ObjectValue<rb::Collection>();
     ASSERT_EQ(albums->Count(), 1);
-    EXPECT_EQ(KeysOf(Item(albums, 1)), (std::vector<std::string>{"Album", "Artist", "Podcast URL"}));
+    EXPECT_EQ(KeysOf(Item(albums, 1)),
+              (std::vector<std::string>{"Album", "Artist", "Podcast URL"}));
     EXPECT_EQ(Item(albums, 1)->Value("Podcast URL").StringValue(), "http://p");
 }
 
@@ -118,21 +126,24 @@ TEST(iPodDatabaseWalk, DataObjectTypesAndTheirKeys) {
         const char* key; // nullptr: the type stores nothing
     };
     const Case cases[] = {
-        {1, "Title"},        {2, "Location"},      {3, "Album"},         {4, "Artist"},        {5, "Genre"},
-        {6, "FileType"},     {7, "EQ Settings"},   {8, "Comment"},       {9, "Category"},      {10, nullptr},
-        {11, nullptr},       {12, "Composer"},     {13, "Grouping"},     {14, "Description"},  {17, "Chapter"},
-        {18, "Subtitle"},    {19, "Show"},         {20, "Episode"},      {21, "TV Network"},   {22, "Album Artist"},
-        {23, "Group Artist"}, {24, "Keywords"},    {25, nullptr},        {52, nullptr},        {100, nullptr},
-        {199, nullptr},      {200, "Album"},       {201, "Artist"},      {202, nullptr},       {203, "Podcast URL"},
-        {204, nullptr},      {300, nullptr},
+        {1, "Title"},         {2, "Location"},      {3, "Album"},       {4, "Artist"},
+        {5, "Genre"},         {6, "FileType"},      {7, "EQ Settings"}, {8, "Comment"},
+        {9, "Category"},      {10, nullptr},        {11, nullptr},      {12, "Composer"},
+        {13, "Grouping"},     {14, "Description"},  {17, "Chapter"},    {18, "Subtitle"},
+        {19, "Show"},         {20, "Episode"},      {21, "TV Network"}, {22, "Album Artist"},
+        {23, "Group Artist"}, {24, "Keywords"},     {25, nullptr},      {52, nullptr},
+        {100, nullptr},       {199, nullptr},       {200, "Album"},     {201, "Artist"},
+        {202, nullptr},       {203, "Podcast URL"}, {204, nullptr},     {300, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const ReadResult r = ReadBlob(Root(Section(1, List("mhlt", 1, Track(1, 0, false, Text(c.type, u"Value"))))));
+        const ReadResult r =
+            ReadBlob(Root(Section(1, List("mhlt", 1, Track(1, 0, false, Text(c.type, u"Value"))))));
         ASSERT_TRUE(r.messages.empty());
         const auto track = Dict(r.db->Tracks(), rb::Int32(1));
         if (c.key) {
-            EXPECT_EQ(KeysOf(track), (std::vector<std::string>{c.key, "Compilation", "Track Length"}));
+            EXPECT_EQ(KeysOf(track),
+                      (std::vector<std::string>{c.key, "Compilation", "Track Length"}));
             EXPECT_EQ(track->Value(c.key).StringValue(), "Value");
         } else {
             EXPECT_EQ(KeysOf(track), (std::vector<std::string>{"Compilation", "Track Length"}));
@@ -141,26 +152,29 @@ TEST(iPodDatabaseWalk, DataObjectTypesAndTheirKeys) {
 }
 
 TEST(iPodDatabaseWalk, TextEdgeCases) {
-    const Blob tracks = List("mhlt", 3,
-                             Track(1, 0, false, Text(1, u"")) +
-                                 // An unpaired surrogate decodes to U+FFFD.
-                                 Track(2, 0, false, Text(1, std::u16string(u"a") + char16_t(0xD800) + u"b")) +
-                                 // No title object at all.
-                                 Track(3, 0, false, Text(4, u"Someone")));
+    const Blob tracks =
+        List("mhlt", 3,
+             Track(1, 0, false, Text(1, u"")) +
+                 // An unpaired surrogate decodes to U+FFFD.
+                 Track(2, 0, false, Text(1, std::u16string(u"a") + char16_t(0xD800) + u"b")) +
+                 // No title object at all.
+                 Track(3, 0, false, Text(4, u"Someone")));
     const ReadResult r = ReadBlob(Root(Section(1, tracks)));
     ASSERT_TRUE(r.messages.empty());
     const auto list = r.db->Tracks();
     EXPECT_EQ(Dict(list, rb::Int32(1))->Value("Title").StringValue(), "");
-    EXPECT_EQ(Dict(list, rb::Int32(2))->Value("Title").StringValue(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Dict(list, rb::Int32(2))->Value("Title").StringValue(), "a\xEF\xBF\xBD"
+                                                                      "b");
     EXPECT_FALSE(Dict(list, rb::Int32(3))->HasKey("Title"));
     EXPECT_TRUE(Dict(list, rb::Int32(3))->HasKey("Compilation"));
     EXPECT_TRUE(Dict(list, rb::Int32(3))->HasKey("Track Length"));
 }
 
 TEST(iPodDatabaseWalk, TrackIdsAndDuplicates) {
-    const Blob tracks = List("mhlt", 3,
-                             Track(0xFFFFFFFEu, 0, false, Text(1, u"High")) + Track(9, 0, false, Text(1, u"Old")) +
-                                 Track(9, 0, false, Text(1, u"New")));
+    const Blob tracks =
+        List("mhlt", 3,
+             Track(0xFFFFFFFEu, 0, false, Text(1, u"High")) + Track(9, 0, false, Text(1, u"Old")) +
+                 Track(9, 0, false, Text(1, u"New")));
     const Blob playlists = List("mhlp", 1, Playlist(Text(1, u"P") + Entry(0xFFFFFFFEu)));
     const ReadResult r = ReadBlob(Root(Section(1, tracks) + Section(2, playlists)));
     ASSERT_TRUE(r.messages.empty());
@@ -176,8 +190,9 @@ TEST(iPodDatabaseWalk, TrackIdsAndDuplicates) {
 TEST(iPodDatabaseWalk, SectionsOfOtherTypesAreWalkedNotStored) {
     const Blob first = List("mhlp", 1, Playlist(Text(1, u"First")));
     const Blob second = List("mhlp", 1, Playlist(Text(1, u"Second")));
-    const ReadResult r = ReadBlob(Root(Section(5, List("mhlp", 0, "")) + Section(6, List("mhlt", 0, "")) +
-                                       Section(2, first) + Section(2, second)));
+    const ReadResult r =
+        ReadBlob(Root(Section(5, List("mhlp", 0, "")) + Section(6, List("mhlt", 0, "")) +
+                      Section(2, first) + Section(2, second)));
     ASSERT_TRUE(r.messages.empty());
     const auto root = Dict(r.db->DB(), "mhbd");
     EXPECT_EQ(KeysOf(root), std::vector<std::string>{"Playlists"});
@@ -209,7 +224,8 @@ TEST(iPodDatabaseWalk, RecordsOfOtherTagsAreWalkedLikeTheRoot) {
     // Inside the root and inside an item, with the tag itself as the name; tags are
     // matched without regard to letter case.
     const Blob other = Record("mhzz", 12, Text(4, u"Inner"));
-    const Blob tracks = List("MHLT", 1, Track(1, 0, false, Record("abcd", 20, Text(1, u"Deep")) + Text(1, u"T")));
+    const Blob tracks =
+        List("MHLT", 1, Track(1, 0, false, Record("abcd", 20, Text(1, u"Deep")) + Text(1, u"T")));
     const ReadResult r = ReadBlob(Root(other + Section(1, tracks)));
     ASSERT_TRUE(r.messages.empty());
     const auto root = Dict(r.db->DB(), "mhbd");
@@ -222,8 +238,9 @@ TEST(iPodDatabaseWalk, RecordsOfOtherTagsAreWalkedLikeTheRoot) {
 TEST(iPodDatabaseWalk, SectionWithAListOfAnotherKindIsSkippedWhole) {
     // As current players' files have it: a section of type 8 holding an "mhli" list,
     // whose field at 8 is a count. Walked as records it would throw the walk off.
-    const Blob artists = Section(8, List("mhli", 2, Record("mhii", 80, Text(300, u"Artist")) +
-                                                        Record("mhii", 80, Text(300, u"Other"))));
+    const Blob artists = Section(8, List("mhli", 2,
+                                         Record("mhii", 80, Text(300, u"Artist")) +
+                                             Record("mhii", 80, Text(300, u"Other"))));
     // Its contents are not looked at, damaged or not.
     Blob odd = Section(3, List("mhxx", 0x7FFFFFFF, Blob(40, '\0')));
     const Blob playlists = Section(2, List("mhlp", 1, Playlist(Text(1, u"After"))));
@@ -231,6 +248,22 @@ TEST(iPodDatabaseWalk, SectionWithAListOfAnotherKindIsSkippedWhole) {
     ASSERT_TRUE(r.messages.empty()) << r.messages.front();
     EXPECT_EQ(KeysOf(Dict(r.db->DB(), "mhbd")), std::vector<std::string>{"Playlists"});
     EXPECT_EQ(Item(r.db->Playlists(), 1)->Value("Title").StringValue(), "After");
+}
+
+TEST(iPodDatabaseWalk, HeaderLongerThanItsRecordMeansNoChildren) {
+    // Found by fuzzing: the first child's position was computed past the largest
+    // position. A header length beyond the record leaves it without children.
+    Blob section = Section(2, List("mhlp", 1, Playlist(Text(1, u"P"))));
+    Set32(section, 4, 0x7FFFFFFF);
+    Blob track = Track(3, 42, true, Text(1, u"Hidden"));
+    Set32(track, 4, 0x7FFFFFFF);
+    const ReadResult r = ReadBlob(Root(section + Section(1, List("mhlt", 1, track))));
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    EXPECT_EQ(Dict(Dict(r.db->DB(), "mhbd"), "Playlists")->Count(), 0);
+    EXPECT_FALSE(r.db->Playlists());
+    const auto stored = Dict(r.db->Tracks(), rb::Int32(3));
+    EXPECT_EQ(KeysOf(stored), (std::vector<std::string>{"Compilation", "Track Length"}));
+    EXPECT_EQ(stored->Value("Track Length").IntegerValue(), 42);
 }
 
 TEST(iPodDatabaseWalk, DataAfterTheRootIsNotRead) {
@@ -257,7 +290,9 @@ TEST(iPodDatabaseWalk, DamagedFilesEndTheReadWithOneReportedFailure) {
         const char* name;
         std::function<Blob()> build;
     };
-    const auto withTrack = [](const Blob& track) { return Root(Section(1, List("mhlt", 1, track))); };
+    const auto withTrack = [](const Blob& track) {
+        return Root(Section(1, List("mhlt", 1, track)));
+    };
     const Case cases[] = {
         {"empty file", [] { return Blob(); }},
         {"shorter than a record's fields", [] { return Blob("mhbd\x0c\0\0\0", 8); }},
@@ -297,7 +332,10 @@ TEST(iPodDatabaseWalk, DamagedFilesEndTheReadWithOneReportedFailure) {
              return Root(Section(1, List("mhlt", 0x7FFFFFFF, item + Blob(64, '\0'))));
          }},
         {"count beyond the items in the section",
-         [] { return Root(Section(1, List("mhlt", 3, Track(1, 0, false, ""))) + Section(2, List("mhlp", 0, ""))); }},
+         [] {
+             return Root(Section(1, List("mhlt", 3, Track(1, 0, false, ""))) +
+                         Section(2, List("mhlp", 0, "")));
+         }},
         {"data object past the end of its track",
          [&] {
              Blob mhod = Text(1, u"xyz");
@@ -308,7 +346,8 @@ TEST(iPodDatabaseWalk, DamagedFilesEndTheReadWithOneReportedFailure) {
          [] {
              Blob track = Track(1, 0, false, Text(1, u"x"));
              Set32(track, 8, Get32(track, 8) + 200);
-             return Root(Section(1, List("mhlt", 1, track)) + Section(2, List("mhlp", 0, Blob(400, '\0'))));
+             return Root(Section(1, List("mhlt", 1, track)) +
+                         Section(2, List("mhlp", 0, Blob(400, '\0'))));
          }},
         {"text past the end of its data object",
          [&] {

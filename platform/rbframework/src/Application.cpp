@@ -1,11 +1,16 @@
 #include "rbframework/Application.h"
 
+#include "rbframework/WidgetDialogs.h"
+
 #include <iostream>
 
-#include <QCoreApplication>
+#include <QApplication>
 
+#include "MenuPrivate.h"
 #include "Scheduler.h"
+#include "WindowImpl.h"
 #include "rbframework/Exceptions.h"
+#include "rbframework/Window.h"
 
 namespace rb {
 
@@ -14,6 +19,7 @@ struct ApplicationAccess {
     static bool Unhandled(Application& app, const RuntimeException& error) {
         return app.Event_UnhandledException(error);
     }
+    static void EnableMenuItems(Application& app) { app.Event_EnableMenuItems(); }
 };
 } // namespace detail
 
@@ -24,14 +30,20 @@ Application* g_app = nullptr;
 void InitializeFramework() {
     if (QCoreApplication::instance())
         return;
+    // With nowhere to show windows, draw them offscreen rather than abort.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps references to argc and argv for the life of its application object,
     // which lives until the process ends (never destroyed: its teardown would race the
     // static destructors of the program).
     static int argc = 1;
     static char name[] = "scriblet";
     static char* argv[] = {name, nullptr};
-    // The windows issue replaces this with the widget application.
-    static QCoreApplication* platformApp = new QCoreApplication(argc, argv);
+    static QApplication* platformApp = new QApplication(argc, argv);
+    // The program quits when it asks to (Application::Quit), not when its last
+    // window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
     (void)platformApp;
     detail::Scheduler::Instance().Arm(); // work armed before the loop existed
 }
@@ -41,6 +53,8 @@ Application::Application() {
         throw RuntimeException("An application object exists already.");
     InitializeFramework();
     g_app = this;
+    detail::SetApplicationMenuEnabler(
+        [](Application& app) { detail::ApplicationAccess::EnableMenuItems(app); });
 }
 
 Application::~Application() {
@@ -48,13 +62,34 @@ Application::~Application() {
         g_app = nullptr;
 }
 
-Application* App() { return g_app; }
+Application* App() {
+    return g_app;
+}
+
+namespace {
+// The open windows, front to back, held while their events run.
+std::vector<Ref<Window>> WindowsFrontToBack() {
+    std::vector<Ref<Window>> out;
+    for (Window* window : detail::OpenWindowList())
+        if (Ref<Window> ref = window->weak_from_this().lock())
+            out.push_back(std::move(ref));
+    return out;
+}
+} // namespace
 
 int Application::Run() {
     running_ = true;
+    // Messages from here on are real dialogs (unless a test installed its recorder).
+    InstallWidgetDialogService();
     Event_Open();
+    // A launch without documents to open.
+    if (!quitting_)
+        Event_NewDocument();
     if (!quitting_)
         QCoreApplication::exec();
+    // The quit was agreed to: the windows close without being asked again.
+    for (const Ref<Window>& window : WindowsFrontToBack())
+        detail::WindowAccess::Impl(*window).Close(false, true);
     Event_Close();
     detail::Scheduler::Instance().KillAll();
     running_ = false;
@@ -67,6 +102,11 @@ void Application::Quit() {
         return;
     if (Event_CancelClose())
         return;
+    for (const Ref<Window>& window : WindowsFrontToBack()) {
+        detail::WindowImpl& impl = detail::WindowAccess::Impl(*window);
+        if (impl.opened && !impl.closed && detail::WindowAccess::CancelClose(*window, true))
+            return;
+    }
     quitting_ = true;
     QCoreApplication::exit(0);
 }
@@ -74,8 +114,30 @@ void Application::Quit() {
 void Application::Event_Open() {}
 void Application::Event_NewDocument() {}
 void Application::Event_Close() {}
-bool Application::Event_CancelClose() { return false; }
-bool Application::Event_UnhandledException(const RuntimeException&) { return false; }
+bool Application::Event_CancelClose() {
+    return false;
+}
+bool Application::Event_HandleAppleEvent(const String&, const String&) {
+    return false;
+}
+void Application::Event_EnableMenuItems() {}
+
+bool Application::HandleAppleEvent(const String& eventClass, const String& eventID) {
+    if (Event_HandleAppleEvent(eventClass, eventID))
+        return true;
+    // The framework's own answer to an unhandled re-open request: with no window on
+    // screen, a new document.
+    if (eventClass == "tvea" && eventID == "ppar") {
+        for (Window* window : detail::OpenWindowList())
+            if (window->Visible())
+                return false;
+        Event_NewDocument();
+    }
+    return false;
+}
+bool Application::Event_UnhandledException(const RuntimeException&) {
+    return false;
+}
 
 void ReportUnhandledException(std::exception_ptr error, const char* where) {
     auto report = [where](const RuntimeException& e) {

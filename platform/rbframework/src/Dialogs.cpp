@@ -91,6 +91,8 @@ DialogService::~DialogService() = default;
 
 DialogService& Dialogs() { return g_service ? *g_service : Console(); }
 
+bool UsingConsoleDialogs() { return g_service == nullptr; }
+
 DialogService* InstallDialogService(DialogService* service) {
     DialogService* previous = g_service;
     g_service = service == &Console() ? nullptr : service;

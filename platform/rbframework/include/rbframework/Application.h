@@ -4,6 +4,7 @@
 // through rb::App(). It receives the application events and runs the run loop.
 #include <exception>
 
+#include "rbframework/MenuHandlers.h"
 #include "rbframework/Types.h"
 
 namespace rb {
@@ -13,9 +14,12 @@ namespace detail {
 struct ApplicationAccess;
 }
 
-// Creates the platform's application object (Qt's) when none exists yet; the run
-// loop, timers' waits and sockets need it. Called by Application's constructor and
-// by RunLoop::RunUntil; idempotent. The platform object lives until the process ends.
+// Creates the platform's graphical application object (Qt's) when none exists yet;
+// the run loop, timers' waits, sockets, windows and controls need it. Called by
+// Application's constructor, by RunLoop::RunUntil and by the first window or control
+// made; idempotent. The platform object lives until the process ends. Without a
+// display to connect to (no QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY in the
+// environment) it draws offscreen.
 RB_EXPORT void InitializeFramework();
 
 class RB_EXPORT Application {
@@ -27,34 +31,55 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Raises Open, then runs the run loop until Quit; then raises Close, ends the
+    // Raises Open and NewDocument, then runs the run loop until Quit; then closes the
+    // windows still open (front to back: their Close events), raises Close, ends the
     // cooperative threads still running (their stacks unwound) and returns the exit
     // code (0).
     int Run();
-    // Asks to quit: raises CancelClose, and unless that cancels, makes Run leave the
-    // run loop once the current event returns. Called before Run's loop started (in
-    // Open), Run does not enter the loop.
+    // Asks to quit: raises the application's CancelClose, then each open window's
+    // CancelClose (appQuitting true), front to back; unless one of them cancels, makes
+    // Run leave the run loop once the current event returns. Called before Run's loop
+    // started (in Open), Run does not enter the loop.
     void Quit();
     // Between a Quit that was not cancelled and the return of Run.
     bool Quitting() const { return quitting_; }
+
+    // Delivers a request of the system (an Apple event) to Event_HandleAppleEvent.
+    // The codes are given as the framework on this platform's processor gives them:
+    // the four characters in reverse order (the re-open request "aevt"/"rapp" arrives
+    // as "tvea"/"ppar"). Returns the event's answer.
+    bool HandleAppleEvent(const String& eventClass, const String& eventID);
+
+    // Handlers of menu commands, offered last, after the focused control and the
+    // front window (MenuHandlers.h).
+    MenuHandlers& MenuCommands() { return menuHandlers_; }
+    const MenuHandlers& MenuCommands() const { return menuHandlers_; }
 
 protected:
     friend struct detail::ApplicationAccess;
 
     // The start of the run, inside Run before the loop starts.
     virtual void Event_Open();
-    // A request for a new document (none on this platform yet; kept for subclasses).
+    // A request for a new document: raised by Run after Open (a launch without
+    // documents to open), and for a re-open request that Event_HandleAppleEvent did
+    // not handle while no window is shown.
     virtual void Event_NewDocument();
     // The quit goes on; called by Run after the loop ended.
     virtual void Event_Close();
     // First step of a quit; true cancels it.
     virtual bool Event_CancelClose();
+    // A request of the system (HandleAppleEvent); true when handled.
+    virtual bool Event_HandleAppleEvent(const String& eventClass, const String& eventID);
+    // The enabling pass of the menus, after the focused control's and the front
+    // window's.
+    virtual void Event_EnableMenuItems();
     // An exception that escaped a timer's action or a thread's body; true when
     // handled. Unhandled ones are written to the standard error output. Exceptions
     // that are not RuntimeExceptions arrive as a RuntimeException with their text.
     virtual bool Event_UnhandledException(const RuntimeException& error);
 
 private:
+    MenuHandlers menuHandlers_;
     bool quitting_ = false;
     bool running_ = false;
 };
@@ -63,7 +88,9 @@ private:
 RB_EXPORT Application* App();
 // The registered application object as the program's subclass (nullptr when none,
 // or when it is of another class).
-template <class T> T* AppAs() { return dynamic_cast<T*>(App()); }
+template <class T> T* AppAs() {
+    return dynamic_cast<T*>(App());
+}
 
 // Reports an exception that escaped framework-called code (`where` names the
 // caller, e.g. "Timer.Action"): through the application object's

@@ -73,6 +73,8 @@ public:
 // beep writes nothing.
 RB_EXPORT DialogService& Dialogs();
 RB_EXPORT DialogService* InstallDialogService(DialogService* service);
+// Whether the plain console form is in use (no service has been installed).
+RB_EXPORT bool UsingConsoleDialogs();
 
 // The framework's global functions over the installed service.
 RB_EXPORT void MsgBox(const String& message);

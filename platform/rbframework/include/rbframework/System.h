@@ -20,4 +20,15 @@ RB_EXPORT bool Gestalt(std::string_view selector, Int32& result);
 using GestaltResponder = std::function<bool(std::string_view selector, Int32& result)>;
 RB_EXPORT GestaltResponder InstallGestaltResponder(GestaltResponder responder);
 
+// The mouse pointer, read at the moment of the call: its position in global screen
+// pixels, and whether a mouse button is held. Without a windowed application the
+// position is (0, 0) and no button is held.
+RB_EXPORT Int32 MouseX();
+RB_EXPORT Int32 MouseY();
+RB_EXPORT bool MouseDown();
+
+// The longest time between the two clicks of a double click, in ticks (1/60 s),
+// from the desktop's setting.
+RB_EXPORT Int32 DoubleClickTime();
+
 } // namespace rb::System

@@ -1,0 +1,50 @@
+#pragma once
+// The framework's Canvas: a control the program draws itself. Paint comes with a
+// Graphics of the canvas's size over the canvas's Backdrop (drawn first, at (0, 0),
+// unscaled) and the window's background beneath.
+#include <functional>
+
+#include "rbframework/Control.h"
+
+namespace rb {
+
+class Graphics;
+class Picture;
+
+class RB_EXPORT Canvas : public RectControl {
+public:
+    Canvas();
+    ~Canvas() override;
+
+    Ref<Picture> Backdrop() const;
+    // Repaints the canvas.
+    void SetBackdrop(Ref<Picture> picture);
+    // Whether a click or Tab gives the canvas the keyboard focus (default false).
+    bool AcceptFocus() const;
+    void SetAcceptFocus(bool accept);
+    // Whether the canvas, with the focus, takes Tab as a key (default false).
+    bool AcceptTabs() const;
+    void SetAcceptTabs(bool accept);
+    // Kept for the framework's signature: the background is always drawn first.
+    bool EraseBackground() const;
+    void SetEraseBackground(bool erase);
+
+    // Called by the default Event_Paint, when set.
+    std::function<void(Graphics& g)> Paint;
+    std::function<void(Int32 x, Int32 y)> DoubleClick;
+
+protected:
+    virtual void Event_Paint(Graphics& g);
+    // A second press soon after the first, at about the same place; it follows the
+    // MouseDown (and MouseUp) of the first press.
+    virtual void Event_DoubleClick(Int32 x, Int32 y);
+
+private:
+    friend struct detail::ControlAccess;
+    Ref<Picture> backdrop_;
+    bool acceptFocus_ = false;
+    bool acceptTabs_ = false;
+    bool eraseBackground_ = true;
+};
+
+} // namespace rb

@@ -1,0 +1,24 @@
+#pragma once
+// The framework's Clipboard: the system clipboard's text. A Clipboard object reads the
+// clipboard as it is when asked; SetText replaces the clipboard's content at once.
+// Close is kept for the framework's callers and does nothing more.
+#include "rbframework/Types.h"
+
+namespace rb {
+
+class RB_EXPORT Clipboard {
+public:
+    Clipboard();
+    ~Clipboard();
+    Clipboard(const Clipboard&) = delete;
+    Clipboard& operator=(const Clipboard&) = delete;
+
+    // Whether the clipboard holds text (an empty text counts as none).
+    bool TextAvailable() const;
+    // The clipboard's text, "" when it holds none.
+    String Text() const;
+    void SetText(const String& text);
+    void Close();
+};
+
+} // namespace rb

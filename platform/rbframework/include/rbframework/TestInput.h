@@ -1,0 +1,31 @@
+#pragma once
+// A seam for tests: user input posted through the platform's own event delivery, as
+// if the user clicked or typed. Each call delivers its events before it returns; what
+// they cause runs in the framework's event handlers as for real input. Points are in
+// the window's content coordinates. The window must be shown.
+#include "rbframework/Types.h"
+
+namespace rb {
+
+class Window;
+
+namespace testinput {
+
+enum Modifier : UInt32 { None = 0, Shift = 1, Control = 2, Option = 4, Command = 8 };
+
+RB_EXPORT void MouseDown(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
+// Moves the pointer with the button held (after MouseDown) or not.
+RB_EXPORT void MouseMove(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
+RB_EXPORT void MouseUp(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
+// A press and release at one point.
+RB_EXPORT void Click(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
+// A press with the secondary button (a contextual click).
+RB_EXPORT void RightClick(Window& window, Int32 x, Int32 y);
+// Types `key` (a character, or one of the framework's key codes, Control.h) into the
+// window's focused control, or the window when none has the focus.
+RB_EXPORT void KeyPress(Window& window, const String& key, UInt32 modifiers = None);
+// Clicks the window's close box.
+RB_EXPORT void ClickCloseBox(Window& window);
+
+} // namespace testinput
+} // namespace rb

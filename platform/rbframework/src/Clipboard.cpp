@@ -1,0 +1,32 @@
+#include "rbframework/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace rb {
+
+namespace {
+// The clipboard needs the window system's application object.
+QClipboard* SystemClipboard() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+} // namespace
+
+Clipboard::Clipboard() = default;
+Clipboard::~Clipboard() = default;
+
+bool Clipboard::TextAvailable() const { return !Text().empty(); }
+
+String Clipboard::Text() const {
+    const QClipboard* clipboard = SystemClipboard();
+    return clipboard ? clipboard->text().toStdString() : String();
+}
+
+void Clipboard::SetText(const String& text) {
+    if (QClipboard* clipboard = SystemClipboard())
+        clipboard->setText(QString::fromStdString(text));
+}
+
+void Clipboard::Close() {}
+
+} // namespace rb

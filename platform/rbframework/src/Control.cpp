@@ -1,0 +1,486 @@
+#include "rbframework/Control.h"
+
+#include <algorithm>
+
+#include "ControlImpl.h"
+#include "CursorQt.h"
+#include "GraphicsPrivate.h"
+#include "QtConvert.h"
+#include "WindowPrivate.h"
+#include "rbframework/Application.h"
+#include "rbframework/RunLoop.h"
+
+namespace rb {
+
+namespace detail {
+
+namespace {
+bool g_contextual = false;
+} // namespace
+
+void Guarded(const char* where, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (...) {
+        // A thread being killed must unwind; code on a thread's stack is not called
+        // from Qt's delivery anyway.
+        if (RunLoop::InCooperativeThread())
+            throw;
+        ReportUnhandledException(std::current_exception(), where);
+    }
+}
+
+bool RaiseMouseDown(QMouseEvent* event, const std::function<bool()>& raise) {
+    const bool saved = g_contextual;
+    g_contextual = event->button() == Qt::RightButton ||
+                   (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier));
+    struct Restore {
+        bool value;
+        ~Restore() { g_contextual = value; }
+    } restore{saved};
+    return raise();
+}
+
+bool CurrentPressIsContextual() {
+    return g_contextual;
+}
+
+void ApplyCursorTo(QWidget* widget, const Ref<MouseCursor>& cursor) {
+    if (!widget)
+        return;
+    if (cursor)
+        widget->setCursor(ToQCursor(cursor.get()));
+    else
+        widget->unsetCursor();
+}
+
+QWidget* ControlWidget(RectControl& control) {
+    return ControlAccess::Impl(control).widget;
+}
+
+RectControl* ControlOfWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* link = dynamic_cast<BridgeLink*>(w))
+            return link->impl ? &link->impl->owner : nullptr;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+ControlImpl::ControlImpl(RectControl& owner) : owner(owner) {}
+
+ControlImpl::~ControlImpl() {
+    for (RectControl* child : children)
+        ControlAccess::Impl(*child).parent = nullptr;
+    if (parent) {
+        auto& siblings = ControlAccess::Impl(*parent).children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &owner), siblings.end());
+    }
+    if (widget) {
+        link->impl = nullptr;
+        widget->hide();
+        // Later: the control may die inside one of its widget's own events.
+        widget->deleteLater();
+    }
+}
+
+void ControlImpl::Init() {
+    widget->hide(); // shown once it is added to a window
+    widget->setEnabled(enabled);
+    ApplyFont();
+    ApplyGeometry();
+}
+
+QPoint ControlImpl::ContainerOrigin() const {
+    if (!parent)
+        return {};
+    const ControlImpl& p = ControlAccess::Impl(*parent);
+    return {p.left, p.top};
+}
+
+void ControlImpl::ApplyGeometry() {
+    if (!widget)
+        return;
+    const QPoint origin = ContainerOrigin();
+    widget->setGeometry(ToQRect(left - origin.x(), top - origin.y(), width, height));
+}
+
+void ControlImpl::ApplyFont() {
+    if (widget)
+        widget->setFont(ResolveFont(font, size, bold, italic, underline));
+}
+
+void ControlImpl::ApplyCursor() {
+    ApplyCursorTo(widget, cursor);
+}
+
+void ControlImpl::MoveTo(Int32 newLeft, Int32 newTop) {
+    const Int32 dx = newLeft - left;
+    const Int32 dy = newTop - top;
+    if (dx == 0 && dy == 0)
+        return;
+    left = newLeft;
+    top = newTop;
+    ApplyGeometry();
+    // The controls inside keep their place in the container, so their window
+    // coordinates move along; their widgets are placed relative to it already.
+    for (RectControl* child : std::vector<RectControl*>(children))
+        ControlAccess::Impl(*child).Shift(dx, dy);
+    if (onMoved)
+        onMoved();
+}
+
+void ControlImpl::Shift(Int32 dx, Int32 dy) {
+    left += dx;
+    top += dy;
+    for (RectControl* child : std::vector<RectControl*>(children))
+        ControlAccess::Impl(*child).Shift(dx, dy);
+    if (onMoved)
+        onMoved();
+}
+
+void ControlImpl::Resize(Int32 newWidth, Int32 newHeight, bool live) {
+    newWidth = std::max<Int32>(newWidth, 0);
+    newHeight = std::max<Int32>(newHeight, 0);
+    if (newWidth == width && newHeight == height)
+        return;
+    const QSize before(width, height);
+    width = newWidth;
+    height = newHeight;
+    ApplyGeometry();
+    ApplyLocks(children, before, QSize(width, height));
+    if (onSizeChanged)
+        onSizeChanged(live);
+}
+
+void ApplyLocks(const std::vector<RectControl*>& children, QSize oldSize, QSize newSize) {
+    const Int32 dw = newSize.width() - oldSize.width();
+    const Int32 dh = newSize.height() - oldSize.height();
+    if (dw == 0 && dh == 0)
+        return;
+    for (RectControl* child : std::vector<RectControl*>(children)) {
+        ControlImpl& c = ControlAccess::Impl(*child);
+        Int32 l = c.left, t = c.top, w = c.width, h = c.height;
+        if (c.lockRight) {
+            if (c.lockLeft)
+                w += dw;
+            else
+                l += dw;
+        }
+        if (c.lockBottom) {
+            if (c.lockTop)
+                h += dh;
+            else
+                t += dh;
+        }
+        c.MoveTo(l, t);
+        c.Resize(w, h, true);
+    }
+}
+
+bool ControlImpl::Press(QMouseEvent* event) {
+    if (capturing) { // another button during a captured press
+        event->accept();
+        return true;
+    }
+    const QPoint p = event->position().toPoint();
+    bool took = false;
+    Guarded("RectControl.MouseDown", [&] {
+        took = RaiseMouseDown(event, [&] { return ControlAccess::MouseDown(owner, p.x(), p.y()); });
+    });
+    if (took) {
+        capturing = true;
+        captureButton = event->button();
+        event->accept();
+        return true;
+    }
+    if (native)
+        return false; // the platform's own handling
+    event->ignore();  // declined: Qt offers it to the widget beneath
+    return true;
+}
+
+bool ControlImpl::Move(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->buttons() != Qt::NoButton) {
+        if (!capturing)
+            return false; // a press this control declined: it goes to the one that took it
+        Guarded("RectControl.MouseDrag", [&] { ControlAccess::MouseDrag(owner, p.x(), p.y()); });
+        event->accept();
+        return true;
+    }
+    Guarded("RectControl.MouseMove", [&] { ControlAccess::MouseMove(owner, p.x(), p.y()); });
+    return true;
+}
+
+bool ControlImpl::Release(QMouseEvent* event) {
+    if (!capturing)
+        return false;
+    event->accept();
+    if (event->button() != captureButton)
+        return true;
+    capturing = false;
+    const QPoint p = event->position().toPoint();
+    Guarded("RectControl.MouseUp", [&] { ControlAccess::MouseUp(owner, p.x(), p.y()); });
+    return true;
+}
+
+bool ControlImpl::Key(QKeyEvent* event) {
+    // Only the focused control's KeyDown: an unhandled key passing through a
+    // container on its way to the window is not the container's.
+    if (!widget || ControlOfWidget(widget->window()->focusWidget()) != &owner)
+        return false;
+    const String key = KeyString(*event);
+    if (key.empty())
+        return false;
+    bool took = false;
+    Guarded("RectControl.KeyDown", [&] { took = ControlAccess::KeyDown(owner, key); });
+    if (took)
+        event->accept();
+    return took;
+}
+
+void ControlImpl::FocusIn() {
+    Guarded("RectControl.GotFocus", [&] { ControlAccess::GotFocus(owner); });
+}
+
+void ControlImpl::FocusOut() {
+    Guarded("RectControl.LostFocus", [&] { ControlAccess::LostFocus(owner); });
+}
+
+void ControlImpl::Enter() {
+    Guarded("RectControl.MouseEnter", [&] { ControlAccess::MouseEnter(owner); });
+}
+
+void ControlImpl::Leave() {
+    Guarded("RectControl.MouseExit", [&] { ControlAccess::MouseExit(owner); });
+}
+
+} // namespace detail
+
+bool IsContextualClick() {
+    return detail::CurrentPressIsContextual();
+}
+
+// --- RectControl -------------------------------------------------------------------------
+
+RectControl::RectControl() {
+    InitializeFramework();
+    impl_ = std::make_unique<detail::ControlImpl>(*this);
+}
+
+RectControl::~RectControl() = default;
+
+const String& RectControl::Name() const {
+    return impl_->name;
+}
+void RectControl::SetName(const String& name) {
+    impl_->name = name;
+}
+
+Window* RectControl::TrueWindow() const {
+    return impl_->window;
+}
+RectControl* RectControl::Parent() const {
+    return impl_->parent;
+}
+
+Int32 RectControl::Left() const {
+    return impl_->left;
+}
+Int32 RectControl::Top() const {
+    return impl_->top;
+}
+Int32 RectControl::Width() const {
+    return impl_->width;
+}
+Int32 RectControl::Height() const {
+    return impl_->height;
+}
+void RectControl::SetLeft(Int32 left) {
+    impl_->MoveTo(left, impl_->top);
+}
+void RectControl::SetTop(Int32 top) {
+    impl_->MoveTo(impl_->left, top);
+}
+void RectControl::SetWidth(Int32 width) {
+    impl_->Resize(width, impl_->height, false);
+}
+void RectControl::SetHeight(Int32 height) {
+    impl_->Resize(impl_->width, height, false);
+}
+void RectControl::SetBounds(Int32 left, Int32 top, Int32 width, Int32 height) {
+    impl_->MoveTo(left, top);
+    impl_->Resize(width, height, false);
+}
+
+bool RectControl::LockLeft() const {
+    return impl_->lockLeft;
+}
+bool RectControl::LockTop() const {
+    return impl_->lockTop;
+}
+bool RectControl::LockRight() const {
+    return impl_->lockRight;
+}
+bool RectControl::LockBottom() const {
+    return impl_->lockBottom;
+}
+void RectControl::SetLockLeft(bool lock) {
+    impl_->lockLeft = lock;
+}
+void RectControl::SetLockTop(bool lock) {
+    impl_->lockTop = lock;
+}
+void RectControl::SetLockRight(bool lock) {
+    impl_->lockRight = lock;
+}
+void RectControl::SetLockBottom(bool lock) {
+    impl_->lockBottom = lock;
+}
+
+bool RectControl::Enabled() const {
+    return impl_->enabled;
+}
+void RectControl::SetEnabled(bool enabled) {
+    impl_->enabled = enabled;
+    if (impl_->widget)
+        impl_->widget->setEnabled(enabled);
+}
+
+bool RectControl::Visible() const {
+    return impl_->visible;
+}
+void RectControl::SetVisible(bool visible) {
+    impl_->visible = visible;
+    if (impl_->widget && impl_->window)
+        impl_->widget->setVisible(visible);
+}
+
+const String& RectControl::HelpTag() const {
+    return impl_->helpTag;
+}
+void RectControl::SetHelpTag(const String& tag) {
+    impl_->helpTag = tag;
+    if (impl_->widget)
+        impl_->widget->setToolTip(detail::ToQtLines(tag));
+}
+
+Ref<MouseCursor> RectControl::MouseCursor() const {
+    return impl_->cursor;
+}
+void RectControl::SetMouseCursor(Ref<rb::MouseCursor> cursor) {
+    impl_->cursor = std::move(cursor);
+    impl_->ApplyCursor();
+}
+
+const String& RectControl::TextFont() const {
+    return impl_->font;
+}
+void RectControl::SetTextFont(const String& font) {
+    impl_->font = font;
+    impl_->ApplyFont();
+}
+Int32 RectControl::TextSize() const {
+    return impl_->size;
+}
+void RectControl::SetTextSize(Int32 points) {
+    impl_->size = points;
+    impl_->ApplyFont();
+}
+bool RectControl::Bold() const {
+    return impl_->bold;
+}
+void RectControl::SetBold(bool bold) {
+    impl_->bold = bold;
+    impl_->ApplyFont();
+}
+bool RectControl::Italic() const {
+    return impl_->italic;
+}
+void RectControl::SetItalic(bool italic) {
+    impl_->italic = italic;
+    impl_->ApplyFont();
+}
+bool RectControl::Underline() const {
+    return impl_->underline;
+}
+void RectControl::SetUnderline(bool underline) {
+    impl_->underline = underline;
+    impl_->ApplyFont();
+}
+
+void RectControl::Invalidate(bool) {
+    if (impl_->widget)
+        impl_->widget->update();
+}
+
+void RectControl::Refresh(bool) {
+    if (impl_->widget)
+        impl_->widget->repaint();
+}
+
+void RectControl::RefreshRect(Int32 x, Int32 y, Int32 width, Int32 height, bool) {
+    if (impl_->widget)
+        impl_->widget->repaint(detail::ToQRect(x, y, width, height));
+}
+
+void RectControl::SetFocus() {
+    if (impl_->widget && impl_->window)
+        impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool RectControl::HasFocus() const {
+    return impl_->widget && impl_->window &&
+           impl_->widget->window()->focusWidget() == impl_->widget;
+}
+
+void RectControl::Event_Open() {
+    if (Open)
+        Open();
+}
+void RectControl::Event_Close() {
+    if (Close)
+        Close();
+}
+void RectControl::Event_GotFocus() {
+    if (GotFocus)
+        GotFocus();
+}
+void RectControl::Event_LostFocus() {
+    if (LostFocus)
+        LostFocus();
+}
+bool RectControl::Event_KeyDown(const String& key) {
+    return KeyDown ? KeyDown(key) : false;
+}
+void RectControl::Event_EnableMenuItems() {
+    if (EnableMenuItems)
+        EnableMenuItems();
+}
+bool RectControl::Event_MouseDown(Int32 x, Int32 y) {
+    return MouseDown ? MouseDown(x, y) : false;
+}
+void RectControl::Event_MouseDrag(Int32 x, Int32 y) {
+    if (MouseDrag)
+        MouseDrag(x, y);
+}
+void RectControl::Event_MouseUp(Int32 x, Int32 y) {
+    if (MouseUp)
+        MouseUp(x, y);
+}
+void RectControl::Event_MouseMove(Int32 x, Int32 y) {
+    if (MouseMove)
+        MouseMove(x, y);
+}
+void RectControl::Event_MouseEnter() {
+    if (MouseEnter)
+        MouseEnter();
+}
+void RectControl::Event_MouseExit() {
+    if (MouseExit)
+        MouseExit();
+}
+
+} // namespace rb

@@ -1,0 +1,242 @@
+#pragma once
+// Inside the framework only: the state behind a RectControl and the Qt widget that
+// shows it.
+//
+// Our object is the source of truth: every property lives in ControlImpl and is
+// pushed to the widget, so a control reads the same before it is added to a window
+// and after its window is gone. Each control class makes one bridge widget,
+// ControlBridge<QtClass>, which holds a pointer back to the ControlImpl and forwards
+// Qt's mouse, key, focus and enter/leave events to the control's Event_ functions.
+// The pointer is cleared when the control dies (Detach), and every forwarder checks
+// it first, so a widget that outlives its control (deleteLater) forwards nothing.
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include "rbframework/Control.h"
+#include "rbframework/Window.h"
+
+namespace rb {
+class BevelButton;
+class Canvas;
+class CheckBox;
+class ContainerControl;
+class Graphics;
+class PushButton;
+class RadioButton;
+} // namespace rb
+
+namespace rb::detail {
+
+class ControlImpl;
+
+// Runs `body`, an event of user code called from Qt's event delivery, reporting an
+// escaping exception as unhandled (Application.h): nothing may unwind through Qt.
+void Guarded(const char* where, const std::function<void()>& body);
+
+// The part of a bridge widget that does not depend on its Qt class.
+class BridgeLink {
+public:
+    virtual ~BridgeLink() = default;
+    ControlImpl* impl = nullptr;
+};
+
+struct ControlAccess {
+    static ControlImpl& Impl(RectControl& control) { return *control.impl_; }
+    static const ControlImpl& Impl(const RectControl& control) { return *control.impl_; }
+    static void Open(RectControl& c) { c.Event_Open(); }
+    static void Close(RectControl& c) { c.Event_Close(); }
+    static void GotFocus(RectControl& c) { c.Event_GotFocus(); }
+    static void LostFocus(RectControl& c) { c.Event_LostFocus(); }
+    static bool KeyDown(RectControl& c, const String& key) { return c.Event_KeyDown(key); }
+    static void EnableMenuItems(RectControl& c) { c.Event_EnableMenuItems(); }
+    static bool MouseDown(RectControl& c, Int32 x, Int32 y) { return c.Event_MouseDown(x, y); }
+    static void MouseDrag(RectControl& c, Int32 x, Int32 y) { c.Event_MouseDrag(x, y); }
+    static void MouseUp(RectControl& c, Int32 x, Int32 y) { c.Event_MouseUp(x, y); }
+    static void MouseMove(RectControl& c, Int32 x, Int32 y) { c.Event_MouseMove(x, y); }
+    static void MouseEnter(RectControl& c) { c.Event_MouseEnter(); }
+    static void MouseExit(RectControl& c) { c.Event_MouseExit(); }
+
+    // The control classes' own events, defined with each class.
+    static void Paint(Canvas& c, Graphics& g);
+    static void DoubleClick(Canvas& c, Int32 x, Int32 y);
+    static void Paint(ContainerControl& c, Graphics& g);
+    static void Resizing(ContainerControl& c);
+    static void Resized(ContainerControl& c);
+    static void Moved(ContainerControl& c);
+};
+
+// The colour Graphics::ClearRect paints with on a control of `window`: the window's
+// background (transparent in a translucent window).
+QColor BackgroundOf(const Window* window, const QWidget* widget);
+
+class ControlImpl {
+public:
+    explicit ControlImpl(RectControl& owner);
+    ~ControlImpl();
+
+    // Called once by each control's constructor with its bridge.
+    template <class Bridge> Bridge* Attach(Bridge* bridge) {
+        bridge->impl = this;
+        widget = bridge;
+        link = bridge;
+        Init();
+        return bridge;
+    }
+
+    RectControl& owner;
+    QPointer<QWidget> widget;
+    BridgeLink* link = nullptr; // valid while `widget` is
+
+    Window* window = nullptr;
+    RectControl* parent = nullptr;
+    std::vector<RectControl*> children; // added into this control, in order
+
+    String name;
+    Int32 left = 0, top = 0, width = 0, height = 0; // window content coordinates
+    bool lockLeft = true, lockTop = true, lockRight = false, lockBottom = false;
+    bool enabled = true, visible = true;
+    String helpTag;
+    Ref<MouseCursor> cursor;
+    String font = "System";
+    Int32 size = 0;
+    bool bold = false, italic = false, underline = false;
+
+    bool opened = false;
+    // The press this control's MouseDown took: its drags and release come here.
+    bool capturing = false;
+    Qt::MouseButton captureButton = Qt::NoButton;
+    // A control whose bridge is a native Qt control: a declined press gets the
+    // widget's own handling instead of falling through.
+    bool native = false;
+
+    // Hooks of the control classes (set by their constructors).
+    // live: the change comes from the control's edge locks, its container resizing.
+    std::function<void(bool live)> onSizeChanged;
+    std::function<void()> onMoved;
+
+    void ApplyGeometry();
+    void ApplyFont();
+    void ApplyCursor();
+
+    // Position and size changes with all their consequences: descendants move along,
+    // children follow their edge locks, the container's size events.
+    void MoveTo(Int32 newLeft, Int32 newTop);
+    void Resize(Int32 newWidth, Int32 newHeight, bool live);
+    // Shifts this control and its descendants' recorded window coordinates (their
+    // container moved) and raises their Moved events.
+    void Shift(Int32 dx, Int32 dy);
+
+    // The origin of the control's container in window coordinates.
+    QPoint ContainerOrigin() const;
+    QWidget* ContainerWidget() const;
+
+    // --- Events from the bridge (return whether the event was consumed) ------------
+    bool Press(QMouseEvent* event);
+    bool Move(QMouseEvent* event);
+    bool Release(QMouseEvent* event);
+    bool Key(QKeyEvent* event);
+    void FocusIn();
+    void FocusOut();
+    void Enter();
+    void Leave();
+
+private:
+    void Init();
+};
+
+// Edge locks: moves and sizes the controls of a container (the content area or a
+// control) that went from oldSize to newSize.
+void ApplyLocks(const std::vector<RectControl*>& children, QSize oldSize, QSize newSize);
+
+// Raises a MouseDown through `raise` with the contextual-click state of `event` set
+// for the time of the call (WindowPrivate.h CurrentPressIsContextual).
+bool RaiseMouseDown(QMouseEvent* event, const std::function<bool()>& raise);
+
+// The bridge widget of a control over Qt class `Base`.
+template <class Base> class ControlBridge : public Base, public BridgeLink {
+public:
+    template <class... Args>
+    explicit ControlBridge(Args&&... args) : Base(std::forward<Args>(args)...) {
+        this->setMouseTracking(true);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // A disabled control takes no presses: they reach what lies beneath, also
+        // for Qt's buttons, which would swallow them.
+        if (!this->isEnabled()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                event->ignore();
+                return false;
+            default:
+                break;
+            }
+        }
+        return Base::event(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!impl || !impl->Press(event))
+            Base::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        // The second press of a double click is a press like the first.
+        if (!impl || !impl->Press(event))
+            Base::mouseDoubleClickEvent(event);
+        if (impl)
+            DoubleClicked(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!impl || !impl->Move(event))
+            Base::mouseMoveEvent(event);
+        else if (event->buttons() == Qt::NoButton) {
+            // Hover: let a native control track it too, without passing it on.
+            Base::mouseMoveEvent(event);
+            event->accept();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!impl || !impl->Release(event))
+            Base::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!impl || !impl->Key(event))
+            Base::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        Base::focusInEvent(event);
+        if (impl)
+            impl->FocusIn();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        Base::focusOutEvent(event);
+        if (impl)
+            impl->FocusOut();
+    }
+    void enterEvent(QEnterEvent* event) override {
+        Base::enterEvent(event);
+        if (impl)
+            impl->Enter();
+    }
+    void leaveEvent(QEvent* event) override {
+        Base::leaveEvent(event);
+        if (impl)
+            impl->Leave();
+    }
+
+    // A double click reached the control (after the press it also is).
+    virtual void DoubleClicked(QMouseEvent*) {}
+};
+
+} // namespace rb::detail

@@ -1,0 +1,66 @@
+#pragma once
+// Inside the platform layer only: the bridge between the framework's Graphics,
+// Picture and Color and Qt's painter, image and colour.
+//
+// Windows and canvases paint through a PainterGraphics made over the QPainter of
+// their paint event:
+//
+//     void CanvasBridge::paintEvent(QPaintEvent*) {
+//         QPainter painter(this);
+//         rb::detail::PainterGraphics g(painter, width(), height());
+//         owner->RaisePaint(g.get());        // Event_Paint(Ref<Graphics>)
+//     }                                      // g detaches before the painter ends
+//
+// The plug-in kit's stand-in (platform/mbs) uses these too; hence the exports.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include "rbframework/Color.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/Picture.h"
+
+namespace rb::detail {
+
+RB_EXPORT QColor ToQColor(Color color);
+// Alpha is dropped.
+RB_EXPORT Color FromQColor(const QColor& color);
+
+// A Graphics drawing through `painter`, for a surface of width × height pixels (the
+// painter's device coordinates as set up by the caller: translate and clip it
+// before, for a control inside a window). ClearRect fills with `background`,
+// replacing what is there (the default: fully transparent, for translucent windows).
+// The destructor detaches the Graphics: a copy of get() that user code kept draws
+// nothing afterwards. The painter must outlive this object.
+class RB_EXPORT PainterGraphics {
+public:
+    PainterGraphics(QPainter& painter, int width, int height, QColor background = Qt::transparent);
+    ~PainterGraphics();
+    PainterGraphics(const PainterGraphics&) = delete;
+    PainterGraphics& operator=(const PainterGraphics&) = delete;
+
+    const Ref<Graphics>& get() const { return graphics_; }
+
+private:
+    Ref<Graphics> graphics_;
+};
+
+// The picture's pixels as they are, without the mask (Format_RGB32). Drawing into the
+// returned image directly must be followed by TouchPicture.
+RB_EXPORT QImage& PictureImage(Picture& picture);
+// Records that PictureImage was changed directly (drops cached compositions).
+RB_EXPORT void TouchPicture(Picture& picture);
+// The picture as it is drawn: its mask turned into alpha
+// (Format_ARGB32_Premultiplied); without a mask, fully opaque.
+RB_EXPORT QImage ComposedImage(Picture& picture);
+// A new mutable picture of depth 32 holding `image`; with `alphaToMask`, an image that
+// has transparency gets a mask made from its alpha channel.
+RB_EXPORT Ref<Picture> PictureFromImage(const QImage& image, bool alphaToMask = true);
+// The framework's picture files make immutable pictures; the platform layer can too.
+RB_EXPORT void SetPictureImmutable(Picture& picture);
+
+// The font a Graphics uses for its TextFont, TextSize, Bold, Italic and Underline.
+RB_EXPORT QFont ResolveFont(std::string_view name, int points, bool bold, bool italic,
+                            bool underline);
+
+} // namespace rb::detail

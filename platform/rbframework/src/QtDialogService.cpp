@@ -1,0 +1,303 @@
+// The windowed form of the dialog service (WidgetDialogs.h).
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <map>
+
+#include "MenuPrivate.h"
+#include "WindowPrivate.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/FolderItem.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/WidgetDialogs.h"
+
+namespace rb {
+
+namespace {
+
+// The dialogs open now, innermost last, for the test seam.
+struct OpenDialog {
+    QPointer<QDialog> dialog;
+    std::map<int, QPointer<QAbstractButton>> buttons; // message dialogs: index -> button
+};
+std::vector<OpenDialog>& OpenDialogs() {
+    static auto* open = new std::vector<OpenDialog>();
+    return *open;
+}
+
+// Keeps a dialog listed while it is shown and deletes it when the wait ends, also when
+// the wait ends by a cooperative thread being killed (its stack unwinds through here).
+struct Showing {
+    QPointer<QDialog> dialog;
+    explicit Showing(QDialog* d, std::map<int, QPointer<QAbstractButton>> buttons = {}) : dialog(d) {
+        d->setProperty(detail::kServiceDialogProperty, true);
+        OpenDialogs().push_back({d, std::move(buttons)});
+    }
+    ~Showing() {
+        auto& open = OpenDialogs();
+        for (auto it = open.begin(); it != open.end(); ++it)
+            if (it->dialog == dialog) {
+                open.erase(it);
+                break;
+            }
+        if (dialog) {
+            dialog->disconnect();
+            dialog->hide();
+            dialog->deleteLater();
+        }
+    }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+};
+
+QString ButtonCaption(const String& caption) {
+    return QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Messages are plain text: a file name with "<" in it must not turn the text into markup.
+QString PlainForAutoText(const String& text) {
+    const QString t = QString::fromStdString(text);
+    if (!Qt::mightBeRichText(t))
+        return t;
+    return QStringLiteral("<html>") + t.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+           QStringLiteral("</html>");
+}
+
+QString ApplicationTitle() {
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Scriblet") : name;
+}
+
+QMessageBox::Icon IconFor(MessageDialog::Icon icon) {
+    switch (icon) {
+    case MessageDialog::Icon::Note:
+        return QMessageBox::Information;
+    case MessageDialog::Icon::Caution:
+        return QMessageBox::Warning;
+    case MessageDialog::Icon::Stop:
+        return QMessageBox::Critical;
+    case MessageDialog::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Shows `box` modal on `parent` (window-modal) or on the application and waits for
+// the pressed button; -1 when it was closed without one and has no cancel button.
+int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButton>> buttons, int escapeIndex) {
+    Showing showing(box, buttons);
+    int answer = -2;
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [&answer, &buttons](QAbstractButton* clicked) {
+        for (const auto& [index, button] : buttons)
+            if (button == clicked)
+                answer = index;
+    });
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    const QPointer<QMessageBox> alive(box);
+    RunLoop::RunUntil([&] { return answer != -2 || alive.isNull() || !alive->isVisible(); });
+    return answer != -2 ? answer : escapeIndex;
+}
+
+class WidgetDialogService final : public DialogService {
+public:
+    void MsgBox(const String& message) override {
+        auto* box = new QMessageBox();
+        box->setWindowTitle(ApplicationTitle());
+        box->setTextFormat(Qt::PlainText);
+        box->setText(QString::fromStdString(message));
+        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+        Run(box, nullptr, {{0, ok}}, 0);
+    }
+
+    int ShowMessageDialog(const MessageDialog& dialog, Window* parent) override {
+        if (dialog.DefaultAnswer() < 0)
+            return -1; // no visible button: nothing could answer it
+        // A sheet is window-modal on its parent when the parent is shown.
+        QWidget* parentWidget = parent ? detail::WindowWidget(*parent) : nullptr;
+        if (parentWidget && !parentWidget->isVisible())
+            parentWidget = nullptr;
+        auto* box = new QMessageBox(parentWidget);
+        if (parentWidget)
+            box->setWindowFlag(Qt::Sheet);
+        box->setIcon(IconFor(dialog.IconKind));
+        box->setWindowTitle(dialog.Title.empty() ? ApplicationTitle() : QString::fromStdString(dialog.Title));
+        box->setTextFormat(Qt::PlainText);
+        box->setText(QString::fromStdString(dialog.Message));
+        if (!dialog.Explanation.empty())
+            box->setInformativeText(PlainForAutoText(dialog.Explanation));
+        std::map<int, QPointer<QAbstractButton>> buttons;
+        int escapeIndex = -1;
+        const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,
+                                                 QMessageBox::RejectRole};
+        for (int i = 0; i < 3; ++i) {
+            const MessageDialog::Button* b = dialog.ButtonAt(i);
+            if (!b->Visible)
+                continue;
+            QPushButton* button = box->addButton(ButtonCaption(b->Caption), roles[i]);
+            buttons[i] = button;
+            if (b->Default)
+                box->setDefaultButton(button);
+            if (b->Cancel && escapeIndex < 0) {
+                box->setEscapeButton(button);
+                escapeIndex = i;
+            }
+        }
+        return Run(box, parentWidget, std::move(buttons), escapeIndex);
+    }
+
+    Ref<FolderItem> SelectFolder(const String& prompt, Ref<FolderItem> initial) override {
+        auto* chooser = new QFileDialog(nullptr, QString::fromStdString(prompt));
+        chooser->setFileMode(QFileDialog::Directory);
+        chooser->setOption(QFileDialog::ShowDirsOnly, true);
+        chooser->setAcceptMode(QFileDialog::AcceptOpen);
+        // The desktop's own dialog where there is a desktop; Qt's where there is none
+        // (it is also the one a test can answer).
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            chooser->setOption(QFileDialog::DontUseNativeDialog, true);
+        if (initial)
+            chooser->setDirectory(QString::fromStdString(initial->NativePath()));
+        chooser->setWindowModality(Qt::ApplicationModal);
+        Showing showing(chooser);
+        int result = -1;
+        QObject::connect(chooser, &QDialog::finished, chooser, [&result](int r) { result = r; });
+        chooser->show();
+        const QPointer<QFileDialog> alive(chooser);
+        RunLoop::RunUntil([&] { return result != -1 || alive.isNull() || !alive->isVisible(); });
+        if (result != QDialog::Accepted || alive.isNull())
+            return nullptr;
+        const QStringList chosen = chooser->selectedFiles();
+        if (chosen.isEmpty())
+            return nullptr;
+        return New<FolderItem>(chosen.first().toStdString());
+    }
+
+    void Beep() override { QApplication::beep(); }
+};
+
+OpenDialog* Innermost() {
+    auto& open = OpenDialogs();
+    while (!open.empty() && open.back().dialog.isNull())
+        open.pop_back();
+    return open.empty() ? nullptr : &open.back();
+}
+
+} // namespace
+
+bool InstallWidgetDialogService() {
+    static auto* service = new WidgetDialogService();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    if (UsingConsoleDialogs())
+        InstallDialogService(service);
+    return &Dialogs() == service;
+}
+
+namespace DialogTest {
+
+bool DialogOpen() { return Innermost() != nullptr; }
+
+String OpenDialogText() {
+    OpenDialog* open = Innermost();
+    if (!open)
+        return {};
+    if (auto* box = qobject_cast<QMessageBox*>(open->dialog)) {
+        QString text = box->text();
+        if (!box->informativeText().isEmpty()) {
+            QTextDocument doc;
+            doc.setHtml(box->informativeText());
+            text += QLatin1Char('\n') +
+                    (Qt::mightBeRichText(box->informativeText()) ? doc.toPlainText() : box->informativeText());
+        }
+        return text.toStdString();
+    }
+    return open->dialog->windowTitle().toStdString();
+}
+
+String OpenDialogButton(Int32 index) {
+    OpenDialog* open = Innermost();
+    if (!open)
+        return {};
+    const auto it = open->buttons.find(index);
+    if (it == open->buttons.end() || it->second.isNull())
+        return {};
+    return it->second->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
+}
+
+Int32 OpenDialogModality() {
+    OpenDialog* open = Innermost();
+    if (!open)
+        return -1;
+    switch (open->dialog->windowModality()) {
+    case Qt::WindowModal:
+        return 1;
+    case Qt::ApplicationModal:
+        return 2;
+    case Qt::NonModal:
+        break;
+    }
+    return 0;
+}
+
+String OpenDialogParentTitle() {
+    OpenDialog* open = Innermost();
+    if (!open || open->dialog->windowModality() != Qt::WindowModal || !open->dialog->parentWidget())
+        return {};
+    return open->dialog->parentWidget()->window()->windowTitle().toStdString();
+}
+
+bool PressButton(Int32 index) {
+    OpenDialog* open = Innermost();
+    if (!open)
+        return false;
+    const auto it = open->buttons.find(index);
+    if (it == open->buttons.end() || it->second.isNull() || !it->second->isVisible())
+        return false;
+    it->second->click();
+    return true;
+}
+
+bool PressEscape() {
+    OpenDialog* open = Innermost();
+    if (!open)
+        return false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(open->dialog, &press);
+    return true;
+}
+
+bool ChooseFolder(const String& path) {
+    OpenDialog* open = Innermost();
+    auto* chooser = open ? qobject_cast<QFileDialog*>(open->dialog) : nullptr;
+    if (!chooser)
+        return false;
+    chooser->setDirectory(QString::fromStdString(path));
+    chooser->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(chooser, "accept"); // the dialog's own checks of the choice
+    return true;
+}
+
+bool CancelFolderChoice() {
+    OpenDialog* open = Innermost();
+    auto* chooser = open ? qobject_cast<QFileDialog*>(open->dialog) : nullptr;
+    if (!chooser)
+        return false;
+    chooser->reject();
+    return true;
+}
+
+} // namespace DialogTest
+
+} // namespace rb

@@ -1,0 +1,97 @@
+#include "rbframework/TestInput.h"
+
+#include <QCoreApplication>
+#include <QPointingDevice>
+#include <QWindow>
+
+#include "QtConvert.h"
+#include "WindowPrivate.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/Window.h"
+
+namespace rb::testinput {
+
+namespace {
+
+// The buttons held between a MouseDown and its MouseUp.
+Qt::MouseButtons g_held = Qt::NoButton;
+
+QWindow* Handle(Window& window) {
+    QWidget* frame = detail::WindowWidget(window);
+    if (!frame || !frame->isVisible() || !frame->windowHandle())
+        throw RuntimeException("Test input needs a shown window.");
+    return frame->windowHandle();
+}
+
+QPointF InWindow(Window& window, Int32 x, Int32 y) {
+    QWidget* frame = detail::WindowWidget(window);
+    return detail::WindowContentWidget(window)->mapTo(frame, QPoint(x, y));
+}
+
+Qt::KeyboardModifiers ToQt(UInt32 modifiers) {
+    Qt::KeyboardModifiers out;
+    if (modifiers & Shift)
+        out |= Qt::ShiftModifier;
+    if (modifiers & Command)
+        out |= Qt::ControlModifier;
+    if (modifiers & Option)
+        out |= Qt::AltModifier;
+    if (modifiers & Control)
+        out |= Qt::MetaModifier;
+    return out;
+}
+
+void SendMouse(Window& window, QEvent::Type type, Int32 x, Int32 y, Qt::MouseButton button,
+               UInt32 modifiers) {
+    QWindow* handle = Handle(window);
+    const QPointF local = InWindow(window, x, y);
+    const QPointF global = handle->mapToGlobal(local.toPoint());
+    if (type == QEvent::MouseButtonPress)
+        g_held |= button;
+    else if (type == QEvent::MouseButtonRelease)
+        g_held &= ~button;
+    QMouseEvent event(type, local, local, global, button, g_held, ToQt(modifiers),
+                      QPointingDevice::primaryPointingDevice());
+    QCoreApplication::sendEvent(handle, &event);
+}
+
+} // namespace
+
+void MouseDown(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
+    SendMouse(window, QEvent::MouseButtonPress, x, y, Qt::LeftButton, modifiers);
+}
+
+void MouseMove(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
+    SendMouse(window, QEvent::MouseMove, x, y, Qt::NoButton, modifiers);
+}
+
+void MouseUp(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
+    SendMouse(window, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, modifiers);
+}
+
+void Click(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
+    MouseDown(window, x, y, modifiers);
+    MouseUp(window, x, y, modifiers);
+}
+
+void RightClick(Window& window, Int32 x, Int32 y) {
+    SendMouse(window, QEvent::MouseButtonPress, x, y, Qt::RightButton, None);
+    SendMouse(window, QEvent::MouseButtonRelease, x, y, Qt::RightButton, None);
+}
+
+void KeyPress(Window& window, const String& key, UInt32 modifiers) {
+    QWindow* handle = Handle(window);
+    QString text;
+    const int qtKey = detail::QtKeyFor(key, &text);
+    QKeyEvent press(QEvent::KeyPress, qtKey, ToQt(modifiers), text);
+    QCoreApplication::sendEvent(handle, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, ToQt(modifiers), text);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+void ClickCloseBox(Window& window) {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(Handle(window), &event);
+}
+
+} // namespace rb::testinput

@@ -1,0 +1,901 @@
+#include "rbframework/Window.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include "ControlImpl.h"
+#include "GraphicsPrivate.h"
+#include "QtConvert.h"
+#include "WindowImpl.h"
+#include "WindowPrivate.h"
+#include "rbframework/Application.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/PushButton.h"
+#include "rbframework/RunLoop.h"
+
+namespace rb {
+
+namespace detail {
+
+namespace {
+
+std::vector<Window*>& OpenWindows() {
+    static std::vector<Window*> list;
+    return list;
+}
+
+void RemoveFromList(Window* window) {
+    auto& list = OpenWindows();
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+}
+
+bool Shown(const Window* window) {
+    const WindowImpl& impl = WindowAccess::Impl(*window);
+    return impl.frame && impl.frame->isVisible();
+}
+
+// Runs an event raised for a change made by code (exceptions go to that code) or by
+// the platform (reported as unhandled: they must not unwind through Qt).
+void Raise(bool fromPlatform, const char* where, const std::function<void()>& body) {
+    if (fromPlatform)
+        Guarded(where, body);
+    else
+        body();
+}
+
+} // namespace
+
+std::vector<Window*> OpenWindowList() {
+    return OpenWindows();
+}
+
+void RaiseInList(Window* window) {
+    auto& list = OpenWindows();
+    auto it = std::find(list.begin(), list.end(), window);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    list.insert(list.begin(), window);
+}
+
+void LowerInList(Window* window) {
+    auto& list = OpenWindows();
+    auto it = std::find(list.begin(), list.end(), window);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    // Behind every shown window, in front of the hidden ones.
+    auto firstHidden = std::find_if(list.begin(), list.end(), [](Window* w) { return !Shown(w); });
+    list.insert(firstHidden, window);
+}
+
+// --- Widgets -----------------------------------------------------------------------------
+
+bool FrameWidget::event(QEvent* event) {
+    if (impl) {
+        if (event->type() == QEvent::WindowActivate) {
+            RaiseInList(&impl->owner);
+            Guarded("Window.Activate", [&] { WindowAccess::Activate(impl->owner); });
+        } else if (event->type() == QEvent::WindowDeactivate) {
+            Guarded("Window.Deactivate", [&] { WindowAccess::Deactivate(impl->owner); });
+        }
+    }
+    return QWidget::event(event);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    if (!impl || impl->closed) {
+        event->accept();
+        return;
+    }
+    bool closed = false;
+    Guarded("Window.Close", [&] { closed = impl->Close(true, false); });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!impl)
+        return;
+    impl->LayOutFrame();
+    if (!impl->pushing)
+        impl->PullGeometry();
+}
+
+void FrameWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (impl && !impl->pushing)
+        impl->PullGeometry();
+}
+
+void FrameWidget::keyPressEvent(QKeyEvent* event) {
+    const String key = KeyString(*event);
+    if (impl && !key.empty() && impl->KeyReachedWindow(key))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ContentWidget::paintEvent(QPaintEvent*) {
+    if (!impl)
+        return;
+    QPainter painter(this);
+    QColor background = palette().color(QPalette::Window);
+    if (impl->translucent)
+        background = Qt::transparent;
+    if (impl->hasBackColor) {
+        background = ToQt(impl->backColor);
+        painter.fillRect(rect(), background);
+    }
+    PainterGraphics g(painter, width(), height(), background);
+    Guarded("Window.Paint", [&] { WindowAccess::Paint(impl->owner, *g.get()); });
+}
+
+void ContentWidget::mousePressEvent(QMouseEvent* event) {
+    if (!impl) {
+        event->ignore();
+        return;
+    }
+    if (impl->capturing) {
+        event->accept();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    bool took = false;
+    Guarded("Window.MouseDown", [&] {
+        took = RaiseMouseDown(event,
+                              [&] { return WindowAccess::MouseDown(impl->owner, p.x(), p.y()); });
+    });
+    if (took) {
+        impl->capturing = true;
+        impl->captureButton = event->button();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ContentWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void ContentWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!impl) {
+        event->ignore();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (event->buttons() != Qt::NoButton) {
+        if (!impl->capturing) {
+            event->ignore();
+            return;
+        }
+        Guarded("Window.MouseDrag", [&] { WindowAccess::MouseDrag(impl->owner, p.x(), p.y()); });
+    } else {
+        Guarded("Window.MouseMove", [&] { WindowAccess::MouseMove(impl->owner, p.x(), p.y()); });
+    }
+    event->accept();
+}
+
+void ContentWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!impl || !impl->capturing) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() != impl->captureButton)
+        return;
+    impl->capturing = false;
+    const QPoint p = event->position().toPoint();
+    Guarded("Window.MouseUp", [&] { WindowAccess::MouseUp(impl->owner, p.x(), p.y()); });
+}
+
+RingOverlay::RingOverlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void RingOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ToQt(HighlightColor()), 3));
+    painter.setBrush(Qt::NoBrush);
+    // The ring's rectangle is inset 2 pixels from the left and bottom edges and is 3
+    // pixels narrower and lower than the content; the 3-pixel pen is centred on it.
+    painter.drawRect(QRectF(2, 1, width() - 3, height() - 3));
+}
+
+// --- WindowImpl -------------------------------------------------------------------------
+
+WindowImpl::WindowImpl(Window& owner) : owner(owner) {
+    frame = new FrameWidget;
+    frame->impl = this;
+    content = new ContentWidget(frame);
+    content->impl = this;
+    ApplyKind(Qt::NonModal, nullptr);
+    Push();
+}
+
+WindowImpl::~WindowImpl() {
+    RemoveFromList(&owner);
+    ReleaseSheets();
+    for (auto& control : controls)
+        ControlAccess::Impl(*control).window = nullptr;
+    controls.clear();
+    children.clear();
+    if (frame) {
+        frame->impl = nullptr;
+        if (content)
+            content->impl = nullptr;
+        frame->hide();
+        frame->deleteLater(); // the window may die inside one of its widgets' events
+    }
+}
+
+int WindowImpl::MenuBarHeight() const {
+    return menuBar && !menuBar->isHidden() ? menuBar->sizeHint().height() : 0;
+}
+
+Qt::WindowFlags WindowImpl::Flags() const {
+    Qt::WindowFlags flags;
+    switch (frameType) {
+    case Window::Frame::MovableModal:
+    case Window::Frame::ModalDialog:
+    case Window::Frame::Sheet:
+        flags = Qt::Dialog;
+        break;
+    case Window::Frame::Floating:
+    case Window::Frame::GlobalFloating:
+        flags = Qt::Tool | Qt::WindowStaysOnTopHint;
+        break;
+    case Window::Frame::PlainBox:
+    case Window::Frame::ShadowedBox:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    default:
+        flags = Qt::Window;
+        break;
+    }
+    if (frameless)
+        flags |= Qt::FramelessWindowHint;
+    return flags;
+}
+
+void WindowImpl::ApplyKind(Qt::WindowModality modality, QWidget* parent) {
+    if (!frame)
+        return;
+    const Qt::WindowFlags flags = Flags();
+    if (frame->windowFlags() != flags || frame->parentWidget() != parent)
+        frame->setParent(parent, flags); // hides the window
+    if (frame->windowModality() != modality) {
+        if (frame->isVisible())
+            frame->hide(); // modality applies at the next show
+        frame->setWindowModality(modality);
+    }
+    frame->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    frame->setWindowTitle(ToQt(title));
+}
+
+void WindowImpl::LayOutFrame() {
+    if (!frame || !content)
+        return;
+    const int bar = MenuBarHeight();
+    if (menuBar)
+        menuBar->setGeometry(0, 0, frame->width(), bar);
+    content->setGeometry(0, bar, frame->width(), std::max(frame->height() - bar, 0));
+    if (ring)
+        ring->setGeometry(content->rect());
+}
+
+void WindowImpl::Push() {
+    if (!frame)
+        return;
+    const bool saved = pushing;
+    pushing = true;
+    const int bar = MenuBarHeight();
+    if (resizable) {
+        frame->setMinimumSize(minWidth, minHeight + bar);
+        frame->setMaximumSize(maxWidth, maxHeight + bar);
+    } else {
+        frame->setMinimumSize(width, height + bar);
+        frame->setMaximumSize(width, height + bar);
+    }
+    frame->setGeometry(left, top - bar, width, height + bar);
+    LayOutFrame();
+    pushing = saved;
+}
+
+void WindowImpl::PullGeometry() {
+    if (!frame || !frame->isVisible())
+        return;
+    const QRect g = frame->geometry();
+    const int bar = MenuBarHeight();
+    const Int32 newLeft = g.x(), newTop = g.y() + bar, newWidth = g.width(),
+                newHeight = g.height() - bar;
+    const bool moved = newLeft != left || newTop != top;
+    const bool resized = newWidth != width || newHeight != height;
+    left = newLeft;
+    top = newTop;
+    width = newWidth;
+    height = newHeight;
+    if (resized)
+        ContentResized(true);
+    if (moved && opened)
+        Guarded("Window.Moved", [&] { WindowAccess::Moved(owner); });
+}
+
+void WindowImpl::ContentResized(bool fromPlatform) {
+    const QSize now(width, height);
+    if (now == laidOut)
+        return;
+    const QSize before = laidOut;
+    laidOut = now;
+    Raise(fromPlatform, "Window.Resized", [&] {
+        ApplyLocks(children, before, now);
+        if (opened)
+            WindowAccess::Resized(owner);
+    });
+}
+
+void WindowImpl::SetBounds(Int32 newLeft, Int32 newTop, Int32 newWidth, Int32 newHeight) {
+    newWidth = std::clamp(newWidth, minWidth, std::max(minWidth, maxWidth));
+    newHeight = std::clamp(newHeight, minHeight, std::max(minHeight, maxHeight));
+    const bool moved = newLeft != left || newTop != top;
+    left = newLeft;
+    top = newTop;
+    width = newWidth;
+    height = newHeight;
+    Push();
+    ContentResized(false);
+    if (moved && opened)
+        WindowAccess::Moved(owner);
+}
+
+void WindowImpl::Place() {
+    placed = true;
+    if (placement == Window::Placement::Default)
+        return;
+    Window* front = nullptr;
+    for (Window* w : OpenWindows()) {
+        if (w != &owner && Shown(w)) {
+            front = w;
+            break;
+        }
+    }
+    QRect area;
+    if (placement == Window::Placement::ParentWindow && front) {
+        const WindowImpl& f = WindowAccess::Impl(*front);
+        area = QRect(f.left, f.top, f.width, f.height);
+    } else {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (placement == Window::Placement::ParentWindowScreen && front)
+            screen = WindowAccess::Impl(*front).frame->screen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    left = area.x() + (area.width() - width) / 2;
+    top = area.y() + (area.height() - height) / 2;
+}
+
+void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
+    ApplyKind(modality, parent);
+    if (!placed)
+        Place();
+    Push();
+    frame->show();
+    ToFront();
+}
+
+void WindowImpl::ToFront() {
+    // The offscreen platform has no stacking and says so on every raise.
+    static const bool stacks = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (stacks)
+        frame->raise();
+    frame->activateWindow();
+    RaiseInList(&owner);
+}
+
+void WindowImpl::ShowModalIn(Window* parent) {
+    if (closed)
+        return;
+    owner.Open();
+    if (closed || !frame)
+        return;
+    const Ref<Window> keep = owner.weak_from_this().lock(); // alive through the wait
+    const bool asSheet = parent && parent != &owner && Shown(parent);
+    QWidget* parentFrame = asSheet ? WindowAccess::Impl(*parent).frame.data() : nullptr;
+    if (frame->isVisible())
+        frame->hide(); // modality changes need a fresh show
+    sheetParent = asSheet ? parent : nullptr;
+    ++modalDepth;
+    if (asSheet) {
+        // Hangs from the top of its parent's content, centred across it.
+        const WindowImpl& p = WindowAccess::Impl(*parent);
+        left = p.left + (p.width - width) / 2;
+        top = p.top;
+        placed = true;
+    }
+    ShowNow(asSheet ? Qt::WindowModal : Qt::ApplicationModal, parentFrame);
+    struct EndWait {
+        WindowImpl* impl;
+        ~EndWait() {
+            --impl->modalDepth;
+            impl->sheetParent = nullptr;
+            if (impl->frame && !impl->frame->isVisible())
+                impl->ApplyKind(Qt::NonModal, nullptr);
+        }
+    } endWait{this};
+    RunLoop::RunUntil([this] { return closed || !frame || !frame->isVisible(); });
+}
+
+void WindowImpl::ReleaseSheets() {
+    // A sheet's widget is a child of its parent's: give it back its own before the
+    // parent's goes, which also ends the sheet's modal wait (it is hidden).
+    for (Window* w : OpenWindows()) {
+        WindowImpl& other = WindowAccess::Impl(*w);
+        if (other.sheetParent == &owner && other.frame) {
+            other.frame->setParent(nullptr, other.Flags());
+            other.sheetParent = nullptr;
+        }
+    }
+}
+
+bool WindowImpl::Close(bool ask, bool appQuitting) {
+    if (closed)
+        return true;
+    if (closing)
+        return false;
+    const Ref<Window> keep = owner.weak_from_this().lock();
+    closing = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{closing};
+    if (ask && opened && WindowAccess::CancelClose(owner, appQuitting))
+        return false;
+    closed = true;
+    // The window goes whatever its Close handlers raise.
+    struct Finish {
+        WindowImpl* impl;
+        ~Finish() {
+            impl->ReleaseSheets();
+            if (impl->frame)
+                impl->frame->hide();
+            RemoveFromList(&impl->owner);
+            impl->ReleaseLater();
+        }
+    } finish{this};
+    if (opened) {
+        WindowAccess::Close(owner);
+        for (const Ref<RectControl>& control : std::vector<Ref<RectControl>>(controls))
+            if (ControlAccess::Impl(*control).opened)
+                ControlAccess::Close(*control);
+    }
+    return true;
+}
+
+void WindowImpl::ReleaseLater() {
+    if (!keepAlive)
+        return;
+    // At the next pass: the window may be closing from inside one of its own events.
+    QTimer::singleShot(0, qApp, [ref = std::move(keepAlive)]() mutable { ref.reset(); });
+    keepAlive.reset();
+}
+
+bool WindowImpl::KeyReachedWindow(const String& key) {
+    bool took = false;
+    Guarded("Window.KeyDown", [&] { took = WindowAccess::KeyDown(owner, key); });
+    if (took)
+        return true;
+    const bool confirm = key == "\r" || key == "\x03";
+    const bool cancel = key == "\x1b";
+    if (!confirm && !cancel)
+        return false;
+    for (const Ref<RectControl>& control : std::vector<Ref<RectControl>>(controls)) {
+        auto* button = dynamic_cast<PushButton*>(control.get());
+        if (!button || !(confirm ? button->Default() : button->Cancel()))
+            continue;
+        QWidget* widget = ControlAccess::Impl(*button).widget;
+        if (!widget || !widget->isEnabled() || !widget->isVisibleTo(frame))
+            continue;
+        Guarded("PushButton.Action", [&] { button->Push(); });
+        return true;
+    }
+    return false;
+}
+
+// --- Private access ------------------------------------------------------------------------
+
+QWidget* WindowWidget(Window& window) {
+    return WindowAccess::Impl(window).frame;
+}
+QWidget* WindowContentWidget(Window& window) {
+    return WindowAccess::Impl(window).content;
+}
+QWidget* WindowMenuBar(Window& window) {
+    return WindowAccess::Impl(window).menuBar;
+}
+
+void SetWindowMenuBar(Window& window, QWidget* menuBar) {
+    WindowImpl& impl = WindowAccess::Impl(window);
+    if (impl.menuBar == menuBar)
+        return;
+    delete impl.menuBar.data();
+    impl.menuBar = menuBar;
+    if (menuBar && impl.frame) {
+        menuBar->setParent(impl.frame);
+        menuBar->show();
+    }
+    impl.Push();
+}
+
+Window* WindowOfWidget(const QWidget* widget) {
+    if (!widget)
+        return nullptr;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<const FrameWidget*>(w))
+            return frame->impl ? &frame->impl->owner : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace detail
+
+using detail::ControlAccess;
+using detail::WindowAccess;
+
+// --- Window ---------------------------------------------------------------------------------
+
+Window::Window() {
+    InitializeFramework();
+    impl_ = std::make_unique<detail::WindowImpl>(*this);
+    detail::OpenWindows().push_back(this); // hidden: at the back
+    // Opens at the next pass unless something opens it first.
+    QPointer<detail::FrameWidget> frame = impl_->frame;
+    QTimer::singleShot(0, frame.data(), [frame] {
+        if (frame && frame->impl)
+            detail::Guarded("Window.Open", [&] { frame->impl->owner.Open(); });
+    });
+}
+
+Window::~Window() = default;
+
+Window::Frame Window::FrameType() const {
+    return impl_->frameType;
+}
+void Window::SetFrame(Frame frame) {
+    impl_->frameType = frame;
+}
+bool Window::Frameless() const {
+    return impl_->frameless;
+}
+void Window::SetFrameless(bool frameless) {
+    impl_->frameless = frameless;
+}
+bool Window::Translucent() const {
+    return impl_->translucent;
+}
+void Window::SetTranslucent(bool translucent) {
+    impl_->translucent = translucent;
+}
+bool Window::Resizable() const {
+    return impl_->resizable;
+}
+void Window::SetResizable(bool resizable) {
+    impl_->resizable = resizable;
+    impl_->Push();
+}
+Window::Placement Window::PlacementKind() const {
+    return impl_->placement;
+}
+void Window::SetPlacement(Placement placement) {
+    impl_->placement = placement;
+}
+bool Window::Composite() const {
+    return impl_->composite;
+}
+void Window::SetComposite(bool composite) {
+    impl_->composite = composite;
+}
+
+Int32 Window::Left() const {
+    return impl_->left;
+}
+Int32 Window::Top() const {
+    return impl_->top;
+}
+Int32 Window::Width() const {
+    return impl_->width;
+}
+Int32 Window::Height() const {
+    return impl_->height;
+}
+void Window::SetLeft(Int32 left) {
+    impl_->SetBounds(left, impl_->top, impl_->width, impl_->height);
+}
+void Window::SetTop(Int32 top) {
+    impl_->SetBounds(impl_->left, top, impl_->width, impl_->height);
+}
+void Window::SetWidth(Int32 width) {
+    impl_->SetBounds(impl_->left, impl_->top, width, impl_->height);
+}
+void Window::SetHeight(Int32 height) {
+    impl_->SetBounds(impl_->left, impl_->top, impl_->width, height);
+}
+void Window::SetBounds(Int32 left, Int32 top, Int32 width, Int32 height) {
+    impl_->SetBounds(left, top, width, height);
+}
+
+Int32 Window::MinWidth() const {
+    return impl_->minWidth;
+}
+Int32 Window::MinHeight() const {
+    return impl_->minHeight;
+}
+Int32 Window::MaxWidth() const {
+    return impl_->maxWidth;
+}
+Int32 Window::MaxHeight() const {
+    return impl_->maxHeight;
+}
+void Window::SetMinWidth(Int32 width) {
+    impl_->minWidth = std::max<Int32>(width, 0);
+    impl_->SetBounds(impl_->left, impl_->top, impl_->width, impl_->height);
+}
+void Window::SetMinHeight(Int32 height) {
+    impl_->minHeight = std::max<Int32>(height, 0);
+    impl_->SetBounds(impl_->left, impl_->top, impl_->width, impl_->height);
+}
+void Window::SetMaxWidth(Int32 width) {
+    impl_->maxWidth = std::clamp<Int32>(width, 0, 32000);
+    impl_->SetBounds(impl_->left, impl_->top, impl_->width, impl_->height);
+}
+void Window::SetMaxHeight(Int32 height) {
+    impl_->maxHeight = std::clamp<Int32>(height, 0, 32000);
+    impl_->SetBounds(impl_->left, impl_->top, impl_->width, impl_->height);
+}
+
+const String& Window::Title() const {
+    return impl_->title;
+}
+void Window::SetTitle(const String& title) {
+    impl_->title = title;
+    if (impl_->frame)
+        impl_->frame->setWindowTitle(detail::ToQt(title));
+}
+
+bool Window::HasBackColor() const {
+    return impl_->hasBackColor;
+}
+void Window::SetHasBackColor(bool has) {
+    impl_->hasBackColor = has;
+    Invalidate();
+}
+Color Window::BackColor() const {
+    return impl_->backColor;
+}
+void Window::SetBackColor(Color color) {
+    impl_->backColor = color;
+    Invalidate();
+}
+
+Ref<MouseCursor> Window::MouseCursor() const {
+    return impl_->cursor;
+}
+void Window::SetMouseCursor(Ref<rb::MouseCursor> cursor) {
+    impl_->cursor = std::move(cursor);
+    detail::ApplyCursorTo(impl_->content, impl_->cursor);
+}
+
+bool Window::Visible() const {
+    return detail::Shown(this);
+}
+void Window::SetVisible(bool visible) {
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+void Window::Show() {
+    if (impl_->closed)
+        return;
+    Open();
+    if (impl_->closed || !impl_->frame)
+        return;
+    if (impl_->modalDepth > 0 && impl_->frame->isVisible()) {
+        impl_->ToFront(); // shown modally already
+        return;
+    }
+    const bool modal =
+        impl_->frameType == Frame::MovableModal || impl_->frameType == Frame::ModalDialog;
+    impl_->ShowNow(modal ? Qt::ApplicationModal : Qt::NonModal, nullptr);
+}
+
+void Window::Hide() {
+    if (impl_->closed)
+        return;
+    Open();
+    if (impl_->closed || !impl_->frame)
+        return;
+    impl_->frame->hide();
+    detail::LowerInList(this);
+}
+
+void Window::Close() {
+    impl_->Close(true, false);
+}
+
+void Window::ShowModal() {
+    impl_->ShowModalIn(nullptr);
+}
+void Window::ShowModalWithin(Window* parent) {
+    impl_->ShowModalIn(parent);
+}
+
+void Window::Open() {
+    if (impl_->opened || impl_->closed)
+        return;
+    impl_->opened = true;
+    if (!impl_->keepAlive)
+        impl_->keepAlive = weak_from_this().lock();
+    for (const Ref<RectControl>& control : std::vector<Ref<RectControl>>(impl_->controls)) {
+        detail::ControlImpl& c = ControlAccess::Impl(*control);
+        if (!c.opened) {
+            c.opened = true;
+            ControlAccess::Open(*control);
+        }
+    }
+    Event_Open();
+}
+
+bool Window::IsOpen() const {
+    return impl_->opened && !impl_->closed;
+}
+bool Window::Closed() const {
+    return impl_->closed;
+}
+bool Window::IsActive() const {
+    return impl_->frame && impl_->frame->isActiveWindow();
+}
+
+void Window::AddControl(const Ref<RectControl>& control, RectControl* parent) {
+    if (!control)
+        throw NilObjectException("AddControl was given no control.");
+    detail::ControlImpl& c = ControlAccess::Impl(*control);
+    if (c.window)
+        throw RuntimeException("The control belongs to a window already.");
+    if (parent && ControlAccess::Impl(*parent).window != this)
+        throw RuntimeException("The container is not a control of this window.");
+    if (parent == control.get())
+        throw RuntimeException("A control cannot contain itself.");
+    c.window = this;
+    c.parent = parent;
+    (parent ? ControlAccess::Impl(*parent).children : impl_->children).push_back(control.get());
+    impl_->controls.push_back(control);
+    if (c.widget) {
+        QWidget* container =
+            parent ? ControlAccess::Impl(*parent).widget.data() : impl_->content.data();
+        c.widget->setParent(container);
+        c.ApplyGeometry();
+        c.widget->setVisible(c.visible);
+        c.ApplyCursor();
+    }
+    if (impl_->ring)
+        impl_->ring->raise();
+    if (impl_->opened && !c.opened) {
+        c.opened = true;
+        ControlAccess::Open(*control);
+    }
+}
+
+Int32 Window::ControlCount() const {
+    return static_cast<Int32>(impl_->controls.size());
+}
+
+Ref<RectControl> Window::Control(Int32 index) const {
+    if (index < 0 || index >= ControlCount())
+        return nullptr;
+    return impl_->controls[static_cast<std::size_t>(index)];
+}
+
+RectControl* Window::Focus() const {
+    if (!impl_->frame)
+        return nullptr;
+    RectControl* control = detail::ControlOfWidget(impl_->frame->focusWidget());
+    return control && control->TrueWindow() == this ? control : nullptr;
+}
+
+void Window::Invalidate(bool) {
+    if (impl_->content)
+        impl_->content->update();
+}
+
+void Window::Refresh(bool) {
+    if (impl_->content)
+        impl_->content->repaint();
+}
+
+void Window::RefreshRect(Int32 x, Int32 y, Int32 width, Int32 height, bool) {
+    if (impl_->content)
+        impl_->content->repaint(detail::ToQRect(x, y, width, height));
+}
+
+void Window::DrawFocusRing(bool on) {
+    if (!impl_->content)
+        return;
+    if (!on) {
+        if (impl_->ring)
+            impl_->ring->hide();
+        return;
+    }
+    if (!impl_->ring)
+        impl_->ring = new detail::RingOverlay(impl_->content);
+    impl_->ring->setGeometry(impl_->content->rect());
+    impl_->ring->raise();
+    impl_->ring->show();
+    impl_->ring->update();
+}
+
+bool Window::FocusRingShown() const {
+    return impl_->ring && !impl_->ring->isHidden();
+}
+
+void Window::Event_Open() {}
+void Window::Event_Close() {}
+bool Window::Event_CancelClose(bool) {
+    return false;
+}
+void Window::Event_Activate() {}
+void Window::Event_Deactivate() {}
+void Window::Event_Paint(Graphics&) {}
+bool Window::Event_MouseDown(Int32, Int32) {
+    return false;
+}
+void Window::Event_MouseDrag(Int32, Int32) {}
+void Window::Event_MouseUp(Int32, Int32) {}
+void Window::Event_MouseMove(Int32, Int32) {}
+bool Window::Event_KeyDown(const String&) {
+    return false;
+}
+void Window::Event_Resized() {}
+void Window::Event_Moved() {}
+void Window::Event_EnableMenuItems() {}
+
+Int32 WindowCount() {
+    return static_cast<Int32>(detail::OpenWindows().size());
+}
+
+Ref<Window> WindowAt(Int32 index) {
+    const auto& list = detail::OpenWindows();
+    if (index < 0 || index >= static_cast<Int32>(list.size()))
+        return nullptr;
+    return list[static_cast<std::size_t>(index)]->weak_from_this().lock();
+}
+
+} // namespace rb
+
+namespace rb::detail {
+
+QColor BackgroundOf(const Window* window, const QWidget* widget) {
+    if (window) {
+        const WindowImpl& impl = WindowAccess::Impl(*window);
+        if (impl.translucent)
+            return Qt::transparent;
+        if (impl.hasBackColor)
+            return ToQt(impl.backColor);
+    }
+    return widget ? widget->palette().color(QPalette::Window) : QColor(Qt::white);
+}
+
+} // namespace rb::detail

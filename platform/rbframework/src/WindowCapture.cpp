@@ -1,0 +1,27 @@
+#include "rbframework/WindowCapture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "GraphicsPrivate.h"
+#include "WindowImpl.h"
+#include "rbframework/Picture.h"
+
+namespace rb {
+
+Ref<Picture> CaptureWindowContent(Window& window) {
+    detail::WindowImpl& impl = detail::WindowAccess::Impl(window);
+    if (impl.closed || !impl.frame || !impl.content)
+        return nullptr;
+    QWidget* frame = impl.frame;
+    const QRect area = impl.content->geometry();
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Drawn from the top-level widget so the window's own background comes first, as
+    // on screen: the palette's, or nothing in a translucent window.
+    frame->render(&image, QPoint(), QRegion(area),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return detail::PictureFromImage(image, true);
+}
+
+} // namespace rb

@@ -1,0 +1,151 @@
+#pragma once
+// Inside the framework only: the state behind a Window and its Qt widgets.
+//
+// A window is two widgets: the top-level FrameWidget (what the desktop sees: title,
+// modality, activation, the close box; it may carry a menu bar at its top) and the
+// ContentWidget inside it, the content area that holds the controls, paints the
+// window's background and takes the presses no control takes. Left, Top, Width and
+// Height are the content area's, kept in WindowImpl and pushed to the frame; moves and
+// resizes by the user are read back.
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "rbframework/Control.h"
+#include "rbframework/Window.h"
+
+namespace rb::detail {
+
+class WindowImpl;
+
+class FrameWidget : public QWidget {
+public:
+    WindowImpl* impl = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class ContentWidget : public QWidget {
+public:
+    explicit ContentWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+    WindowImpl* impl = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The focus ring, drawn above the controls; transparent for the mouse.
+class RingOverlay : public QWidget {
+public:
+    explicit RingOverlay(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+struct WindowAccess {
+    static WindowImpl& Impl(Window& window) { return *window.impl_; }
+    static const WindowImpl& Impl(const Window& window) { return *window.impl_; }
+    static void Open(Window& w) { w.Event_Open(); }
+    static void Close(Window& w) { w.Event_Close(); }
+    static bool CancelClose(Window& w, bool quitting) { return w.Event_CancelClose(quitting); }
+    static void Activate(Window& w) { w.Event_Activate(); }
+    static void Deactivate(Window& w) { w.Event_Deactivate(); }
+    static void Paint(Window& w, Graphics& g) { w.Event_Paint(g); }
+    static bool MouseDown(Window& w, Int32 x, Int32 y) { return w.Event_MouseDown(x, y); }
+    static void MouseDrag(Window& w, Int32 x, Int32 y) { w.Event_MouseDrag(x, y); }
+    static void MouseUp(Window& w, Int32 x, Int32 y) { w.Event_MouseUp(x, y); }
+    static void MouseMove(Window& w, Int32 x, Int32 y) { w.Event_MouseMove(x, y); }
+    static bool KeyDown(Window& w, const String& key) { return w.Event_KeyDown(key); }
+    static void Resized(Window& w) { w.Event_Resized(); }
+    static void Moved(Window& w) { w.Event_Moved(); }
+    static void EnableMenuItems(Window& w) { w.Event_EnableMenuItems(); }
+};
+
+class WindowImpl {
+public:
+    explicit WindowImpl(Window& owner);
+    ~WindowImpl();
+
+    Window& owner;
+    QPointer<FrameWidget> frame;
+    QPointer<ContentWidget> content;
+    QPointer<QWidget> menuBar;
+    QPointer<RingOverlay> ring;
+
+    Window::Frame frameType = Window::Frame::Document;
+    bool frameless = false;
+    bool translucent = false;
+    bool resizable = true;
+    Window::Placement placement = Window::Placement::Default;
+    bool composite = false;
+
+    Int32 left = 100, top = 100, width = 300, height = 300;
+    Int32 minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;
+    QSize laidOut{300, 300}; // the content size the controls' edge locks were applied for
+
+    String title;
+    bool hasBackColor = false;
+    Color backColor{255, 255, 255};
+    Ref<MouseCursor> cursor;
+
+    bool opened = false;
+    bool closed = false;
+    bool closing = false;
+    bool placed = false;
+    bool pushing = false;  // geometry is being pushed to Qt: its echo is not the user's
+    Ref<Window> keepAlive; // from Open to Close
+    Window* sheetParent = nullptr;
+
+    std::vector<Ref<RectControl>> controls;
+    std::vector<RectControl*> children; // added directly onto the content area
+
+    bool capturing = false;
+    Qt::MouseButton captureButton = Qt::NoButton;
+
+    int MenuBarHeight() const;
+    Qt::WindowFlags Flags() const;
+    // Pushes the geometry and size limits to the frame (not read back as the user's).
+    void Push();
+    // Sets the kind, modality and parent (a sheet's) of the frame; hides it when one
+    // of them changes.
+    void ApplyKind(Qt::WindowModality modality, QWidget* parent);
+    // Reads the frame's geometry back after a change by the user or the desktop.
+    void PullGeometry();
+    // Applies edge locks and raises Resized after the content size changed.
+    void ContentResized(bool fromPlatform);
+    void SetBounds(Int32 newLeft, Int32 newTop, Int32 newWidth, Int32 newHeight);
+    void Place();
+    void LayOutFrame();
+    void ShowNow(Qt::WindowModality modality, QWidget* parent);
+    void ToFront();
+    void ShowModalIn(Window* parent);
+    void ReleaseSheets();
+
+    // Closes the window; false when CancelClose refused.
+    bool Close(bool ask, bool appQuitting);
+    // Drops the framework's reference at the next pass.
+    void ReleaseLater();
+    // A key no control handled: the window's KeyDown, then the default and cancel
+    // buttons.
+    bool KeyReachedWindow(const String& key);
+
+    int modalDepth = 0;
+};
+
+// The framework's list of open windows, front to back.
+void RaiseInList(Window* window);
+void LowerInList(Window* window);
+std::vector<Window*> OpenWindowList();
+
+} // namespace rb::detail

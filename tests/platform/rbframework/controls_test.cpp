@@ -1,0 +1,402 @@
+// The framework's controls over the platform: the properties every control shares,
+// and each control's events, for the user's clicks (through the platform's event
+// delivery, rbframework/TestInput.h) and for changes made by code.
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rbframework/BevelButton.h"
+#include "rbframework/Canvas.h"
+#include "rbframework/CheckBox.h"
+#include "rbframework/ContainerControl.h"
+#include "rbframework/Picture.h"
+#include "rbframework/ProgressWheel.h"
+#include "rbframework/PushButton.h"
+#include "rbframework/RadioButton.h"
+#include "rbframework/Separator.h"
+#include "rbframework/StaticText.h"
+#include "rbframework/TestInput.h"
+#include "rbframework/Window.h"
+#include "support/RunLoopPump.h"
+
+namespace {
+
+using rb::Int32;
+using rb::String;
+using Log = std::vector<String>;
+namespace input = rb::testinput;
+using testsupport::PumpPasses;
+using testsupport::PumpUntil;
+
+// A window that logs the presses that reach it.
+class HostWindow : public rb::Window {
+public:
+    explicit HostWindow(Log& log) : log(log) { SetBounds(100, 100, 400, 300); }
+    Log& log;
+
+protected:
+    bool Event_MouseDown(Int32 x, Int32 y) override {
+        log.push_back("Window.MouseDown(" + std::to_string(x) + "," + std::to_string(y) + ")");
+        return true;
+    }
+};
+
+class ControlTest : public testsupport::RunLoopTest {
+protected:
+    void SetUp() override {
+        RunLoopTest::SetUp();
+        window = rb::New<HostWindow>(log);
+    }
+    void TearDown() override {
+        window->Close();
+        PumpPasses();
+    }
+
+    template <class C>
+    rb::Ref<C> Add(Int32 left, Int32 top, Int32 width, Int32 height,
+                   rb::RectControl* parent = nullptr) {
+        auto control = rb::New<C>();
+        control->SetBounds(left, top, width, height);
+        window->AddControl(control, parent);
+        return control;
+    }
+
+    Log log;
+    rb::Ref<HostWindow> window;
+};
+
+// --- What every control shares ---------------------------------------------------------------
+
+struct Kind {
+    const char* name;
+    std::function<rb::Ref<rb::RectControl>()> make;
+    bool platformDrawn; // a press its MouseDown declines gets the platform's own handling
+};
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
+const Kind kKinds[] = {
+    {"Canvas", [] { return rb::New<rb::Canvas>(); }, false},
+    {"StaticText", [] { return rb::New<rb::StaticText>(); }, false},
+    {"PushButton", [] { return rb::New<rb::PushButton>(); }, true},
+    {"BevelButton", [] { return rb::New<rb::BevelButton>(); }, true},
+    {"CheckBox", [] { return rb::New<rb::CheckBox>(); }, true},
+    {"RadioButton", [] { return rb::New<rb::RadioButton>(); }, true},
+    {"Separator", [] { return rb::New<rb::Separator>(); }, false},
+    {"ProgressWheel", [] { return rb::New<rb::ProgressWheel>(); }, false},
+    {"ContainerControl", [] { return rb::New<rb::ContainerControl>(); }, false},
+};
+
+class EveryControl : public ControlTest, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(EveryControl, StartsWithTheFrameworkDefaultsAndKeepsWhatIsSet) {
+    rb::Ref<rb::RectControl> c = GetParam().make();
+    EXPECT_TRUE(c->LockLeft());
+    EXPECT_TRUE(c->LockTop());
+    EXPECT_FALSE(c->LockRight());
+    EXPECT_FALSE(c->LockBottom());
+    EXPECT_TRUE(c->Enabled());
+    EXPECT_TRUE(c->Visible());
+    EXPECT_EQ(c->TextFont(), "System");
+    EXPECT_EQ(c->TextSize(), 0);
+    EXPECT_EQ(c->HelpTag(), "");
+    EXPECT_EQ(c->TrueWindow(), nullptr);
+    EXPECT_EQ(c->MouseCursor(), nullptr);
+
+    c->SetBounds(12, 14, 60, -5);
+    c->SetHelpTag("Adds a note");
+    c->SetTextFont("SmallSystem");
+    c->SetTextSize(10);
+    c->SetBold(true);
+    c->SetName("Thing");
+    window->AddControl(c);
+    window->Show();
+    EXPECT_EQ(c->Left(), 12);
+    EXPECT_EQ(c->Top(), 14);
+    EXPECT_EQ(c->Width(), 60);
+    EXPECT_EQ(c->Height(), 0) << "a negative size is taken as 0";
+    EXPECT_EQ(c->HelpTag(), "Adds a note");
+    EXPECT_EQ(c->TextFont(), "SmallSystem");
+    EXPECT_EQ(c->TextSize(), 10);
+    EXPECT_TRUE(c->Bold());
+    EXPECT_EQ(c->Name(), "Thing");
+
+    // The control reads the same once its window is gone.
+    window->Close();
+    window.reset();
+    PumpPasses();
+    EXPECT_EQ(c->TrueWindow(), nullptr);
+    EXPECT_EQ(c->Left(), 12);
+    EXPECT_EQ(c->HelpTag(), "Adds a note");
+    window = rb::New<HostWindow>(log); // for TearDown
+}
+
+TEST_P(EveryControl, APressItDeclinesOrCannotTakeReachesTheWindow) {
+    rb::Ref<rb::RectControl> c = GetParam().make();
+    c->SetBounds(20, 20, 100, 30);
+    window->AddControl(c);
+    window->Show();
+
+    input::Click(*window, 30, 30);
+    if (GetParam().platformDrawn)
+        EXPECT_TRUE(log.empty()) << "the platform's own handling takes it";
+    else
+        EXPECT_EQ(log, (Log{"Window.MouseDown(30,30)"}));
+
+    log.clear();
+    c->SetEnabled(false);
+    input::Click(*window, 30, 30);
+    EXPECT_EQ(log, (Log{"Window.MouseDown(30,30)"})) << "disabled";
+
+    log.clear();
+    c->SetEnabled(true);
+    c->SetVisible(false);
+    input::Click(*window, 30, 30);
+    EXPECT_EQ(log, (Log{"Window.MouseDown(30,30)"})) << "hidden";
+
+    // Its MouseDown answering true takes the press, also from the platform.
+    log.clear();
+    c->SetVisible(true);
+    int ups = 0;
+    c->MouseDown = [](Int32, Int32) { return true; };
+    c->MouseUp = [&](Int32, Int32) { ++ups; };
+    input::Click(*window, 30, 30);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(ups, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EveryControl, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return String(info.param.name);
+                         });
+
+// --- Buttons -------------------------------------------------------------------------------------
+
+TEST_F(ControlTest, PushButtonActsOnAClickAndOnPushEvenWhenDisabled) {
+    auto button = Add<rb::PushButton>(10, 10, 90, 24);
+    int actions = 0;
+    button->Action = [&] { ++actions; };
+    button->SetCaption("OK");
+    window->Show();
+    input::Click(*window, 20, 20);
+    EXPECT_EQ(actions, 1);
+    input::MouseDown(*window, 20, 20);
+    input::MouseUp(*window, 200, 200); // released outside: no click
+    EXPECT_EQ(actions, 1);
+    button->SetEnabled(false);
+    input::Click(*window, 20, 20);
+    EXPECT_EQ(actions, 1);
+    button->Push();
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(button->Caption(), "OK");
+}
+
+TEST_F(ControlTest, OneDefaultAndOneCancelButtonPerWindow) {
+    auto first = Add<rb::PushButton>(10, 10, 90, 24);
+    auto second = Add<rb::PushButton>(110, 10, 90, 24);
+    first->SetDefault(true);
+    second->SetDefault(true);
+    EXPECT_FALSE(first->Default());
+    EXPECT_TRUE(second->Default());
+    first->SetCancel(true);
+    second->SetCancel(true);
+    EXPECT_FALSE(first->Cancel());
+    EXPECT_TRUE(second->Cancel());
+}
+
+TEST_F(ControlTest, CheckBoxActsWheneverItsValueChangesByClickOrByCode) {
+    auto box = Add<rb::CheckBox>(10, 10, 150, 20);
+    Log actions;
+    box->Action = [&] { actions.push_back(box->Value() ? "on" : "off"); };
+    window->Show();
+
+    box->SetValue(true);
+    box->SetValue(true); // no change
+    EXPECT_EQ(actions, (Log{"on"}));
+    input::Click(*window, 15, 15);
+    EXPECT_FALSE(box->Value());
+    input::Click(*window, 15, 15);
+    EXPECT_TRUE(box->Value());
+    box->SetValue(false);
+    EXPECT_EQ(actions, (Log{"on", "off", "on", "off"}));
+}
+
+TEST_F(ControlTest, RadioButtonsOfOneContainerFormAGroupAndActWhenTurnedOn) {
+    auto a = Add<rb::RadioButton>(10, 10, 100, 20);
+    auto b = Add<rb::RadioButton>(10, 40, 100, 20);
+    auto box = Add<rb::ContainerControl>(200, 0, 200, 100);
+    auto other = Add<rb::RadioButton>(210, 10, 100, 20, box.get()); // another group
+    Log actions;
+    for (auto [radio, name] : {std::pair{a, "a"}, {b, "b"}, {other, "other"}})
+        radio->Action = [&actions, n = String(name)] { actions.push_back(n); };
+    window->Show();
+
+    a->SetValue(true);
+    other->SetValue(true);
+    EXPECT_TRUE(a->Value());
+    input::Click(*window, 15, 45); // b
+    EXPECT_FALSE(a->Value());
+    EXPECT_TRUE(b->Value());
+    EXPECT_TRUE(other->Value()) << "another container, another group";
+    input::Click(*window, 15, 45); // b again: stays on, no action
+    EXPECT_TRUE(b->Value());
+    a->SetValue(true);
+    EXPECT_FALSE(b->Value());
+    EXPECT_EQ(actions, (Log{"a", "other", "b", "a"})) << "only the one turned on acts";
+
+    a->SetValue(false); // code may leave none on
+    EXPECT_FALSE(a->Value());
+    EXPECT_FALSE(b->Value());
+    EXPECT_EQ(actions.size(), 4u);
+}
+
+TEST_F(ControlTest, BevelButtonPushesTogglesOrSticks) {
+    struct Case {
+        rb::BevelButton::Behavior type;
+        std::vector<bool> valueAfterEachClick;
+    };
+    const Case cases[] = {
+        {rb::BevelButton::Behavior::Button, {false, false}},
+        {rb::BevelButton::Behavior::Toggles, {true, false}},
+        {rb::BevelButton::Behavior::Sticky, {true, true}},
+    };
+    window->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        auto bevel = Add<rb::BevelButton>(10, 10, 60, 60);
+        bevel->SetButtonType(c.type);
+        bevel->SetCaption("Page");
+        int actions = 0;
+        bevel->Action = [&] { ++actions; };
+        for (std::size_t i = 0; i < c.valueAfterEachClick.size(); ++i) {
+            input::Click(*window, 30, 30);
+            EXPECT_EQ(bevel->Value(), c.valueAfterEachClick[i]);
+            EXPECT_EQ(actions, static_cast<int>(i + 1)) << "one action per click";
+        }
+        bevel->SetVisible(false); // out of the next case's way
+    }
+
+    auto toggle = Add<rb::BevelButton>(100, 10, 60, 60);
+    toggle->SetButtonType(rb::BevelButton::Behavior::Toggles);
+    int actions = 0;
+    toggle->Action = [&] { ++actions; };
+    toggle->SetValue(true);
+    toggle->SetValue(true);
+    EXPECT_EQ(actions, 1) << "code that changes the value acts once";
+    toggle->SetIcon(rb::NewPicture(16, 16));
+    EXPECT_NE(toggle->Icon(), nullptr);
+}
+
+// --- Labels, canvases, containers
+// -----------------------------------------------------------------
+
+TEST_F(ControlTest, StaticTextKeepsItsTextAndCanTakeAPress) {
+    auto link = Add<rb::StaticText>(10, 10, 120, 20);
+    link->SetText("Line one\rLine two");
+    link->SetTextColor(rb::RGB(102, 153, 255));
+    link->SetTextAlign(rb::StaticText::Alignment::Center);
+    link->SetMultiline(true);
+    EXPECT_EQ(link->Text(), "Line one\rLine two");
+    EXPECT_EQ(link->TextColor(), rb::RGB(102, 153, 255));
+    EXPECT_EQ(link->TextAlign(), rb::StaticText::Alignment::Center);
+    EXPECT_TRUE(link->Multiline());
+
+    Log events;
+    link->MouseDown = [&](Int32, Int32) {
+        events.push_back("down");
+        return true;
+    };
+    link->MouseUp = [&](Int32 x, Int32 y) {
+        events.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+    window->Show();
+    input::MouseDown(*window, 15, 15);
+    input::MouseUp(*window, 300, 250); // released anywhere
+    EXPECT_EQ(events, (Log{"down", "up 290,240"}));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ControlTest, ContainerSizeAndPositionEventsComeForRealChangesOnly) {
+    auto box = Add<rb::ContainerControl>(10, 10, 100, 100);
+    box->SetLockRight(true);
+    auto outer = Add<rb::ContainerControl>(200, 10, 150, 150);
+    auto inner = Add<rb::ContainerControl>(210, 20, 50, 50, outer.get());
+    Log events;
+    box->Resizing = [&] { events.push_back("box.Resizing"); };
+    box->Resized = [&] { events.push_back("box.Resized"); };
+    box->Moved = [&] { events.push_back("box.Moved"); };
+    inner->Moved = [&] { events.push_back("inner.Moved"); };
+    window->Show();
+
+    box->SetWidth(120);
+    box->SetWidth(120);
+    box->SetLeft(12);
+    box->SetLeft(12);
+    EXPECT_EQ(events, (Log{"box.Resized", "box.Moved"}));
+
+    events.clear();
+    window->SetWidth(window->Width() + 10); // the lock stretches it while the window resizes
+    EXPECT_EQ(events, (Log{"box.Resizing", "box.Resized"}));
+    EXPECT_EQ(box->Width(), 130);
+
+    events.clear();
+    outer->SetTop(30);
+    EXPECT_EQ(events, (Log{"inner.Moved"}));
+    EXPECT_EQ(inner->Top(), 40);
+
+    box->SetMinWidth(50);
+    box->SetMaxWidth(300);
+    EXPECT_EQ(box->MinWidth(), 50);
+    EXPECT_EQ(box->MaxWidth(), 300);
+}
+
+TEST_F(ControlTest, CanvasKnowsWhenThePointerComesAndGoes) {
+    auto canvas = Add<rb::Canvas>(50, 50, 100, 100);
+    Log events;
+    canvas->MouseEnter = [&] { events.push_back("enter"); };
+    canvas->MouseExit = [&] { events.push_back("exit"); };
+    canvas->MouseMove = [&](Int32 x, Int32 y) {
+        events.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    };
+    window->Show();
+    input::MouseMove(*window, 10, 10);
+    input::MouseMove(*window, 60, 70);
+    input::MouseMove(*window, 300, 250);
+    EXPECT_EQ(events, (Log{"enter", "move 10,20", "exit"}));
+}
+
+TEST_F(ControlTest, FocusMovesBetweenControlsWithItsEvents) {
+    auto first = Add<rb::Canvas>(10, 10, 50, 50);
+    auto second = Add<rb::Canvas>(100, 10, 50, 50);
+    first->SetAcceptFocus(true);
+    second->SetAcceptFocus(true);
+    Log events;
+    first->GotFocus = [&] { events.push_back("first got"); };
+    first->LostFocus = [&] { events.push_back("first lost"); };
+    second->GotFocus = [&] { events.push_back("second got"); };
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive(); }));
+
+    first->SetFocus();
+    EXPECT_EQ(window->Focus(), first.get());
+    second->SetFocus();
+    EXPECT_EQ(window->Focus(), second.get());
+    EXPECT_TRUE(second->HasFocus());
+    EXPECT_FALSE(first->HasFocus());
+    EXPECT_EQ(events, (Log{"first got", "first lost", "second got"}));
+}
+
+TEST_F(ControlTest, ACanvasPaintsOverItsBackdrop) {
+    auto canvas = Add<rb::Canvas>(0, 0, 30, 20);
+    auto backdrop = rb::NewPicture(30, 20);
+    canvas->SetBackdrop(backdrop);
+    EXPECT_EQ(canvas->Backdrop(), backdrop);
+    int paints = 0;
+    canvas->Paint = [&](rb::Graphics&) { ++paints; };
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return paints > 0; }));
+}
+
+} // namespace

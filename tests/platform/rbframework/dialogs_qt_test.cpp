@@ -1,0 +1,210 @@
+// The windowed dialog service: message boxes and dialogs shown as Qt dialogs and
+// answered by pressing their buttons, sheets on a window, the folder chooser, and the
+// waits from the user-interface thread and from a cooperative thread.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "rbframework/Dialogs.h"
+#include "rbframework/Thread.h"
+#include "rbframework/Timer.h"
+#include "rbframework/WidgetDialogs.h"
+#include "rbframework/Window.h"
+#include "support/RunLoopPump.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace DialogTest = rb::DialogTest;
+using testsupport::PumpUntil;
+
+class WidgetDialogsTest : public testsupport::RunLoopTest {
+protected:
+    void SetUp() override {
+        RunLoopTest::SetUp();
+        ASSERT_TRUE(rb::InstallWidgetDialogService());
+    }
+    void TearDown() override {
+        DialogTest::PressEscape();
+        rb::InstallDialogService(nullptr);
+    }
+
+    // Runs `answer` from the run loop as soon as a dialog is open (the modal wait of
+    // the code under test drives the run loop).
+    void WhenOpen(std::function<void()> answer) {
+        timer.SetPeriod(0);
+        timer.Action = [answer](rb::Timer& t) {
+            if (!DialogTest::DialogOpen()) {
+                t.SetMode(rb::Timer::ModeSingle);
+                return;
+            }
+            answer();
+        };
+        timer.SetMode(rb::Timer::ModeSingle);
+    }
+
+    static rb::MessageDialog SaveDialog() {
+        rb::MessageDialog d;
+        d.Message = "Save changes to \"Shopping\"?";
+        d.Explanation = "Your changes are lost if you don't save them.";
+        d.IconKind = rb::MessageDialog::Icon::Caution;
+        d.ActionButton.Caption = "Save";
+        d.AlternateActionButton.Visible = true;
+        d.AlternateActionButton.Caption = "Don't Save";
+        d.CancelButton.Visible = true;
+        return d;
+    }
+
+    rb::Timer timer;
+};
+
+TEST_F(WidgetDialogsTest, MsgBoxWaitsForItsButton) {
+    EXPECT_TRUE(rb::InstallWidgetDialogService()) << "installing again changes nothing";
+    std::string text;
+    int modality = -1;
+    WhenOpen([&] {
+        text = DialogTest::OpenDialogText();
+        modality = DialogTest::OpenDialogModality();
+        DialogTest::PressButton(0);
+    });
+    rb::MsgBox("Can't read from preferences file.");
+    EXPECT_EQ(text, "Can't read from preferences file.");
+    EXPECT_EQ(modality, 2) << "application-modal";
+    EXPECT_FALSE(DialogTest::DialogOpen());
+}
+
+TEST_F(WidgetDialogsTest, AMessageDialogAnswersThePressedButton) {
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        int expected; // 0 action, 1 alternate, 2 cancel
+    };
+    const Case cases[] = {
+        {"action", [] { DialogTest::PressButton(0); }, 0},
+        {"alternate", [] { DialogTest::PressButton(1); }, 1},
+        {"cancel", [] { DialogTest::PressButton(2); }, 2},
+        {"escape is the cancel button", [] { DialogTest::PressEscape(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rb::MessageDialog d = SaveDialog();
+        std::vector<std::string> captions;
+        std::string text;
+        WhenOpen([&] {
+            for (int i = 0; i < 3; ++i)
+                captions.push_back(DialogTest::OpenDialogButton(i));
+            text = DialogTest::OpenDialogText();
+            c.answer();
+        });
+        EXPECT_EQ(d.ShowModal(), d.ButtonAt(c.expected));
+        EXPECT_EQ(captions, (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+        EXPECT_EQ(text, "Save changes to \"Shopping\"?\nYour changes are lost if you don't save them.");
+    }
+
+    // Texts are shown as they are, never as markup.
+    rb::MessageDialog markup;
+    markup.Message = "<b>Notes</b> & more";
+    markup.Explanation = "Folder <i>x</i>\nsecond line";
+    std::string text;
+    WhenOpen([&] {
+        text = DialogTest::OpenDialogText();
+        DialogTest::PressButton(0);
+    });
+    EXPECT_EQ(markup.ShowModal(), &markup.ActionButton);
+    EXPECT_EQ(text, "<b>Notes</b> & more\nFolder <i>x</i>\nsecond line");
+
+    // A dialog without a visible button cannot be answered: it is not shown.
+    rb::MessageDialog none;
+    none.ActionButton.Visible = false;
+    EXPECT_EQ(none.ShowModal(), nullptr);
+}
+
+TEST_F(WidgetDialogsTest, ASheetIsModalOnItsParentWindow) {
+    auto window = rb::New<rb::Window>();
+    window->SetTitle("Notes of Pod");
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->Visible(); }));
+
+    struct Case {
+        const char* name;
+        rb::Window* parent;
+        int modality;
+        const char* parentTitle;
+    };
+    auto hidden = rb::New<rb::Window>();
+    const Case cases[] = {
+        {"within a shown window", window.get(), 1, "Notes of Pod"},
+        {"no parent", nullptr, 2, ""},
+        {"a parent that is not shown", hidden.get(), 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rb::MessageDialog d = SaveDialog();
+        int modality = -1;
+        std::string parentTitle;
+        WhenOpen([&] {
+            modality = DialogTest::OpenDialogModality();
+            parentTitle = DialogTest::OpenDialogParentTitle();
+            DialogTest::PressButton(1);
+        });
+        EXPECT_EQ(d.ShowModalWithin(c.parent), &d.AlternateActionButton);
+        EXPECT_EQ(modality, c.modality);
+        EXPECT_EQ(parentTitle, c.parentTitle);
+    }
+    window->Close();
+    hidden->Close();
+}
+
+TEST_F(WidgetDialogsTest, ADialogFromACooperativeThreadWaitsInThatThreadOnly) {
+    const rb::MessageDialog::Button* pressed = nullptr;
+    bool returned = false;
+    rb::MessageDialog d = SaveDialog();
+    auto thread = rb::New<rb::Thread>();
+    thread->Body = [&](rb::Thread&) {
+        pressed = d.ShowModal();
+        returned = true;
+    };
+    thread->Run();
+    ASSERT_TRUE(PumpUntil([] { return DialogTest::DialogOpen(); }));
+    EXPECT_EQ(thread->State(), rb::Thread::States::Waiting);
+    // The run loop goes on meanwhile: a timer still fires.
+    bool fired = false;
+    rb::Timer other;
+    other.SetPeriod(0);
+    other.Action = [&](rb::Timer&) { fired = true; };
+    other.SetMode(rb::Timer::ModeSingle);
+    ASSERT_TRUE(PumpUntil([&] { return fired; }));
+    EXPECT_FALSE(returned);
+    ASSERT_TRUE(DialogTest::PressButton(2));
+    ASSERT_TRUE(PumpUntil([&] { return returned; }));
+    EXPECT_EQ(pressed, &d.CancelButton);
+}
+
+TEST_F(WidgetDialogsTest, AKilledThreadTakesItsDialogAway) {
+    auto thread = rb::New<rb::Thread>();
+    thread->Body = [](rb::Thread&) { rb::MsgBox("Waiting forever"); };
+    thread->Run();
+    ASSERT_TRUE(PumpUntil([] { return DialogTest::DialogOpen(); }));
+    thread->Kill();
+    EXPECT_FALSE(DialogTest::DialogOpen());
+}
+
+TEST_F(WidgetDialogsTest, TheFolderChooser) {
+    testsupport::TempFolder temp;
+    const std::string chosen = temp.MakeFolder("Backup");
+    rb::Ref<rb::FolderItem> result;
+    std::string prompt;
+    WhenOpen([&] {
+        prompt = DialogTest::OpenDialogText();
+        DialogTest::ChooseFolder(chosen);
+    });
+    result = rb::SelectFolder("Choose a destination folder", temp.Item());
+    EXPECT_EQ(prompt, "Choose a destination folder");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->NativePath(), chosen);
+
+    WhenOpen([] { DialogTest::CancelFolderChoice(); });
+    EXPECT_EQ(rb::SelectFolder("Choose", nullptr), nullptr);
+}
+
+} // namespace

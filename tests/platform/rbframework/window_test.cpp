@@ -1,0 +1,657 @@
+// Windows over the platform: opening, showing, closing, modal waits, the list of
+// windows, geometry, and the routing of presses and keys through the platform's own
+// event delivery (rbframework/TestInput.h).
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rbframework/Application.h"
+#include "rbframework/Canvas.h"
+#include "rbframework/ContainerControl.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/PushButton.h"
+#include "rbframework/TestInput.h"
+#include "rbframework/Thread.h"
+#include "rbframework/Timer.h"
+#include "rbframework/Window.h"
+#include "support/RunLoopPump.h"
+
+namespace {
+
+using rb::Int32;
+using rb::String;
+using Log = std::vector<String>;
+namespace input = rb::testinput;
+using testsupport::PumpPasses;
+using testsupport::PumpUntil;
+
+String At(const char* what, Int32 x, Int32 y) {
+    return String(what) + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+}
+
+// A window that writes its events into a log shared with its controls.
+class LoggingWindow : public rb::Window {
+public:
+    explicit LoggingWindow(Log& log) : log(log) { SetBounds(100, 120, 300, 200); }
+
+    Log& log;
+    bool cancelClose = false;
+    bool takeMouse = false;
+    bool takeKeys = false;
+    std::function<void()> onOpen;
+    Int32 paintedWidth = -1, paintedHeight = -1;
+
+protected:
+    void Event_Open() override {
+        log.push_back("Window.Open");
+        if (onOpen)
+            onOpen();
+    }
+    void Event_Close() override { log.push_back("Window.Close"); }
+    bool Event_CancelClose(bool quitting) override {
+        log.push_back(quitting ? "Window.CancelClose(quitting)" : "Window.CancelClose");
+        return cancelClose;
+    }
+    void Event_Paint(rb::Graphics& g) override {
+        paintedWidth = g.Width();
+        paintedHeight = g.Height();
+    }
+    bool Event_MouseDown(Int32 x, Int32 y) override {
+        log.push_back(At("Window.MouseDown", x, y));
+        return takeMouse;
+    }
+    void Event_MouseDrag(Int32 x, Int32 y) override { log.push_back(At("Window.MouseDrag", x, y)); }
+    void Event_MouseUp(Int32 x, Int32 y) override { log.push_back(At("Window.MouseUp", x, y)); }
+    bool Event_KeyDown(const String& key) override {
+        log.push_back("Window.KeyDown(" + key + ")");
+        return takeKeys;
+    }
+    void Event_Resized() override { log.push_back("Window.Resized"); }
+    void Event_Moved() override { log.push_back("Window.Moved"); }
+};
+
+// Binds a control's mouse and life events to the log under `name`.
+template <class C> rb::Ref<C> Logged(Log& log, const String& name, bool takesPress) {
+    auto control = rb::New<C>();
+    control->SetName(name);
+    control->Open = [&log, name] { log.push_back(name + ".Open"); };
+    control->Close = [&log, name] { log.push_back(name + ".Close"); };
+    control->MouseDown = [&log, name, takesPress](Int32 x, Int32 y) {
+        log.push_back(At((name + ".MouseDown").c_str(), x, y));
+        return takesPress;
+    };
+    control->MouseDrag = [&log, name](Int32 x, Int32 y) {
+        log.push_back(At((name + ".MouseDrag").c_str(), x, y));
+    };
+    control->MouseUp = [&log, name](Int32 x, Int32 y) {
+        log.push_back(At((name + ".MouseUp").c_str(), x, y));
+    };
+    return control;
+}
+
+class WindowTest : public testsupport::RunLoopTest {
+protected:
+    void TearDown() override {
+        // No window outlives its test.
+        while (rb::WindowCount() > 0) {
+            rb::Ref<rb::Window> w = rb::WindowAt(0);
+            ASSERT_NE(w, nullptr);
+            w->Close();
+            if (!w->Closed()) {
+                ADD_FAILURE() << "a window refused to close";
+                break;
+            }
+        }
+        PumpPasses();
+    }
+
+    Log log;
+};
+
+// --- Opening and the controls' order ------------------------------------------------------
+
+TEST_F(WindowTest, ControlsOpenInTheOrderTheyWereAddedBeforeTheWindowAndAreListedSo) {
+    auto window = rb::New<LoggingWindow>(log);
+    auto container = Logged<rb::ContainerControl>(log, "Box", false);
+    auto inner = Logged<rb::Canvas>(log, "Inner", false);
+    auto button = Logged<rb::PushButton>(log, "Button", false);
+    window->AddControl(container);
+    window->AddControl(inner, container.get());
+    window->AddControl(button);
+    EXPECT_TRUE(log.empty()) << "nothing opens while the window is being built";
+
+    window->Show();
+    EXPECT_EQ(log, (Log{"Box.Open", "Inner.Open", "Button.Open", "Window.Open"}));
+    ASSERT_EQ(window->ControlCount(), 3);
+    EXPECT_EQ(window->Control(0), container);
+    EXPECT_EQ(window->Control(1), inner);
+    EXPECT_EQ(window->Control(2), button);
+    EXPECT_EQ(window->Control(3), nullptr);
+    EXPECT_EQ(window->Control(-1), nullptr);
+    EXPECT_EQ(inner->Parent(), container.get());
+    EXPECT_EQ(inner->TrueWindow(), window.get());
+
+    // A control added to an open window opens at once.
+    log.clear();
+    window->AddControl(Logged<rb::Canvas>(log, "Late", false));
+    EXPECT_EQ(log, (Log{"Late.Open"}));
+    EXPECT_EQ(window->ControlCount(), 4);
+}
+
+TEST_F(WindowTest, AWindowNobodyShowsOpensAtTheNextPass) {
+    auto window = rb::New<LoggingWindow>(log);
+    EXPECT_FALSE(window->IsOpen());
+    ASSERT_TRUE(PumpUntil([&] { return window->IsOpen(); }));
+    EXPECT_EQ(log, (Log{"Window.Open"}));
+    EXPECT_FALSE(window->Visible());
+    window->Show();
+    EXPECT_EQ(log, (Log{"Window.Open"})) << "opens once";
+}
+
+TEST_F(WindowTest, AddingAControlTwiceOrIntoAnotherWindowIsRefused) {
+    auto a = rb::New<LoggingWindow>(log);
+    auto b = rb::New<LoggingWindow>(log);
+    auto canvas = rb::New<rb::Canvas>();
+    a->AddControl(canvas);
+    EXPECT_THROW(a->AddControl(canvas), rb::RuntimeException);
+    EXPECT_THROW(b->AddControl(canvas), rb::RuntimeException);
+    EXPECT_THROW(b->AddControl(rb::New<rb::Canvas>(), canvas.get()), rb::RuntimeException);
+    EXPECT_THROW(a->AddControl(nullptr), rb::NilObjectException);
+    EXPECT_EQ(a->ControlCount(), 1);
+    EXPECT_EQ(b->ControlCount(), 0);
+}
+
+// --- Showing, hiding, closing -------------------------------------------------------------
+
+TEST_F(WindowTest, CloseAsksCancelCloseThenClosesTheWindowAndItsControls) {
+    auto window = rb::New<LoggingWindow>(log);
+    window->AddControl(Logged<rb::Canvas>(log, "Canvas", false));
+    window->Show();
+    ASSERT_TRUE(window->Visible());
+    log.clear();
+
+    window->cancelClose = true;
+    window->Close();
+    EXPECT_EQ(log, (Log{"Window.CancelClose"}));
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(window->Closed());
+
+    log.clear();
+    window->cancelClose = false;
+    window->Close();
+    EXPECT_EQ(log, (Log{"Window.CancelClose", "Window.Close", "Canvas.Close"}));
+    EXPECT_FALSE(window->Visible());
+    EXPECT_TRUE(window->Closed());
+
+    log.clear();
+    window->Close();
+    window->Show();
+    EXPECT_TRUE(log.empty()) << "a closed window stays closed";
+    EXPECT_FALSE(window->Visible());
+}
+
+TEST_F(WindowTest, TheCloseBoxGoesThroughCancelClose) {
+    auto window = rb::New<LoggingWindow>(log);
+    window->Show();
+    log.clear();
+    window->cancelClose = true;
+    input::ClickCloseBox(*window);
+    EXPECT_EQ(log, (Log{"Window.CancelClose"}));
+    EXPECT_TRUE(window->Visible());
+
+    log.clear();
+    window->cancelClose = false;
+    input::ClickCloseBox(*window);
+    EXPECT_EQ(log, (Log{"Window.CancelClose", "Window.Close"}));
+    EXPECT_TRUE(window->Closed());
+    EXPECT_FALSE(window->Visible());
+}
+
+TEST_F(WindowTest, AShownWindowIsKeptAliveByTheFrameworkUntilItCloses) {
+    rb::WeakRef<rb::Window> weak;
+    {
+        auto window = rb::New<LoggingWindow>(log);
+        window->Show();
+        weak = window;
+    }
+    PumpPasses();
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(rb::WindowCount(), 1);
+    weak.lock()->Close();
+    EXPECT_EQ(rb::WindowCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return weak.expired(); }));
+}
+
+TEST_F(WindowTest, AWindowClosedFromItsOwnButtonSurvivesTheClick) {
+    rb::WeakRef<rb::Window> weak;
+    {
+        auto window = rb::New<LoggingWindow>(log);
+        auto ok = rb::New<rb::PushButton>();
+        ok->SetBounds(10, 10, 80, 24);
+        window->AddControl(ok);
+        ok->Action = [w = window.get()] { w->Close(); };
+        window->Show();
+        weak = window;
+    }
+    input::Click(*weak.lock(), 20, 20);
+    EXPECT_TRUE(weak.lock()->Closed());
+    ASSERT_TRUE(PumpUntil([&] { return weak.expired(); }));
+}
+
+TEST_F(WindowTest, WindowsAreListedFrontToBackShownBeforeHidden) {
+    auto a = rb::New<LoggingWindow>(log);
+    auto b = rb::New<LoggingWindow>(log);
+    auto c = rb::New<LoggingWindow>(log);
+    auto order = [] {
+        std::vector<rb::Window*> out;
+        for (Int32 i = 0; i < rb::WindowCount(); ++i)
+            out.push_back(rb::WindowAt(i).get());
+        return out;
+    };
+    a->Show();
+    b->Show();
+    EXPECT_EQ(order(), (std::vector<rb::Window*>{b.get(), a.get(), c.get()}));
+    a->Show(); // to the front again
+    EXPECT_EQ(order(), (std::vector<rb::Window*>{a.get(), b.get(), c.get()}));
+    a->Hide();
+    EXPECT_EQ(order(), (std::vector<rb::Window*>{b.get(), a.get(), c.get()}));
+    b->Close();
+    EXPECT_EQ(order(), (std::vector<rb::Window*>{a.get(), c.get()}));
+    EXPECT_EQ(rb::WindowAt(2), nullptr);
+    EXPECT_EQ(rb::WindowAt(-1), nullptr);
+}
+
+// --- Modal waits ----------------------------------------------------------------------------
+
+TEST_F(WindowTest, ShowModalReturnsWhenTheWindowIsClosed) {
+    auto dialog = rb::New<LoggingWindow>(log);
+    dialog->SetFrame(rb::Window::Frame::MovableModal);
+    rb::Timer closer;
+    closer.SetPeriod(0);
+    closer.Action = [&](rb::Timer&) {
+        log.push_back(dialog->Visible() ? "shown while waiting" : "hidden while waiting");
+        dialog->Close();
+    };
+    dialog->onOpen = [&] { closer.SetMode(rb::Timer::ModeSingle); };
+    // A fail-safe: a wait that never ends would hang the test.
+    rb::Timer failSafe;
+    failSafe.SetPeriod(5000);
+    failSafe.Action = [&](rb::Timer&) { dialog->Hide(); };
+    failSafe.SetMode(rb::Timer::ModeSingle);
+
+    dialog->ShowModal();
+    EXPECT_EQ(log,
+              (Log{"Window.Open", "shown while waiting", "Window.CancelClose", "Window.Close"}));
+    EXPECT_TRUE(dialog->Closed());
+}
+
+TEST_F(WindowTest, ShowModalInsideACooperativeThreadMakesOnlyThatThreadWait) {
+    auto dialog = rb::New<LoggingWindow>(log);
+    bool returned = false;
+    auto thread = rb::New<rb::Thread>();
+    thread->Body = [&](rb::Thread&) {
+        dialog->ShowModal();
+        returned = true;
+    };
+    thread->Run();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Visible(); }));
+    PumpPasses();
+    EXPECT_FALSE(returned) << "the run loop goes on while the thread waits";
+    dialog->Close();
+    ASSERT_TRUE(PumpUntil([&] { return returned; }));
+}
+
+TEST_F(WindowTest, ASheetBlocksItsParentAndReturnsWhenHidden) {
+    auto parent = rb::New<LoggingWindow>(log);
+    parent->takeMouse = true;
+    parent->Show();
+    auto sheet = rb::New<LoggingWindow>(log);
+    sheet->SetFrame(rb::Window::Frame::Sheet);
+    sheet->SetBounds(0, 0, 120, 80);
+    rb::Timer step;
+    step.SetPeriod(0);
+    step.Action = [&](rb::Timer&) {
+        log.push_back("sheet at " + std::to_string(sheet->Left() - parent->Left()) + "," +
+                      std::to_string(sheet->Top() - parent->Top()));
+        input::Click(*parent, 10, 10); // the parent takes no input meanwhile
+        sheet->Hide();
+    };
+    sheet->onOpen = [&] { step.SetMode(rb::Timer::ModeSingle); };
+    rb::Timer failSafe;
+    failSafe.SetPeriod(5000);
+    failSafe.Action = [&](rb::Timer&) { sheet->Hide(); };
+    failSafe.SetMode(rb::Timer::ModeSingle);
+
+    log.clear();
+    sheet->ShowModalWithin(parent.get());
+    // Hangs from the top of the parent's content, centred: (300 - 120) / 2.
+    EXPECT_EQ(log, (Log{"Window.Open", "sheet at 90,0"}));
+    EXPECT_FALSE(sheet->Closed());
+
+    log.clear();
+    input::Click(*parent, 10, 10);
+    EXPECT_EQ(log, (Log{"Window.MouseDown(10,10)", "Window.MouseUp(10,10)"}))
+        << "input again after the sheet";
+}
+
+// --- Geometry --------------------------------------------------------------------------------
+
+TEST_F(WindowTest, GeometryIsTheContentAreaKeptWithinTheSizeLimits) {
+    auto window = rb::New<LoggingWindow>(log);
+    window->SetMinWidth(200);
+    window->SetMaxHeight(400);
+    window->SetBounds(10, 20, 100, 900);
+    EXPECT_EQ(window->Left(), 10);
+    EXPECT_EQ(window->Top(), 20);
+    EXPECT_EQ(window->Width(), 200);
+    EXPECT_EQ(window->Height(), 400);
+    window->Show();
+    window->SetWidth(250);
+    window->SetLeft(30);
+    EXPECT_EQ(window->Width(), 250);
+    EXPECT_EQ(window->Left(), 30);
+    PumpPasses();
+    EXPECT_EQ(window->Width(), 250) << "the platform's echo changes nothing";
+    EXPECT_EQ(window->Left(), 30);
+    EXPECT_EQ(window->Top(), 20);
+}
+
+TEST_F(WindowTest, ResizedAndMovedComeForChangesByCodeAfterOpening) {
+    auto window = rb::New<LoggingWindow>(log);
+    window->SetWidth(320); // not open yet: no events
+    window->Show();
+    log.clear();
+    window->SetWidth(330);
+    window->SetTop(50);
+    window->SetTop(50); // no change
+    EXPECT_EQ(log, (Log{"Window.Resized", "Window.Moved"}));
+}
+
+TEST_F(WindowTest, EdgeLocksFollowTheWindowAndContainers) {
+    auto window = rb::New<LoggingWindow>(log); // 300 x 200
+    auto stretch = rb::New<rb::Canvas>();
+    stretch->SetBounds(10, 10, 100, 50);
+    stretch->SetLockRight(true);
+    auto corner = rb::New<rb::PushButton>();
+    corner->SetBounds(200, 150, 80, 20);
+    corner->SetLockLeft(false);
+    corner->SetLockTop(false);
+    corner->SetLockRight(true);
+    corner->SetLockBottom(true);
+    auto box = rb::New<rb::ContainerControl>();
+    box->SetBounds(10, 70, 100, 60);
+    box->SetLockBottom(true);
+    auto inBox = rb::New<rb::Canvas>();
+    inBox->SetBounds(20, 80, 50, 40); // window coordinates
+    inBox->SetLockBottom(true);
+    window->AddControl(stretch);
+    window->AddControl(corner);
+    window->AddControl(box);
+    window->AddControl(inBox, box.get());
+    window->Show();
+
+    window->SetBounds(window->Left(), window->Top(), 340, 230);
+    EXPECT_EQ(stretch->Width(), 140);
+    EXPECT_EQ(corner->Left(), 240);
+    EXPECT_EQ(corner->Top(), 180);
+    EXPECT_EQ(box->Height(), 90);
+    EXPECT_EQ(inBox->Height(), 70) << "the container's lock passed on to its control";
+
+    // Moving a container moves its controls, in window coordinates.
+    box->SetLeft(30);
+    EXPECT_EQ(inBox->Left(), 40);
+    EXPECT_EQ(inBox->Top(), 80);
+}
+
+// --- Presses --------------------------------------------------------------------------------
+
+class PressTest : public WindowTest {
+protected:
+    void Build(bool canvasTakes, bool boxTakes) {
+        window = rb::New<LoggingWindow>(log);
+        box = Logged<rb::ContainerControl>(log, "Box", boxTakes);
+        box->SetBounds(20, 20, 200, 150);
+        canvas = Logged<rb::Canvas>(log, "Canvas", canvasTakes);
+        canvas->SetBounds(50, 40, 100, 80); // window coordinates, inside the box
+        window->AddControl(box);
+        window->AddControl(canvas, box.get());
+        window->Show();
+        log.clear();
+    }
+
+    rb::Ref<LoggingWindow> window;
+    rb::Ref<rb::ContainerControl> box;
+    rb::Ref<rb::Canvas> canvas;
+};
+
+TEST_F(PressTest, ATakenPressBringsItsDragsAndReleaseInControlCoordinates) {
+    Build(true, true);
+    input::MouseDown(*window, 60, 50);
+    input::MouseMove(*window, 70, 55);
+    input::MouseMove(*window, 5, 200); // outside the canvas and the window's controls
+    input::MouseUp(*window, 5, 200);
+    EXPECT_EQ(log, (Log{"Canvas.MouseDown(10,10)", "Canvas.MouseDrag(20,15)",
+                        "Canvas.MouseDrag(-45,160)", "Canvas.MouseUp(-45,160)"}));
+}
+
+TEST_F(PressTest, ADeclinedPressFallsThroughToTheContainerInItsCoordinates) {
+    Build(false, true);
+    input::MouseDown(*window, 60, 50);
+    input::MouseMove(*window, 61, 52);
+    input::MouseUp(*window, 61, 52);
+    EXPECT_EQ(log, (Log{"Canvas.MouseDown(10,10)", "Box.MouseDown(40,30)", "Box.MouseDrag(41,32)",
+                        "Box.MouseUp(41,32)"}));
+}
+
+TEST_F(PressTest, APressDeclinedByAllReachesTheWindowAndNothingFollowsWhenItDeclines) {
+    Build(false, false);
+    input::MouseDown(*window, 60, 50);
+    input::MouseMove(*window, 61, 52);
+    input::MouseUp(*window, 61, 52);
+    EXPECT_EQ(log,
+              (Log{"Canvas.MouseDown(10,10)", "Box.MouseDown(40,30)", "Window.MouseDown(60,50)"}));
+
+    log.clear();
+    window->takeMouse = true;
+    input::MouseDown(*window, 60, 50);
+    input::MouseMove(*window, 65, 52);
+    input::MouseUp(*window, 65, 52);
+    EXPECT_EQ(log,
+              (Log{"Canvas.MouseDown(10,10)", "Box.MouseDown(40,30)", "Window.MouseDown(60,50)",
+                   "Window.MouseDrag(65,52)", "Window.MouseUp(65,52)"}));
+}
+
+TEST_F(PressTest, DisabledAndHiddenControlsLetPressesThrough) {
+    Build(true, false);
+    window->takeMouse = true;
+    canvas->SetEnabled(false);
+    input::Click(*window, 60, 50);
+    EXPECT_EQ(log,
+              (Log{"Box.MouseDown(40,30)", "Window.MouseDown(60,50)", "Window.MouseUp(60,50)"}));
+
+    log.clear();
+    canvas->SetEnabled(true);
+    box->SetVisible(false); // hides the canvas inside too; its own flag stays
+    EXPECT_TRUE(canvas->Visible());
+    input::Click(*window, 60, 50);
+    EXPECT_EQ(log, (Log{"Window.MouseDown(60,50)", "Window.MouseUp(60,50)"}));
+}
+
+TEST_F(PressTest, AContextualClickIsToldDuringMouseDown) {
+    Build(true, true);
+    std::vector<bool> contextual;
+    canvas->MouseDown = [&](Int32, Int32) {
+        contextual.push_back(rb::IsContextualClick());
+        return true;
+    };
+    input::Click(*window, 60, 50);
+    input::RightClick(*window, 60, 50);
+    input::Click(*window, 60, 50, input::Control);
+    EXPECT_EQ(contextual, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(rb::IsContextualClick());
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, KeysGoToTheFocusedControlThenTheWindowThenTheDefaultAndCancelButtons) {
+    auto window = rb::New<LoggingWindow>(log);
+    auto canvas = rb::New<rb::Canvas>();
+    canvas->SetBounds(10, 10, 50, 50);
+    canvas->SetAcceptFocus(true);
+    bool canvasTakes = false;
+    canvas->KeyDown = [&](const String& key) {
+        log.push_back("Canvas.KeyDown(" + key + ")");
+        return canvasTakes;
+    };
+    auto ok = rb::New<rb::PushButton>();
+    ok->SetBounds(100, 100, 80, 24);
+    ok->SetDefault(true);
+    ok->Action = [&] { log.push_back("OK"); };
+    auto cancel = rb::New<rb::PushButton>();
+    cancel->SetBounds(190, 100, 80, 24);
+    cancel->SetCancel(true);
+    cancel->Action = [&] { log.push_back("Cancel"); };
+    window->AddControl(canvas);
+    window->AddControl(ok);
+    window->AddControl(cancel);
+    window->Show();
+    canvas->SetFocus();
+    log.clear();
+    ASSERT_EQ(window->Focus(), canvas.get());
+    ASSERT_TRUE(canvas->HasFocus());
+
+    input::KeyPress(*window, "a");
+    input::KeyPress(*window, "\r");
+    input::KeyPress(*window, "\x1b");
+    EXPECT_EQ(log, (Log{"Canvas.KeyDown(a)", "Window.KeyDown(a)", "Canvas.KeyDown(\r)",
+                        "Window.KeyDown(\r)", "OK", "Canvas.KeyDown(\x1b)", "Window.KeyDown(\x1b)",
+                        "Cancel"}));
+
+    log.clear();
+    canvasTakes = true;
+    input::KeyPress(*window, "\r");
+    EXPECT_EQ(log, (Log{"Canvas.KeyDown(\r)"})) << "a key the control handles goes no further";
+
+    log.clear();
+    canvasTakes = false;
+    ok->SetEnabled(false);
+    input::KeyPress(*window, "\x03"); // Enter
+    EXPECT_EQ(log, (Log{"Canvas.KeyDown(\x03)", "Window.KeyDown(\x03)"}))
+        << "a disabled default button";
+}
+
+// --- Painting and the focus ring --------------------------------------------------------------
+
+TEST_F(WindowTest, PaintDrawsOnTheContentAreaAndTheRingIsDrawnOnDemand) {
+    auto window = rb::New<LoggingWindow>(log);
+    window->SetBounds(50, 60, 210, 110);
+    Int32 canvasWidth = -1;
+    auto canvas = rb::New<rb::Canvas>();
+    canvas->SetBounds(5, 5, 40, 30);
+    canvas->Paint = [&](rb::Graphics& g) { canvasWidth = g.Width(); };
+    window->AddControl(canvas);
+    window->Show();
+    // The first paint comes once the platform has put the window on screen.
+    ASSERT_TRUE(PumpUntil([&] { return window->paintedWidth >= 0 && canvasWidth >= 0; }));
+    EXPECT_EQ(window->paintedWidth, 210);
+    EXPECT_EQ(window->paintedHeight, 110);
+    EXPECT_EQ(canvasWidth, 40);
+    canvasWidth = -1;
+    canvas->Refresh(); // before it returns
+    EXPECT_EQ(canvasWidth, 40);
+
+    EXPECT_FALSE(window->FocusRingShown());
+    window->DrawFocusRing(true);
+    EXPECT_TRUE(window->FocusRingShown());
+    window->DrawFocusRing(false);
+    EXPECT_FALSE(window->FocusRingShown());
+}
+
+// --- Events that raise ---------------------------------------------------------------------------
+
+class RecordingApp : public rb::Application {
+public:
+    Log* log = nullptr;
+    std::function<void()> onOpen;
+    bool answerAppleEvents = false;
+
+protected:
+    void Event_NewDocument() override { log->push_back("App.NewDocument"); }
+    bool Event_HandleAppleEvent(const String& eventClass, const String& eventID) override {
+        log->push_back("App.HandleAppleEvent(" + eventClass + "," + eventID + ")");
+        return answerAppleEvents;
+    }
+    void Event_Open() override {
+        if (onOpen)
+            onOpen();
+    }
+    bool Event_CancelClose() override {
+        log->push_back("App.CancelClose");
+        return false;
+    }
+    void Event_Close() override { log->push_back("App.Close"); }
+    bool Event_UnhandledException(const rb::RuntimeException& error) override {
+        log->push_back("Unhandled: " + error.Message());
+        return true;
+    }
+};
+
+TEST_F(WindowTest, AnExceptionInAnEventIsReportedNotPassedThroughThePlatform) {
+    RecordingApp app;
+    app.log = &log;
+    auto window = rb::New<LoggingWindow>(log);
+    auto canvas = rb::New<rb::Canvas>();
+    canvas->SetBounds(0, 0, 50, 50);
+    canvas->MouseDown = [](Int32, Int32) -> bool { throw rb::OutOfBoundsException("no such row"); };
+    window->AddControl(canvas);
+    window->Show();
+    log.clear();
+    input::Click(*window, 10, 10);
+    // The press the event could not answer counts as declined.
+    EXPECT_EQ(log, (Log{"Unhandled: no such row", "Window.MouseDown(10,10)"}));
+}
+
+TEST_F(WindowTest, QuittingAsksTheWindowsThenClosesThemBeforeTheApplication) {
+    RecordingApp app;
+    app.log = &log;
+    auto window = rb::New<LoggingWindow>(log);
+    window->cancelClose = true;
+    rb::Timer quitter;
+    int tries = 0;
+    quitter.SetPeriod(0);
+    quitter.Action = [&](rb::Timer&) {
+        ++tries;
+        app.Quit(); // refused by the window the first time
+        window->cancelClose = false;
+    };
+    app.onOpen = [&] {
+        window->Show();
+        quitter.SetMode(rb::Timer::ModeMultiple);
+    };
+    app.Run();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(log, (Log{"Window.Open", "App.NewDocument", "App.CancelClose",
+                        "Window.CancelClose(quitting)", "App.CancelClose",
+                        "Window.CancelClose(quitting)", "Window.Close", "App.Close"}));
+    EXPECT_TRUE(window->Closed());
+}
+
+TEST_F(WindowTest, AnUnansweredReopenRequestIsANewDocumentOnlyWithNoWindowShown) {
+    RecordingApp app;
+    app.log = &log;
+    EXPECT_FALSE(app.HandleAppleEvent("tvea", "ppar"));
+    auto window = rb::New<LoggingWindow>(log);
+    window->Show();
+    EXPECT_FALSE(app.HandleAppleEvent("tvea", "ppar"));
+    app.answerAppleEvents = true;
+    EXPECT_TRUE(app.HandleAppleEvent("tvea", "ppar"));
+    window->Hide();
+    EXPECT_TRUE(app.HandleAppleEvent("tvea", "ppar"));
+    EXPECT_EQ(log, (Log{"App.HandleAppleEvent(tvea,ppar)", "App.NewDocument", "Window.Open",
+                        "App.HandleAppleEvent(tvea,ppar)", "App.HandleAppleEvent(tvea,ppar)",
+                        "App.HandleAppleEvent(tvea,ppar)"}));
+}
+
+} // namespace
