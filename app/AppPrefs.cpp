@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "app/BrontalPrefs.h"
-#include "app/Declares.h"
+#include "notes_store/Declares.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"

@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "app/BrontalPrefs.h"
 #include "update_check/Cron.h"
-#include "app/Declares.h"
+#include "notes_store/Declares.h"
 #include "app/PrefsFileFormat.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/FolderItem.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "update_check/Cron.h"
-#include "app/Declares.h"
+#include "notes_store/Declares.h"
 #include "app/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
