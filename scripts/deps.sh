@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Scriblet builds and tests with, and only those that
-# are missing. Quiet when nothing is missing. Uses sudo when not run as root.
+# Installs the Debian packages Scriblet builds and tests with (or the packages given as
+# arguments), and only those that are missing. Quiet when nothing is missing. Uses
+# sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,8 @@ packages=(
   libgpod-dev
   dbus-daemon util-linux
 )
+
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ into their own folder (clang++, address and
+# undefined-behaviour sanitizers) and runs each for a bounded number of runs over its
+# seed corpus fuzz/corpus/<name>/. Fails when a target crashes. Quiet on success.
+#
+#   SCRIBLET_FUZZ_RUNS   runs per target (default 20000)
+#   SCRIBLET_FUZZ_BUILD  build folder (default build-fuzz)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The compiler and its fuzzer and sanitizer runtimes; the rest comes from deps.sh.
+scripts/deps.sh clang libclang-rt-14-dev
+
+build=${SCRIBLET_FUZZ_BUILD:-build-fuzz}
+runs=${SCRIBLET_FUZZ_RUNS:-20000}
+# Every library the targets link is instrumented too (coverage for the fuzzer,
+# sanitizer checks for the code under test).
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if [ ! -f "$build/build.ninja" ]; then
+  mkdir -p "$build"
+  if ! cmake -S . -B "$build" -G Ninja -DSCRIBLET_FUZZ=ON -DSCRIBLET_WERROR=OFF \
+       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" >"$log" 2>&1; then
+    cat "$log"; rm -rf "$build"; exit 1
+  fi
+fi
+if ! cmake --build "$build" --target fuzzers >"$log" 2>&1; then
+  cat "$log"; exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -f "$log"; rm -rf "$work"' EXIT
+status=0
+for target in "$build"/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  seeds=fuzz/corpus/${name%_fuzz}
+  # New inputs go to a scratch folder, never into the checked-in seeds.
+  mkdir -p "$work/$name/corpus" "$work/$name/crash"
+  corpus=("$work/$name/corpus")
+  [ -d "$seeds" ] && corpus+=("$seeds")
+  # Leak checks stay on: a reader that loses memory on a damaged file is a fault.
+  if ! ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       QT_QPA_PLATFORM=offscreen \
+       "$target" -runs="$runs" -timeout=20 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/$name/crash/" "${corpus[@]}" >"$log" 2>&1; then
+    echo "fuzz: $name failed"
+    tail -n 60 "$log"
+    mkdir -p "$build/fuzz-artifacts"
+    cp "$work/$name/crash/"* "$build/fuzz-artifacts/" 2>/dev/null || true
+    echo "fuzz: failing inputs kept in $build/fuzz-artifacts/"
+    status=1
+  fi
+done
+exit $status
