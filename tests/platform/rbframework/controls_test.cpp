@@ -11,6 +11,7 @@
 #include "rbframework/Canvas.h"
 #include "rbframework/CheckBox.h"
 #include "rbframework/ContainerControl.h"
+#include "rbframework/EditField.h"
 #include "rbframework/Picture.h"
 #include "rbframework/ProgressWheel.h"
 #include "rbframework/PushButton.h"
@@ -84,6 +85,7 @@ const Kind kKinds[] = {
     {"BevelButton", [] { return rb::New<rb::BevelButton>(); }, true},
     {"CheckBox", [] { return rb::New<rb::CheckBox>(); }, true},
     {"RadioButton", [] { return rb::New<rb::RadioButton>(); }, true},
+    {"EditField", [] { return rb::New<rb::EditField>(); }, true},
     {"Separator", [] { return rb::New<rb::Separator>(); }, false},
     {"ProgressWheel", [] { return rb::New<rb::ProgressWheel>(); }, false},
     {"ContainerControl", [] { return rb::New<rb::ContainerControl>(); }, false},
