@@ -1,22 +1,30 @@
 #include "app/App.h"
 
-#include "update_check/Cron.h"
-#include "update_check/myVersionCheck.h"
+#include "app/MainMenu.h"
 #include "app/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
+#include "notes_store/iPodTypes.h"
 #include "rbframework/Exceptions.h"
+#include "rbframework/MenuBar.h"
+#include "update_check/Cron.h"
+#include "update_check/myVersionCheck.h"
 
 // The notes store asks which notes folder the main window has open (folder checks
-// refuse it and anything inside or around it); the answer is read at each check.
+// refuse it and anything inside or around it), and over which window its error
+// dialogs hang; both are read at each use.
 App::App() {
     FoldersManagement::SetOpenNotesFolderProvider([this]() -> rb::Ref<rb::FolderItem> {
         return mWin && mWin->Scriblet ? mWin->Scriblet->FolderItem() : nullptr;
     });
+    FoldersManagement::SetSheetParentProvider([this]() -> rb::Window* { return mWin.get(); });
 }
 
-App::~App() { FoldersManagement::SetOpenNotesFolderProvider(nullptr); }
+App::~App() {
+    FoldersManagement::SetOpenNotesFolderProvider(nullptr);
+    FoldersManagement::SetSheetParentProvider(nullptr);
+}
 
 void App::SetAutoCheckForUpdates(bool on) {
     mAutoCheckForUpdates = on;
@@ -34,4 +42,21 @@ class App& App() {
     if (!app)
         throw rb::NilObjectException("No application object is registered.");
     return *app;
+}
+
+void _InitFileTypes() { iPodTypes::_Initialize(); }
+
+std::unique_ptr<class App> _NewAppInstance() {
+    auto app = std::make_unique<class App>();
+    rb::SetApplicationMenuBar(MainMenu());
+    return app;
+}
+
+int _Main() {
+    // The framework is up (main made it), and the plug-in kit's calls are linked in on
+    // this platform: nothing to bind by signature.
+    _InitFileTypes();
+    const std::unique_ptr<class App> app = _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    return app->Run();
 }

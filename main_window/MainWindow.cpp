@@ -1,9 +1,15 @@
 #include "main_window/MainWindow.h"
 
 #include "app/App.h"
+#include "app/WindowExtensions.h"
 #include "rbframework/Fonts.h"
 
-MainWindow::MainWindow() = default;
+MainWindow::MainWindow() {
+    SetFrame(Frame::Document);
+    SetTitle("Scriblet");
+    SetBounds(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight);
+    MenuCommands().Add("MenuFileClose", [this] { return MenuFileClose_Action(); });
+}
 
 MainWindow::~MainWindow() = default;
 
@@ -14,10 +20,7 @@ void MainWindow::InitWin() {
     EditorAcceptsTabs = app.AcceptTabs;
     if (app.PrefsFound) {
         ListWidth = app.SplitterValue;
-        Left = app.winLeft;
-        Top = app.winTop;
-        Width = app.winWidth;
-        Height = app.winHeight;
+        WindowExtensions::ValidatePosition(*this, app.winLeft, app.winTop, app.winWidth, app.winHeight);
     }
 }
 
@@ -32,9 +35,8 @@ void MainWindow::SavePrefs() {
 }
 
 void MainWindow::Close() {
-    if (closed_)
-        return;
-    closed_ = true;
-    visible_ = false;
-    SavePrefs();
+    Open();
+    rb::Window::Close();
 }
+
+void MainWindow::Event_MenuWindowClose() { SavePrefs(); }

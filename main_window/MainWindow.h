@@ -2,42 +2,62 @@
 // The main window, as far as the application object drives it: made hidden at
 // launch, initialised from the settings (InitWin), shown, and at its close writing
 // its state back into the settings (SavePrefs) and asking the framework to quit.
-// The window itself, its notes list, editor and commands grow here.
+// For now an empty window titled "Scriblet" with the menu bar; its notes list, editor
+// and commands grow here.
+#include "app/DragWin.h"
 #include "rbframework/Types.h"
 
 class ScribletClass;
 
-class MainWindow {
+class MainWindow : public DragWin {
 public:
+    // Made with rb::New, as every window.
     MainWindow();
-    virtual ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
 
     // The root folder node of the open notes source; nil while none is open.
     rb::Ref<ScribletClass> Scriblet;
 
-    // Applies the settings (the editor's font, size and Tab handling; the saved frame
-    // and notes-list width when the preferences file held settings) and opens the
-    // notes source. Called once, after the settings are read.
+    // Applies the settings (the editor's font, size and Tab handling; the saved frame,
+    // kept on screen, and notes-list width when the preferences file held settings)
+    // and opens the notes source. Called once, after the settings are read.
     void InitWin();
-    // Stores the open source, the frame and the notes-list width in the settings and
-    // asks the framework to quit. Run when the window closes.
+    // Stores the frame and the notes-list width in the settings and asks the
+    // framework to quit. Runs when the window closes.
     void SavePrefs();
 
-    void Show() { visible_ = true; }
-    void Hide() { visible_ = false; }
-    // Closes the window (its state goes to the settings, see SavePrefs); closing a
-    // closed window does nothing.
+    // Closes the window (its state goes to the settings, see SavePrefs); a window that
+    // has not opened yet opens first, so a close right after it was made saves too.
+    // Closing a closed window does nothing.
     void Close();
-    bool Visible() const { return visible_; }
-    bool Closed() const { return closed_; }
 
-    // Frame in screen pixels, and the width of the notes list.
-    rb::Int32 Left = 40;
-    rb::Int32 Top = 60;
-    rb::Int32 Width = 720;
-    rb::Int32 Height = 520;
+    // One side of the frame (the content area, Window.h), read and written as a
+    // property: `w.Width = 500`, `rb::Int32 x = w.Left`; `w.Left()` reads as well.
+    class FrameValue {
+    public:
+        using Getter = rb::Int32 (rb::Window::*)() const;
+        using Setter = void (rb::Window::*)(rb::Int32);
+        FrameValue(rb::Window& window, Getter get, Setter set) : window_(window), get_(get), set_(set) {}
+        FrameValue(const FrameValue&) = delete;
+        FrameValue& operator=(const FrameValue&) = delete;
+        operator rb::Int32() const { return (window_.*get_)(); }
+        rb::Int32 operator()() const { return (window_.*get_)(); }
+        FrameValue& operator=(rb::Int32 value) {
+            (window_.*set_)(value);
+            return *this;
+        }
+
+    private:
+        rb::Window& window_;
+        Getter get_;
+        Setter set_;
+    };
+    FrameValue Left{*this, &rb::Window::Left, &rb::Window::SetLeft};
+    FrameValue Top{*this, &rb::Window::Top, &rb::Window::SetTop};
+    FrameValue Width{*this, &rb::Window::Width, &rb::Window::SetWidth};
+    FrameValue Height{*this, &rb::Window::Height, &rb::Window::SetHeight};
+
+    // The width of the notes list, in pixels.
     rb::Int32 ListWidth = 220;
 
     // The editor's settings as applied: the family the text is shown in (an installed
@@ -46,7 +66,13 @@ public:
     rb::Int32 EditorFontSize = 0;
     bool EditorAcceptsTabs = false;
 
-private:
-    bool visible_ = false;
-    bool closed_ = false;
+    // The frame a new main window takes before any setting applies.
+    static constexpr rb::Int32 kDefaultLeft = 40;
+    static constexpr rb::Int32 kDefaultTop = 60;
+    static constexpr rb::Int32 kDefaultWidth = 720;
+    static constexpr rb::Int32 kDefaultHeight = 520;
+
+protected:
+    // Runs SavePrefs.
+    void Event_MenuWindowClose() override;
 };

@@ -1,20 +1,8 @@
 #include "update_check/UpdateResultsDisplay.h"
 
-#include "notes_store/GlobalLocales.h"
-#include "rbframework/Dialogs.h"
+#include "update_check/VersionCheckResultsWD.h"
 
 namespace {
-
-class DialogResults : public UpdateResultsDisplay {
-public:
-    void ShowModal(const rb::String& title, const rb::String& text, const rb::String&) override {
-        rb::MessageDialog dialog;
-        dialog.ActionButton.Caption = GlobalLocales::kOK();
-        dialog.Message = title;
-        dialog.Explanation = text;
-        dialog.ShowModal();
-    }
-};
 
 UpdateResultsDisplay* g_installed = nullptr;
 
@@ -23,8 +11,7 @@ UpdateResultsDisplay* g_installed = nullptr;
 UpdateResultsDisplay::~UpdateResultsDisplay() = default;
 
 UpdateResultsDisplay& UpdateResults() {
-    static DialogResults standIn;
-    return g_installed ? *g_installed : standIn;
+    return g_installed ? *g_installed : UpdateResultsWindow();
 }
 
 UpdateResultsDisplay* InstallUpdateResultsDisplay(UpdateResultsDisplay* display) {

@@ -15,9 +15,8 @@ public:
                            const rb::String& downloadURL) = 0;
 };
 
-// The installed display. Until the results window installs itself, a message dialog
-// with the title and the text stands in.
+// The installed display: the update results window unless a test installed its own.
 UpdateResultsDisplay& UpdateResults();
-// Installs `display` (nullptr: the stand-in) and returns the one it replaces (nullptr for
-// the stand-in). The caller keeps ownership.
+// Installs `display` (nullptr: the results window) and returns the one it replaces
+// (nullptr for the results window). The caller keeps ownership.
 UpdateResultsDisplay* InstallUpdateResultsDisplay(UpdateResultsDisplay* display);

@@ -49,6 +49,6 @@ private:
 rb::Ref<class VersionCheckResultsWD> VersionCheckResultsWD();
 
 // The update checker's display that shows this window: a fresh instance filled with the
-// title, the information text and the address, shown modally. Installed at start-up:
-//     InstallUpdateResultsDisplay(&UpdateResultsWindow());
+// title, the information text and the address, shown modally; what UpdateResults()
+// gives unless a test installed a display of its own.
 UpdateResultsDisplay& UpdateResultsWindow();

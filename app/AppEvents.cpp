@@ -1,0 +1,88 @@
+// App's application events: the launch (Open, InitApp), the quit (CancelClose,
+// Close) and the system's re-open request, and the iconized view.
+#include "app/App.h"
+
+#include "app/IconizedWin.h"
+#include "main_window/MainWindow.h"
+#include "notes_store/GlobalFunctions.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/Picture.h"
+#include "rbframework/Screen.h"
+#include "rbframework/Text.h"
+#include "resources/PictureResources.h"
+#include "update_check/Cron.h"
+
+void App::Event_Open() {
+    // The plug-in kit's drawing needs no switching on here.
+    if (AppInited)
+        return;
+    mWin = rb::New<MainWindow>();
+    mWin->Hide();
+    InitApp();
+}
+
+void App::Event_NewDocument() {
+    if (!AppInited)
+        InitApp();
+}
+
+void App::InitApp() {
+    AppInited = true;
+    if (!mWin) { // a NewDocument before any Open
+        mWin = rb::New<MainWindow>();
+        mWin->Hide();
+    }
+
+    if (const rb::Ref<rb::Picture> art = AppIcon64()) {
+        const rb::Ref<rb::Screen> screen = rb::ScreenAt(0);
+        Icon = rb::NewPicture(art->Width(), art->Height(), screen ? screen->Depth() : 32);
+        if (Icon) {
+            Icon->Graphics()->DrawPicture(art, 0, 0);
+            if (const rb::Ref<rb::Picture> mask = AppIcon64Mask())
+                Icon->Mask()->Graphics()->DrawPicture(mask, 0, 0);
+        }
+    }
+
+    // Due at the first tick unless the settings hold a later check.
+    lastUpdateCheck = rb::New<rb::Date>(rb::Date::FromTotalSeconds(0));
+    checkTimer = rb::New<Cron>();
+    checkTimer->SetPeriod(kCheckTimerPeriod);
+    // The timer follows the setting from here on, also when the settings cannot be read.
+    SetAutoCheckForUpdates(mAutoCheckForUpdates);
+
+    MiniWinTop = kNeverPlaced;
+    MiniWinLeft = kNeverPlaced;
+    LinkWinTop = kNeverPlaced;
+    LinkWinLeft = kNeverPlaced;
+
+    LoadPrefs();
+    mWin->InitWin();
+    mWin->Show();
+}
+
+bool App::Event_CancelClose() {
+    // Before the windows close: the link editor clears mLinkWin as it goes.
+    LinkWinOpen = mLinkWin != nullptr;
+    return false;
+}
+
+void App::Event_Close() {
+    if (mWin)
+        mWin->Close(); // nothing when it closed already
+    // TODO: close mPrefsWin here once the preferences window exists (nothing can open
+    // one before).
+    SavePrefs();
+}
+
+bool App::Event_HandleAppleEvent(const rb::String& eventClass, const rb::String& eventID) {
+    // The platform hands the codes over byte-reversed.
+    const rb::String theClass = GlobalFunctions::FlipCharCode(eventClass);
+    const rb::String theID = GlobalFunctions::FlipCharCode(eventID);
+    if (rb::TextEquals(theClass, "aevt") && rb::TextEquals(theID, "rapp") && AppIconized) {
+        ToggleIconizedView();
+        return true;
+    }
+    return false;
+}
+
+void App::ToggleIconizedView() { ::ToggleIconizedView(*this); }
