@@ -26,10 +26,10 @@ void MainWindow::InitWin() {
 
 void MainWindow::SavePrefs() {
     class App& app = App();
-    app.winLeft = Left;
-    app.winTop = Top;
-    app.winWidth = Width;
-    app.winHeight = Height;
+    app.winLeft = Left();
+    app.winTop = Top();
+    app.winWidth = Width();
+    app.winHeight = Height();
     app.SplitterValue = ListWidth;
     app.Quit();
 }

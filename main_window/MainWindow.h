@@ -31,32 +31,6 @@ public:
     // Closing a closed window does nothing.
     void Close();
 
-    // One side of the frame (the content area, Window.h), read and written as a
-    // property: `w.Width = 500`, `rb::Int32 x = w.Left`; `w.Left()` reads as well.
-    class FrameValue {
-    public:
-        using Getter = rb::Int32 (rb::Window::*)() const;
-        using Setter = void (rb::Window::*)(rb::Int32);
-        FrameValue(rb::Window& window, Getter get, Setter set) : window_(window), get_(get), set_(set) {}
-        FrameValue(const FrameValue&) = delete;
-        FrameValue& operator=(const FrameValue&) = delete;
-        operator rb::Int32() const { return (window_.*get_)(); }
-        rb::Int32 operator()() const { return (window_.*get_)(); }
-        FrameValue& operator=(rb::Int32 value) {
-            (window_.*set_)(value);
-            return *this;
-        }
-
-    private:
-        rb::Window& window_;
-        Getter get_;
-        Setter set_;
-    };
-    FrameValue Left{*this, &rb::Window::Left, &rb::Window::SetLeft};
-    FrameValue Top{*this, &rb::Window::Top, &rb::Window::SetTop};
-    FrameValue Width{*this, &rb::Window::Width, &rb::Window::SetWidth};
-    FrameValue Height{*this, &rb::Window::Height, &rb::Window::SetHeight};
-
     // The width of the notes list, in pixels.
     rb::Int32 ListWidth = 220;
 

@@ -327,9 +327,8 @@ TEST_F(AppPrefsTest, AQuitWritesWhatTheMainWindowStored) {
     EXPECT_TRUE(dialogs.Messages().empty());
     auto app = Launch();
     EXPECT_TRUE(app->PrefsFound);
-    MainWindow defaults;
-    EXPECT_EQ(app->winWidth, defaults.Width);
-    EXPECT_EQ(app->SplitterValue, defaults.ListWidth);
+    EXPECT_EQ(app->winWidth, MainWindow::kDefaultWidth);
+    EXPECT_EQ(app->SplitterValue, rb::New<MainWindow>()->ListWidth);
 }
 
 } // namespace

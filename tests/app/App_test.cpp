@@ -150,20 +150,20 @@ TEST(MainWindow, InitWinAppliesTheSettingsAndSavePrefsStoresTheWindowAndQuits) {
     EXPECT_EQ(fresh.EditorFont, rb::InstalledFontFamily("Lucida Grande"));
     EXPECT_EQ(fresh.EditorFontSize, 15);
     EXPECT_TRUE(fresh.EditorAcceptsTabs);
-    EXPECT_NE(fresh.Width, 333);
+    EXPECT_NE(fresh.Width(), 333);
     EXPECT_EQ(app.NoteFont, "Lucida Grande"); // the stored choice stays
 
     app.PrefsFound = true;
     auto window = rb::New<MainWindow>();
     app.mWin = window;
     window->InitWin();
-    EXPECT_EQ(window->Left, 11);
-    EXPECT_EQ(window->Top, 22);
-    EXPECT_EQ(window->Width, 333);
-    EXPECT_EQ(window->Height, 444);
+    EXPECT_EQ(window->Left(), 11);
+    EXPECT_EQ(window->Top(), 22);
+    EXPECT_EQ(window->Width(), 333);
+    EXPECT_EQ(window->Height(), 444);
     EXPECT_EQ(window->ListWidth, 155);
 
-    window->Width = 500;
+    window->SetWidth(500);
     window->ListWidth = 180;
     window->Close();
     EXPECT_EQ(app.winWidth, 500);

@@ -60,15 +60,15 @@ TEST_F(MainWindowTest, AnEmptyDocumentWindowTitledScribletWithTheMenuBar) {
 }
 
 TEST_F(MainWindowTest, TheFrameReadsAndWritesAsProperties) {
-    window->Width = 480;
-    window->Left = 30;
+    window->SetWidth(480);
+    window->SetLeft(30);
     EXPECT_EQ(window->Width(), 480);
     const rb::Window& plain = *window;
     EXPECT_EQ(plain.Width(), 480) << "the window's own geometry";
     EXPECT_EQ(plain.Left(), 30);
-    const rb::Int32 top = window->Top;
+    const rb::Int32 top = window->Top();
     EXPECT_EQ(top, plain.Top());
-    window->Height = 10;
+    window->SetHeight(10);
     EXPECT_EQ(window->Height(), plain.MinHeight()) << "kept within the window's limits";
 }
 

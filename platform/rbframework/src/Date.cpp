@@ -83,36 +83,17 @@ Int32 Date::Hour() const { return static_cast<Int32>(Split().hour); }
 Int32 Date::Minute() const { return static_cast<Int32>(Split().minute); }
 Int32 Date::Second() const { return static_cast<Int32>(Split().second); }
 
-void Date::SetYear(Int32 year) {
+void Date::SetField(Int64 Fields::*field, Int32 value) {
     Fields f = Split();
-    f.year = year;
+    f.*field = value;
     Assign(f);
 }
-void Date::SetMonth(Int32 month) {
-    Fields f = Split();
-    f.month = month;
-    Assign(f);
-}
-void Date::SetDay(Int32 day) {
-    Fields f = Split();
-    f.day = day;
-    Assign(f);
-}
-void Date::SetHour(Int32 hour) {
-    Fields f = Split();
-    f.hour = hour;
-    Assign(f);
-}
-void Date::SetMinute(Int32 minute) {
-    Fields f = Split();
-    f.minute = minute;
-    Assign(f);
-}
-void Date::SetSecond(Int32 second) {
-    Fields f = Split();
-    f.second = second;
-    Assign(f);
-}
+void Date::SetYear(Int32 year) { SetField(&Fields::year, year); }
+void Date::SetMonth(Int32 month) { SetField(&Fields::month, month); }
+void Date::SetDay(Int32 day) { SetField(&Fields::day, day); }
+void Date::SetHour(Int32 hour) { SetField(&Fields::hour, hour); }
+void Date::SetMinute(Int32 minute) { SetField(&Fields::minute, minute); }
+void Date::SetSecond(Int32 second) { SetField(&Fields::second, second); }
 
 Int32 Date::DayOfWeek() const {
     const Fields f = Split();

@@ -62,6 +62,8 @@ private:
     struct Fields;
     Fields Split() const;
     void Assign(const Fields& fields);
+    // Sets one calendar field, keeping the others (out-of-range values carry over).
+    void SetField(Int64 Fields::*field, Int32 value);
 
     double totalSeconds_ = 0;
 };
