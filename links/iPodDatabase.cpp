@@ -5,11 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "rbframework/BinaryStream.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Locale.h"
+#include "rbframework/MappedFile.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 
@@ -322,42 +322,28 @@ void Report(const rb::RuntimeException& failure) {
 } // namespace
 
 void iPodDatabase::Read() {
-    // The whole file, read once into one block that the walk reads in place. The
-    // block is filled through a small reused chunk: a stream read of the whole length
-    // would zero-fill tens of megabytes before copying into them.
-    constexpr Int64 kChunk = 1 << 20;
-    std::unique_ptr<char[]> contents;
-    Int64 length = 0;
+    // The whole file at once, walked in place: mapped where that is safe (a file on a
+    // local disk), else read into memory in one piece (the player's own volume).
+    rb::Ref<rb::MappedFile> contents;
     try {
-        rb::Ref<rb::BinaryStream> stream = mDBFile->OpenAsBinaryFile(false);
-        if (!stream)
+        rb::Int32 error = rb::FolderItem::kErrorNone;
+        contents = rb::MappedFile::Open(*mDBFile, &error);
+        if (!contents && (error == rb::FolderItem::kErrorIO ||
+                          error == rb::FolderItem::kErrorNotEnoughMemory))
+            throw rb::RuntimeException(rb::LocalizedConstant(
+                "iPodDatabase.kCannotRead", "The music database could not be read from the disk."));
+        if (!contents)
             throw rb::NilObjectException(
                 rb::LocalizedConstant("iPodDatabase.kCannotOpen",
                                       "The music database could not be opened") +
-                " (error " + std::to_string(mDBFile->LastErrorCode()) + ").");
-        stream->SetLittleEndian(true);
-        length = stream->Length();
-        if (length > std::numeric_limits<Int32>::max())
+                " (error " + std::to_string(error) + ").");
+        if (contents->Size() > std::numeric_limits<Int32>::max())
             throw rb::UnsupportedFormatException(DamagedText() + " (the file is too large).");
-        contents.reset(new char[static_cast<std::size_t>(length > 0 ? length : 1)]);
-        Int64 done = 0;
-        while (done < length && !stream->ReadError()) {
-            const rb::Bytes chunk = stream->Read(std::min(kChunk, length - done));
-            if (chunk.empty())
-                break;
-            std::memcpy(contents.get() + done, chunk.data(), chunk.size());
-            done += static_cast<Int64>(chunk.size());
-        }
-        const bool shortRead = stream->ReadError() || done != length;
-        stream->Close();
-        if (shortRead)
-            throw rb::RuntimeException(rb::LocalizedConstant(
-                "iPodDatabase.kCannotRead", "The music database could not be read from the disk."));
     } catch (const rb::RuntimeException& failure) {
         Report(failure);
         return;
     }
-    ReadContents(contents.get(), length);
+    ReadContents(contents->Data(), contents->Size());
 }
 
 void iPodDatabase::ReadContents(const char* contents, Int64 length) {

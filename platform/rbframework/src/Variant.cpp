@@ -6,6 +6,11 @@
 
 namespace rb {
 
+// Dictionaries hold two Variants per entry: a Variant is kept to a text's size plus
+// its kind.
+static_assert(sizeof(Variant) <= sizeof(String) + sizeof(void*));
+static_assert(std::is_nothrow_move_constructible_v<Variant>);
+
 namespace {
 
 [[noreturn]] void Mismatch(const char* wanted) {

@@ -2,12 +2,15 @@
 // The framework's Dictionary: Variant values under Variant keys, kept in the order the
 // keys were first added.
 //
-// Keys match as Variant::Equals says: texts without regard to letter case ("Song" and
-// "SONG" are one key), numbers by value (1 and 1.0 are one key), objects by identity.
-// A key keeps the form it was first added with; setting it again replaces the value
-// in place. Lookups are by hash, so Count, HasKey, Value and Lookup cost O(1);
-// Remove is O(n).
-#include <unordered_map>
+// Keys match without regard to letter case for texts ("Song" and "SONG" are one key,
+// by the framework's text comparison), by value for numbers (1 and 1.0 are one key),
+// byte for byte for bytes, by identity for objects. A key keeps the form it was first
+// added with; setting it again replaces the value in place.
+//
+// Cost: a dictionary of up to kSmall keys (most of them: a record's fields) is searched
+// from its first key on, with no index at all; a larger one builds a hash index at
+// the key past kSmall and keeps it from then on, so Count, HasKey, Value and Lookup cost
+// O(1). Remove is O(n).
 #include <vector>
 
 #include "rbframework/Variant.h"
@@ -16,6 +19,9 @@ namespace rb {
 
 class RB_EXPORT Dictionary {
 public:
+    // Keys searched one by one before the dictionary indexes them.
+    static constexpr std::size_t kSmall = 8;
+
     Int32 Count() const { return static_cast<Int32>(entries_.size()); }
     bool HasKey(const Variant& key) const;
     // Raises KeyNotFoundException when the key is absent.
@@ -32,12 +38,26 @@ public:
     std::vector<Variant> Values() const;
 
 private:
-    // The key in a form that is equal exactly when the keys match.
-    static std::string Normalize(const Variant& key);
-    const std::pair<Variant, Variant>* Find(const Variant& key) const;
+    struct KeyView; // a key's kind and value, read in place
+    // One place of the open-addressing index: the key's hash and its entry's
+    // position + 1 (0: the place is free).
+    struct Slot {
+        UInt32 hash;
+        UInt32 entry;
+    };
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+    std::size_t Find(const Variant& key) const;
+    std::size_t Find(const KeyView& key) const;                // searching one by one
+    std::size_t Find(const KeyView& key, UInt32 hash) const;   // through the index
+    // Indexes every entry; the index then has room for one more.
+    void BuildIndex();
+    // Puts entry `position` under `hash`, growing the index first when it would be
+    // more than three quarters full.
+    void Index(UInt32 hash, std::size_t position);
 
     std::vector<std::pair<Variant, Variant>> entries_;
-    std::unordered_map<std::string, std::size_t> index_; // normalized key -> entries_ position
+    std::vector<Slot> index_; // empty while the dictionary is small; else a power of 2 long
 };
 
 } // namespace rb

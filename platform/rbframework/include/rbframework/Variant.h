@@ -7,7 +7,6 @@
 // other request raises TypeMismatchException (an object asked for as a number, a text
 // asked for as an object, an object asked for as an unrelated class).
 #include <concepts>
-#include <typeindex>
 #include <typeinfo>
 #include <variant>
 
@@ -39,7 +38,7 @@ public:
     template <class T> Variant(Ref<T> object) {
         if (object)
             v_ = ObjectSlot{std::static_pointer_cast<const void>(object), IdentityOf(object.get()),
-                            std::type_index(typeid(T)), &Throw<T>};
+                            &kObjectKind<T>};
     }
 
     Type VarType() const { return static_cast<Type>(v_.index()); }
@@ -61,12 +60,12 @@ public:
         if (!slot)
             throw TypeMismatchException("the value is not an object");
         void* raw = const_cast<void*>(slot->object.get());
-        if (slot->type == std::type_index(typeid(T)))
+        if (*slot->kind->type == typeid(T))
             return Ref<T>(std::const_pointer_cast<void>(slot->object), static_cast<T*>(raw));
         // Recover a base-class pointer: the language's handler matching converts a
         // thrown pointer to any public base.
         try {
-            slot->thrower(raw);
+            slot->kind->thrower(raw);
         } catch (T* asBase) {
             return Ref<T>(std::const_pointer_cast<void>(slot->object), asBase);
         } catch (...) {
@@ -82,13 +81,21 @@ public:
     bool operator==(const Variant& other) const { return Equals(other); }
 
 private:
+    friend class Dictionary; // reads keys in place, without copying their texts
+
+    // What a stored object's class needs, one constant per class, so that an object
+    // costs a Variant no more room than a text does.
+    struct ObjectKind {
+        const std::type_info* type; // the class the object was stored as
+        void (*thrower)(void*);     // throws the stored pointer as that class's pointer
+    };
     struct ObjectSlot {
         std::shared_ptr<const void> object;
         const void* identity; // the whole object's address, whichever class it was stored as
-        std::type_index type;
-        void (*thrower)(void*);
+        const ObjectKind* kind;
     };
     template <class T> static void Throw(void* p) { throw static_cast<T*>(p); }
+    template <class T> static constexpr ObjectKind kObjectKind{&typeid(T), &Throw<T>};
     template <class T> static const void* IdentityOf(T* p) {
         if constexpr (std::is_polymorphic_v<T>)
             return dynamic_cast<const void*>(p);
