@@ -89,6 +89,10 @@ bool iPodNote::SetName(const rb::String& newName) {
     // the next Read take those bytes in that encoding, so every declaration goes (its
     // line end stays, as Read leaves it, so the note reads as before).
     text = StripEncodingTag(iPodModule::StripTagValue(text, "TITLE"));
+    // A declared note keeps its byte-order mark as its first character; the rewrite
+    // has no mark, and one left in the text would land after the new title line.
+    if (text.rfind(kByteOrderMark, 0) == 0)
+        text.erase(0, 3);
 
     const rb::String fileName = GlobalFunctions::GetUniqueFileName(newName, mNoteFile->Parent(), "txt");
     if (!mNoteFile->SetName(fileName)) {

@@ -9,7 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The compiler and its fuzzer and sanitizer runtimes; the rest comes from deps.sh.
-scripts/deps.sh clang libclang-rt-14-dev
+scripts/deps.sh clang
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+scripts/deps.sh "libclang-rt-${clang_major}-dev"
 
 build=${SCRIBLET_FUZZ_BUILD:-build-fuzz}
 runs=${SCRIBLET_FUZZ_RUNS:-20000}

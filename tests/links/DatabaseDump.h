@@ -3,8 +3,9 @@
 // the format can be compared with:
 //   track<TAB>id<TAB>title<TAB>artist<TAB>album<TAB>genre     every track, by id
 //   playlist<TAB>title<TAB>number of entries                 the playlists section, in file order
-// Ids are the unsigned 32-bit values of the file; a missing text is empty. Podcast
-// playlists are not listed. Used by the reader's tests and bench/itunesdb_bench --dump.
+// Ids are the unsigned 32-bit values of the file; a missing text is empty. The podcasts
+// section is not listed (a podcast playlist standing in the playlists section is).
+// Used by the reader's tests and bench/itunesdb_bench --dump.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -339,6 +339,12 @@ TEST_F(NoteTest, RenameToItsOwnNameOrToNothing) {
     EXPECT_EQ(ReadFile(temp.PathOf("Untitled.txt")), "body");
 }
 
+TEST_F(NoteTest, RenameDropsTheByteOrderMarkOfADeclaredNote) {
+    auto note = NoteWith("Old.txt", kBOM + "<?xml encoding=\"UTF-8\"?>\n<TITLE>Old</TITLE>\nbody");
+    ASSERT_TRUE(note->SetName("New"));
+    EXPECT_EQ(ReadFile(temp.PathOf("New.txt")), "<TITLE>New</TITLE>\n\nbody");
+}
+
 TEST_F(NoteTest, RenameThatCannotBeDoneLeavesTheNoteWhole) {
     const std::string old = "<TITLE>Old</TITLE>\nbody";
     auto note = NoteWith("Old.txt", old);

@@ -124,18 +124,27 @@ bool WindowHasMenuBar(Window& window) {
     return view && view->isVisible() && !view->actions().isEmpty();
 }
 
-bool OpenMenu(const String& menuName) {
+namespace {
+// Opens the application bar's menu `menuName` as shown on `shown`, as a click on its
+// title does.
+bool OpenMenuOn(QMenuBar* shown, const String& menuName) {
     const Ref<MenuBar> bar = ApplicationMenuBar();
-    Host& host = TheHost();
-    if (!bar || !host.bar)
+    if (!bar || !shown)
         return false;
     const Ref<MenuItem> menu = bar->Child(menuName);
     QAction* title = menu ? detail::ShownAction(*menu) : nullptr;
-    if (!title || !host.bar->actions().contains(title))
+    if (!title || !shown->actions().contains(title))
         return false;
-    host.bar->setActiveAction(title); // opens the menu as a click on its title does
+    shown->setActiveAction(title);
     RunLoop::RunUntil([menu] { return detail::ShownMenu(*menu) && detail::ShownMenu(*menu)->isVisible(); }, 2000);
     return detail::ShownMenu(*menu)->isVisible();
+}
+} // namespace
+
+bool OpenMenu(const String& menuName) { return OpenMenuOn(TheHost().bar, menuName); }
+
+bool OpenWindowMenu(Window& window, const String& menuName) {
+    return OpenMenuOn(qobject_cast<QMenuBar*>(detail::WindowMenuBar(window)), menuName);
 }
 
 bool MenuOpen() { return InnermostPopUp() != nullptr; }

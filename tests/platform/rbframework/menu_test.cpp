@@ -4,11 +4,14 @@
 // Menus are opened and entries chosen through Qt's own event delivery (MenuTestHooks.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "rbframework/Application.h"
 #include "rbframework/Canvas.h"
+#include "rbframework/PushButton.h"
+#include "rbframework/TestInput.h"
 #include "rbframework/Clipboard.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/MenuBar.h"
@@ -555,6 +558,52 @@ TEST_F(MenuBarTest, FrameworkWindowsTakeTheCommandsOfTheirMenuBar) {
                                                 "control EnableMenuItems", "window EnableMenuItems",
                                                 "app EnableMenuItems", "control MenuFileOpen",
                                                 "window MenuFileOpen", "app MenuFileOpen"}));
+    window->Close();
+}
+
+// A document window with a canvas, a button and its menu bar, driven only through
+// Qt's own event delivery: the presses reach the controls in order, and choosing an
+// entry of the window's own menu runs the enabling pass, then the command.
+TEST_F(MenuBarTest, ClicksAndAMenuChoiceOnAFrameworkWindowArriveInOrder) {
+    rb::InstallMenuTargetProvider(nullptr);
+    MenuTest::CloseHostWindow();
+    LoggingApp application;
+    application.log = &log;
+    auto window = rb::New<LoggingWindow>();
+    window->log = &log;
+    window->SetBounds(100, 100, 300, 200);
+    window->MenuCommands().Add("MenuFileOpen", [this] {
+        log.push_back("window MenuFileOpen");
+        return true;
+    });
+    auto canvas = rb::New<rb::Canvas>();
+    canvas->SetBounds(10, 10, 50, 50);
+    canvas->MouseDown = [this](rb::Int32 x, rb::Int32 y) {
+        log.push_back("canvas MouseDown " + std::to_string(x) + "," + std::to_string(y));
+        return true;
+    };
+    canvas->MouseUp = [this](rb::Int32, rb::Int32) { log.push_back("canvas MouseUp"); };
+    auto button = rb::New<rb::PushButton>();
+    button->SetBounds(100, 10, 80, 24);
+    button->Action = [this] { log.push_back("button Action"); };
+    window->AddControl(canvas);
+    window->AddControl(button);
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive(); }));
+    Take();
+
+    rb::testinput::Click(*window, 15, 20);
+    rb::testinput::Click(*window, 120, 20);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"canvas MouseDown 5,10", "canvas MouseUp", "button Action"}));
+
+    ASSERT_TRUE(MenuTest::OpenWindowMenu(*window, "FileMenu"));
+    const std::vector<std::string> opening = Take();
+    EXPECT_NE(std::find(opening.begin(), opening.end(), "window EnableMenuItems"), opening.end());
+    ASSERT_TRUE(MenuTest::ChooseInOpenMenu("MENUFileOpen"));
+    ASSERT_TRUE(PumpUntil([&] { return !log.empty() && log.back() == "window MenuFileOpen"; }));
+    const std::vector<std::string> choosing = Take();
+    EXPECT_EQ(choosing.back(), "window MenuFileOpen");
+    EXPECT_EQ(std::count(choosing.begin(), choosing.end(), "window MenuFileOpen"), 1);
     window->Close();
 }
 

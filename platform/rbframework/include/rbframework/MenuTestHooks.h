@@ -30,6 +30,8 @@ RB_EXPORT bool WindowHasMenuBar(Window& window);
 // Opens the menu of the application's menu bar named `menuName` on the host window's
 // menu bar, as a click on its title does: Qt announces it and the enabling pass runs.
 RB_EXPORT bool OpenMenu(const String& menuName);
+// The same on the menu bar a framework document window shows.
+RB_EXPORT bool OpenWindowMenu(Window& window, const String& menuName);
 // Whether a menu or pop-up menu is open now.
 RB_EXPORT bool MenuOpen();
 // The entries of the innermost open menu as shown, in order: each entry's item name,
