@@ -272,4 +272,47 @@ TEST_F(ZerbinoAboutTest, WithoutTheKitsImageTheArtworkIsStillDrawn) {
     }
 }
 
+TEST_F(ZerbinoAboutTest, ASplashIsTheBoxWithoutItsOkButtonAndFileCloseStillClosesIt) {
+    const rb::Ref<ZerbinoAbout> box = ShowBox(false);
+    const rb::Ref<ZerbinoAbout> splash = ShowBox(true);
+    EXPECT_FALSE(box->Splash);
+    EXPECT_TRUE(splash->Splash);
+
+    // Only the button goes: the rest of the box is as it always is.
+    EXPECT_FALSE(splash->OkButton->Visible());
+    for (const rb::Ref<rb::RectControl>& shown :
+         std::initializer_list<rb::Ref<rb::RectControl>>{
+             splash->AppNameText, splash->AppVersionText, splash->AppCopyrightText,
+             splash->CreditsButton, splash->AppHomeText, splash->AppIconCanvas})
+        EXPECT_TRUE(shown->Visible()) << shown->Name();
+    EXPECT_EQ(splash->Width(), box->Width());
+    EXPECT_EQ(splash->Height(), box->Height());
+    EXPECT_EQ(splash->AppVersionText->Text(), box->AppVersionText->Text());
+
+    // Where the button would be only the artwork shows; the texts are drawn alike.
+    const rb::Ref<rb::Picture> withButton = rb::CaptureWindowContent(*box);
+    const rb::Ref<rb::Picture> without = rb::CaptureWindowContent(*splash);
+    ASSERT_NE(withButton, nullptr);
+    ASSERT_NE(without, nullptr);
+    int differing = 0;
+    for (Int32 y = 250; y < 250 + 22; ++y)
+        for (Int32 x = 280; x < 280 + 90; ++x)
+            differing += without->Graphics()->Pixel(x, y) != withButton->Graphics()->Pixel(x, y);
+    EXPECT_GT(differing, 50) << "the button's place";
+    for (auto [x, y] : {std::pair{180, 115}, {200, 137}, {175, 190}, {92, 169}})
+        EXPECT_EQ(without->Graphics()->Pixel(x, y), withButton->Graphics()->Pixel(x, y))
+            << x << "," << y;
+
+    // Neither a click where the button would be nor Return closes a splash.
+    input::Click(*splash, 280 + 45, 250 + 11);
+    input::KeyPress(*splash, "\r");
+    testsupport::PumpPasses();
+    EXPECT_FALSE(splash->Closed());
+    EXPECT_TRUE(splash->Visible());
+
+    EXPECT_FALSE(splash->MenuCommands().Invoke("MENUFileClose")) << "the command goes on";
+    EXPECT_TRUE(splash->Closed());
+    EXPECT_FALSE(box->Closed()) << "File > Close closes that box only";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Windows over the platform: opening, showing, closing, modal waits, the list of
 // windows, geometry, and the routing of presses and keys through the platform's own
 // event delivery (rbframework/TestInput.h).
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -652,6 +653,54 @@ TEST_F(WindowTest, AnUnansweredReopenRequestIsANewDocumentOnlyWithNoWindowShown)
     EXPECT_EQ(log, (Log{"App.HandleAppleEvent(tvea,ppar)", "App.NewDocument", "Window.Open",
                         "App.HandleAppleEvent(tvea,ppar)", "App.HandleAppleEvent(tvea,ppar)",
                         "App.HandleAppleEvent(tvea,ppar)"}));
+}
+
+// --- Activation --------------------------------------------------------------------------
+
+// A window that logs its activation under its name.
+class ActivationWindow : public LoggingWindow {
+public:
+    ActivationWindow(Log& log, String name) : LoggingWindow(log), name(std::move(name)) {}
+    const String name;
+
+protected:
+    void Event_Activate() override { log.push_back(name + ".Activate"); }
+    void Event_Deactivate() override { log.push_back(name + ".Deactivate"); }
+};
+
+TEST_F(WindowTest, ActivateAndDeactivateFollowTheFrontWindow) {
+    auto a = rb::New<ActivationWindow>(log, "A");
+    auto b = rb::New<ActivationWindow>(log, "B");
+    b->SetLeft(150);
+    b->Open(); // opened but hidden, so that showing it later raises only activation
+    a->Show();
+    ASSERT_TRUE(PumpUntil([&] { return a->IsActive(); }));
+    EXPECT_NE(std::find(log.begin(), log.end(), "A.Activate"), log.end());
+    log.clear();
+
+    // Each change of the front window deactivates the one behind and activates the new
+    // one, once each, and raises nothing else.
+    const auto switchedTo = [&](const rb::Ref<ActivationWindow>& front,
+                                const rb::Ref<ActivationWindow>& behind) {
+        return front->IsActive() && !behind->IsActive() &&
+               std::count(log.begin(), log.end(), front->name + ".Activate") == 1 &&
+               std::count(log.begin(), log.end(), behind->name + ".Deactivate") == 1;
+    };
+    b->Show();
+    ASSERT_TRUE(PumpUntil([&] { return switchedTo(b, a); })) << ::testing::PrintToString(log);
+    PumpPasses();
+    // The platform decides which of the two comes first.
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"A.Deactivate", "B.Activate"}));
+    EXPECT_EQ(rb::WindowAt(0), b);
+    log.clear();
+
+    a->Show(); // back to the front
+    ASSERT_TRUE(PumpUntil([&] { return switchedTo(a, b); })) << ::testing::PrintToString(log);
+    PumpPasses();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"A.Activate", "B.Deactivate"}));
+    EXPECT_EQ(rb::WindowAt(0), a);
 }
 
 } // namespace
