@@ -70,14 +70,8 @@ void iPodNote::Remove() {
 bool iPodNote::SetName(const rb::String& newName) {
     if (!mNoteFile)
         return false;
-    if (mNoteFile->Locked()) {
-        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorLocked);
+    if (!MayChangeFile())
         return false;
-    }
-    if (!FoldersManagement::GetFolderPermissions(mNoteFile)) {
-        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorNoPermission);
-        return false;
-    }
     // Read before anything changes, so an unreadable note keeps its name and content.
     rb::String text;
     rb::Int32 code = 0;
@@ -216,14 +210,8 @@ bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 
         ReportReadError(mReadErrorCode);
         return false;
     }
-    if (mNoteFile->Locked()) {
-        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorLocked);
+    if (!MayChangeFile())
         return false;
-    }
-    if (!FoldersManagement::GetFolderPermissions(mNoteFile)) {
-        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorNoPermission);
-        return false;
-    }
     rb::String content = kByteOrderMark;
     if (!title.empty()) {
         content += "<TITLE>" + title;
@@ -235,6 +223,18 @@ bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 
         content += kNowPlayingLine + rb::EndOfLine();
     content += BuildBody(text);
     return ReplaceFileContents(rb::Bytes::FromText(content));
+}
+
+bool iPodNote::MayChangeFile() {
+    if (mNoteFile->Locked()) {
+        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorLocked);
+        return false;
+    }
+    if (!FoldersManagement::GetFolderPermissions(mNoteFile)) {
+        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorNoPermission);
+        return false;
+    }
+    return true;
 }
 
 bool iPodNote::ReplaceFileContents(const rb::Bytes& bytes) {

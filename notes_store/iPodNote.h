@@ -119,6 +119,9 @@ private:
     // Writes `bytes` over the note file through a temporary file (see above); reports
     // a failure with kWriteError. False on failure.
     bool ReplaceFileContents(const rb::Bytes& bytes);
+    // Whether the note's file may be changed; a locked file or one the user may not
+    // change is reported in the file error dialog.
+    bool MayChangeFile();
     // The decoded text of the file as Read takes it (declaration or byte-order mark);
     // false when the file cannot be read, with `errorCode` set.
     bool ReadDecoded(rb::String& text, rb::Int32& errorCode);
