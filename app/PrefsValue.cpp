@@ -64,35 +64,38 @@ void PrefsValues::Set(std::string_view key, PrefsValue value) {
 }
 
 void PrefsValues::Set(std::string_view key, rb::Bytes storedKey, PrefsValue value) {
-    rb::String folded = rb::FoldCase(key);
-    auto found = index_.find(folded);
-    if (found != index_.end()) {
-        entries_[found->second].value = std::move(value);
+    if (Entry* entry = FindEntry(key)) {
+        entry->value = std::move(value);
         return;
     }
-    index_.emplace(std::move(folded), entries_.size());
-    entries_.push_back({rb::String(key), std::move(storedKey), std::move(value)});
+    const rb::String text(key);
+    entries_.Value(text, rb::New<Entry>(Entry{text, std::move(storedKey), std::move(value)}));
+}
+
+PrefsValues::Entry* PrefsValues::FindEntry(std::string_view key) const {
+    const rb::String text(key);
+    return entries_.HasKey(text) ? entries_.Value(text).ObjectValue<Entry>().get() : nullptr;
 }
 
 const PrefsValue* PrefsValues::Find(std::string_view key) const {
-    auto found = index_.find(rb::FoldCase(key));
-    return found == index_.end() ? nullptr : &entries_[found->second].value;
+    const Entry* entry = FindEntry(key);
+    return entry ? &entry->value : nullptr;
 }
 
 bool PrefsValues::Remove(std::string_view key) {
-    auto found = index_.find(rb::FoldCase(key));
-    if (found == index_.end())
+    const rb::String text(key);
+    if (!entries_.HasKey(text))
         return false;
-    const std::size_t at = found->second;
-    index_.erase(found);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (auto& [folded, i] : index_)
-        if (i > at)
-            --i;
+    entries_.Remove(text);
     return true;
 }
 
-void PrefsValues::Clear() {
-    entries_.clear();
-    index_.clear();
+void PrefsValues::Clear() { entries_.Clear(); }
+
+std::vector<PrefsValues::Entry> PrefsValues::Entries() const {
+    std::vector<Entry> inOrder;
+    inOrder.reserve(Count());
+    for (rb::Int32 i = 0; i < entries_.Count(); ++i)
+        inOrder.push_back(*entries_.Value(entries_.Key(i)).ObjectValue<Entry>());
+    return inOrder;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The values of one section of the preferences file: a typed value (PrefsValue) and the
 // section's keyed collection of them (PrefsValues).
-#include <unordered_map>
 #include <vector>
 
 #include "app/PrefsIntArray.h"
+#include "rbframework/Dictionary.h"
 #include "rbframework/Types.h"
 
 // One stored value. The kind numbers are the type codes of the file's records.
@@ -47,10 +47,10 @@ private:
     rb::Ref<PrefsIntArray> array_;
 };
 
-// The values of a section by key. Keys are compared without regard to case, as the
-// framework's dictionary compares them; the order is the order in which keys were
-// first set (a replaced value keeps its place and its first key's spelling), which is
-// the order in which the section's records are written.
+// The values of a section by key, kept in the framework's dictionary: keys are compared
+// without regard to case and the order is the order in which keys were first set (a
+// replaced value keeps its place and its first key's spelling), which is the order in
+// which the section's records are written.
 class PrefsValues {
 public:
     struct Entry {
@@ -68,12 +68,14 @@ public:
     // False when the key was not there.
     bool Remove(std::string_view key);
     void Clear();
-    bool IsEmpty() const { return entries_.empty(); }
-    std::size_t Count() const { return entries_.size(); }
-    const std::vector<Entry>& Entries() const { return entries_; }
+    bool IsEmpty() const { return entries_.Count() == 0; }
+    std::size_t Count() const { return static_cast<std::size_t>(entries_.Count()); }
+    // A copy of the entries, in order (hold it while using its elements).
+    std::vector<Entry> Entries() const;
 
 private:
-    std::vector<Entry> entries_;
-    // Folded key -> index into entries_.
-    std::unordered_map<rb::String, std::size_t> index_;
+    Entry* FindEntry(std::string_view key) const;
+
+    // Key -> Ref<Entry>.
+    rb::Dictionary entries_;
 };

@@ -1,6 +1,5 @@
 #include "notes_store/FoldersManagement.h"
 
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -28,32 +27,11 @@ OpenNotesFolderProvider& OpenNotesFolder() {
     return provider;
 }
 
-// The path with every link resolved; a part that does not exist yet is kept as written
-// below the deepest part that does. The item's own path when even that fails.
-rb::String CanonicalPath(const rb::FolderItem& item) {
-    std::error_code error;
-    const std::filesystem::path canonical =
-        std::filesystem::weakly_canonical(item.NativePath(), error);
-    if (error || canonical.empty())
-        return item.NativePath();
-    rb::String path = canonical.string();
-    if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-// Whether `path` is `folder` or lies below it (both canonical).
-bool WithinOrSame(const rb::String& path, const rb::String& folder) {
-    if (path.compare(0, folder.size(), folder) != 0)
-        return false;
-    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
-}
-
 // The canonical paths of every folder of `type` in `domain`.
 std::vector<rb::String> CanonicalFolders(rb::Int32 domain, mbs::FolderType type) {
     std::vector<rb::String> paths;
     for (const auto& folder : mbs::FindFolders(domain, type))
-        paths.push_back(CanonicalPath(*folder));
+        paths.push_back(folder->CanonicalPath());
     return paths;
 }
 
@@ -214,15 +192,15 @@ bool CheckFolder(const rb::Ref<rb::FolderItem>& item) {
 rb::Int32 TestPath(const rb::Ref<rb::FolderItem>& item) {
     if (!item)
         throw rb::NilObjectException("FoldersManagement.TestPath: the item is nil");
-    const rb::String path = CanonicalPath(*item);
+    const rb::String path = item->CanonicalPath();
 
     // A folder inside the open notes folder, or one holding it, would have a sync or a
     // new source take the open notes over (or empty them); both are refused like the
     // open folder itself.
     if (const auto& provider = OpenNotesFolder()) {
         if (const rb::Ref<rb::FolderItem> open = provider()) {
-            const rb::String openPath = CanonicalPath(*open);
-            if (WithinOrSame(path, openPath) || WithinOrSame(openPath, path))
+            const rb::String openPath = open->CanonicalPath();
+            if (rb::PathIsWithin(path, openPath) || rb::PathIsWithin(openPath, path))
                 return kErrorInUse;
         }
     }

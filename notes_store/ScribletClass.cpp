@@ -1,6 +1,5 @@
 #include "notes_store/ScribletClass.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "notes_store/FolderItemExtensions.h"
@@ -15,31 +14,6 @@
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 #include "rbframework/Volumes.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// The folder with every link resolved, as far as it exists.
-fs::path Resolved(const rb::FolderItem& item) {
-    std::error_code error;
-    fs::path path = fs::weakly_canonical(fs::path(item.NativePath()), error);
-    return error ? fs::path(item.NativePath()).lexically_normal() : path;
-}
-
-// Whether `inner` is `outer` or lies below it (both resolved).
-bool IsWithin(const fs::path& inner, const fs::path& outer) {
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty())
-            continue; // the trailing "" of a path that ends with a separator
-        if (i == inner.end() || *i != *o)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 ScribletClass::ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent) {
     if (!folder)
@@ -118,9 +92,9 @@ bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
     if (mRootFolder) {
         // Emptying a destination that is the source, holds it or lies inside it would
         // delete the very notes being copied.
-        const fs::path source = Resolved(*mRootFolder);
-        const fs::path target = Resolved(*destination);
-        if (IsWithin(target, source) || IsWithin(source, target))
+        const rb::String source = mRootFolder->CanonicalPath();
+        const rb::String target = destination->CanonicalPath();
+        if (rb::PathIsWithin(target, source) || rb::PathIsWithin(source, target))
             return false;
     }
     if (!FolderItemExtensions::Clear(destination, false))
@@ -151,10 +125,14 @@ bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
 // --- Scan ------------------------------------------------------------------------
 
 bool ScribletClass::LeadsUpTheTree(const rb::FolderItem& folder) const {
-    std::error_code error;
-    const fs::path path(folder.NativePath());
+    // The same folder on disk: the same inode on the same device (0 when it cannot be
+    // looked at).
+    const rb::Int64 inode = folder.MacDirID();
+    if (inode == 0)
+        return false;
     for (const ScribletClass* node = this; node; node = node->mParentPod.get()) {
-        if (node->mRootFolder && fs::equivalent(path, fs::path(node->mRootFolder->NativePath()), error))
+        const rb::Ref<rb::FolderItem>& own = node->mRootFolder;
+        if (own && own->MacDirID() == inode && own->MacVRefNum() == folder.MacVRefNum())
             return true;
     }
     return false;

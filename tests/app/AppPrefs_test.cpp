@@ -94,8 +94,9 @@ TEST_F(AppPrefsTest, FirstLaunchMakesTheFoldersAndTheQuitWritesAllTwentyFiveKeys
     EXPECT_EQ(index[0].name.raw(), "100");
     const auto section = PrefsFileFormat::ReadSection(rb::Bytes(ReadFile(PrefsPath())), "100");
     ASSERT_EQ(section.values.Count(), kKeys.size());
+    const auto entries = section.values.Entries();
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        const auto& entry = section.values.Entries()[i];
+        const auto& entry = entries[i];
         EXPECT_EQ(entry.key, kKeys[i].first); // in the table's order, spelled as in it
         EXPECT_EQ(entry.value.kind(), kKeys[i].second) << entry.key;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -43,6 +44,22 @@ bool ValidName(std::string_view name) {
 }
 
 bool LStat(const String& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+
+// stat(2) of what the item describes: the link's target, or the link itself for an
+// item that does not follow links.
+bool StatItem(const String& path, bool followLinks, struct stat& st) {
+    return followLinks ? ::stat(path.c_str(), &st) == 0 : LStat(path, st);
+}
+
+// The item itself (never a link's target) before it is removed or moved: 0, or the
+// error code that refuses it (a missing item, or a volume's root folder).
+Int32 StatForRemoval(const String& path, struct stat& st) {
+    if (!LStat(path, st))
+        return detail::ErrorCodeFromErrno(errno);
+    if (S_ISDIR(st.st_mode) && detail::IsVolumeRoot(path))
+        return FolderItem::kErrorInvalidOperation;
+    return FolderItem::kErrorNone;
+}
 
 // rename(2) that never replaces `to`. Returns 0 or an errno value.
 //
@@ -184,6 +201,23 @@ String FolderItem::AbsolutePath() const { return path_; }
 String FolderItem::ShellPath() const { return path_; }
 String FolderItem::NativePath() const { return path_; }
 
+String FolderItem::CanonicalPath() const {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path_, error);
+    if (error || canonical.empty())
+        return path_;
+    String path = canonical.string();
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool PathIsWithin(std::string_view path, std::string_view folder) {
+    if (path.compare(0, folder.size(), folder) != 0)
+        return false;
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
 String FolderItem::URLPath() const {
     String url = "file://";
     for (const char c : path_) {
@@ -203,12 +237,12 @@ String FolderItem::Type() const { return FileTypeNameForFile(Name()); }
 
 bool FolderItem::Exists() const {
     struct stat st {};
-    return followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    return StatItem(path_, followLinks_, st);
 }
 
 bool FolderItem::Directory() const {
     struct stat st {};
-    const bool ok = followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    const bool ok = StatItem(path_, followLinks_, st);
     return ok && S_ISDIR(st.st_mode);
 }
 
@@ -224,7 +258,7 @@ bool FolderItem::IsAlias() const {
 
 bool FolderItem::Locked() const {
     struct stat st {};
-    const bool ok = followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    const bool ok = StatItem(path_, followLinks_, st);
     if (!ok || S_ISLNK(st.st_mode))
         return false;
     if ((st.st_mode & S_IWUSR) == 0)
@@ -281,7 +315,7 @@ bool FolderItem::IsReadable() const {
 
 Int64 FolderItem::Length() const {
     struct stat st {};
-    const bool ok = followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    const bool ok = StatItem(path_, followLinks_, st);
     return ok && !S_ISDIR(st.st_mode) ? static_cast<Int64>(st.st_size) : 0;
 }
 
@@ -296,7 +330,7 @@ double FolderItem::CreationTime() const {
 
 double FolderItem::ModificationTime() const {
     struct stat st {};
-    const bool ok = followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    const bool ok = StatItem(path_, followLinks_, st);
     return ok ? static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9 : 0;
 }
 
@@ -318,13 +352,13 @@ Date FolderItem::ModificationDate() const { return LocalDate(ModificationTime())
 
 Int64 FolderItem::MacDirID() const {
     struct stat st {};
-    const bool ok = followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    const bool ok = StatItem(path_, followLinks_, st);
     return ok ? static_cast<Int64>(st.st_ino) : 0;
 }
 
 Int64 FolderItem::MacVRefNum() const {
     struct stat st {};
-    const bool ok = followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st);
+    const bool ok = StatItem(path_, followLinks_, st);
     return ok ? static_cast<Int64>(st.st_dev) : 0;
 }
 
@@ -387,14 +421,9 @@ bool FolderItem::CreateAsFolder() {
 
 bool FolderItem::Delete() {
     struct stat st {};
-    if (!LStat(path_, st)) {
-        lastError_ = detail::ErrorCodeFromErrno(errno);
+    lastError_ = StatForRemoval(path_, st);
+    if (lastError_ != kErrorNone)
         return false;
-    }
-    if (S_ISDIR(st.st_mode) && detail::IsVolumeRoot(path_)) {
-        lastError_ = kErrorInvalidOperation;
-        return false;
-    }
     const int rc = S_ISDIR(st.st_mode) ? ::rmdir(path_.c_str()) : ::unlink(path_.c_str());
     if (rc != 0) {
         lastError_ = (errno == ENOTEMPTY || errno == EEXIST) ? kErrorFolderNotEmpty
@@ -478,14 +507,9 @@ bool FolderItem::MoveFileTo(const Ref<FolderItem>& destination) {
         return false;
     }
     struct stat st {};
-    if (!LStat(path_, st)) {
-        lastError_ = detail::ErrorCodeFromErrno(errno);
+    lastError_ = StatForRemoval(path_, st);
+    if (lastError_ != kErrorNone)
         return false;
-    }
-    if (S_ISDIR(st.st_mode) && detail::IsVolumeRoot(path_)) {
-        lastError_ = kErrorInvalidOperation;
-        return false;
-    }
     Int32 error = kErrorNone;
     const String target = TargetPath(path_, *destination, error);
     if (target.empty()) {
@@ -510,7 +534,7 @@ bool FolderItem::CopyFileTo(const Ref<FolderItem>& destination) {
         return false;
     }
     struct stat st {};
-    if (!(followLinks_ ? ::stat(path_.c_str(), &st) == 0 : LStat(path_, st))) {
+    if (!(StatItem(path_, followLinks_, st))) {
         lastError_ = detail::ErrorCodeFromErrno(errno);
         return false;
     }

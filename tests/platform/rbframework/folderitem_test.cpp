@@ -561,3 +561,26 @@ TEST_F(TempFolderTest, AFailedReplaceLeavesTheOldFileWhole) {
     EXPECT_FALSE(folder->ReplaceContents(Bytes::FromText("x")));
     EXPECT_EQ(folder->LastErrorCode(), FolderItem::kErrorIsFolder);
 }
+
+TEST(FolderItemPaths, PathIsWithinComparesWholeElements) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool within;
+    };
+    const Case cases[] = {
+        {"/a/Notes", "/a/Notes", true},     {"/a/Notes/x", "/a/Notes", true},
+        {"/a/Notes2", "/a/Notes", false},   {"/a", "/a/Notes", false},
+        {"/anything", "/", true},           {"/a/NotesX/y", "/a/Notes", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathIsWithin(c.path, c.folder), c.within) << c.path << " in " << c.folder;
+}
+
+TEST_F(TempFolderTest, CanonicalPathResolvesLinks) {
+    temp.MakeFolder("real/inner");
+    ASSERT_EQ(::symlink(temp.PathOf("real").c_str(), temp.PathOf("link").c_str()), 0);
+    const String real = temp.ItemOf("real")->CanonicalPath();
+    EXPECT_EQ(temp.ItemOf("link/inner")->CanonicalPath(), real + "/inner");
+    EXPECT_EQ(temp.ItemOf("link/missing")->CanonicalPath(), real + "/missing");
+}

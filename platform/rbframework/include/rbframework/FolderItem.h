@@ -103,6 +103,9 @@ public:
     String NativePath() const;
     // "file://" URL with the path's bytes percent-encoded where needed.
     String URLPath() const;
+    // The path with every link resolved; a part that does not exist yet is kept as
+    // written below the deepest part that does. The item's own path when that fails.
+    String CanonicalPath() const;
     // The registered file type whose extension the name carries, "" when none
     // (see FileType.h).
     String Type() const;
@@ -215,6 +218,10 @@ private:
 // nullptr when that item is gone; otherwise `text` is a path (mode 0 and 1: a POSIX
 // path; mode 2: a "file://" URL) and the item is given whether or not it exists.
 RB_EXPORT Ref<FolderItem> GetFolderItem(std::string_view text, Int32 pathMode = 0);
+
+// Whether `path` is `folder` or lies below it, compared element by element (give both
+// as canonical paths to compare what is on disk).
+RB_EXPORT bool PathIsWithin(std::string_view path, std::string_view folder);
 
 // Test seams; the program never calls them.
 namespace testhooks {
