@@ -1,7 +1,7 @@
 #include "app/App.h"
 
-#include "app/MainMenu.h"
-#include "app/VersionCheckEventNotifier.h"
+#include "menus/MainMenu.h"
+#include "update_check/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
@@ -27,7 +27,7 @@ App::~App() {
 }
 
 void App::SetAutoCheckForUpdates(bool on) {
-    mAutoCheckForUpdates = on;
+    AppSettings::SetAutoCheckForUpdates(on);
     if (checkTimer)
         checkTimer->SetMode(on ? rb::Timer::ModeMultiple : rb::Timer::ModeOff);
 }

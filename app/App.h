@@ -15,6 +15,8 @@
 #include "rbframework/Application.h"
 #include "rbframework/Date.h"
 #include "rbframework/Types.h"
+#include "settings/AppSettings.h"
+#include "update_check/UpdateCheckHost.h"
 
 namespace rb {
 class FolderItem;
@@ -28,7 +30,7 @@ class MainWindow;
 class PrefsWindow;
 class VersionCheckEventNotifier;
 
-class App : public rb::Application {
+class App : public rb::Application, public AppSettings, public UpdateCheckHost {
 public:
     // The settings' file: PreferencesFolder/kBrandFolder/kProductFolder/kPrefsFileName,
     // section kPrefsSection.
@@ -38,8 +40,6 @@ public:
     static constexpr const char* kPrefsSection = "100";
     // Period of the update-check timer.
     static constexpr rb::Int32 kCheckTimerPeriod = 300000;
-    // A saved window position that was never set.
-    static constexpr rb::Int32 kNeverPlaced = -200;
     // The maker's pages that GoHome opens.
     static constexpr const char* kHomePageURL = "https://www.example.com/";
     static constexpr const char* kOnlineManualURL = "https://www.example.com/scriblet/manual/";
@@ -48,47 +48,19 @@ public:
     App();
     ~App() override;
 
-    // Fields in their declared order. "Setting" marks the user's settings.
+    // The user's settings are the fields of AppSettings; the rest of the state:
     bool AppInited = false;
     rb::Ref<rb::Picture> Icon;
-    bool mAutoCheckForUpdates = true; // setting, behind AutoCheckForUpdates
     rb::Ref<Cron> checkTimer;
-    rb::Ref<rb::Date> lastUpdateCheck; // setting; nil until start-up sets it
-    rb::Int32 winWidth = 0;            // setting
     bool AppIconized = false;
     std::vector<rb::Ref<rb::Window>> WinStack; // hidden by the iconized view, back-most first
-    bool IconizeBigWin = false;                // setting
-    rb::Int32 MiniWinLeft = 0;                 // setting; kNeverPlaced once started
-    rb::Int32 MiniWinTop = 0;                  // setting; kNeverPlaced once started
-    bool PrefsFound = false; // the preferences file held the settings
-    rb::Int32 winLeft = 0;   // setting
-    rb::Int32 winTop = 0;    // setting
-    rb::Int32 winHeight = 0; // setting
-    rb::Int32 SplitterValue = 0;   // setting: width of the main window's notes list
-    rb::String pageSetupSettings;  // setting
-    bool updateCheckinProgress = false;
-    rb::String PodFolder;          // setting: saved location (GetSaveInfo) of the notes folder
-    rb::Int32 LinkWinLeft = 0;     // setting; kNeverPlaced once started
-    rb::Int32 LinkWinTop = 0;      // setting; kNeverPlaced once started
-    rb::Int32 LinkWinWidth = 0;    // setting
-    rb::Int32 LinkWinHeight = 0;   // setting
-    bool LinkWinOpen = false;      // setting
     rb::Ref<LinkWindow> mLinkWin;
-    rb::String NoteFont = "Lucida Grande"; // setting; shown in an installed face when missing
-    rb::Int32 NoteFontSize = 13;           // setting, points
-    bool AcceptTabs = false;               // setting
     rb::Ref<MainWindow> mWin;
     rb::Ref<PrefsWindow> mPrefsWin;
-    rb::Int32 PrefsWinLeft = 0; // setting
-    rb::Int32 PrefsWinTop = 0;  // setting
-    rb::Int32 PrefsWinPane = 0; // setting, counted from 0
-    rb::String iPodName;        // setting
-    bool LastSourceWasFolder = false; // setting
 
-    // Writing stores the value and switches the update timer: mode 2 (repeating)
-    // for true, 0 (off) for false. Before the timer exists only the value is stored.
-    bool AutoCheckForUpdates() const { return mAutoCheckForUpdates; }
-    void SetAutoCheckForUpdates(bool on);
+    // Stores the value and switches the update timer: mode 2 (repeating) for true, 0
+    // (off) for false. Before the timer exists only the value is stored.
+    void SetAutoCheckForUpdates(bool on) override;
 
     // The application-level menu commands, bound by item name (each answers false, so
     // the command goes on to the framework): Page Setup, About, Preferences, Online
@@ -103,7 +75,8 @@ public:
     // Starts an update check and returns at once; its outcome comes later, through
     // `notifier` when one is given (background: no dialog for an error). Two calls
     // start two checks.
-    virtual void CheckVersion(rb::Ref<VersionCheckEventNotifier> notifier, bool background);
+    void CheckVersion(rb::Ref<VersionCheckEventNotifier> notifier, bool background) override;
+    rb::Ref<rb::Picture> ApplicationIcon() const override { return Icon; }
     // Hides every shown window behind the iconized view, or brings them back
     // (AppIconized tells which way it goes).
     virtual void ToggleIconizedView();
@@ -114,7 +87,7 @@ public:
     virtual void GoHome(bool manual);
 
     // Once, at launch (the Open event, or a NewDocument event before it): the icon, the
-    // update timer, the never-placed window positions, the settings, then the main
+    // update timer, the settings, then the main
     // window initialised and shown.
     void InitApp();
 

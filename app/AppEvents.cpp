@@ -43,17 +43,13 @@ void App::InitApp() {
         }
     }
 
-    // Due at the first tick unless the settings hold a later check.
-    lastUpdateCheck = rb::New<rb::Date>(rb::Date::FromTotalSeconds(0));
+    // The settings without a file: window positions never placed, the last check at
+    // 0 seconds (due at the first tick unless the file holds a later one).
+    ResetToDefaults();
     checkTimer = rb::New<Cron>();
     checkTimer->SetPeriod(kCheckTimerPeriod);
     // The timer follows the setting from here on, also when the settings cannot be read.
-    SetAutoCheckForUpdates(mAutoCheckForUpdates);
-
-    MiniWinTop = kNeverPlaced;
-    MiniWinLeft = kNeverPlaced;
-    LinkWinTop = kNeverPlaced;
-    LinkWinLeft = kNeverPlaced;
+    SetAutoCheckForUpdates(AutoCheckForUpdates());
 
     LoadPrefs();
     mWin->InitWin();

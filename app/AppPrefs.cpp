@@ -3,8 +3,7 @@
 #include <memory>
 
 #include "app/App.h"
-#include "app/BrontalPrefs.h"
-#include "notes_store/Declares.h"
+#include "settings/BrontalPrefs.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
@@ -27,12 +26,6 @@ rb::Ref<rb::FolderItem> EnsureFolder(const rb::Ref<rb::FolderItem>& parent, std:
     if (!folder->Exists() || !folder->Directory())
         folder->CreateAsFolder();
     return folder->Directory() ? folder : nullptr;
-}
-
-// A text the file cannot hold (longer than a string record takes) is stored empty,
-// so the setting's fall-back applies at the next launch; the rest is stored.
-void SetText(BrontalPrefs& store, std::string_view key, const rb::String& text) {
-    store.setValue(key, BrontalPrefs::FitsString(text) ? text : rb::String());
 }
 
 } // namespace
@@ -84,38 +77,7 @@ void App::ReadAppPrefs(const rb::Ref<rb::FolderItem>& file) {
         return;
     }
 
-    PrefsFound = true;
-    SetAutoCheckForUpdates(store->getBoolValue("AutoCheckForUpdates"));
-    if (!lastUpdateCheck)
-        lastUpdateCheck = rb::New<rb::Date>();
-    lastUpdateCheck->SetTotalSeconds(store->getDblValue("LastUpdateCheck"));
-    PodFolder = store->getStrValue("PodFolder");
-    iPodName = store->getStrValue("iPodName");
-    LastSourceWasFolder = store->getBoolValue("LastSourceWasFolder");
-    winLeft = store->getIntValue("winLeft");
-    winTop = store->getIntValue("winTop");
-    winWidth = store->getIntValue("winWidth");
-    winHeight = store->getIntValue("winHeight");
-    LinkWinLeft = store->getIntValue("LinkWinLeft");
-    LinkWinTop = store->getIntValue("LinkWinTop");
-    LinkWinWidth = store->getIntValue("LinkWinWidth");
-    LinkWinHeight = store->getIntValue("LinkWinHeight");
-    LinkWinOpen = store->getBoolValue("LinkWinOpen");
-    PrefsWinLeft = store->getIntValue("PrefsWinLeft");
-    PrefsWinTop = store->getIntValue("PrefsWinTop");
-    PrefsWinPane = store->getIntValue("PrefsWinPane");
-    MiniWinLeft = store->getIntValue("MiniWinLeft");
-    MiniWinTop = store->getIntValue("MiniWinTop");
-    IconizeBigWin = store->getBoolValue("IconizeBigWin");
-    SplitterValue = store->getIntValue("SplitterValue");
-    // The stored font stays as stored even when it is not installed: the editor
-    // shows it in an installed face, and the user's choice survives.
-    const rb::String font = store->getStrValue("NoteFont");
-    const rb::Int32 size = store->getIntValue("NoteFontSize");
-    NoteFont = font.empty() ? Declares::GetSystemFontName() : font;
-    NoteFontSize = size > 0 ? size : Declares::GetSystemFontSize();
-    AcceptTabs = store->getBoolValue("AcceptTabs");
-    pageSetupSettings = store->getStrValue("pageSetupSettings");
+    ReadFrom(*store);
 }
 
 void App::SavePrefs() {
@@ -134,31 +96,7 @@ void App::SavePrefs() {
 
 void App::SaveAppPrefs(const rb::Ref<rb::FolderItem>& file) {
     BrontalPrefs store(file, kPrefsSection);
-    store.setValue("AutoCheckForUpdates", AutoCheckForUpdates());
-    store.setValue("LastUpdateCheck", lastUpdateCheck ? *lastUpdateCheck : rb::Date::FromTotalSeconds(0));
-    SetText(store, "PodFolder", PodFolder);
-    SetText(store, "iPodName", iPodName);
-    store.setValue("LastSourceWasFolder", LastSourceWasFolder);
-    store.setValue("winLeft", winLeft);
-    store.setValue("winTop", winTop);
-    store.setValue("winWidth", winWidth);
-    store.setValue("winHeight", winHeight);
-    store.setValue("LinkWinLeft", LinkWinLeft);
-    store.setValue("LinkWinTop", LinkWinTop);
-    store.setValue("LinkWinWidth", LinkWinWidth);
-    store.setValue("LinkWinHeight", LinkWinHeight);
-    store.setValue("LinkWinOpen", LinkWinOpen);
-    store.setValue("PrefsWinLeft", PrefsWinLeft);
-    store.setValue("PrefsWinTop", PrefsWinTop);
-    store.setValue("PrefsWinPane", PrefsWinPane);
-    store.setValue("MiniWinLeft", MiniWinLeft);
-    store.setValue("MiniWinTop", MiniWinTop);
-    store.setValue("IconizeBigWin", IconizeBigWin);
-    store.setValue("SplitterValue", SplitterValue);
-    SetText(store, "NoteFont", NoteFont);
-    store.setValue("NoteFontSize", NoteFontSize);
-    store.setValue("AcceptTabs", AcceptTabs);
-    SetText(store, "pageSetupSettings", pageSetupSettings);
+    WriteTo(store);
     try {
         store.writeToFile();
     } catch (...) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/App.h"
-#include "app/WindowExtensions.h"
+#include "window_bases/WindowExtensions.h"
 #include "mbs/WindowsMBS.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"

@@ -6,6 +6,20 @@
 # builds a static library from the .cpp files of the current folder (recursively)
 # and links <libs> PUBLIC. Subsystems only ever depend on rbframework (and the other
 # platform stand-ins), never on Qt: Qt is linked PRIVATE inside platform/.
+#
+# Headers are included by folder (#include "notes_store/iPodNote.h"), and a library
+# sees only its own folder and the folders of the libraries it links: each folder is
+# published through a view of its own (build/include_views/<name>/<folder> -> the
+# folder), never the repository root. Including a header of a library that is not
+# linked therefore does not compile (tests/layering checks that it stays so).
+function(scriblet_expose_headers target folder)
+  get_filename_component(leaf ${folder} NAME)
+  set(view ${CMAKE_BINARY_DIR}/include_views/${target})
+  file(MAKE_DIRECTORY ${view})
+  file(CREATE_LINK ${folder} ${view}/${leaf} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${view})
+endfunction()
+
 function(scriblet_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -20,7 +34,6 @@ function(scriblet_library name)
   endif()
   add_library(${name} STATIC ${sources})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  # Subsystem headers are included by folder: #include "notes_store/iPodNote.h"
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  scriblet_expose_headers(${name} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

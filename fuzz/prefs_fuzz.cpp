@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/PrefsFileFormat.h"
+#include "settings/PrefsFileFormat.h"
 #include "rbframework/Exceptions.h"
 
 namespace {

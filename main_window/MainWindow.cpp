@@ -1,8 +1,9 @@
 #include "main_window/MainWindow.h"
 
-#include "app/App.h"
-#include "app/WindowExtensions.h"
+#include "window_bases/WindowExtensions.h"
+#include "rbframework/Application.h"
 #include "rbframework/Fonts.h"
+#include "settings/AppSettings.h"
 
 MainWindow::MainWindow() {
     SetFrame(Frame::Document);
@@ -14,7 +15,7 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::InitWin() {
-    class App& app = App();
+    const AppSettings& app = Settings();
     EditorFont = rb::InstalledFontFamily(app.NoteFont);
     EditorFontSize = app.NoteFontSize;
     EditorAcceptsTabs = app.AcceptTabs;
@@ -25,13 +26,14 @@ void MainWindow::InitWin() {
 }
 
 void MainWindow::SavePrefs() {
-    class App& app = App();
+    AppSettings& app = Settings();
     app.winLeft = Left();
     app.winTop = Top();
     app.winWidth = Width();
     app.winHeight = Height();
     app.SplitterValue = ListWidth;
-    app.Quit();
+    if (rb::Application* application = rb::App())
+        application->Quit();
 }
 
 void MainWindow::Close() {

@@ -4,7 +4,7 @@
 // its state back into the settings (SavePrefs) and asking the framework to quit.
 // For now an empty window titled "Scriblet" with the menu bar; its notes list, editor
 // and commands grow here.
-#include "app/DragWin.h"
+#include "window_bases/DragWin.h"
 #include "rbframework/Types.h"
 
 class ScribletClass;

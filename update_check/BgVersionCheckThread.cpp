@@ -1,8 +1,8 @@
 #include "update_check/BgVersionCheckThread.h"
 
-#include "app/App.h"
-#include "app/VersionCheckEventNotifier.h"
+#include "update_check/UpdateCheckHost.h"
+#include "update_check/VersionCheckEventNotifier.h"
 
 void BgVersionCheckThread::Event_Run() {
-    App().CheckVersion(nullptr, true);
+    UpdateHost().CheckVersion(nullptr, true);
 }

@@ -1,14 +1,15 @@
 #include "update_check/Cron.h"
 
-#include "app/App.h"
+#include "settings/AppSettings.h"
 #include "rbframework/Date.h"
 #include "update_check/BgVersionCheckThread.h"
+#include "update_check/UpdateCheckHost.h"
 
 void Cron::Event_Action() {
-    class App& app = App();
+    const AppSettings& settings = Settings();
     // No recorded outcome counts as 0 seconds: a check is due.
-    const double last = app.lastUpdateCheck ? app.lastUpdateCheck->TotalSeconds() : 0;
+    const double last = settings.lastUpdateCheck ? settings.lastUpdateCheck->TotalSeconds() : 0;
     const double age = rb::Date().TotalSeconds() - last;
-    if (age > kCheckIntervalSeconds && !app.updateCheckinProgress)
+    if (age > kCheckIntervalSeconds && !UpdateHost().updateCheckinProgress)
         rb::New<BgVersionCheckThread>()->Run();
 }

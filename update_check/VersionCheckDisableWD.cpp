@@ -1,6 +1,6 @@
 #include "update_check/VersionCheckDisableWD.h"
 
-#include "app/App.h"
+#include "settings/AppSettings.h"
 #include "rbframework/Color.h"
 #include "update_check/Cron.h"
 #include "update_check/VCLocales.h"
@@ -64,10 +64,8 @@ void VersionCheckDisableWD::VersCheckDisableWDokBTN_Action() {
 }
 
 void VersionCheckDisableWD::VersCheckDisableWDEnableBTN_Action() {
-    class App& app = App();
-    app.SetAutoCheckForUpdates(true);
-    if (app.checkTimer)
-        app.checkTimer->SetMode(rb::Timer::ModeMultiple);
+    // The setter switches the weekly timer on as well.
+    Settings().SetAutoCheckForUpdates(true);
     CloseByButton();
 }
 

@@ -1,8 +1,8 @@
 #include "update_check/VersionCheckResultsWD.h"
 
-#include "app/App.h"
 #include "rbframework/Color.h"
 #include "rbframework/ShowURL.h"
+#include "settings/AppSettings.h"
 #include "update_check/Cron.h"
 #include "update_check/UpdateResultsDisplay.h"
 #include "update_check/VCLocales.h"
@@ -73,7 +73,7 @@ void VersionCheckResultsWD::SetUpdateURL(const rb::String& url) {
 }
 
 void VersionCheckResultsWD::VersChecResWDdisableBTN_Open() {
-    VersChecResWDdisableBTN->SetEnabled(App().AutoCheckForUpdates());
+    VersChecResWDdisableBTN->SetEnabled(Settings().AutoCheckForUpdates());
 }
 
 void VersionCheckResultsWD::VersChecResWDdisableBTN_Action() {
@@ -81,10 +81,8 @@ void VersionCheckResultsWD::VersChecResWDdisableBTN_Action() {
     // this window has closed: keep this window and its controls (the button whose
     // click is still being delivered) until the action returns.
     const rb::Ref<rb::Window> self = shared_from_this();
-    class App& app = App();
-    app.SetAutoCheckForUpdates(false);
-    if (app.checkTimer)
-        app.checkTimer->SetMode(rb::Timer::ModeOff);
+    // The setter switches the weekly timer off as well.
+    Settings().SetAutoCheckForUpdates(false);
     Close();
     VersionCheckDisableWD()->ShowModal();
 }

@@ -1,23 +1,24 @@
 #include "update_check/myVersionCheck.h"
 
-#include "app/App.h"
-#include "app/VersionCheckEventNotifier.h"
+#include "update_check/VersionCheckEventNotifier.h"
 #include "notes_store/GlobalLocales.h"
 #include "rbframework/Date.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Text.h"
+#include "settings/AppSettings.h"
+#include "update_check/UpdateCheckHost.h"
 #include "update_check/UpdateResultsDisplay.h"
 #include "update_check/VCLocales.h"
 
 namespace {
 
 // Every outcome, errors included, counts as the last check.
-void RecordOutcomeTime(class App& app) {
+void RecordOutcomeTime(AppSettings& settings) {
     const double now = rb::Date().TotalSeconds();
-    if (app.lastUpdateCheck)
-        app.lastUpdateCheck->SetTotalSeconds(now);
+    if (settings.lastUpdateCheck)
+        settings.lastUpdateCheck->SetTotalSeconds(now);
     else
-        app.lastUpdateCheck = rb::New<rb::Date>(rb::Date::FromTotalSeconds(now));
+        settings.lastUpdateCheck = rb::New<rb::Date>(rb::Date::FromTotalSeconds(now));
 }
 
 } // namespace
@@ -32,9 +33,8 @@ myVersionCheck::myVersionCheck(rb::Ref<VersionCheckEventNotifier> notifier, bool
 }
 
 void myVersionCheck::Event_Error(rb::Int32 code) {
-    class App& app = App();
-    RecordOutcomeTime(app);
-    app.updateCheckinProgress = false;
+    RecordOutcomeTime(Settings());
+    UpdateHost().updateCheckinProgress = false;
     if (Notifier) {
         Notifier->Error = code;
         Notifier->FireEvent(VersionCheckEventNotifier::kError);
@@ -52,11 +52,11 @@ void myVersionCheck::Event_Error(rb::Int32 code) {
 }
 
 void myVersionCheck::Event_UpdateAvailable() {
-    RecordOutcomeTime(App());
+    RecordOutcomeTime(Settings());
     // Shown for every check that finds an update, background ones included; the check
     // counts as running until the window has closed.
     UpdateResults().ShowModal(updateTitle, updateText, updateURL);
-    App().updateCheckinProgress = false;
+    UpdateHost().updateCheckinProgress = false;
     if (Notifier) {
         Notifier->Error = 0;
         Notifier->FireEvent(VersionCheckEventNotifier::kUpdateAvailable);

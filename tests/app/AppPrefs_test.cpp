@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/MainMenu.h"
+
 #include "app/App.h"
-#include "app/BrontalPrefs.h"
+#include "settings/BrontalPrefs.h"
 #include "update_check/Cron.h"
 #include "notes_store/Declares.h"
-#include "app/PrefsFileFormat.h"
+#include "settings/PrefsFileFormat.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/FolderItem.h"
 #include "support/RecordingDialogService.h"
@@ -46,6 +48,8 @@ public:
 class AppPrefsTest : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
+        // The main window lists itself in the Window menu of the application's bar.
+        rb::SetApplicationMenuBar(MainMenu());
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             savedConfig_ = old;
         PointConfigAt(temp.PathOf("config"));

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/MainMenu.h"
+
 #include "update_check/Cron.h"
 #include "notes_store/Declares.h"
-#include "app/VersionCheckEventNotifier.h"
+#include "update_check/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
@@ -25,7 +27,6 @@ TEST(App, FieldsHoldTheirValuesAtCreation) {
 
     EXPECT_FALSE(app.AppInited);
     EXPECT_EQ(app.Icon, nullptr);
-    EXPECT_TRUE(app.mAutoCheckForUpdates);
     EXPECT_TRUE(app.AutoCheckForUpdates());
     EXPECT_EQ(app.checkTimer, nullptr);
     EXPECT_EQ(app.lastUpdateCheck, nullptr);
@@ -61,7 +62,7 @@ TEST(App, AutoCheckForUpdatesSwitchesTheUpdateTimer) {
     app.SetAutoCheckForUpdates(true);
     EXPECT_EQ(app.checkTimer->Mode(), rb::Timer::ModeMultiple);
     app.SetAutoCheckForUpdates(false);
-    EXPECT_FALSE(app.mAutoCheckForUpdates);
+    EXPECT_FALSE(app.AutoCheckForUpdates());
     EXPECT_EQ(app.checkTimer->Mode(), rb::Timer::ModeOff);
     app.SetAutoCheckForUpdates(true);
     EXPECT_EQ(app.checkTimer->Mode(), rb::Timer::ModeMultiple);
@@ -136,6 +137,7 @@ TEST(Declares, SystemFontComesFromTheFrameworkAndMissingFontsFallBack) {
 
 TEST(MainWindow, InitWinAppliesTheSettingsAndSavePrefsStoresTheWindowAndQuits) {
     class App app;
+    rb::SetApplicationMenuBar(MainMenu()); // the window lists itself in its Window menu
     app.NoteFont = "Lucida Grande";
     app.NoteFontSize = 15;
     app.AcceptTabs = true;

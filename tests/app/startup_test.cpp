@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "app/MainMenu.h"
+#include "menus/MainMenu.h"
 #include "app/ZerbinoAbout.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
@@ -36,6 +36,8 @@ class StartupTest : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
         testsupport::EnsureEventLoop();
+        // Windows list themselves in the Window menu of the application's bar.
+        rb::SetApplicationMenuBar(MainMenu());
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             savedConfig_ = old;
         setenv("XDG_CONFIG_HOME", temp.PathOf("config").c_str(), 1);

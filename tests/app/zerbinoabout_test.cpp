@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/MainMenu.h"
+
 #include "app/App.h"
 #include "app/CreditsWindow.h"
 #include "mbs/Pictures.h"
@@ -33,6 +35,8 @@ class ZerbinoAboutTest : public testsupport::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
+        // The box lists itself in the Window menu of the application's bar.
+        rb::SetApplicationMenuBar(MainMenu());
         previousFork_ = rb::SetApplicationResourceFork(MakeScribletResourceFile());
     }
     void TearDown() override {

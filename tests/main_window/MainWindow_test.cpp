@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "app/DragWin.h"
-#include "app/MainMenu.h"
-#include "app/MenuWindow.h"
-#include "app/WindowMenuItem.h"
+#include "window_bases/DragWin.h"
+#include "menus/MainMenu.h"
+#include "window_bases/MenuWindow.h"
+#include "window_bases/WindowMenuItem.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuTestHooks.h"

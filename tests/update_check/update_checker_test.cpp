@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "app/VersionCheckEventNotifier.h"
+#include "update_check/VersionCheckEventNotifier.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Date.h"
 #include "rbframework/Locale.h"
