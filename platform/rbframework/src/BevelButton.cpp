@@ -38,25 +38,23 @@ BevelButton::BevelButton() {
     auto* button = impl.Attach(new detail::ControlBridge<QToolButton>);
     impl.native = true;
     button->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(button, &QToolButton::clicked, button, [this] {
-        detail::Guarded("BevelButton.Action", [this] {
-            switch (type_) {
-            case Behavior::Toggles:
-                SetValue(!value_);
-                break;
-            case Behavior::Sticky:
-                if (value_) {
-                    SetValue(true); // stays down; the look follows the value
-                    Event_Action();
-                } else {
-                    SetValue(true);
-                }
-                break;
-            default:
+    detail::ConnectChecked(button, &QToolButton::clicked, "BevelButton.Action", [this] {
+        switch (type_) {
+        case Behavior::Toggles:
+            SetValue(!value_);
+            break;
+        case Behavior::Sticky:
+            if (value_) {
+                SetValue(true); // stays down; the look follows the value
                 Event_Action();
-                break;
+            } else {
+                SetValue(true);
             }
-        });
+            break;
+        default:
+            Event_Action();
+            break;
+        }
     });
     ApplyLook(*this);
 }

@@ -20,9 +20,7 @@ CheckBox::CheckBox() {
     impl.native = true;
     box->setFocusPolicy(Qt::TabFocus);
     // The user's click: Qt has turned the box over; the value follows, with Action.
-    QObject::connect(box, &QCheckBox::clicked, box, [this](bool checked) {
-        detail::Guarded("CheckBox.Action", [this, checked] { SetValue(checked); });
-    });
+    detail::ConnectChecked(box, &QCheckBox::clicked, "CheckBox.Action", [this](bool checked) { SetValue(checked); });
 }
 
 CheckBox::~CheckBox() = default;

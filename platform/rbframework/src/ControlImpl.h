@@ -10,6 +10,7 @@
 // The pointer is cleared when the control dies (Detach), and every forwarder checks
 // it first, so a widget that outlives its control (deleteLater) forwards nothing.
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include <QApplication>
@@ -47,6 +48,26 @@ public:
     virtual ~BridgeLink() = default;
     ControlImpl* impl = nullptr;
 };
+
+// The one path from a Qt signal of a control's bridge to the control: `handler` runs
+// (through Guarded, named `where`) only while the bridge is still linked to its
+// control. The widget may outlive the control (it is deleted later), and once the
+// control has let go of it, its signals reach no one. Every control connects its
+// signals through here.
+template <class Bridge, class Signal, class Handler>
+QMetaObject::Connection ConnectChecked(Bridge* bridge, Signal signal, const char* where, Handler handler) {
+    return QObject::connect(bridge, signal, bridge, [bridge, where, handler](auto&&... args) {
+        if (!bridge->impl)
+            return;
+        // A handler may take the signal's arguments or none.
+        Guarded(where, [&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
+    });
+}
 
 struct ControlAccess {
     static ControlImpl& Impl(RectControl& control) { return *control.impl_; }

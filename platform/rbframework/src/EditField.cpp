@@ -225,18 +225,13 @@ EditField::EditField() {
     edit->viewport()->setMouseTracking(true);
     edit->setTabChangesFocus(true);
     PushLook();
-    // The widget may outlive the field (it is deleted later): once the field has let
-    // go of it (impl cleared), its signals reach no one.
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
-        if (edit->impl && !pushing_)
-            detail::Guarded("EditField.TextChange", [this] { TakeUserEdit(); });
+    detail::ConnectChecked(edit, &QPlainTextEdit::textChanged, "EditField.TextChange", [this] {
+        if (!pushing_)
+            TakeUserEdit();
     });
-    const auto selection = [this, edit] {
-        if (edit->impl)
-            TakeUserSelection();
-    };
-    QObject::connect(edit, &QPlainTextEdit::selectionChanged, edit, selection);
-    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, selection);
+    const auto selection = [this] { TakeUserSelection(); };
+    detail::ConnectChecked(edit, &QPlainTextEdit::selectionChanged, "EditField.SelChange", selection);
+    detail::ConnectChecked(edit, &QPlainTextEdit::cursorPositionChanged, "EditField.SelChange", selection);
 }
 
 EditField::~EditField() {

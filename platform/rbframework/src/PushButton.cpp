@@ -21,8 +21,7 @@ PushButton::PushButton() {
     button->setAutoDefault(false);
     // As on the framework's original desktop, a click does not take the focus.
     button->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [this] { detail::Guarded("PushButton.Action", [this] { Event_Action(); }); });
+    detail::ConnectChecked(button, &QPushButton::clicked, "PushButton.Action", [this] { Event_Action(); });
 }
 
 PushButton::~PushButton() = default;

@@ -35,10 +35,8 @@ RadioButton::RadioButton() {
     // The group is kept here, so that code and clicks follow one rule.
     radio->setAutoExclusive(false);
     radio->setFocusPolicy(Qt::TabFocus);
-    QObject::connect(radio, &QRadioButton::clicked, radio, [this] {
-        // A click never turns a radio button off.
-        detail::Guarded("RadioButton.Action", [this] { SetValue(true); });
-    });
+    // A click never turns a radio button off.
+    detail::ConnectChecked(radio, &QRadioButton::clicked, "RadioButton.Action", [this] { SetValue(true); });
 }
 
 RadioButton::~RadioButton() = default;
