@@ -44,19 +44,19 @@ class App& App() {
     return *app;
 }
 
-void _InitFileTypes() { iPodTypes::_Initialize(); }
+void InitFileTypes() { iPodTypes::Initialize(); }
 
-std::unique_ptr<class App> _NewAppInstance() {
+std::unique_ptr<class App> NewAppInstance() {
     auto app = std::make_unique<class App>();
     rb::SetApplicationMenuBar(MainMenu());
     return app;
 }
 
-int _Main() {
+int Main() {
     // The framework is up (main made it), and the plug-in kit's calls are linked in on
     // this platform: nothing to bind by signature.
-    _InitFileTypes();
-    const std::unique_ptr<class App> app = _NewAppInstance();
-    _ApplicationAddMenuHandlers();
+    InitFileTypes();
+    const std::unique_ptr<class App> app = NewAppInstance();
+    ApplicationAddMenuHandlers();
     return app->Run();
 }

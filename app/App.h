@@ -65,12 +65,12 @@ public:
     // The application-level menu commands, bound by item name (each answers false, so
     // the command goes on to the framework): Page Setup, About, Preferences, Online
     // Manual, Check for Updates, Visit.
-    virtual bool _MENUFilePageSetup_Action();
-    virtual bool _AppleAbout_Action();
-    virtual bool _AppPreferences_Action();
-    virtual bool _HelpManual_Action();
-    virtual bool _AppCheckUpdates_Action();
-    virtual bool _AppVisit_Action();
+    virtual bool MENUFilePageSetup_Action();
+    virtual bool AppleAbout_Action();
+    virtual bool AppPreferences_Action();
+    virtual bool HelpManual_Action();
+    virtual bool AppCheckUpdates_Action();
+    virtual bool AppVisit_Action();
 
     // Starts an update check and returns at once; its outcome comes later, through
     // `notifier` when one is given (background: no dialog for an error). Two calls
@@ -122,16 +122,16 @@ protected:
 // registered (or it is not an App).
 App& App();
 
-// The start routines, in the order _Main runs them.
+// The start routines, in the order Main runs them.
 //
 // Registers the program's file types (notes, links, preferences).
-void _InitFileTypes();
+void InitFileTypes();
 // Makes the application object, which registers itself with the framework, and
 // installs MainMenu() as the application's menu bar. The caller owns the object for
 // the run.
-std::unique_ptr<class App> _NewAppInstance();
+std::unique_ptr<class App> NewAppInstance();
 // Binds App's six commands under their item names on the registered App.
-void _ApplicationAddMenuHandlers();
+void ApplicationAddMenuHandlers();
 // The whole run: file types, application object, commands, run loop. Returns the
 // exit code.
-int _Main();
+int Main();

@@ -13,7 +13,7 @@ int main() {
     if (instance.Claim() == rb::SingleInstance::Outcome::HandedOver)
         return 0;
     rb::InstallWidgetDialogService();
-    const int code = _Main();
+    const int code = Main();
     ReleasePictureResources();
     return code;
 }

@@ -32,7 +32,7 @@ public:
         path_ = fs::temp_directory_path() / ("scriblet-bench-" + std::to_string(::getpid()));
         fs::remove_all(path_);
         fs::create_directories(path_);
-        iPodTypes::_Initialize();
+        iPodTypes::Initialize();
     }
     ~Workspace() { fs::remove_all(path_); }
     const fs::path& Path() const { return path_; }

@@ -240,6 +240,26 @@ const char* PastEndOf(bool fileEnd) {
                    : "a record runs past the end of the record holding it";
 }
 
+// Byte offsets of the fields this reader takes, from the start of their record.
+namespace field {
+constexpr Int32 kHeaderLength = 4; // every record: the length of its own fields
+constexpr Int32 kTotal = 8;        // every record: its total length, or a list's item count
+constexpr Int32 kDataObjectType = 12;    // mhod: what the data object holds
+constexpr Int32 kSectionType = 12;       // mhsd: which list the section holds
+constexpr Int32 kUrlText = 24;           // mhod of a URL kind: the UTF-8 text
+constexpr Int32 kTextLength = 28;        // other mhod: the UTF-16 text's length in bytes
+constexpr Int32 kText = 40;              // other mhod: the UTF-16 text
+constexpr Int32 kPlaylistItemTrack = 24; // mhip: the id of the track it names
+constexpr Int32 kTrackId = 16;           // mhit
+constexpr Int32 kCompilation = 30;       // mhit: one byte
+constexpr Int32 kTrackLength = 40;       // mhit: milliseconds
+} // namespace field
+
+// The data objects whose text is UTF-8 after a 24-byte header (the podcast's
+// enclosure and feed addresses); the others hold UTF-16.
+constexpr UInt32 kEnclosureUrlObject = 15;
+constexpr UInt32 kFeedUrlObject = 16;
+
 // The fields every record begins with, checked against the enclosing end.
 struct Header {
     Int32 position;
@@ -251,7 +271,8 @@ struct Header {
 template <class Data> Header ReadHeader(const Data& data, Int32 position, Int32 end) {
     if (static_cast<Int64>(end) - position < 12)
         PastEnd(PastEndOf(end == data.Size()), position);
-    return {position, data.I32(position + 4), data.I32(position + 8), end == data.Size()};
+    return {position, data.I32(position + field::kHeaderLength), data.I32(position + field::kTotal),
+            end == data.Size()};
 }
 
 // For a record whose field at 8 is its total length: that length must hold the
@@ -367,23 +388,23 @@ Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::
 
     if (data.TagIs(position, "mhod")) {
         CheckExtent(h, end, 16);
-        const UInt32 type = data.U32(position + 12);
+        const UInt32 type = data.U32(position + field::kDataObjectType);
         const rb::Variant* key = DataObjectKey(type);
         if (!key)
             return position + h.total;
-        if (type == 15 || type == 16) {
+        if (type == kEnclosureUrlObject || type == kFeedUrlObject) {
             // The text fills the rest of the record after a 24-byte header.
             const Int64 length = static_cast<Int64>(h.total) - h.headerLength;
             if (length < 0 || 24 + length > h.total)
                 PastEnd("a text runs past the end of its record", position);
-            into.Value(*key, data.Raw(position + 24, static_cast<Int32>(length)));
+            into.Value(*key, data.Raw(position + field::kUrlText, static_cast<Int32>(length)));
         } else {
             if (h.total < 40)
                 Malformed("a record too short for its own fields", position);
-            const UInt32 length = data.U32(position + 28);
+            const UInt32 length = data.U32(position + field::kTextLength);
             if (40 + static_cast<Int64>(length) > h.total)
                 PastEnd("a text runs past the end of its record", position);
-            into.Value(*key, data.Utf16(position + 40, static_cast<Int32>(length)));
+            into.Value(*key, data.Utf16(position + field::kText, static_cast<Int32>(length)));
         }
         return position + h.total;
     }
@@ -392,7 +413,7 @@ Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::
         CheckExtent(h, end, 28);
         ++PlaylistItem;
         into.Value(rb::Variant("Playlist Item " + std::to_string(PlaylistItem)),
-                   rb::Variant(std::to_string(data.U32(position + 24))));
+                   rb::Variant(std::to_string(data.U32(position + field::kPlaylistItemTrack))));
         return position + h.total;
     }
 
@@ -433,7 +454,7 @@ Int32 iPodDatabase::ReadChunk(const Block& data, Int32 position, Int32 end, rb::
         if (static_cast<Int64>(first) + 4 <= recordEnd && !data.TagIs(first, "mhlt") &&
             !data.TagIs(first, "mhlp") && !data.TagIs(first, "mhla"))
             return recordEnd;
-        name = SectionKey(data.U32(position + 12));
+        name = SectionKey(data.U32(position + field::kSectionType));
     } else {
         tagName = rb::Variant(data.Raw(position, 4));
         name = &tagName;
@@ -481,9 +502,9 @@ Int32 iPodDatabase::ReadTracks(const Block& data, Int32 position, Int32 count, I
             Malformed("a record too short for its own fields", position);
         // Stored after the children, so that these two win over a data object of
         // the same name.
-        track->Value(k.compilation, rb::Variant(data.U8(position + 30) != 0));
-        track->Value(k.trackLength, rb::Variant(data.I32(position + 40)));
-        list->Value(rb::Variant(data.I32(position + 16)), rb::Variant(track));
+        track->Value(k.compilation, rb::Variant(data.U8(position + field::kCompilation) != 0));
+        track->Value(k.trackLength, rb::Variant(data.I32(position + field::kTrackLength)));
+        list->Value(rb::Variant(data.I32(position + field::kTrackId)), rb::Variant(track));
         position = itemEnd;
         rb::YieldToRunLoop();
     }

@@ -22,7 +22,7 @@ rb::Ref<rb::FileType> Declare(const char* name, const char* extensions, const ch
 
 } // namespace
 
-void _Initialize() {
+void Initialize() {
     pTextPlain = Declare("text/plain",
                          ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt",
                          "TEXT", "????");

@@ -7,7 +7,7 @@
 
 namespace iPodTypes {
 
-// Set by _Initialize and held until the program ends.
+// Set by Initialize and held until the program ends.
 extern rb::Ref<rb::FileType> pTextPlain;        // "text/plain": text notes by extension
 extern rb::Ref<rb::FileType> pIPodLinx;         // "iPodLinx": ".linx"
 extern rb::Ref<rb::FileType> pIPodLink;         // "iPodLink": ".link"
@@ -16,6 +16,6 @@ extern rb::Ref<rb::FileType> pApplicationPrefs; // "application/prefs"
 // Creates the four types in the order above, each replacing what its property held,
 // and declares them to the framework (a type of the same name declared earlier is
 // replaced, so a second call leaves four types declared, not eight).
-void _Initialize();
+void Initialize();
 
 } // namespace iPodTypes

@@ -4,9 +4,10 @@
 // it is made, answers typed questions with fixed fall-backs, and on writing puts its
 // own section at the end of the file while every other section keeps its bytes.
 //
-// Writing never changes the file in place: the whole new file is written to a
-// temporary file beside it (".<name>.tmp"), flushed to the disk and renamed over the
-// file, so a failure or a crash part-way leaves the old file whole.
+// Writing never changes the file in place: the whole new file goes through
+// FolderItem::ReplaceContents (a hidden temporary file in the same folder, flushed to
+// the disk and renamed over the file), so a failure or a crash part-way leaves the old
+// file whole.
 //
 // Texts are stored in Mac Roman, with the rule of PrefsFileFormat for texts that Mac
 // Roman cannot hold; raw bytes (setValue with rb::Bytes) are stored byte for byte.

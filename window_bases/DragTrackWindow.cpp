@@ -39,7 +39,7 @@ bool DragTrackWindow::HandleDrag(rb::Int32 message, const rb::Ref<mbs::DragItemM
         }
         rb::YieldToRunLoop();
     }
-    if (message < 4) {
+    if (message < mbs::kDragLeaveWindow) { // entering or moving in the window
         if (Event_HandleDrag(item)) {
             DrawFocus(true);
             mHandled_ = true;

@@ -187,15 +187,15 @@ private:
                 ContentsFromMime(*static_cast<QDropEvent*>(e)->mimeData()));
             point(e);
             const rb::Ref<DragItemMBS> item = drag->item;
-            Track(frame, 1, item);
-            drag->trackAnswer = Track(frame, 2, item);
+            Track(frame, kDragEnterHandler, item);
+            drag->trackAnswer = Track(frame, kDragEnterWindow, item);
         };
         auto leave = [&] {
             const rb::Ref<DragItemMBS> item = std::move(drag->item);
             drag->item.reset();
             if (item) {
-                Track(frame, 4, item);
-                Track(frame, 5, item);
+                Track(frame, kDragLeaveWindow, item);
+                Track(frame, kDragLeaveHandler, item);
             }
             drag->trackAnswer = false;
         };
@@ -210,7 +210,7 @@ private:
             if (!drag->item)
                 enter(event);
             point(event);
-            drag->trackAnswer = Track(frame, 3, rb::Ref<DragItemMBS>(drag->item));
+            drag->trackAnswer = Track(frame, kDragInWindow, rb::Ref<DragItemMBS>(drag->item));
             break;
         case QEvent::DragLeave:
             leave();

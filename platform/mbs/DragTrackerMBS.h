@@ -35,6 +35,15 @@ namespace detail {
 struct DragAttachAccess;
 }
 
+// The tracking messages of Event_Dragging, in the order a drag raises them.
+enum DragMessage : rb::Int32 {
+    kDragEnterHandler = 1,
+    kDragEnterWindow = 2,
+    kDragInWindow = 3,
+    kDragLeaveWindow = 4,
+    kDragLeaveHandler = 5,
+};
+
 class DragTrackerMBS {
 public:
     DragTrackerMBS();

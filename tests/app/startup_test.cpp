@@ -94,17 +94,17 @@ private:
 };
 
 TEST_F(StartupTest, TheStartRoutinesMakeTheApplicationWithItsMenuBarAndCommands) {
-    _InitFileTypes();
+    InitFileTypes();
     ASSERT_NE(iPodTypes::pTextPlain, nullptr);
     ASSERT_NE(iPodTypes::pApplicationPrefs, nullptr);
 
-    std::unique_ptr<class App> app = _NewAppInstance();
+    std::unique_ptr<class App> app = NewAppInstance();
     EXPECT_EQ(&App(), app.get());
     EXPECT_EQ(rb::ApplicationMenuBar(), MainMenu());
     for (const char* name : {"MENUFilePageSetup", "AppleAbout", "AppPreferences", "HelpManual", "AppCheckUpdates",
                              "AppVisit"})
         EXPECT_FALSE(app->MenuCommands().Has(name)) << "bound by the next routine";
-    _ApplicationAddMenuHandlers();
+    ApplicationAddMenuHandlers();
     for (const char* name : {"MENUFilePageSetup", "AppleAbout", "AppPreferences", "HelpManual", "AppCheckUpdates",
                              "AppVisit", "appvisit", "HELPMANUAL"})
         EXPECT_TRUE(app->MenuCommands().Has(name)) << name;
@@ -114,8 +114,8 @@ TEST_F(StartupTest, TheStartRoutinesMakeTheApplicationWithItsMenuBarAndCommands)
 
 TEST_F(StartupTest, ALaunchQuitCycleWritesThePreferencesAndTheNextLaunchRestoresThem) {
     {
-        std::unique_ptr<class App> app = _NewAppInstance();
-        _ApplicationAddMenuHandlers();
+        std::unique_ptr<class App> app = NewAppInstance();
+        ApplicationAddMenuHandlers();
         const int code = RunLaunch(*app, [&] {
             EXPECT_TRUE(app->AppInited);
             EXPECT_EQ(MainWindowsOpen(), 1) << "the NewDocument after Open made nothing more";
@@ -148,8 +148,8 @@ TEST_F(StartupTest, ALaunchQuitCycleWritesThePreferencesAndTheNextLaunchRestores
     EXPECT_TRUE(dialogs.Messages().empty());
     ASSERT_TRUE(PathExists(PrefsPath()));
 
-    std::unique_ptr<class App> app = _NewAppInstance();
-    _ApplicationAddMenuHandlers();
+    std::unique_ptr<class App> app = NewAppInstance();
+    ApplicationAddMenuHandlers();
     struct Seen {
         rb::Int32 left = 0, top = 0, width = 0, height = 0;
     } seen;
@@ -173,7 +173,7 @@ TEST_F(StartupTest, ALaunchQuitCycleWritesThePreferencesAndTheNextLaunchRestores
 
 TEST_F(StartupTest, SettingsThatCannotBeReachedAreReportedAndTheRunGoesOnWithTheDefaults) {
     temp.WriteFile("config/Zerbino", "a file where the brand folder belongs");
-    std::unique_ptr<class App> app = _NewAppInstance();
+    std::unique_ptr<class App> app = NewAppInstance();
     const int code = RunLaunch(*app, [&] {
         EXPECT_FALSE(app->PrefsFound);
         EXPECT_EQ(app->NoteFont, "Lucida Grande");
@@ -251,7 +251,7 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         rb::SetApplicationMenuBar(MainMenu());
-        _ApplicationAddMenuHandlers();
+        ApplicationAddMenuHandlers();
     }
     static bool Choose(const char* name) { return rb::ChooseMenuItem(MainMenu()->FindItem(name)); }
 

@@ -62,7 +62,7 @@ using testsupport::FileSizeLimit;
 class NoteTest : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
-        iPodTypes::_Initialize();
+        iPodTypes::Initialize();
         root = rb::New<ScribletClass>(temp.Item(), nullptr);
     }
     void TearDown() override { rb::testhooks::SetWriteAccessChecker(nullptr); }

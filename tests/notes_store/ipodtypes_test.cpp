@@ -10,7 +10,7 @@ class IPodTypes : public ::testing::Test {
 protected:
     void SetUp() override {
         rb::ClearFileTypes();
-        iPodTypes::_Initialize();
+        iPodTypes::Initialize();
     }
     void TearDown() override { rb::ClearFileTypes(); }
 };
@@ -64,7 +64,7 @@ TEST_F(IPodTypes, FileNamesGiveTheTypeTheNotesTreeTests) {
 
 TEST_F(IPodTypes, InitializingAgainReplacesTheTypes) {
     const auto firstText = iPodTypes::pTextPlain;
-    iPodTypes::_Initialize();
+    iPodTypes::Initialize();
     EXPECT_NE(iPodTypes::pTextPlain, firstText);
     EXPECT_EQ(rb::RegisteredFileTypes().size(), 4u);
     EXPECT_EQ(rb::FindFileType("text/plain"), iPodTypes::pTextPlain);

@@ -151,7 +151,7 @@ TEST(LinkTarget, OwnerIsHeldWeakly) {
 class LinkedNoteTest : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
-        iPodTypes::_Initialize();
+        iPodTypes::Initialize();
         temp.WriteFile("Notes/A.txt", "<TITLE>Alpha</TITLE>");
         temp.WriteFile("Notes/F/B.txt", "b");
         temp.WriteFile("Notes/F/G/C.txt", "c");

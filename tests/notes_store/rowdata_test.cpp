@@ -14,7 +14,7 @@ namespace {
 
 class RowPayload : public testsupport::TempFolderTest {
 protected:
-    void SetUp() override { iPodTypes::_Initialize(); }
+    void SetUp() override { iPodTypes::Initialize(); }
 };
 
 TEST_F(RowPayload, StartsEmptyAndComesBackFromARowTag) {

@@ -52,7 +52,7 @@ std::vector<std::string> Tree(const std::string& folder) {
 class FolderNodeTest : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
-        iPodTypes::_Initialize();
+        iPodTypes::Initialize();
         temp.MakeFolder("Notes");
         root = rb::New<ScribletClass>(temp.ItemOf("Notes"), nullptr);
     }

@@ -9,7 +9,7 @@
 //             SetTitle("Credits");
 //             okButton->SetBounds(188, 266, 90, 20);
 //             AddControl(okButton);
-//             okButton->Action = [this](rb::PushButton&) { Close(); };
+//             okButton->Action = [this] { Close(); };
 //         }
 //     private:
 //         rb::Ref<rb::PushButton> okButton = rb::New<rb::PushButton>();
