@@ -30,7 +30,7 @@ struct ParsedShortcut {
 };
 // `implicitCommand`: a key without any modifier means Command and that key (the menu
 // notation); false takes the modifiers as written (typed keys in tests).
-ParsedShortcut ParseShortcut(const String& text, bool implicitCommand = true);
+RB_EXPORT ParsedShortcut ParseShortcut(const String& text, bool implicitCommand = true);
 
 struct MenuItemImpl {
     MenuItem* self = nullptr;
@@ -91,14 +91,14 @@ void MirrorMenuBarInstalled();
 Ref<MenuItem> RunPopUp(MenuItem& root, int x, int y, bool atPointer);
 // Starts matching typed keys against the menu bar's shortcuts (once a widget
 // application exists).
-void EnsureShortcutFilter();
+RB_EXPORT void EnsureShortcutFilter();
 
 // The item a menu action of the Qt form stands for (a QAction, or a QMenu's menu
 // action); nullptr for others and for items that are gone.
-MenuItem* ItemOfAction(const QAction* action);
+RB_EXPORT MenuItem* ItemOfAction(const QAction* action);
 // The shown form of an item: its QMenu, or its QAction (the menu's action for a menu).
-QMenu* ShownMenu(MenuItem& item);
-QAction* ShownAction(MenuItem& item);
+RB_EXPORT QMenu* ShownMenu(MenuItem& item);
+RB_EXPORT QAction* ShownAction(MenuItem& item);
 // The menu bar widgets made by NewMenuBarView that exist now.
 std::vector<QMenuBar*> MenuBarViews();
 
@@ -121,6 +121,6 @@ void AttachMenuBarOnShow(QWidget* widget);
 // A menu bar widget that shows the application's menu bar and follows it (a new bar
 // installed, menus added or removed); empty while no bar is installed. Owned by
 // `parent`; for the window layer to put above a document window's content.
-QMenuBar* NewMenuBarView(QWidget* parent);
+RB_EXPORT QMenuBar* NewMenuBarView(QWidget* parent);
 
 } // namespace rb::detail

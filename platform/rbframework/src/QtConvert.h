@@ -61,6 +61,6 @@ inline QIcon ToQIcon(const Ref<Picture>& picture) {
 // nothing (a modifier alone, a function key).
 String KeyString(const QKeyEvent& event);
 // The Qt key and text that type the framework's `key` (for the test input seam).
-int QtKeyFor(const String& key, QString* text);
+RB_EXPORT int QtKeyFor(const String& key, QString* text);
 
 } // namespace rb::detail
