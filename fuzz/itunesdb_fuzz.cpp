@@ -5,24 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzSupport.h"
 #include "links/iPodDatabase.h"
-#include "rbframework/Dialogs.h"
 
 namespace {
 
-class CountingDialogs final : public rb::DialogService {
-public:
-    void MsgBox(const rb::String&) override { ++shown; }
-    int ShowMessageDialog(const rb::MessageDialog&, rb::Window*) override {
-        ++shown;
-        return -1;
-    }
-    rb::Ref<rb::FolderItem> SelectFolder(const rb::String&, rb::Ref<rb::FolderItem>) override {
-        return nullptr;
-    }
-    void Beep() override {}
-    int shown = 0;
-};
+using fuzzsupport::Check;
+using fuzzsupport::CountingDialogs;
 
 CountingDialogs& Dialogs() {
     static CountingDialogs* dialogs = [] {
@@ -31,11 +20,6 @@ CountingDialogs& Dialogs() {
         return d;
     }();
     return *dialogs;
-}
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
 }
 
 } // namespace

@@ -28,6 +28,9 @@ ScribletClass::ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletCla
     }
 }
 
+ScribletClass::ScribletClass(ScanKey, rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent)
+    : mRootFolder(std::move(folder)), mParentPod(std::move(parent)) {}
+
 const rb::Ref<rb::FolderItem>& ScribletClass::RequireFolder() const {
     if (!mRootFolder)
         throw rb::NilObjectException("ScribletClass: the node has no folder");
@@ -88,7 +91,7 @@ rb::Ref<ScribletClass> ScribletClass::RootPod() {
 bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
     if (!destination)
         throw rb::NilObjectException("ScribletClass.CopyTo");
-    RefreshNotesArray();
+    const auto children = Scan();
     if (mRootFolder) {
         // Emptying a destination that is the source, holds it or lies inside it would
         // delete the very notes being copied.
@@ -112,7 +115,6 @@ bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
             return false;
         rb::YieldToRunLoop();
     }
-    const auto children = mPodsArray;
     for (const auto& child : children) {
         const auto place = destination->Child(child->FolderItem()->Name());
         if (!place || !child->CopyTo(place))
@@ -138,45 +140,65 @@ bool ScribletClass::LeadsUpTheTree(const rb::FolderItem& folder) const {
     return false;
 }
 
-void ScribletClass::RefreshNotesArray() {
+rb::Ref<ScribletInterface> ScribletClass::ItemOf(Child& child) {
+    if (auto held = child.item.lock())
+        return held;
+    rb::Ref<ScribletInterface> made;
+    if (child.folder)
+        made = rb::New<ScribletClass>(ScanKey{}, child.file, shared_from_this());
+    else
+        made = rb::New<iPodNote>(child.file, shared_from_this());
+    child.item = made;
+    return made;
+}
+
+std::vector<rb::Ref<ScribletInterface>> ScribletClass::Scan() {
     mPodsArray.clear();
     mOtherFilesArray.clear();
+    std::vector<rb::Ref<ScribletInterface>> made;
     if (!mRootFolder)
-        return;
-    const rb::Ref<ScribletClass> self = shared_from_this();
+        return made;
     const rb::Int32 count = mRootFolder->Count();
     for (rb::Int32 i = 1; i <= count; ++i) {
         const rb::Ref<rb::FolderItem> entry = mRootFolder->Item(i);
         if (entry && entry->Exists() && entry->Visible()) {
             if (entry->Directory()) {
-                if (!LeadsUpTheTree(*entry))
-                    mPodsArray.push_back(rb::New<ScribletClass>(entry, self));
+                if (!LeadsUpTheTree(*entry)) {
+                    mPodsArray.push_back({entry, true, {}});
+                    made.push_back(ItemOf(mPodsArray.back()));
+                }
             } else if (rb::TextEquals(entry->Type(), "Text/Plain") &&
                        !rb::TextEquals(entry->Name(), "Preferences")) {
-                mPodsArray.push_back(rb::New<iPodNote>(entry, self));
+                mPodsArray.push_back({entry, false, {}});
+                made.push_back(ItemOf(mPodsArray.back()));
             } else {
                 mOtherFilesArray.push_back(rb::New<rb::FolderItem>(*entry));
             }
         }
         rb::YieldToRunLoop();
     }
+    return made;
 }
 
-std::vector<rb::Ref<ScribletInterface>> ScribletClass::iPodItems() {
-    RefreshNotesArray();
-    return mPodsArray;
+void ScribletClass::RefreshNotesArray() { Scan(); }
+
+std::vector<rb::Ref<ScribletInterface>> ScribletClass::PodsArray() {
+    std::vector<rb::Ref<ScribletInterface>> children;
+    children.reserve(mPodsArray.size());
+    for (Child& child : mPodsArray)
+        children.push_back(ItemOf(child));
+    return children;
 }
 
-rb::Int32 ScribletClass::ItemsCount() {
-    RefreshNotesArray();
-    return static_cast<rb::Int32>(mPodsArray.size());
-}
+std::vector<rb::Ref<ScribletInterface>> ScribletClass::iPodItems() { return Scan(); }
+
+rb::Int32 ScribletClass::ItemsCount() { return static_cast<rb::Int32>(Scan().size()); }
 
 rb::Ref<ScribletInterface> ScribletClass::Item(rb::Int32 index) {
-    RefreshNotesArray();
-    if (index < 0 || index >= static_cast<rb::Int32>(mPodsArray.size()))
+    const auto children = Scan();
+    if (index < 0 || index >= static_cast<rb::Int32>(children.size()))
         throw rb::OutOfBoundsException("ScribletClass.Item");
-    return mPodsArray[static_cast<std::size_t>(index)];
+    return children[static_cast<std::size_t>(index)];
 }
 
 rb::String ScribletClass::ItemName(rb::Int32 index) { return Item(index)->Name(); }
@@ -190,14 +212,13 @@ struct Found {
     rb::Ref<ScribletInterface> item;
 };
 
-// The first child of `children` that matches, from a copy of the array: a turn of the
-// run loop between two children may rescan the node.
+// The first child of a scan's `children` that matches. The array is the scan's own,
+// not the node's: a turn of the run loop between two children may rescan the node.
 template <class Matches>
 Found FindWhere(const std::vector<rb::Ref<ScribletInterface>>& children, Matches matches) {
-    const auto snapshot = children;
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        if (matches(*snapshot[i]))
-            return {static_cast<rb::Int32>(i), snapshot[i]};
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (matches(*children[i]))
+            return {static_cast<rb::Int32>(i), children[i]};
         rb::YieldToRunLoop();
     }
     return {};
@@ -211,35 +232,29 @@ bool HasFileName(ScribletInterface& item, const rb::String& fileName) {
 } // namespace
 
 rb::Int32 ScribletClass::IndexOfById(const rb::String& id) {
-    RefreshNotesArray();
-    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return item.id() == id; }).index;
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return item.id() == id; }).index;
 }
 
 rb::Ref<ScribletInterface> ScribletClass::ItemById(const rb::String& id) {
-    RefreshNotesArray();
-    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return item.id() == id; }).item;
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return item.id() == id; }).item;
 }
 
 rb::Int32 ScribletClass::IndexOfByName(const rb::String& name) {
-    RefreshNotesArray();
-    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
         .index;
 }
 
 rb::Ref<ScribletInterface> ScribletClass::ItemByName(const rb::String& name) {
-    RefreshNotesArray();
-    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
         .item;
 }
 
 rb::Int32 ScribletClass::IndexOfByFileName(const rb::String& fileName) {
-    RefreshNotesArray();
-    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return HasFileName(item, fileName); }).index;
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return HasFileName(item, fileName); }).index;
 }
 
 rb::Ref<ScribletInterface> ScribletClass::ItemByFileName(const rb::String& fileName) {
-    RefreshNotesArray();
-    return FindWhere(mPodsArray, [&](ScribletInterface& item) { return HasFileName(item, fileName); }).item;
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return HasFileName(item, fileName); }).item;
 }
 
 // --- Adding and removing ---------------------------------------------------------
@@ -277,8 +292,7 @@ rb::Ref<ScribletClass> ScribletClass::AddFolder(const rb::String& name) {
 void ScribletClass::RemoveItem(rb::Int32 index) {
     if (index < 0 || index >= static_cast<rb::Int32>(mPodsArray.size()))
         throw rb::OutOfBoundsException("ScribletClass.RemoveItem");
-    const auto child = mPodsArray[static_cast<std::size_t>(index)];
-    child->Remove();
+    ItemOf(mPodsArray[static_cast<std::size_t>(index)])->Remove();
     RefreshNotesArray();
 }
 
@@ -291,8 +305,7 @@ void ScribletClass::RemoveNote(const rb::String& name) {
 }
 
 void ScribletClass::RemoveContents() {
-    const auto children = mPodsArray;
-    for (const auto& child : children) {
+    for (const auto& child : PodsArray()) {
         child->Remove();
         rb::YieldToRunLoop();
     }

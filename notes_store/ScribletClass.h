@@ -17,6 +17,14 @@
 // Create nodes with rb::New<ScribletClass>: a scan hands the node itself to its
 // children as their parent.
 //
+// Ownership: a child holds its parent strongly, so an item that a list row, the editor
+// or a link window holds keeps its whole ParentPod chain (and with it Path, Valid and
+// RootPod) however often the tree is rebuilt. A node holds its children only weakly:
+// it remembers its last scan as entries (the file and whether it is a folder) and
+// hands out the child object that someone still holds, or makes an equal one (same
+// file, same id, this node as parent) when nobody does. So the tree has no cycle, and
+// a tree that nobody holds is freed whole.
+//
 // Every loop over entries or children gives the run loop a turn after each element;
 // timers and other events may run in between and the disk may change meanwhile.
 //
@@ -32,6 +40,12 @@ class iPodNote;
 
 class ScribletClass : public ScribletInterface,
                       public std::enable_shared_from_this<ScribletClass> {
+    // Only a node makes nodes through the constructor that takes its folder as it is.
+    class ScanKey {
+        friend class ScribletClass;
+        ScanKey() = default;
+    };
+
 public:
     // When `folder` is not an existing folder it is created. When nothing of that name
     // exists afterwards the system beep sounds and the node is left without a folder
@@ -39,6 +53,9 @@ public:
     // operations that need the folder raise rb::NilObjectException).
     // A nil `folder` raises rb::NilObjectException.
     ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent);
+    // A child of a scan: takes `folder` as it is and never creates it (a folder that
+    // has gone since the scan is not made again).
+    ScribletClass(ScanKey, rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent);
 
     // --- ScribletInterface ------------------------------------------------------
     rb::String id() override;
@@ -81,8 +98,8 @@ public:
     // Removes every child of the last scan (the other files stay), then scans.
     void RemoveContents();
 
-    // Scans and returns a copy of the children array of that scan (the items are the
-    // node's own; a later scan replaces the node's array, not the copy).
+    // Scans and returns the children of that scan (a later scan does not change the
+    // returned array).
     std::vector<rb::Ref<ScribletInterface>> iPodItems();
     rb::Int32 ItemsCount();
     // The scan itself.
@@ -132,18 +149,31 @@ public:
     rb::String Title();
     void SetTitle(const rb::String& title);
 
-    // The result of the last scan, for callers that must not scan again.
-    const std::vector<rb::Ref<ScribletInterface>>& PodsArray() const { return mPodsArray; }
+    // The children of the last scan, for callers that must not scan again: the objects
+    // still held elsewhere, equal new ones for the others (see Ownership above).
+    std::vector<rb::Ref<ScribletInterface>> PodsArray();
     const std::vector<rb::Ref<rb::FolderItem>>& OtherFiles() const { return mOtherFilesArray; }
 
 private:
+    // One child of the last scan.
+    struct Child {
+        rb::Ref<rb::FolderItem> file;
+        bool folder = false;
+        rb::WeakRef<ScribletInterface> item;
+    };
+
+    // The scan: refills mPodsArray and mOtherFilesArray and returns the children it
+    // made, which live as long as a caller holds them.
+    std::vector<rb::Ref<ScribletInterface>> Scan();
+    // The child object of entry `child`: the one still held, or an equal new one.
+    rb::Ref<ScribletInterface> ItemOf(Child& child);
     // Raises rb::NilObjectException on a node without a folder.
     const rb::Ref<rb::FolderItem>& RequireFolder() const;
     // Whether `folder` is the same folder as this node's or one of its ancestors'.
     bool LeadsUpTheTree(const rb::FolderItem& folder) const;
 
     rb::Ref<rb::FolderItem> mRootFolder;
-    std::vector<rb::Ref<ScribletInterface>> mPodsArray;
+    std::vector<Child> mPodsArray;
     rb::Ref<ScribletClass> mParentPod;
     std::vector<rb::Ref<rb::FolderItem>> mOtherFilesArray;
 };

@@ -12,7 +12,12 @@
 //
 // Ownership: an item holds its parent node strongly (a note still needs its folder
 // node and the root for Valid, Path and RootPod after the scan that made it is gone);
-// nodes hold the children of their last scan. Items are always held in rb::Ref.
+// a node holds the children of its last scan only weakly (see ScribletClass), so an
+// item a caller holds keeps exactly its chain up to the root alive, and a tree that
+// nobody holds is freed. Items are always held in rb::Ref.
+#include <atomic>
+#include <cstddef>
+
 #include "rbframework/Types.h"
 
 namespace rb {
@@ -26,7 +31,11 @@ public:
     static constexpr rb::Int32 kTypeFolder = 0;
     static constexpr rb::Int32 kTypeNote = 1;
 
-    virtual ~ScribletInterface() = default;
+    virtual ~ScribletInterface() { --sLiveItems; }
+
+    // The number of tree items (folder nodes and notes) alive in the program; a tree
+    // that nobody holds any more leaves none behind.
+    static std::size_t LiveItems() { return sLiveItems; }
 
     virtual rb::String id() = 0;
     // A folder's name; a note's title, or its file's display name when it has none.
@@ -55,4 +64,12 @@ public:
     virtual bool CopyTo(const rb::Ref<rb::FolderItem>& destination) = 0;
     // The node at the top of the item's parent chain; nullptr for a note without one.
     virtual rb::Ref<ScribletClass> RootPod() = 0;
+
+protected:
+    ScribletInterface() { ++sLiveItems; }
+    ScribletInterface(const ScribletInterface&) { ++sLiveItems; }
+    ScribletInterface& operator=(const ScribletInterface&) = default;
+
+private:
+    inline static std::atomic<std::size_t> sLiveItems{0};
 };

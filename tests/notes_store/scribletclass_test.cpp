@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "notes_store/ScribletClass.h"
+#include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "notes_store/iPodTypes.h"
 #include "rbframework/Exceptions.h"
@@ -189,7 +190,8 @@ TEST_F(FolderNodeTest, AddNoteTakesTheNextFreeNameAndReturnsTheScannedNote) {
     EXPECT_EQ(note->File()->Name(), "Note 1.txt");
     EXPECT_EQ(ReadFile(temp.PathOf(In("Note 1.txt"))), "\xEF\xBB\xBF<TITLE>Note</TITLE>\n");
     EXPECT_EQ(note->ParentPod(), root);
-    EXPECT_NE(std::find(root->PodsArray().begin(), root->PodsArray().end(), note), root->PodsArray().end());
+    const auto children = root->PodsArray();
+    EXPECT_NE(std::find(children.begin(), children.end(), note), children.end());
 
     auto third = root->AddNote("Note", "text", 3);
     ASSERT_TRUE(third);
@@ -345,6 +347,130 @@ TEST_F(FolderNodeTest, ALinkBackUpTheTreeIsNeverWalkedInto) {
     EXPECT_TRUE(root->CopyTo(temp.ItemOf("Out")));
     EXPECT_EQ(Tree(temp.PathOf("Out")),
               (std::vector<std::string>{"Sub", "Sub/b.txt", "a.txt", "side", "side/b.txt"}));
+}
+
+// --- Lifetime --------------------------------------------------------------------
+
+// The notes tree as the program holds it: the main window builds a root, the notes
+// list walks it and keeps a row for every item, the editor reads a note and follows
+// its link; a rebuild drops all of that and starts again.
+class TreeLifetimeTest : public FolderNodeTest {
+protected:
+    void SetUp() override {
+        FolderNodeTest::SetUp();
+        for (int f = 0; f < 4; ++f) {
+            const std::string folder = In("Folder " + std::to_string(f));
+            for (int n = 0; n < 5; ++n)
+                temp.WriteFile(folder + "/Note " + std::to_string(n) + ".txt",
+                               "<TITLE>Note " + std::to_string(n) + "</TITLE>\nSee <A HREF=\"/Work/Old/n.txt\">it</A>.");
+        }
+        temp.WriteFile(In("Work/Old/n.txt"), "<TITLE>Deep</TITLE>\nBack to <A HREF=\"/Folder 0\">the start</A>.");
+        temp.WriteFile(In("top.txt"), "top");
+        root.reset();
+        baseline = ScribletInterface::LiveItems();
+    }
+
+    // Every item below `node`, depth first, each listed once as a list row holds it.
+    static void Walk(const rb::Ref<ScribletClass>& node, std::vector<rb::Ref<ScribletInterface>>& rows) {
+        for (const auto& item : node->iPodItems()) {
+            rows.push_back(item);
+            item->Name();
+            if (auto folder = std::dynamic_pointer_cast<ScribletClass>(item))
+                Walk(folder, rows);
+        }
+    }
+
+    std::size_t Live() const { return ScribletInterface::LiveItems() - baseline; }
+
+    std::size_t baseline = 0;
+};
+
+TEST_F(TreeLifetimeTest, RebuildingTheTreeFreesTheOldOne) {
+    for (int rebuild = 0; rebuild < 20; ++rebuild) {
+        SCOPED_TRACE(rebuild);
+        {
+            auto tree = rb::New<ScribletClass>(temp.ItemOf("Notes"), nullptr);
+            std::vector<rb::Ref<ScribletInterface>> rows;
+            Walk(tree, rows);
+            ASSERT_EQ(rows.size(), 28u);
+            for (const auto& row : rows) {
+                auto note = std::dynamic_pointer_cast<iPodNote>(row);
+                if (!note)
+                    continue;
+                note->Read();
+                for (const auto& link : note->Links)
+                    ASSERT_TRUE(link->LinkedNote()) << note->Path();
+            }
+            tree->ItemById(rows.front()->id());
+            tree->Item(0)->RootPod();
+            EXPECT_GE(Live(), rows.size() + 1);
+        }
+        EXPECT_EQ(Live(), 0u) << "items of a tree nobody holds are still alive";
+    }
+}
+
+TEST_F(TreeLifetimeTest, AHeldItemKeepsItsChainAndNothingElse) {
+    rb::Ref<iPodNote> held;
+    rb::Ref<ScribletInterface> linked;
+    {
+        auto tree = rb::New<ScribletClass>(temp.ItemOf("Notes"), nullptr);
+        std::vector<rb::Ref<ScribletInterface>> rows;
+        Walk(tree, rows);
+        auto old = Folder(Folder(tree, "Work"), "Old");
+        ASSERT_TRUE(old);
+        held = std::dynamic_pointer_cast<iPodNote>(old->ItemByFileName("n.txt"));
+        ASSERT_TRUE(held);
+    }
+    // The main window has built a new root and scanned it since.
+    auto rebuilt = rb::New<ScribletClass>(temp.ItemOf("Notes"), nullptr);
+    rebuilt->RefreshNotesArray();
+    rebuilt.reset();
+
+    EXPECT_EQ(Live(), 4u) << "the note, Old, Work and the root";
+    EXPECT_TRUE(held->Valid());
+    EXPECT_EQ(held->Path(), "/Work/Old/n.txt");
+    ASSERT_TRUE(held->ParentPod());
+    EXPECT_EQ(held->ParentPod()->Path(), "/Work/Old");
+    ASSERT_TRUE(held->RootPod());
+    EXPECT_EQ(held->RootPod()->FolderItem()->AbsolutePath(), temp.PathOf("Notes"));
+    EXPECT_EQ(held->RootPod()->ParentPod(), nullptr);
+
+    held->Read();
+    ASSERT_EQ(held->Links.size(), 1u);
+    linked = held->Links.front()->LinkedNote();
+    ASSERT_TRUE(linked) << "the link resolves from the held note's root";
+    EXPECT_EQ(linked->Path(), "/Folder 0");
+
+    held.reset();
+    EXPECT_EQ(Live(), 2u) << "the folder the link found, and the root it hangs from";
+    linked.reset();
+    EXPECT_EQ(Live(), 0u);
+}
+
+TEST_F(TreeLifetimeTest, TheLastScanServesWhileNobodyHoldsItsChildren) {
+    auto tree = rb::New<ScribletClass>(temp.ItemOf("Notes"), nullptr);
+    tree->RefreshNotesArray();
+    auto first = tree->PodsArray();
+    ASSERT_EQ(Describe(first),
+              (std::vector<std::string>{"Folder 0:F", "Folder 1:F", "Folder 2:F", "Folder 3:F", "top.txt:N",
+                                        "Work:F"}));
+    EXPECT_EQ(tree->PodsArray()[4], first[4]) << "an item still held is handed out again";
+    const std::string workId = first[5]->id();
+
+    // Nobody holds the children now; the node still answers for its last scan, with
+    // items of the same ids, and never makes a folder that has gone meanwhile.
+    fs::remove_all(temp.PathOf(In("Work")));
+    first.clear();
+    EXPECT_EQ(Live(), 1u);
+    const auto again = tree->PodsArray();
+    ASSERT_EQ(again.size(), 6u);
+    EXPECT_EQ(again[5]->id(), workId);
+    EXPECT_EQ(again[5]->ParentPod(), tree);
+    EXPECT_FALSE(again[5]->Valid());
+    EXPECT_FALSE(PathExists(temp.PathOf(In("Work"))));
+
+    tree->RemoveItem(4);
+    EXPECT_FALSE(PathExists(temp.PathOf(In("top.txt"))));
 }
 
 // --- The player ------------------------------------------------------------------
