@@ -54,18 +54,24 @@ public:
 // control. The widget may outlive the control (it is deleted later), and once the
 // control has let go of it, its signals reach no one. Every control connects its
 // signals through here.
+// A handler may take the signal's arguments or none. (A template of its own: written
+// in the forwarder, the call without arguments would be checked, and refused, for a
+// handler that takes them.)
+template <class Handler, class... Args> void CallHandler(const Handler& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Handler&, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
 template <class Bridge, class Signal, class Handler>
 QMetaObject::Connection ConnectChecked(Bridge* bridge, Signal signal, const char* where, Handler handler) {
-    return QObject::connect(bridge, signal, bridge, [bridge, where, handler](auto&&... args) {
+    // The return type is written out: Qt tries the forwarder with fewer arguments than
+    // the signal has, which must not instantiate its body.
+    return QObject::connect(bridge, signal, bridge, [bridge, where, handler](auto&&... args) -> void {
         if (!bridge->impl)
             return;
-        // A handler may take the signal's arguments or none.
-        Guarded(where, [&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
+        Guarded(where, [&] { CallHandler(handler, args...); });
     });
 }
 
