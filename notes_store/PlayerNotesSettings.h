@@ -1,15 +1,28 @@
 #pragma once
 // The player's notes settings file: "Preferences" at the top of the notes folder, a
-// few lines of UTF-8 text (written without a byte-order mark) of which three are ours:
+// few lines of text (read as UTF-8, written without a byte-order mark) of which three
+// are ours:
 //
 //   <meta name="NotesOnly" content="true">    the player shows only notes
 //   <meta name="NowPlaying" content="false">  never switch to the Now Playing screen
 //   <TITLE>title</TITLE>                       the title of the notes screen
 //
-// Every other line survives every write, in its place. A notes-only or now-playing
-// write puts its line in front of the text; a title write puts its line at the end.
-// Nothing is cached: every reader reads the file, every setter reads it afresh and
-// rewrites it, so earlier setters' effects survive.
+// A notes-only or now-playing write puts its line in front of the text; a title write
+// puts its line at the end, on a line of its own. Nothing is cached: every reader
+// reads the file, every setter reads it afresh and rewrites it, so earlier setters'
+// effects survive.
+//
+// A setter changes its own setting and nothing else:
+// - The file is handled as bytes: every line without an element of the setting keeps
+//   its bytes, line end included, whatever its encoding.
+// - The elements are found in one pass from the start of each line, markup written
+//   in either case: an element lies on one line, and markup inside another element's
+//   value belongs to that value (a title may hold a meta element). A setter removes
+//   every element of its setting. One with nothing left before it on its line takes
+//   the line end right after it along (CR LF, CR or LF), so a line of our own goes
+//   whole; one after other text leaves the line end. Where the text left on either
+//   side of a removed element would join into markup, the line is broken in its
+//   place, so no element appears or changes that was not there before.
 //
 // The root folder node (ScribletClass) serves its Preferences/PrefsText and Prefs...
 // properties through this class; only the root has a settings file, so a node below
@@ -19,6 +32,7 @@
 // now-playing on, no title). A setter raises rb::NilObjectException when the file
 // cannot be read or cannot be written; the file then keeps its old text whole (it is
 // replaced through a temporary file in the same folder, never truncated in place).
+#include <functional>
 #include <string_view>
 
 #include "rbframework/Types.h"
@@ -50,10 +64,11 @@ public:
     bool PrefsNowPlaying() const;
     void SetPrefsNowPlaying(bool on);
 
-    // The first TITLE element's value; "" when there is none.
+    // The first TITLE element's value (bytes that are not UTF-8 read as U+FFFD); ""
+    // when there is none.
     rb::String PrefsNotesTitle() const;
-    // Removes every TITLE element and, for a non-empty title, appends the title line.
-    // Line ends inside the title become blanks so the element stays on one line.
+    // Removes every TITLE element and, for a non-empty title, appends the title line
+    // as StoredTitle gives it.
     void SetPrefsNotesTitle(std::string_view title);
 
     // PrefsNotesTitle, or iPodModule::kScribletTitle() when that is empty.
@@ -62,10 +77,24 @@ public:
     // ignoring case, clears the stored title; any other title is stored.
     void SetTitle(std::string_view title, std::string_view nodeName);
 
+    // --- The same over the file's bytes (what the members above read and write) ----
+    static bool NoteOnlyModeIn(const rb::Bytes& file);
+    static bool NowPlayingIn(const rb::Bytes& file);
+    static rb::String NotesTitleIn(const rb::Bytes& file);
+    static rb::Bytes WithNoteOnlyMode(const rb::Bytes& file, bool on);
+    static rb::Bytes WithNowPlaying(const rb::Bytes& file, bool on);
+    static rb::Bytes WithNotesTitle(const rb::Bytes& file, std::string_view title);
+    // The title as it is written and read back: the element holds one line and ends at
+    // the first closing tag, so each line end (CR LF, CR, LF, VT, FF, NEL, LS, PS)
+    // becomes a blank and a closing title tag gets a blank before its ">".
+    static rb::String StoredTitle(std::string_view title);
+
 private:
-    // The file's text for a setter; raises rb::NilObjectException when the file is
-    // there but cannot be read.
-    rb::String TextForRewrite() const;
+    rb::Bytes FileBytes() const;
+    // Reads the file, hands its bytes to `change` and writes what it gives back. Raises
+    // rb::NilObjectException when the file is there but cannot be read, or cannot be
+    // written. Without a file (a node below the root) nothing is read or written.
+    void Rewrite(const std::function<rb::Bytes(const rb::Bytes&)>& change);
 
     rb::Ref<rb::FolderItem> preferences_;
 };

@@ -2,6 +2,8 @@
 // leave behind.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "notes_store/PlayerNotesSettings.h"
@@ -27,6 +29,14 @@ protected:
     void Write(const std::string& contents) const { temp.WriteFile("Notes/Preferences", contents); }
     PlayerNotesSettings Settings() const {
         return PlayerNotesSettings(PlayerNotesSettings::PreferencesIn(temp.ItemOf("Notes")));
+    }
+    // Writes `before` as the file, runs `set` on the settings and gives the file after.
+    std::string AfterSetting(const std::string& before,
+                             const std::function<void(PlayerNotesSettings&)>& set) const {
+        Write(before);
+        PlayerNotesSettings s = Settings();
+        set(s);
+        return Contents();
     }
     // Everything in the notes folder but the settings file (leftovers of a write).
     std::vector<std::string> Others() const {
@@ -209,6 +219,110 @@ TEST_F(PlayerNotesSettingsTest, ARewriteKeepsTheFilesPermissionsAndLeavesNothing
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Contents(), kNotesOnlyLine + "x\n");
     EXPECT_TRUE(Others().empty());
+}
+
+// --- Bytes and lines a setter does not own -----------------------------------------
+
+TEST_F(PlayerNotesSettingsTest, EverySetterKeepsTheBytesOfLinesItDoesNotChange) {
+    // Lines written by other tools in other encodings: Latin-1, a stray byte, a
+    // Latin-1 title, CR LF line ends.
+    const std::string foreign = "caf\xE9 cr\xE8me\n"
+                                "<meta name=\"Other\" content=\"\xFF\xFE\">\r\n"
+                                "\x80 stray \xC3\n";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::function<void(PlayerNotesSettings&)> set;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"notes-only on", foreign, [](auto& s) { s.SetPrefsNoteOnlyMode(true); },
+         kNotesOnlyLine + foreign},
+        {"notes-only off", kNotesOnlyLine + foreign, [](auto& s) { s.SetPrefsNoteOnlyMode(false); },
+         foreign},
+        {"now-playing off", foreign, [](auto& s) { s.SetPrefsNowPlaying(false); },
+         kNowPlayingLine + foreign},
+        {"now-playing on", foreign + kNowPlayingLine, [](auto& s) { s.SetPrefsNowPlaying(true); },
+         foreign},
+        {"title", foreign + "<TITLE>Caf\xE9</TITLE>\n",
+         [](auto& s) { s.SetPrefsNotesTitle("Caf\u00E9"); },
+         foreign + "<TITLE>Caf\xC3\xA9</TITLE>\n"},
+        {"a Latin-1 title stays while another setting changes", "<TITLE>Caf\xE9</TITLE>\n",
+         [](auto& s) { s.SetPrefsNowPlaying(false); },
+         kNowPlayingLine + "<TITLE>Caf\xE9</TITLE>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AfterSetting(c.before, c.set), c.after);
+    }
+}
+
+TEST_F(PlayerNotesSettingsTest, SettersChangeOnlyTheirOwnSetting) {
+    const std::string notesOnly = "<meta name=\"NotesOnly\" content=\"true\">";
+    const std::string nowPlaying = "<meta name=\"NowPlaying\" content=\"false\">";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::function<void(PlayerNotesSettings&)> set;
+        std::string after;
+        bool notesOnly;
+        bool nowPlaying;
+        std::string title;
+    };
+    const auto notesOnlyOff = [](PlayerNotesSettings& s) { s.SetPrefsNoteOnlyMode(false); };
+    const auto nowPlayingOn = [](PlayerNotesSettings& s) { s.SetPrefsNowPlaying(true); };
+    const Case cases[] = {
+        // What is left around a removed element is not read as a new element: where the
+        // two sides would join into markup, the line is broken in the element's place.
+        {"now-playing on joins no notes-only element",
+         "<meta name=\"NotesOnly\" conte" + nowPlaying + "nt=\"true\">\n", nowPlayingOn,
+         "<meta name=\"NotesOnly\" conte\nnt=\"true\">\n", false, true, ""},
+        {"notes-only off joins no new notes-only element",
+         notesOnly + "\n<meta name=\"Notes" + notesOnly + "Only\" content=\"true\">\n",
+         notesOnlyOff, "<meta name=\"Notes\nOnly\" content=\"true\">\n", false, true, ""},
+        {"a join that forms nothing stays joined", "x " + nowPlaying + " y\n", nowPlayingOn,
+         "x  y\n", false, true, ""},
+        // Markup inside another element's value belongs to that value.
+        {"now-playing on leaves an element inside a notes-only value",
+         "<meta name=\"NotesOnly\" content=\"<meta name=\"NowPlaying\" content=\"\">true\">\n",
+         nowPlayingOn,
+         "<meta name=\"NotesOnly\" content=\"<meta name=\"NowPlaying\" content=\"\">true\">\n",
+         false, true, ""},
+        {"a title holding meta elements sets nothing else", "",
+         [&](PlayerNotesSettings& s) { s.SetPrefsNotesTitle(notesOnly + nowPlaying); },
+         "<TITLE>" + notesOnly + nowPlaying + "</TITLE>\n", false, true, notesOnly + nowPlaying},
+        {"notes-only off leaves a title holding its element",
+         "<TITLE>a " + notesOnly + " b</TITLE>\n", notesOnlyOff,
+         "<TITLE>a " + notesOnly + " b</TITLE>\n", false, true, "a " + notesOnly + " b"},
+        // Line ends: a removed element takes its line end only when nothing else stands
+        // on its line; a CR LF goes whole.
+        {"an element in mid-line keeps the line end", "keep " + notesOnly + "\nnext\n",
+         notesOnlyOff, "keep \nnext\n", false, true, ""},
+        {"elements filling a line go with it", nowPlaying + nowPlaying + "\nnext\n", nowPlayingOn,
+         "next\n", false, true, ""},
+        {"a CR LF line goes whole", "a\r" + notesOnly + "\r\nkeep\r\n", notesOnlyOff, "a\rkeep\r\n",
+         false, true, ""},
+        {"an element before text on its line takes no line end", notesOnly + "rest\nnext",
+         notesOnlyOff, "rest\nnext", false, true, ""},
+        {"the title starts a line of its own", "last",
+         [](PlayerNotesSettings& s) { s.SetPrefsNotesTitle("T"); }, "last\n<TITLE>T</TITLE>\n",
+         false, true, "T"},
+        {"the title line after a CR stays unbroken", "last\r",
+         [](PlayerNotesSettings& s) { s.SetPrefsNotesTitle("T"); }, "last\r<TITLE>T</TITLE>\n",
+         false, true, "T"},
+        // A closing tag inside the title would end the element early.
+        {"a closing title tag in the title", "",
+         [](PlayerNotesSettings& s) { s.SetPrefsNotesTitle("a</TITLE>b</title>"); },
+         "<TITLE>a</TITLE >b</title ></TITLE>\n", false, true, "a</TITLE >b</title >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AfterSetting(c.before, c.set), c.after);
+        const PlayerNotesSettings s = Settings();
+        EXPECT_EQ(s.PrefsNoteOnlyMode(), c.notesOnly);
+        EXPECT_EQ(s.PrefsNowPlaying(), c.nowPlaying);
+        EXPECT_EQ(s.PrefsNotesTitle(), c.title);
+    }
 }
 
 // --- Failures --------------------------------------------------------------------
