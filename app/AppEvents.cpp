@@ -4,7 +4,7 @@
 
 #include "app/IconizedWin.h"
 #include "main_window/MainWindow.h"
-#include "notes_store/GlobalFunctions.h"
+#include "utilities/GlobalFunctions.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Screen.h"

@@ -1,6 +1,6 @@
 #include "app/CreditsWindow.h"
 
-#include "notes_store/GlobalLocales.h"
+#include "utilities/GlobalLocales.h"
 
 const char* const CreditsWindow::kCredits = "Software Engineering\r"
                                             "Luca Ferri\r"

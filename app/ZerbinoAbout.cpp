@@ -4,7 +4,7 @@
 #include "app/CreditsWindow.h"
 #include "mbs/Pictures.h"
 #include "mbs/WindowsMBS.h"
-#include "notes_store/GlobalLocales.h"
+#include "utilities/GlobalLocales.h"
 #include "rbframework/Cursor.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Graphics.h"

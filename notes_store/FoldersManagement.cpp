@@ -5,7 +5,7 @@
 
 #include "mbs/FolderItemMBS.h"
 #include "mbs/StandardFolders.h"
-#include "notes_store/GlobalLocales.h"
+#include "utilities/GlobalLocales.h"
 #include "rbframework/Dictionary.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "notes_store/FolderItemExtensions.h"
-#include "notes_store/GlobalFunctions.h"
+#include "utilities/GlobalFunctions.h"
 #include "notes_store/PlayerNotesSettings.h"
 #include "notes_store/iPodModule.h"
 #include "notes_store/iPodNote.h"

@@ -1,6 +1,6 @@
 #include "notes_store/iPodLink.h"
 
-#include "notes_store/GlobalFunctions.h"
+#include "utilities/GlobalFunctions.h"
 #include "notes_store/LinksModule.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodNote.h"

@@ -9,7 +9,7 @@
 #include "notes_store/FileEncodingChecker.h"
 #include "notes_store/FolderItemExtensions.h"
 #include "notes_store/FoldersManagement.h"
-#include "notes_store/GlobalFunctions.h"
+#include "utilities/GlobalFunctions.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodModule.h"

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "notes_store/Declares.h"
+#include "utilities/Declares.h"
 #include "rbframework/Exceptions.h"
 #include "settings/BrontalPrefs.h"
 

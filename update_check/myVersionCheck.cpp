@@ -1,7 +1,7 @@
 #include "update_check/myVersionCheck.h"
 
 #include "update_check/VersionCheckEventNotifier.h"
-#include "notes_store/GlobalLocales.h"
+#include "utilities/GlobalLocales.h"
 #include "rbframework/Date.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Text.h"

@@ -1,7 +1,7 @@
 #include "window_bases/BringAllToFrontMenuHandler.h"
 
 #include "window_bases/NotifyingMenuItem.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Window.h"
 

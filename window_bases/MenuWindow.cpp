@@ -1,7 +1,7 @@
 #include "window_bases/MenuWindow.h"
 
 #include "window_bases/WindowMenuItem.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/MenuBar.h"
 

@@ -3,7 +3,7 @@
 #include "window_bases/MenuWindow.h"
 #include "window_bases/NotifyingMenuItem.h"
 #include "carbon/Windows.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/Window.h"
 
 MinimizeWindowMenuHandler::MinimizeWindowMenuHandler(const rb::Ref<rb::Window>& w) {

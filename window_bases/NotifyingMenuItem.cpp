@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "window_bases/WindowMenuItem.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/RunLoop.h"
 
 NotifyingMenuItem::NotifyingMenuItem() = default;

@@ -2,7 +2,7 @@
 
 #include "window_bases/MenuWindow.h"
 #include "window_bases/NotifyingMenuItem.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/Text.h"
 #include "rbframework/Window.h"
 

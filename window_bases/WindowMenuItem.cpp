@@ -8,7 +8,7 @@
 #include "window_bases/NotifyingMenuItem.h"
 #include "window_bases/WindowListMenuHandler.h"
 #include "window_bases/ZoomWindowMenuHandler.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/Locale.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"

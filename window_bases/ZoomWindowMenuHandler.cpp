@@ -5,7 +5,7 @@
 #include "window_bases/MenuWindow.h"
 #include "window_bases/NotifyingMenuItem.h"
 #include "mbs/WindowsMBS.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Screen.h"
 #include "rbframework/Window.h"

@@ -9,7 +9,7 @@
 #include "app/App.h"
 #include "settings/BrontalPrefs.h"
 #include "update_check/Cron.h"
-#include "notes_store/Declares.h"
+#include "utilities/Declares.h"
 #include "settings/PrefsFileFormat.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/FolderItem.h"

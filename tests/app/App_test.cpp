@@ -7,7 +7,7 @@
 #include "menus/MainMenu.h"
 
 #include "update_check/Cron.h"
-#include "notes_store/Declares.h"
+#include "utilities/Declares.h"
 #include "update_check/VersionCheckEventNotifier.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"

@@ -4,6 +4,7 @@
 
 #include "notes_store/iPodModule.h"
 #include "rbframework/Locale.h"
+#include "utilities/GlobalFunctions.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ struct MarkupCase {
 };
 
 const char kNowPlayingOff[] = "<meta name=\"NowPlaying\" content=\"false\">";
+
+TEST(EscapeName, UnescapesToTheNameItEscaped) {
+    for (const char* name : {"A/B", "/x", ":x", "back\\slash", "plain"})
+        EXPECT_EQ(GlobalFunctions::Unescape(iPodModule::EscapeName(name), "\\"), name);
+}
 
 class MetaTest : public testing::TestWithParam<MarkupCase> {};
 

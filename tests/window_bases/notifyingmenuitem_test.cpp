@@ -7,7 +7,7 @@
 #include "window_bases/NotifyingMenuItem.h"
 #include "window_bases/WindowListMenuHandler.h"
 #include "window_bases/ZoomWindowMenuHandler.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/MenuBar.h"
 #include "support/RunLoopPump.h"

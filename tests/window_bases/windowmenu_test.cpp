@@ -13,7 +13,7 @@
 #include "window_bases/WindowMenuItem.h"
 #include "carbon/Windows.h"
 #include "mbs/WindowsMBS.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuTestHooks.h"
 #include "rbframework/Screen.h"

@@ -2,7 +2,7 @@
 
 #include "support/RecordingDialogService.h"
 #include "support/TempFolder.h"
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/System.h"
 

@@ -4,7 +4,7 @@
 
 #include "carbon/AppleEvents.h"
 #include "carbon/StandInFileManager.h"
-#include "notes_store/AEFinder.h"
+#include "utilities/AEFinder.h"
 #include "rbframework/FolderItem.h"
 #include "support/PrivateBus.h"
 #include "support/RunLoopPump.h"

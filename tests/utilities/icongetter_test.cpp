@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notes_store/IconGetter.h"
+#include "utilities/IconGetter.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Graphics.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "notes_store/GlobalFunctions.h"
-#include "notes_store/iPodModule.h"
+#include "utilities/GlobalFunctions.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
@@ -121,8 +120,6 @@ TEST(GlobalFunctions, Unescape) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(Unescape(r.in, "\\"), r.out) << r.in;
-    for (const char* name : {"A/B", "/x", ":x", "back\\slash", "plain"})
-        EXPECT_EQ(Unescape(iPodModule::EscapeName(name), "\\"), name);
     EXPECT_EQ(Unescape("a%%b%c", "%"), "a%bc");
 }
 

@@ -1,4 +1,4 @@
-#include "notes_store/myEditFieldModule.h"
+#include "utilities/myEditFieldModule.h"
 
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"

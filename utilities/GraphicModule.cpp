@@ -1,4 +1,4 @@
-#include "notes_store/GraphicModule.h"
+#include "utilities/GraphicModule.h"
 
 #include <algorithm>
 

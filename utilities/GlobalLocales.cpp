@@ -1,4 +1,4 @@
-#include "notes_store/GlobalLocales.h"
+#include "utilities/GlobalLocales.h"
 
 #include <vector>
 

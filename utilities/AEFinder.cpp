@@ -1,4 +1,4 @@
-#include "notes_store/AEFinder.h"
+#include "utilities/AEFinder.h"
 
 #include "carbon/AppleEvents.h"
 #include "rbframework/FolderItem.h"

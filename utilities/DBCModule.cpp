@@ -1,4 +1,4 @@
-#include "notes_store/DBCModule.h"
+#include "utilities/DBCModule.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "notes_store/Declares.h"
+#include "utilities/Declares.h"
 
 #include "carbon/Fonts.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "notes_store/GlobalLocales.h"
+#include "utilities/GlobalLocales.h"
 #include "rbframework/Locale.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "notes_store/GlobalFunctions.h"
+#include "utilities/GlobalFunctions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "notes_store/RectControlExtensions.h"
+#include "utilities/RectControlExtensions.h"
 
 #include "rbframework/Control.h"
 #include "rbframework/Window.h"

@@ -1,7 +1,7 @@
-#include "notes_store/IconGetter.h"
+#include "utilities/IconGetter.h"
 
 #include "mbs/Icons.h"
-#include "notes_store/GraphicModule.h"
+#include "utilities/GraphicModule.h"
 #include "rbframework/BinaryStream.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "notes_store/RectControlExtensions.h"
-#include "notes_store/myEditFieldModule.h"
+#include "utilities/RectControlExtensions.h"
+#include "utilities/myEditFieldModule.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/ContainerControl.h"
 #include "rbframework/Keyboard.h"
