@@ -1,5 +1,6 @@
 #include "update_check/CheckSocket.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -45,6 +46,8 @@ char FoldASCII(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+constexpr std::size_t npos = std::string::npos;
+
 // Byte position of `needle` in `hay` at or after `from`, ignoring the case of ASCII
 // letters as the framework's text search does; npos when absent.
 std::size_t FindNoCase(const std::string& hay, std::string_view needle, std::size_t from = 0) {
@@ -58,6 +61,12 @@ std::size_t FindNoCase(const std::string& hay, std::string_view needle, std::siz
             return i;
     }
     return std::string::npos;
+}
+
+// Where a search for a text of `needleSize` bytes goes on when everything before
+// `scanned` has been searched: the text may have begun in its last bytes.
+std::size_t Resume(std::size_t scanned, std::size_t needleSize) {
+    return scanned >= needleSize ? scanned - needleSize + 1 : 0;
 }
 
 // The leading decimal number of `s` (blanks before it skipped), clamped to 32 bits; 0
@@ -122,18 +131,21 @@ void CheckSocket::Event_Connected() {
 }
 
 void CheckSocket::Event_DataAvailable() {
+    if (!ended_)
+        Received(ReadAll());
+}
+
+void CheckSocket::Received(const rb::Bytes& chunk) {
     if (ended_)
         return;
     RestartTimeOut();
-    DataBuffer += ReadAll();
-    if (DataBuffer.size() > VersionCheckClass::kMaxReplyBytes) {
-        End(false, kVersionFileError);
-        return;
-    }
+    DataBuffer += chunk;
     if (!gotLen)
         ReadLength();
     if (gotLen)
         CheckFinish();
+    if (!ended_ && DataBuffer.size() > VersionCheckClass::kMaxReplyBytes)
+        End(false, kVersionFileError);
 }
 
 void CheckSocket::Event_Error() {
@@ -163,30 +175,53 @@ void CheckSocket::RestartTimeOut() {
 void CheckSocket::ReadLength() {
     const std::string& buffer = DataBuffer.raw();
     static constexpr std::string_view kHeader = "Content-Length: ";
-    const std::size_t p = FindNoCase(buffer, kHeader);
-    if (p == std::string::npos)
+    if (lengthAt_ == npos) {
+        lengthAt_ = FindNoCase(buffer, kHeader, Resume(lengthScan_, kHeader.size()));
+        lengthScan_ = lengthAt_ == npos ? buffer.size() : lengthAt_ + kHeader.size();
+        if (lengthAt_ == npos)
+            return;
+    }
+    // The first CR after the header name ends the value.
+    const std::size_t q = buffer.find('\r', lengthScan_);
+    if (q == npos) {
+        lengthScan_ = buffer.size();
         return;
-    const std::size_t q = buffer.find('\r', p);
-    if (q == std::string::npos)
-        return;
-    const std::size_t digits = p + kHeader.size();
+    }
+    const std::size_t digits = lengthAt_ + kHeader.size();
     streamLen = LeadingNumber(std::string_view(buffer).substr(digits, q - digits));
+    lengthEnd_ = q + 1;
     gotLen = true;
 }
 
+std::size_t CheckSocket::BodyStart() {
+    if (bodyStart_ == npos) {
+        // The head ends with LF CR LF; the body starts after that last LF.
+        const std::size_t lf = DataBuffer.raw().find("\n\r", Resume(headScan_, 2));
+        headScan_ = DataBuffer.size();
+        if (lf != npos)
+            bodyStart_ = lf + 3;
+    }
+    return bodyStart_;
+}
+
 void CheckSocket::CheckFinish() {
-    if (ended_ || !gotLen)
+    // An announced length of 0 or less never completes.
+    if (ended_ || !gotLen || streamLen <= 0)
         return;
-    const std::string& buffer = DataBuffer.raw();
-    // The head ends with LF CR LF; the body starts after that last LF.
-    const std::size_t lf = buffer.find("\n\r");
-    if (lf == std::string::npos)
+    const std::size_t bodyStart = BodyStart();
+    if (bodyStart == npos)
         return;
-    const std::size_t bodyStart = lf + 3;
-    if (bodyStart >= buffer.size() ||
-        static_cast<long long>(buffer.size() - bodyStart) != streamLen)
+    const std::size_t replyEnd = bodyStart + static_cast<std::size_t>(streamLen);
+    if (DataBuffer.size() < replyEnd)
         return;
-    if (!ParseResult(DataBuffer)) {
+    // The bound on a reply counts the bytes that were needed to see it complete, as
+    // if they had come one by one: its own, and the length header's when that stands
+    // after them.
+    if (std::max(replyEnd, lengthEnd_) > VersionCheckClass::kMaxReplyBytes) {
+        End(false, kVersionFileError);
+        return;
+    }
+    if (!ParseResult(rb::Bytes(DataBuffer.data(), replyEnd))) {
         End(false, kVersionFileError);
         return;
     }
@@ -204,7 +239,6 @@ bool CheckSocket::ParseResult(const rb::Bytes& reply) {
     if (!owner)
         return false;
     const std::string& r = reply.raw();
-    constexpr auto npos = std::string::npos;
 
     const rb::String product = rb::Lowercase(owner->productTag);
     const std::string productOpen = "<" + product + ">";

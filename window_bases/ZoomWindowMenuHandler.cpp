@@ -53,11 +53,16 @@ bool ZoomWindowMenuHandler::Event_Action(const rb::Ref<NotifyingMenuItem>&) {
             const rb::Ref<rb::Screen> screen = rb::ScreenAt(0);
             if (!screen)
                 throw rb::NilObjectException("There is no main screen.");
-            window->SetLeft(screen->AvailableLeft());
+            // The desktop's borders beside the content area stay on the main screen too;
+            // without them the zoomed window would reach onto a neighbouring screen.
             const rb::Ref<mbs::WindowRectMBS> titleBar = mbs::WindowTitleBarRectMBS(*window);
+            const rb::Int32 leftBorder = titleBar ? window->Left() - titleBar->Left : 0;
+            const rb::Int32 sideBorders = titleBar ? titleBar->Width - window->Width() : 0;
+            window->SetLeft(screen->AvailableLeft() + leftBorder);
             const rb::Int32 titleHeight = titleBar ? titleBar->Height : 0;
             window->SetTop(screen->AvailableTop() + titleHeight);
-            window->SetWidth(std::min(window->MaxWidth(), screen->AvailableWidth()));
+            window->SetWidth(
+                std::min(window->MaxWidth(), screen->AvailableWidth() - sideBorders));
             window->SetHeight(
                 std::min(window->MaxHeight(), screen->AvailableHeight() - titleHeight));
         } else {

@@ -1,8 +1,9 @@
 #pragma once
 // Zoom for one window listed in the Window menu: claims the item while its window is
 // the frontmost visible MenuWindow and has a zoom box. Zooming fills the main screen's
-// available area below the title bar (within the window's maximum size) and remembers
-// the frame it left; the next Zoom puts that frame back.
+// available area with the window, title bar and side borders included (within the
+// window's maximum size), and remembers the frame it left; the next Zoom puts that
+// frame back.
 //
 // A zoom box: on this platform the maximise button, which the desktop gives a
 // resizable document window (frame Document, Rounded or Metal, not frameless).

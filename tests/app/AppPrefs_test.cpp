@@ -1,6 +1,8 @@
 // App's settings on disk: the file's place, the 25 keys of section "100", and what
 // launch and quit do with a missing, damaged, foreign or unreachable file.
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "settings/PrefsFileFormat.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/FolderItem.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempFolder.h"
 
@@ -299,8 +302,8 @@ TEST_F(AppPrefsTest, AFileWhereTheBrandFolderShouldBeIsLeftAlone) {
     EXPECT_EQ(ReadFile(temp.PathOf("config/Zerbino")), "someone's file");
 }
 
-// The shell's quit as far as the settings go: the main window closes, then the
-// application's Close event writes the settings.
+// A launch cut short: the settings are read, the main window takes them and the user
+// closes it, which asks to quit; App's own Close event then writes the settings.
 class QuittingApp : public StartedApp {
 protected:
     void Event_Open() override {
@@ -309,19 +312,40 @@ protected:
         mWin->InitWin();
         mWin->Close(); // the user closes the main window: it asks to quit
     }
-    void Event_Close() override {
-        if (mWin)
-            mWin->Close();
-        SavePrefs();
-    }
 };
 
 TEST_F(AppPrefsTest, AFailedWriteAtQuitIsReportedAndTheQuitStillEnds) {
-    temp.WriteFile("config/Zerbino/Scriblet/Preferences/in-the-way", "x");
-    QuittingApp app;
-    EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Can't write to preferences file."});
-    EXPECT_EQ(ReadFile(PrefsPath() + "/in-the-way"), "x");
+    {
+        SCOPED_TRACE("a folder where the file belongs");
+        temp.WriteFile("config/Zerbino/Scriblet/Preferences/in-the-way", "x");
+        QuittingApp app;
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Can't write to preferences file."});
+        EXPECT_EQ(ReadFile(PrefsPath() + "/in-the-way"), "x");
+    }
+    ASSERT_TRUE(testsupport::RemoveTree(PrefsPath()));
+    dialogs.Clear();
+    {
+        SCOPED_TRACE("no room for the new file: the old one stays whole");
+        {
+            QuittingApp app;
+            app.Run();
+        }
+        const std::string old = ReadFile(PrefsPath());
+        ASSERT_FALSE(old.empty());
+        ASSERT_TRUE(dialogs.Messages().empty());
+        {
+            QuittingApp app;
+            const testsupport::FileSizeLimit limit(old.size() / 2);
+            EXPECT_EQ(app.Run(), 0);
+        }
+        EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Can't write to preferences file."});
+        EXPECT_EQ(ReadFile(PrefsPath()), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.PathOf("config/Zerbino/Scriblet")),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "nothing but the file";
+    }
 }
 
 TEST_F(AppPrefsTest, AQuitWritesWhatTheMainWindowStored) {

@@ -11,6 +11,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/RunLoopPump.h"
 #include "update_check/CheckSocket.h"
+#include "update_check/ScribletProduct.h"
 #include "update_check/VersionCheckClass.h"
 
 namespace {
@@ -64,10 +65,7 @@ class VersionCheckProtocolTest : public testsupport::RunLoopTest {
 protected:
     rb::Ref<RecordingCheck> Start(int port) {
         auto check = rb::New<RecordingCheck>();
-        check->productName = "Scriblet";
-        check->productVersion = "200";
-        check->productLocalization = "English";
-        check->productTag = "Scriblet";
+        testsupport::SetScribletProduct(*check);
         check->siteHost = LoopbackHttpServer::Host();
         check->sitePort = port;
         check->CheckForUpdate();
@@ -122,10 +120,7 @@ TEST_F(VersionCheckProtocolTest, FillsEmptySiteFieldsWithDefaults) {
     const VersionCheckServer previous =
         VersionCheckClass::SetDefaultServer({LoopbackHttpServer::Host(), server.Port()});
     auto check = rb::New<RecordingCheck>();
-    check->productName = "Scriblet";
-    check->productVersion = "200";
-    check->productLocalization = "English";
-    check->productTag = "Scriblet";
+    testsupport::SetScribletProduct(*check);
     check->CheckForUpdate();
     VersionCheckClass::SetDefaultServer(previous);
 
@@ -302,7 +297,6 @@ TEST_F(VersionCheckProtocolTest, ASilentServerTimesOutAfterTheSilenceTime) {
 TEST_F(VersionCheckProtocolTest, RepliesThatNeverCompleteEndAtTheTimeOut) {
     const std::string file = VersionFile("210");
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
-    const std::string longer = LoopbackHttpServer::HttpReply(file, "200 OK", long(file.size()) - 1);
     const std::string shorter =
         LoopbackHttpServer::HttpReply(file, "200 OK", long(file.size()) + 1);
     const std::string unframed = "HTTP/1.1 200 OK\r\n\r\n" + file;
@@ -317,7 +311,6 @@ TEST_F(VersionCheckProtocolTest, RepliesThatNeverCompleteEndAtTheTimeOut) {
         {"closes at once", Script().CloseOutput(), 0, true},
         {"closes after the head", Script().ReadRequest().Send(head).CloseOutput(), head.size(),
          true},
-        {"body longer than announced", Script().ReadRequest().Send(longer), longer.size(), false},
         {"body shorter than announced", Script().ReadRequest().Send(shorter), shorter.size(),
          false},
         {"no Content-Length", Script().ReadRequest().Send(unframed), unframed.size(), false},

@@ -324,10 +324,13 @@ TEST_F(WindowMenuTest, ZoomFillsTheMainScreenAndComesBack) {
     const auto titleBar = mbs::WindowTitleBarRectMBS(*w);
     ASSERT_NE(titleBar, nullptr);
     const Int32 t = titleBar->Height;
+    // The desktop's borders beside the content stay on the screen too.
+    const Int32 leftBorder = w->Left() - titleBar->Left;
+    const Int32 sideBorders = titleBar->Width - w->Width();
 
     ASSERT_TRUE(rb::ChooseMenuItem(menu->WindowZoomWindow()));
-    EXPECT_EQ(FrameOf(*w), (Frame{screen->AvailableLeft(), screen->AvailableTop() + t,
-                                  screen->AvailableWidth(), screen->AvailableHeight() - t}));
+    EXPECT_EQ(FrameOf(*w), (Frame{screen->AvailableLeft() + leftBorder, screen->AvailableTop() + t,
+                                  screen->AvailableWidth() - sideBorders, screen->AvailableHeight() - t}));
     ASSERT_TRUE(rb::ChooseMenuItem(menu->WindowZoomWindow()));
     EXPECT_EQ(FrameOf(*w), before);
 
@@ -357,7 +360,8 @@ TEST_F(WindowMenuTest, EachRegistrationHasItsOwnHandlersAndZoomStartsUnzoomed) {
     ASSERT_EQ(menu->WindowZoomWindow()->Handlers().size(), 1u);
     EXPECT_NE(menu->WindowZoomWindow()->Handlers()[0], first);
     rb::ChooseMenuItem(menu->WindowZoomWindow());
-    EXPECT_EQ(b->Left(), rb::ScreenAt(0)->AvailableLeft()); // zoomed, not put back
+    // Zoomed, not put back: the window's outer edge is at the screen's left.
+    EXPECT_EQ(mbs::WindowTitleBarRectMBS(*b)->Left, rb::ScreenAt(0)->AvailableLeft());
 }
 
 } // namespace
