@@ -1,6 +1,5 @@
 // App's settings on disk: the file's place, the 25 keys of section "100", and what
 // launch and quit do with a missing, damaged, foreign or unreachable file.
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -17,6 +16,7 @@
 #include "rbframework/FolderItem.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -53,17 +53,9 @@ protected:
     void SetUp() override {
         // The main window lists itself in the Window menu of the application's bar.
         rb::SetApplicationMenuBar(MainMenu());
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            savedConfig_ = old;
         PointConfigAt(temp.PathOf("config"));
     }
-    void TearDown() override {
-        if (savedConfig_)
-            setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-    static void PointConfigAt(const std::string& path) { setenv("XDG_CONFIG_HOME", path.c_str(), 1); }
+    void PointConfigAt(const std::string& path) { environment_.Set("XDG_CONFIG_HOME", path); }
 
     // The product folder, as a run before this one left it.
     void MakeProductFolder() const { temp.MakeFolder("config/Zerbino/Scriblet"); }
@@ -80,7 +72,7 @@ protected:
     testsupport::RecordingDialogService dialogs;
 
 private:
-    std::optional<std::string> savedConfig_;
+    testsupport::ScopedEnvironment environment_;
 };
 
 TEST_F(AppPrefsTest, FirstLaunchMakesTheFoldersAndTheQuitWritesAllTwentyFiveKeys) {

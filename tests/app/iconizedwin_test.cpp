@@ -10,6 +10,7 @@
 #include "rbframework/Window.h"
 #include "resources/PictureResources.h"
 #include "resources/ScribletResourceFile.h"
+#include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -59,7 +60,6 @@ class IconizedWinTest : public testsupport::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
-        previousFork_ = rb::SetApplicationResourceFork(MakeScribletResourceFile());
         app_.MiniWinLeft = App::kNeverPlaced;
         app_.MiniWinTop = App::kNeverPlaced;
     }
@@ -72,7 +72,6 @@ protected:
             }
         testsupport::PumpPasses();
         ReleasePictureResources();
-        rb::SetApplicationResourceFork(previousFork_);
     }
 
     rb::Ref<rb::Window> MakeWindow(const char* title) {
@@ -83,7 +82,7 @@ protected:
     }
 
     class App app_;
-    rb::Ref<rb::ResourceFork> previousFork_;
+    testsupport::HookGuard fork_{rb::SetApplicationResourceFork, MakeScribletResourceFile()};
 };
 
 TEST_F(IconizedWinTest, OpensSmallOrBigAtItsPlace) {

@@ -11,6 +11,7 @@
 #include "rbframework/SingleInstance.h"
 #include "rbframework/Window.h"
 #include "support/ChildProcess.h"
+#include "support/HookGuard.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
@@ -121,7 +122,8 @@ TEST_F(IconizedViewTest, TheReopenEventBringsTheHiddenWindowsBackInTheirOrder) {
 }
 
 TEST_F(IconizedViewTest, ASecondLaunchHandsTheReopenRequestToTheRunningCopy) {
-    const rb::String previous = rb::SingleInstance::InstallSocketName(temp.PathOf("scriblet.sock"));
+    testsupport::HookGuard socketName(rb::SingleInstance::InstallSocketName,
+                                      temp.PathOf("scriblet.sock"));
     {
         LaunchedApp app;
         rb::SingleInstance running("scriblet");
@@ -137,7 +139,6 @@ TEST_F(IconizedViewTest, ASecondLaunchHandsTheReopenRequestToTheRunningCopy) {
         EXPECT_TRUE(PumpUntil([] { return ShownTitles() == std::vector<rb::String>{"Front", "Middle", "Back"}; }));
         EXPECT_FALSE(app.Quitting());
     }
-    rb::SingleInstance::InstallSocketName(previous);
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 // window) and quit writing the preferences file that the next launch restores; the
 // six application-level commands bound by item name and dispatched through the menu
 // chain.
-#include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +20,10 @@
 #include "rbframework/TestInput.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "support/HookGuard.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "update_check/Cron.h"
 
@@ -38,19 +38,9 @@ protected:
         testsupport::EnsureEventLoop();
         // Windows list themselves in the Window menu of the application's bar.
         rb::SetApplicationMenuBar(MainMenu());
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            savedConfig_ = old;
-        setenv("XDG_CONFIG_HOME", temp.PathOf("config").c_str(), 1);
-        previousOpener_ = rb::InstallURLOpener([this](const rb::String& url) { urls.push_back(url); });
+        environment_.Set("XDG_CONFIG_HOME", temp.PathOf("config"));
     }
-    void TearDown() override {
-        rb::InstallURLOpener(previousOpener_);
-        rb::SetApplicationMenuBar(nullptr);
-        if (savedConfig_)
-            setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
+    void TearDown() override { rb::SetApplicationMenuBar(nullptr); }
 
     std::string PrefsPath() const { return temp.PathOf("config/Zerbino/Scriblet/Preferences"); }
 
@@ -89,8 +79,9 @@ protected:
     std::vector<rb::String> urls;
 
 private:
-    std::optional<std::string> savedConfig_;
-    rb::URLOpener previousOpener_;
+    testsupport::ScopedEnvironment environment_;
+    testsupport::HookGuard opener_{rb::InstallURLOpener,
+                                   [this](const rb::String& url) { urls.push_back(url); }};
 };
 
 TEST_F(StartupTest, TheStartRoutinesMakeTheApplicationWithItsMenuBarAndCommands) {

@@ -23,6 +23,8 @@
 #include "rbframework/WindowCapture.h"
 #include "resources/PictureResources.h"
 #include "resources/ScribletResourceFile.h"
+#include "support/HookGuard.h"
+#include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -37,16 +39,11 @@ protected:
         RunLoopTest::SetUp();
         // The box lists itself in the Window menu of the application's bar.
         rb::SetApplicationMenuBar(MainMenu());
-        previousFork_ = rb::SetApplicationResourceFork(MakeScribletResourceFile());
     }
     void TearDown() override {
-        for (Int32 i = rb::WindowCount() - 1; i >= 0; --i)
-            if (auto w = rb::WindowAt(i))
-                w->Close();
+        testsupport::CloseOpenWindows();
         testsupport::PumpPasses();
-        rb::InstallURLOpener(nullptr);
         ReleasePictureResources();
-        rb::SetApplicationResourceFork(previousFork_);
     }
 
     rb::Ref<ZerbinoAbout> ShowBox(bool splash = false) {
@@ -56,7 +53,7 @@ protected:
     }
 
     class App app_;
-    rb::Ref<rb::ResourceFork> previousFork_;
+    testsupport::HookGuard fork_{rb::SetApplicationResourceFork, MakeScribletResourceFile()};
 };
 
 // 0 opaque .. 255 transparent.
@@ -186,10 +183,9 @@ TEST_F(ZerbinoAboutTest, TheVersionLine) {
     const Case cases[] = {{215, "Version 2.1.5"}, {1234, "Version 12.3.4"}, {105, "Version 1.0.5"}};
     for (const Case& c : cases)
         EXPECT_EQ(ZerbinoAbout::VersionLine(c.version), c.line) << c.version;
-    const rb::TranslationTable previous =
-        rb::InstallTranslations({{"ZerbinoAbout.kVersion", "Versione"}});
+    testsupport::HookGuard italian(rb::InstallTranslations,
+                                   {{"ZerbinoAbout.kVersion", "Versione"}});
     EXPECT_EQ(ZerbinoAbout::VersionLine(215), "Versione 2.1.5");
-    rb::InstallTranslations(previous);
 }
 
 TEST_F(ZerbinoAboutTest, OkAndFileCloseCloseTheBox) {
@@ -249,7 +245,8 @@ TEST_F(ZerbinoAboutTest, APressOnTheCreditsLineShowsTheCreditsWherevergItIsRelea
 
 TEST_F(ZerbinoAboutTest, TheHomePageLink) {
     std::vector<rb::String> opened;
-    rb::InstallURLOpener([&](const rb::String& url) { opened.push_back(url); });
+    testsupport::HookGuard opener(rb::InstallURLOpener,
+                                  [&](const rb::String& url) { opened.push_back(url); });
     const rb::Ref<ZerbinoAbout> box = ShowBox();
     EXPECT_EQ(box->AppHomeText->MouseCursor(), nullptr);
     input::MouseMove(*box, 100, 270);

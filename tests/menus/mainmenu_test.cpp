@@ -10,6 +10,7 @@
 #include "rbframework/Locale.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuTestHooks.h"
+#include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST(MainMenu, TheAccessorsFindTheirItemsInTheApplicationsMenuBar) {
     for (auto accessor : accessors)
         EXPECT_EQ(accessor(), nullptr) << "no menu bar, no item";
 
-    rb::SetApplicationMenuBar(MainMenu());
+    testsupport::HookGuard bar(rb::SetApplicationMenuBar, MainMenu(), nullptr);
     for (std::size_t i = 0; i < std::size(names); ++i) {
         const rb::Ref<rb::MenuItem> item = accessors[i]();
         ASSERT_NE(item, nullptr) << names[i];
@@ -153,12 +154,11 @@ TEST(MainMenu, TheAccessorsFindTheirItemsInTheApplicationsMenuBar) {
     EditUndo()->SetText("Undo Typing");
     EXPECT_EQ(EditUndo()->Text(), "Undo Typing");
     EditUndo()->SetText(MenuLocales::kMENUEditUndo());
-    rb::SetApplicationMenuBar(nullptr);
 }
 
 TEST(MainMenu, ImportAndPrintStayDisabledUnlessCodeEnablesThem) {
     testsupport::EnsureEventLoop();
-    rb::SetApplicationMenuBar(MainMenu());
+    testsupport::HookGuard bar(rb::SetApplicationMenuBar, MainMenu(), nullptr);
     rb::EnableMenuItems();
     EXPECT_FALSE(MENUFileImportMusicDB()->Enabled());
     EXPECT_FALSE(MENUFilePrint()->Enabled());
@@ -166,12 +166,12 @@ TEST(MainMenu, ImportAndPrintStayDisabledUnlessCodeEnablesThem) {
                              "MenuNotesNewNote", "MENUNotesRevealItem", "AppleAbout", "AppPreferences",
                              "HelpManual", "FileQuit"})
         EXPECT_TRUE(MainMenu()->FindItem(name)->Enabled()) << name;
-    rb::SetApplicationMenuBar(nullptr);
 }
 
 TEST(MainMenu, TheBarIsShownWithTheShortcutsOnThisDesktop) {
     testsupport::EnsureEventLoop();
-    rb::SetApplicationMenuBar(MainMenu());
+    testsupport::HookGuard bar(rb::SetApplicationMenuBar, MainMenu(), nullptr);
+    testsupport::HookGuard hostWindow(rb::MenuTest::CloseHostWindow);
     ASSERT_TRUE(rb::MenuTest::ShowHostWindow());
     // Command is Ctrl here; the application-menu items are shown at the end of Help
     // and Preferences at the end of Edit, while they stay in the Window menu for code.
@@ -182,19 +182,17 @@ TEST(MainMenu, TheBarIsShownWithTheShortcutsOnThisDesktop) {
     EXPECT_NE(std::find(help.begin(), help.end(), "AppCheckUpdates"), help.end());
     const std::vector<rb::String> edit = rb::MenuTest::ShownEntries("EditMenu");
     EXPECT_EQ(edit.back(), "AppPreferences");
-    rb::MenuTest::CloseHostWindow();
-    rb::SetApplicationMenuBar(nullptr);
 }
 
 TEST(MenuLocales, TextsComeFromTheInstalledLanguageWithEnglishAsDefault) {
     EXPECT_EQ(MenuLocales::kMenuHideLinksEditor(), "Hide Links Editor");
     EXPECT_EQ(MenuLocales::kMENUFileChangeFolder(), "Change Folder…");
     EXPECT_EQ(MenuLocales::kMenuShowLinksEditor(), "Show Link Editor");
-    const rb::TranslationTable previous =
-        rb::InstallTranslations({{"MenuLocales.kMenuVisit", "Zerbino besuchen"}});
+    testsupport::HookGuard german(rb::InstallTranslations,
+                                  {{"MenuLocales.kMenuVisit", "Zerbino besuchen"}});
     EXPECT_EQ(MenuLocales::kMenuVisit(), "Zerbino besuchen");
     EXPECT_EQ(MenuLocales::kMenuHelp(), "Help"); // no text for the key: English
-    rb::InstallTranslations(previous);
+    german.Restore();
     EXPECT_EQ(MenuLocales::kMenuVisit(), "Visit Zerbino Online");
 }
 

@@ -2,8 +2,6 @@
 // folders, the open notes folder, applications, locks, permissions) and the count of
 // what a folder holds.
 #include <algorithm>
-#include <cstdlib>
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "rbframework/Volumes.h"
 #include "support/ChildProcess.h"
 #include "support/RecordingDialogService.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <sys/stat.h>
@@ -26,31 +25,13 @@ using testsupport::RecordingDialogService;
 using Kind = RecordingDialogService::Kind;
 namespace fm = FoldersManagement;
 
-const char* const kXdgVariables[] = {"HOME",
-                                     "XDG_CONFIG_HOME",
-                                     "XDG_DATA_HOME",
-                                     "XDG_CACHE_HOME",
-                                     "XDG_DESKTOP_DIR",
-                                     "XDG_DOCUMENTS_DIR",
-                                     "XDG_DOWNLOAD_DIR",
-                                     "XDG_MUSIC_DIR",
-                                     "XDG_PICTURES_DIR",
-                                     "XDG_VIDEOS_DIR",
-                                     "XDG_TEMPLATES_DIR",
-                                     "XDG_PUBLICSHARE_DIR"};
-
 // A home folder of the test's own (with its XDG folders at their usual places) and a
 // work folder outside it; no notes folder open.
 class FolderChecks : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
-        for (const char* name : kXdgVariables) {
-            if (const char* value = std::getenv(name))
-                saved_[name] = value;
-            ::unsetenv(name);
-        }
         home = temp.MakeFolder("home");
-        ::setenv("HOME", home.c_str(), 1);
+        environment.UseHome(home);
         work = temp.MakeFolder("work");
         fm::SetOpenNotesFolderProvider(nullptr);
         // The checks below need a temporary folder in no reserved folder.
@@ -61,10 +42,6 @@ protected:
         fm::SetOpenNotesFolderProvider(nullptr);
         rb::testhooks::SetWriteAccessChecker(nullptr);
         rb::testhooks::ClearExtraVolumes();
-        for (const char* name : kXdgVariables)
-            ::unsetenv(name);
-        for (const auto& [name, value] : saved_)
-            ::setenv(name.c_str(), value.c_str(), 1);
     }
 
     static rb::Int32 Test(const std::string& path) {
@@ -79,9 +56,7 @@ protected:
 
     std::string home;
     std::string work;
-
-private:
-    std::map<std::string, std::string> saved_;
+    testsupport::ScopedEnvironment environment;
 };
 
 struct PathCase {
@@ -137,8 +112,8 @@ TEST_F(FolderChecks, XdgFoldersAreReservedWhereTheUserPutThem) {
     const std::string music = temp.MakeFolder("elsewhere/Tunes");
     const std::string config = temp.MakeFolder("elsewhere/conf");
     temp.MakeFolder("elsewhere/conf/app");
-    ::setenv("XDG_MUSIC_DIR", music.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    environment.Set("XDG_MUSIC_DIR", music);
+    environment.Set("XDG_CONFIG_HOME", config);
     EXPECT_EQ(Test(music), -2);
     EXPECT_EQ(Test(config + "/app"), -2);
     EXPECT_EQ(Test(temp.PathOf("elsewhere")), 0);

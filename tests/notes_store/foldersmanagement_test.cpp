@@ -8,6 +8,7 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/Locale.h"
 #include "support/ChildProcess.h"
+#include "support/HookGuard.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempFolder.h"
 
@@ -22,15 +23,17 @@ using Kind = RecordingDialogService::Kind;
 // which the system's check would let through everywhere).
 class RefusedPaths {
 public:
-    explicit RefusedPaths(std::vector<std::string> refused) : refused_(std::move(refused)) {
-        rb::testhooks::SetWriteAccessChecker([this](const rb::String& path) {
-            return std::find(refused_.begin(), refused_.end(), path) == refused_.end();
-        });
-    }
-    ~RefusedPaths() { rb::testhooks::SetWriteAccessChecker(nullptr); }
+    explicit RefusedPaths(std::vector<std::string> refused) : refused_(std::move(refused)) {}
 
 private:
+    bool Writeable(const rb::String& path) const {
+        return std::find(refused_.begin(), refused_.end(), path) == refused_.end();
+    }
+
     std::vector<std::string> refused_;
+    testsupport::HookGuard checker_{rb::testhooks::SetWriteAccessChecker,
+                                    [this](const rb::String& path) { return Writeable(path); },
+                                    nullptr};
 };
 
 class GetFolderPermissions : public testsupport::TempFolderTest {};
@@ -214,17 +217,19 @@ TEST(FolderError, ReplacesOnlyTheFirstPlaceholderAndTakesTheNameLiterally) {
 
 TEST(FolderError, TakesLocalisedCaptionsAndVolumeTexts) {
     RecordingDialogService dialogs;
-    rb::TranslationTable previous = rb::InstallTranslations({
-        {"GlobalLocales.kOK", "D'accord"},
-        {"GlobalLocales.kCancel", "Annuler"},
-        {"FoldersManagement.kVolumeSelectedMessage", "Pas un volume."},
-        {"FoldersManagement.kVolumeSelectedExplanation", "Choisissez un dossier."},
-    });
+    testsupport::HookGuard french(
+        rb::InstallTranslations,
+        {
+            {"GlobalLocales.kOK", "D'accord"},
+            {"GlobalLocales.kCancel", "Annuler"},
+            {"FoldersManagement.kVolumeSelectedMessage", "Pas un volume."},
+            {"FoldersManagement.kVolumeSelectedExplanation", "Choisissez un dossier."},
+        });
     FoldersManagement::FolderError("Disk", 0, 0);
     const rb::MessageDialog volume = dialogs.Last(Kind::MessageDialog).dialog;
     FoldersManagement::FolderError("Gone", 6, 0);
     const rb::MessageDialog confirm = dialogs.Last(Kind::MessageDialog).dialog;
-    rb::InstallTranslations(std::move(previous));
+    french.Restore();
 
     EXPECT_EQ(volume.Message, "Pas un volume.");
     EXPECT_EQ(volume.Explanation, "Choisissez un dossier.");

@@ -4,6 +4,7 @@
 
 #include "notes_store/iPodModule.h"
 #include "rbframework/Locale.h"
+#include "support/HookGuard.h"
 #include "utilities/GlobalFunctions.h"
 
 namespace {
@@ -119,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScribletTitle, IsLocalisableWithEnglishDefault) {
     EXPECT_EQ(iPodModule::kScribletTitle(), "Notes");
-    rb::TranslationTable previous =
-        rb::InstallTranslations({{"iPodModule.kScribletTitle", "Notizen"}});
+    testsupport::HookGuard german(rb::InstallTranslations,
+                                  {{"iPodModule.kScribletTitle", "Notizen"}});
     EXPECT_EQ(iPodModule::kScribletTitle(), "Notizen");
-    rb::InstallTranslations(std::move(previous));
+    german.Restore();
     EXPECT_EQ(iPodModule::kScribletTitle(), "Notes");
 }
 

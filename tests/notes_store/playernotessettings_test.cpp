@@ -12,6 +12,7 @@
 #include "rbframework/Locale.h"
 #include "rbframework/TextOutputStream.h"
 #include "support/ChildProcess.h"
+#include "support/HookGuard.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -160,10 +161,9 @@ TEST_F(PlayerNotesSettingsTest, TheFoldersOwnNameOrNoTitleGivesTheDefault) {
 }
 
 TEST_F(PlayerNotesSettingsTest, TheDefaultTitleIsLocalised) {
-    rb::TranslationTable previous =
-        rb::InstallTranslations({{"iPodModule.kScribletTitle", "Notizen"}});
+    testsupport::HookGuard german(rb::InstallTranslations,
+                                  {{"iPodModule.kScribletTitle", "Notizen"}});
     EXPECT_EQ(Settings().Title(), "Notizen");
-    rb::InstallTranslations(std::move(previous));
 }
 
 TEST_F(PlayerNotesSettingsTest, TextIsUTF8WithoutByteOrderMark) {
@@ -371,10 +371,11 @@ TEST_F(PlayerNotesSettingsTest, ALockedFileIsNotChanged) {
 
 TEST_F(PlayerNotesSettingsTest, AFileTheUserMayNotChangeIsNotChanged) {
     Write("mine\n");
-    rb::testhooks::SetWriteAccessChecker(
-        [this](const rb::String& path) { return path != FilePath(); });
+    testsupport::HookGuard refused(
+        rb::testhooks::SetWriteAccessChecker,
+        [this](const rb::String& path) { return path != FilePath(); }, nullptr);
     EXPECT_THROW(Settings().SetPrefsNotesTitle("Trips"), rb::NilObjectException);
-    rb::testhooks::SetWriteAccessChecker(nullptr);
+    refused.Restore();
     EXPECT_EQ(Contents(), "mine\n");
 }
 

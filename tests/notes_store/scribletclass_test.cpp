@@ -14,6 +14,7 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Volumes.h"
+#include "support/HookGuard.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
@@ -202,9 +203,11 @@ TEST_F(FolderNodeTest, AddNoteTakesTheNextFreeNameAndReturnsTheScannedNote) {
 
 TEST_F(FolderNodeTest, AddNoteThatCannotBeWrittenGivesNil) {
     const std::string folder = temp.PathOf("Notes");
-    rb::testhooks::SetWriteAccessChecker([folder](const rb::String& p) { return p != folder; });
+    testsupport::HookGuard refused(
+        rb::testhooks::SetWriteAccessChecker, [folder](const rb::String& p) { return p != folder; },
+        nullptr);
     EXPECT_EQ(root->AddNote("Note", "", 0), nullptr);
-    rb::testhooks::SetWriteAccessChecker(nullptr);
+    refused.Restore();
     EXPECT_EQ(dialogs.Count(Kind::MessageDialog), 1u);
     EXPECT_EQ(root->ItemsCount(), 0);
 }
@@ -479,6 +482,7 @@ TEST_F(FolderNodeTest, OnlyTheNotesFolderAtTheTopOfAPlayerIsAPlayersTree) {
     temp.WriteFile("Player/iPod_Control/Device/SysInfo", "x");
     temp.WriteFile("Player/Notes/Sub/n.txt", "n");
     rb::testhooks::AddVolumeRoot(temp.PathOf("Player"));
+    testsupport::HookGuard volumes(rb::testhooks::ClearExtraVolumes);
     auto onPlayer = rb::New<ScribletClass>(temp.ItemOf("Player/Notes"), nullptr);
     auto deeper = rb::New<ScribletClass>(temp.ItemOf("Player/Notes/Sub"), nullptr);
     auto sub = Folder(onPlayer, "Sub");
@@ -491,7 +495,6 @@ TEST_F(FolderNodeTest, OnlyTheNotesFolderAtTheTopOfAPlayerIsAPlayersTree) {
     EXPECT_EQ(deeper->iPodVolume(), nullptr);
     EXPECT_EQ(root->iPodVolume(), nullptr);
     EXPECT_EQ(root->iPodName(), "");
-    rb::testhooks::ClearExtraVolumes();
 }
 
 TEST_F(FolderNodeTest, OnlyTheRootHasTheSettingsFile) {

@@ -2,6 +2,7 @@
 // in once at load, shared masks loaded once, and the failures of a missing resource
 // file or resource.
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "rbframework/Resources.h"
 #include "resources/PictureResources.h"
 #include "resources/ScribletResourceFile.h"
+#include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -39,12 +41,9 @@ protected:
                     return real->GetSound(id);
                 });
         }
-        previous_ = rb::SetApplicationResourceFork(fork_);
+        installed_.emplace(rb::SetApplicationResourceFork, fork_);
     }
-    void TearDown() override {
-        ReleasePictureResources();
-        rb::SetApplicationResourceFork(previous_);
-    }
+    void TearDown() override { ReleasePictureResources(); }
 
     // A picture drawn through its mask over green, read back.
     static Ref<Picture> OverGreen(const Ref<Picture>& p) {
@@ -66,7 +65,7 @@ protected:
     }
 
     Ref<rb::ResourceFork> fork_;
-    Ref<rb::ResourceFork> previous_;
+    std::optional<testsupport::HookGuard> installed_;
     std::map<rb::Int32, int> pictureLoads;
     std::map<rb::Int32, int> soundLoads;
 };

@@ -12,6 +12,7 @@
 #include "app/App.h"
 #include "rbframework/ShowURL.h"
 #include "rbframework/TestInput.h"
+#include "support/HookGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
@@ -42,11 +43,8 @@ protected:
         app_.checkTimer = rb::New<Cron>();
         app_.checkTimer->SetPeriod(App::kCheckTimerPeriod);
         app_.SetAutoCheckForUpdates(true);
-        previousOpener_ =
-            rb::InstallURLOpener([this](const String& url) { opened_.push_back(url); });
     }
     void TearDown() override {
-        rb::InstallURLOpener(previousOpener_);
         // No window outlives its test (the checking-disabled one closes by its button).
         for (rb::Int32 i = rb::WindowCount() - 1; i >= 0; --i) {
             rb::Ref<rb::Window> w = rb::WindowAt(i);
@@ -72,7 +70,8 @@ protected:
     class App app_;
     testsupport::RecordingDialogService dialogs_;
     std::vector<String> opened_;
-    rb::URLOpener previousOpener_;
+    testsupport::HookGuard opener_{rb::InstallURLOpener,
+                                   [this](const String& url) { opened_.push_back(url); }};
 };
 
 TEST_F(ResultsWindowTest, ShowsTheResultInAWindowTheUserCannotEdit) {
@@ -272,10 +271,11 @@ std::string NewerVersionReply(const std::string& url) {
 }
 
 TEST_F(ResultsWindowTest, ACheckThatFindsAnUpdateShowsTheWindowOnceInstalled) {
-    UpdateResultsDisplay* const previous = InstallUpdateResultsDisplay(&UpdateResultsWindow());
+    testsupport::HookGuard display(InstallUpdateResultsDisplay, &UpdateResultsWindow());
     testsupport::LoopbackHttpServer server(
         testsupport::LoopbackHttpServer::Script().ReadRequest().Send(NewerVersionReply(kURL)));
-    VersionCheckClass::SetDefaultServer({testsupport::LoopbackHttpServer::Host(), server.Port()});
+    testsupport::HookGuard defaultServer(VersionCheckClass::SetDefaultServer,
+                                         {testsupport::LoopbackHttpServer::Host(), server.Port()});
 
     rb::Ref<ResultsWindow> w;
     ModalSteps steps;
@@ -290,9 +290,6 @@ TEST_F(ResultsWindowTest, ACheckThatFindsAnUpdateShowsTheWindowOnceInstalled) {
     EXPECT_TRUE(steps.Done());
     EXPECT_EQ(opened_, std::vector<String>{kURL});
     EXPECT_EQ(dialogs_.Count(testsupport::RecordingDialogService::Kind::MessageDialog), 0u);
-
-    VersionCheckClass::SetDefaultServer({});
-    InstallUpdateResultsDisplay(previous);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "rbframework/Date.h"
 #include "rbframework/Locale.h"
 #include "rbframework/RunLoop.h"
+#include "support/HookGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
@@ -47,9 +48,6 @@ public:
         rb::String title, text, url;
         bool checkRunning = false;
     };
-    RecordingResults() : previous_(InstallUpdateResultsDisplay(this)) {}
-    ~RecordingResults() override { InstallUpdateResultsDisplay(previous_); }
-
     void ShowModal(const rb::String& title, const rb::String& text,
                    const rb::String& url) override {
         shown.push_back({title, text, url, App().updateCheckinProgress});
@@ -61,7 +59,8 @@ public:
     std::vector<std::string>* log = nullptr;
 
 private:
-    UpdateResultsDisplay* previous_;
+    // The checker shows its results here while the object lives.
+    testsupport::HookGuard installed_{InstallUpdateResultsDisplay, this};
 };
 
 // A window that asked for a check and listens to its notifier.
@@ -335,12 +334,12 @@ TEST(VCLocales, TextsHaveEnglishDefaultsAndFollowTheLanguage) {
               "You have the latest available version of <?\?\?\?>.");
     EXPECT_EQ(VCLocales::kPreferencesWDUpdateFoundTEXT(), "a new version is available!");
 
-    auto previous =
-        rb::InstallTranslations({{"VCLocales.kPreferencesWDErrMsg1TEXT", "Pas de connexion."},
-                                 {"VCLocales.kPreferencesWDErrMsg8TEXT", "Erreur "}});
+    testsupport::HookGuard french(rb::InstallTranslations,
+                                  {{"VCLocales.kPreferencesWDErrMsg1TEXT", "Pas de connexion."},
+                                   {"VCLocales.kPreferencesWDErrMsg8TEXT", "Erreur "}});
     EXPECT_EQ(VCLocales::ErrorMessage(-1), "Pas de connexion.");
     EXPECT_EQ(VCLocales::ErrorMessage(7), "Erreur (7)");
-    rb::InstallTranslations(std::move(previous));
+    french.Restore();
     EXPECT_EQ(VCLocales::ErrorMessage(-1), "You are not connected to the Internet.");
 }
 

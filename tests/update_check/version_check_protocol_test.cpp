@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "rbframework/Clock.h"
+#include "support/HookGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RunLoopPump.h"
 #include "update_check/CheckSocket.h"
@@ -117,12 +118,12 @@ TEST_F(VersionCheckProtocolTest, FillsEmptySiteFieldsWithDefaults) {
     EXPECT_TRUE(std::string(VersionCheckClass::kMakerSiteHost).ends_with("example.com"));
 
     LoopbackHttpServer server(Script().ReadRequest().Send(Reply(VersionFile("200"))));
-    const VersionCheckServer previous =
-        VersionCheckClass::SetDefaultServer({LoopbackHttpServer::Host(), server.Port()});
+    testsupport::HookGuard defaultServer(VersionCheckClass::SetDefaultServer,
+                                         {LoopbackHttpServer::Host(), server.Port()});
     auto check = rb::New<RecordingCheck>();
     testsupport::SetScribletProduct(*check);
     check->CheckForUpdate();
-    VersionCheckClass::SetDefaultServer(previous);
+    defaultServer.Restore();
 
     EXPECT_EQ(check->siteHost, LoopbackHttpServer::Host());
     EXPECT_EQ(check->sitePort, server.Port());

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Date.h"
+#include "support/HostWindow.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
@@ -40,9 +41,7 @@ protected:
     void TearDown() override {
         app_.SetAutoCheckForUpdates(false);
         VersionCheckClass::SetDefaultServer({});
-        for (rb::Int32 i = rb::WindowCount() - 1; i >= 0; --i)
-            if (const rb::Ref<rb::Window> w = rb::WindowAt(i))
-                w->Close();
+        testsupport::CloseOpenWindows();
         PumpPasses();
     }
 

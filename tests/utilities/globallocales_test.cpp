@@ -2,6 +2,7 @@
 
 #include "utilities/GlobalLocales.h"
 #include "rbframework/Locale.h"
+#include "support/HookGuard.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ TEST(GlobalLocales, ConstantsAreLookedUpWithEnglishDefaults) {
     rb::TranslationTable german;
     for (const auto& r : rows)
         german[r.key] = rb::String("de:") + r.english;
-    const auto before = rb::InstallTranslations(german);
+    testsupport::HookGuard installed(rb::InstallTranslations, german);
     for (const auto& r : rows)
         EXPECT_EQ(r.get(), rb::String("de:") + r.english) << r.key;
-    rb::InstallTranslations(before);
+    installed.Restore();
     EXPECT_EQ(GlobalLocales::GetConstant(GlobalLocales::kFolder(), 2), "folders");
 }
 

@@ -1,6 +1,5 @@
 // GraphicModule: fitting pictures into boxes, dimming, the file round trips and text
 // widths.
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "support/RunLoopPump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -52,22 +52,12 @@ class GraphicModuleTest : public testsupport::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? old : "";
-        hadTmp_ = old != nullptr;
-        setenv("TMPDIR", temp_.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        environment_.Set("TMPDIR", temp_.Path());
     }
     int TempEntries() const { return temp_.Item()->Count(); }
 
     testsupport::TempFolder temp_;
-    std::string oldTmp_;
-    bool hadTmp_ = false;
+    testsupport::ScopedEnvironment environment_;
 };
 
 TEST_F(GraphicModuleTest, APictureThatFitsInOneDimensionIsReturnedItself) {
@@ -141,7 +131,7 @@ TEST_F(GraphicModuleTest, FormatCodesConvertTheResult) {
 }
 
 TEST_F(GraphicModuleTest, GetPictAndGetJpegWithoutATemporaryFileGiveTheCopy) {
-    setenv("TMPDIR", temp_.PathOf("missing").c_str(), 1);
+    environment_.Set("TMPDIR", temp_.PathOf("missing"));
     const auto p = Halves(6, 6);
     for (auto convert : {GraphicModule::GetPict, GraphicModule::GetJpeg}) {
         const auto copy = convert(p);

@@ -1,6 +1,5 @@
 // IconGetter: the icons of files and folders at their sizes, with masks, dimmed or in
 // the disabled look, and the temporary items of FolderIcon and FileIcon.
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "support/RunLoopPump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -44,19 +44,10 @@ class IconGetterTest : public testsupport::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
-        const char* old = std::getenv("TMPDIR");
-        hadTmp_ = old != nullptr;
-        oldTmp_ = old ? old : "";
-        setenv("TMPDIR", tmp_.Path().c_str(), 1);
+        environment_.Set("TMPDIR", tmp_.Path());
         folder_ = files_.Item();
         files_.WriteFile("note.txt", "hello");
         note_ = files_.ItemOf("note.txt");
-    }
-    void TearDown() override {
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
     }
 
     testsupport::TempFolder files_;
@@ -64,8 +55,7 @@ protected:
     Ref<rb::FolderItem> folder_;
     Ref<rb::FolderItem> note_;
     IconGetter icons_;
-    std::string oldTmp_;
-    bool hadTmp_ = false;
+    testsupport::ScopedEnvironment environment_;
 };
 
 TEST_F(IconGetterTest, EachMethodGivesANew32BitMaskedPictureOfItsSize) {
@@ -132,7 +122,7 @@ TEST_F(IconGetterTest, TemporaryItemsAreGoneAfterwardsAndTheirAbsenceRaises) {
     icons_.FolderIcon(32, true);
     icons_.FileIcon(32, false);
     EXPECT_EQ(tmp_.Item()->Count(), 0);
-    setenv("TMPDIR", tmp_.PathOf("missing").c_str(), 1);
+    environment_.Set("TMPDIR", tmp_.PathOf("missing"));
     EXPECT_THROW(icons_.FolderIcon(32, true), rb::NilObjectException);
     EXPECT_THROW(icons_.FileIcon(32, true), rb::NilObjectException);
 }

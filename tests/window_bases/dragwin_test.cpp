@@ -10,6 +10,7 @@
 #include "rbframework/MenuBar.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/TestInput.h"
+#include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(DragWinTest, FileCloseClosesTheWindowAndLetsTheCommandTravelOn) {
     // Bound as the windows bind it; the item is named "MENUFileClose".
     window->MenuCommands().Add("MenuFileClose", [this] { return window->MenuFileClose_Action(); });
     bool reachedApplication = false;
-    rb::InstallMenuTargetProvider([&] {
+    testsupport::HookGuard chain(rb::InstallMenuTargetProvider, [&] {
         std::vector<rb::MenuTarget> targets;
         targets.push_back(
             {{}, [&](const String& name) { return window->MenuCommands().Invoke(name); }});
@@ -163,7 +164,7 @@ TEST_F(DragWinTest, FileCloseClosesTheWindowAndLetsTheCommandTravelOn) {
         return targets;
     });
     rb::ChooseMenuItem(MainMenu()->FindItem("MENUFileClose"));
-    rb::InstallMenuTargetProvider({});
+    chain.Restore();
     EXPECT_TRUE(window->Closed());
     EXPECT_TRUE(reachedApplication);
     EXPECT_FALSE(MenuWindow::WindowMenu()->IsRegistered(*window));

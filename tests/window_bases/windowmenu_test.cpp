@@ -19,6 +19,7 @@
 #include "rbframework/Screen.h"
 #include "rbframework/Text.h"
 #include "rbframework/Window.h"
+#include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -59,9 +60,7 @@ protected:
         ASSERT_NE(menu, nullptr);
     }
     void TearDown() override {
-        for (Int32 i = rb::WindowCount() - 1; i >= 0; --i)
-            if (const Ref<rb::Window> w = rb::WindowAt(i))
-                w->Close();
+        testsupport::CloseOpenWindows();
         EXPECT_TRUE(PumpUntil([] { return rb::WindowCount() == 0; }));
         EXPECT_EQ(menu->WindowsCount(), 0);
     }

@@ -12,6 +12,7 @@
 #include "rbframework/MenuTestHooks.h"
 #include "rbframework/Screen.h"
 #include "rbframework/Window.h"
+#include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 #include "support/TestData.h"
 #include "window_bases/MenuWindow.h"
@@ -49,9 +50,7 @@ protected:
         rb::SetApplicationMenuBar(MainMenu());
     }
     void TearDown() override {
-        for (Int32 i = rb::WindowCount() - 1; i >= 0; --i)
-            if (const rb::Ref<rb::Window> w = rb::WindowAt(i))
-                w->Close();
+        testsupport::CloseOpenWindows();
         EXPECT_TRUE(PumpUntil([] { return rb::WindowCount() == 0; }));
     }
 

@@ -6,6 +6,7 @@
 #include "carbon/StandInFileManager.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Thread.h"
+#include "support/HookGuard.h"
 #include "support/PrivateBus.h"
 #include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
@@ -134,10 +135,10 @@ TEST_F(AppleEventsTest, ASendFromACooperativeThreadWaitsInThatThreadOnly) {
 TEST(AppleEventsWithoutBus, NoBusMeansNothingIsDelivered) {
     testsupport::EnsureEventLoop();
     testsupport::TempFolder temp;
-    carbon::testhooks::UseBus("unix:path=" + temp.PathOf("no-bus-here"));
+    testsupport::HookGuard bus(carbon::testhooks::UseBus, "unix:path=" + temp.PathOf("no-bus-here"),
+                               "");
     auto event = carbon::NewAppleEvent("misc", "actv", carbon::kFinderSignature);
     EXPECT_FALSE(event->Send());
-    carbon::testhooks::UseBus("");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "rbframework/Picture.h"
 #include "rbframework/System.h"
 #include "rbframework/Window.h"
+#include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -334,7 +335,7 @@ TEST(DragStart, StartDragHandsTheDragOverWithItsImageAndRectangle) {
 
     DragItemMBS* started = nullptr;
     bool answer = true;
-    const auto previous = mbs::InstallDragStarter([&](DragItemMBS& drag) {
+    testsupport::HookGuard starter(mbs::InstallDragStarter, [&](DragItemMBS& drag) {
         started = &drag;
         return answer;
     });
@@ -349,7 +350,6 @@ TEST(DragStart, StartDragHandsTheDragOverWithItsImageAndRectangle) {
     answer = false; // dropped nowhere
     EXPECT_FALSE(item->StartDrag(300, 200, 0, 290, 195, 0, 0));
     EXPECT_EQ(item->Lasterror(), mbs::kDragErrUserCanceled);
-    mbs::InstallDragStarter(previous);
 }
 
 TEST(DragStart, TheImageIsShownTranslucentAtItsOffsetFromThePointer) {
@@ -390,9 +390,9 @@ TEST(DragStart, TheImageIsShownTranslucentAtItsOffsetFromThePointer) {
     // Without an image the item rectangle is outlined, the pointer where it was.
     DragItemMBS plain;
     plain.Create();
-    mbs::InstallDragStarter([](DragItemMBS&) { return false; });
+    testsupport::HookGuard cancelled(mbs::InstallDragStarter, [](DragItemMBS&) { return false; });
     plain.StartDrag(110, 57, 0, 100, 50, 40, 16);
-    mbs::InstallDragStarter({});
+    cancelled.Restore();
     Int32 hotX = 0, hotY = 0;
     const auto outline = mbs::DragTest::ShownImage(plain, hotX, hotY);
     ASSERT_NE(outline, nullptr);
@@ -414,7 +414,7 @@ TEST(DragStart, AStartedDragDropsOnAWindowOfTheApplication) {
     RecordingTracker tracker(log);
     tracker.AttachWindow(*window);
     receiver.AttachWindow(*window);
-    const auto previous = mbs::InstallDragStarter([&](DragItemMBS& drag) {
+    testsupport::HookGuard starter(mbs::InstallDragStarter, [&](DragItemMBS& drag) {
         // The drag is ours: what the platform would do with it, here by hand.
         SimulatedDrag simulated(
             std::shared_ptr<DragItemMBS>(std::shared_ptr<DragItemMBS>(), &drag));
@@ -425,7 +425,7 @@ TEST(DragStart, AStartedDragDropsOnAWindowOfTheApplication) {
     EXPECT_TRUE(item->StartDrag(0, 0, 0, 0, 0, 0, 0));
     ASSERT_NE(receiver.item, nullptr);
     EXPECT_EQ(receiver.item->FlavorDataAsString(1, Code("NtRw")), "4;0");
-    mbs::InstallDragStarter(previous);
+    starter.Restore();
     window->Close();
 }
 

@@ -1,11 +1,13 @@
 // The kit's standard folders as this platform's XDG and system folders.
-#include <cstdlib>
-#include <map>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "mbs/StandardFolders.h"
 #include "rbframework/FolderItem.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -17,21 +19,7 @@ class StandardFolders : public testsupport::TempFolderTest {
 protected:
     void SetUp() override {
         home = temp.MakeFolder("home");
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DESKTOP_DIR",
-              "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_MUSIC_DIR", "XDG_PICTURES_DIR",
-              "XDG_VIDEOS_DIR", "XDG_TEMPLATES_DIR", "XDG_PUBLICSHARE_DIR"}) {
-            if (const char* value = std::getenv(name))
-                saved[name] = value;
-            ::unsetenv(name);
-        }
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    void TearDown() override {
-        for (const char* name : {"HOME", "XDG_MUSIC_DIR", "XDG_DATA_HOME"})
-            ::unsetenv(name);
-        for (const auto& [name, value] : saved)
-            ::setenv(name.c_str(), value.c_str(), 1);
+        environment.UseHome(home);
     }
 
     static std::vector<std::string> Paths(rb::Int32 domain, FolderType type) {
@@ -42,11 +30,11 @@ protected:
     }
 
     std::string home;
-    std::map<std::string, std::string> saved;
+    testsupport::ScopedEnvironment environment;
 };
 
 TEST_F(StandardFolders, TheUserDomainIsTheHomeFolderWithItsXdgFolders) {
-    ::setenv("XDG_MUSIC_DIR", (temp.Path() + "/elsewhere/Tunes").c_str(), 1);
+    environment.Set("XDG_MUSIC_DIR", temp.Path() + "/elsewhere/Tunes");
     using V = std::vector<std::string>;
     struct Case {
         FolderType type;
@@ -81,7 +69,7 @@ TEST_F(StandardFolders, TheUserDomainIsTheHomeFolderWithItsXdgFolders) {
 }
 
 TEST_F(StandardFolders, ALibraryFolderNamedTwiceIsListedOnce) {
-    ::setenv("XDG_DATA_HOME", (home + "/.local").c_str(), 1);
+    environment.Set("XDG_DATA_HOME", home + "/.local");
     EXPECT_EQ(Paths(mbs::kUserDomain, FolderType::Library),
               (std::vector<std::string>{home + "/.config", home + "/.local", home + "/.cache"}));
 }
@@ -104,7 +92,7 @@ TEST_F(StandardFolders, TheSystemsFoldersBelongToTheSystemDomainsAndTheRootStand
 }
 
 TEST_F(StandardFolders, WithoutAHomeFolderTheUsersFoldersAreMissing) {
-    ::unsetenv("HOME");
+    environment.Unset("HOME");
     if (mbs::CurrentUserFolderMBS(mbs::kUserDomain))
         GTEST_SKIP() << "the user database names a home folder";
     EXPECT_TRUE(Paths(mbs::kUserDomain, FolderType::Library).empty());

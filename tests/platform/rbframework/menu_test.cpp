@@ -21,6 +21,8 @@
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "support/HookGuard.h"
+#include "support/RecordingApplication.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -144,14 +146,11 @@ protected:
         rb::SetApplicationMenuBar(bar);
         for (FakeTarget* t : {&control, &window_, &app})
             t->log = &log;
-        previousProvider = rb::InstallMenuTargetProvider(
-            [this] { return std::vector<rb::MenuTarget>{control.AsTarget(), window_.AsTarget(), app.AsTarget()}; });
         ASSERT_TRUE(MenuTest::ShowHostWindow());
         MenuTest::SetFieldText("");
     }
     void TearDown() override {
         MenuTest::DismissOpenMenu();
-        rb::InstallMenuTargetProvider(previousProvider);
         rb::SetApplicationMenuBar(nullptr);
     }
 
@@ -172,7 +171,10 @@ protected:
     rb::Ref<RecordingItem> notes, reveal;
     FakeTarget control{"control"}, window_{"window"}, app{"app"};
     std::vector<std::string> log;
-    rb::MenuTargetProvider previousProvider;
+    // The chain of targets; tests that replace it have the one before put back.
+    testsupport::HookGuard targets{rb::InstallMenuTargetProvider, [this] {
+        return std::vector<rb::MenuTarget>{control.AsTarget(), window_.AsTarget(), app.AsTarget()};
+    }};
 };
 
 TEST(MenuItemTest, TheTreeOfItems) {
@@ -468,19 +470,14 @@ TEST_F(MenuBarTest, ChooseMenuItemFromCode) {
     EXPECT_FALSE(rb::ChooseMenuItem(nullptr));
 }
 
-class QuittingApp : public rb::Application {
+class QuittingApp : public testsupport::RecordingApplication {
 public:
     int cancelCloseAsked = 0;
-    std::vector<rb::String> unhandled;
 
 protected:
     bool Event_CancelClose() override {
         ++cancelCloseAsked;
         return true; // keep the test program running
-    }
-    bool Event_UnhandledException(const rb::RuntimeException& error) override {
-        unhandled.push_back(error.Message());
-        return true;
     }
 };
 
@@ -498,8 +495,8 @@ TEST_F(MenuBarTest, QuitAsksTheApplicationAndHandlerErrorsAreReported) {
                                             }}};
     });
     ASSERT_TRUE(MenuTest::TypeKeys("Cmd+O"));
-    ASSERT_EQ(application.unhandled.size(), 1u);
-    EXPECT_EQ(application.unhandled[0], "no window");
+    ASSERT_EQ(application.errors.size(), 1u);
+    EXPECT_EQ(application.errors[0], "no window");
     EXPECT_THROW(rb::ChooseMenuItem(bar->FindItem("MENUFileOpen")), rb::NilObjectException)
         << "from code the exception reaches the caller";
 }

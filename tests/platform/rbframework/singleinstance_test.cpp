@@ -14,6 +14,7 @@
 #include "rbframework/Application.h"
 #include "rbframework/SingleInstance.h"
 #include "support/ChildProcess.h"
+#include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
 
@@ -60,17 +61,12 @@ void LeaveStaleSocket(const std::string& path) {
 
 class SingleInstanceTest : public testsupport::TempFolderTest {
 protected:
-    void SetUp() override {
-        testsupport::EnsureEventLoop();
-        socketPath = temp.PathOf("scriblet.sock");
-        previous_ = SingleInstance::InstallSocketName(socketPath);
-    }
-    void TearDown() override { SingleInstance::InstallSocketName(previous_); }
+    void SetUp() override { testsupport::EnsureEventLoop(); }
 
-    std::string socketPath;
+    std::string socketPath = temp.PathOf("scriblet.sock");
 
 private:
-    rb::String previous_;
+    testsupport::HookGuard socketName_{SingleInstance::InstallSocketName, socketPath};
 };
 
 TEST_F(SingleInstanceTest, ASecondLaunchHandsTheReopenRequestToTheRunningCopy) {
@@ -160,13 +156,12 @@ TEST_F(SingleInstanceTest, ASocketOfAnotherUserIsNeverUsed) {
 }
 
 TEST(SingleInstance, TheSocketIsNamedAfterTheProgramAndTheUser) {
-    const rb::String previous = SingleInstance::InstallSocketName("");
+    testsupport::HookGuard socketName(SingleInstance::InstallSocketName, "");
     const SingleInstance instance("scriblet");
     const rb::String name = instance.SocketName();
     const rb::String tail = "/scriblet-" + std::to_string(::getuid());
     ASSERT_GE(name.size(), tail.size());
     EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
-    SingleInstance::InstallSocketName(previous);
 }
 
 } // namespace

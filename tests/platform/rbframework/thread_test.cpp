@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "rbframework/Application.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
+#include "support/RecordingApplication.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -252,19 +252,8 @@ TEST_F(ThreadTest, DestroyingARunningThreadKillsIt) {
     PumpPasses(); // nothing left to resume
 }
 
-class RecordingApp : public rb::Application {
-public:
-    std::vector<rb::String> errors;
-
-protected:
-    bool Event_UnhandledException(const rb::RuntimeException& error) override {
-        errors.push_back(error.Message());
-        return true;
-    }
-};
-
 TEST_F(ThreadTest, AnExceptionEscapingTheBodyEndsTheThreadAndIsReported) {
-    RecordingApp app;
+    testsupport::RecordingApplication app;
     rb::Timer passes;
     int passCount = 0;
     passes.Action = [&](rb::Timer&) { ++passCount; };

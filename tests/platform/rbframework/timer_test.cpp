@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "rbframework/Application.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Timer.h"
+#include "support/RecordingApplication.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -227,19 +227,8 @@ TEST_F(TimerTest, DoesNotFireAgainWhileItsOwnActionWaits) {
     EXPECT_EQ(maxDepth, 1);
 }
 
-class RecordingApp : public rb::Application {
-public:
-    std::vector<rb::String> errors;
-
-protected:
-    bool Event_UnhandledException(const rb::RuntimeException& error) override {
-        errors.push_back(error.Message());
-        return true;
-    }
-};
-
 TEST_F(TimerTest, AnExceptionFromTheActionIsReportedAndTheTimerGoesOn) {
-    RecordingApp app;
+    testsupport::RecordingApplication app;
     rb::Timer timer;
     int fired = 0;
     timer.Action = [&](rb::Timer&) {

@@ -7,6 +7,7 @@
 #include "rbframework/SpecialFolder.h"
 #include "rbframework/Volumes.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 
@@ -103,12 +104,11 @@ TEST(SpecialFolders, FollowTheXdgVariables) {
     home.WriteFile(".config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
                                              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
                                              "XDG_MUSIC_DIR=\"/srv/music\"\n");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    ::setenv("HOME", home.Path().c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("XDG_DOCUMENTS_DIR");
-    ::setenv("TMPDIR", home.Path().c_str(), 1);
+    testsupport::ScopedEnvironment environment;
+    environment.Set("HOME", home.Path());
+    environment.Unset("XDG_CONFIG_HOME");
+    environment.Unset("XDG_DOCUMENTS_DIR");
+    environment.Set("TMPDIR", home.Path());
 
     EXPECT_EQ(SpecialFolder::Home()->NativePath(), home.Path());
     EXPECT_EQ(PreferencesFolder()->NativePath(), home.PathOf(".config"));
@@ -116,7 +116,7 @@ TEST(SpecialFolders, FollowTheXdgVariables) {
     EXPECT_EQ(SpecialFolder::Music()->NativePath(), "/srv/music");
     EXPECT_EQ(SpecialFolder::Pictures()->NativePath(), home.PathOf("Pictures"));
     EXPECT_EQ(TemporaryFolder()->NativePath(), home.Path());
-    ::setenv("XDG_CONFIG_HOME", "/etc/elsewhere", 1);
+    environment.Set("XDG_CONFIG_HOME", "/etc/elsewhere");
     EXPECT_EQ(PreferencesFolder()->NativePath(), "/etc/elsewhere");
 
     const auto scratch = GetTemporaryFolderItem();
@@ -124,10 +124,6 @@ TEST(SpecialFolders, FollowTheXdgVariables) {
     EXPECT_TRUE(scratch->Exists());
     EXPECT_EQ(scratch->Parent()->NativePath(), home.Path());
     EXPECT_NE(GetTemporaryFolderItem()->NativePath(), scratch->NativePath());
-
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("TMPDIR");
-    ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 } // namespace

@@ -17,29 +17,26 @@
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
 namespace {
 
 using rb::Int32;
 using rb::String;
-using Log = std::vector<String>;
+using Log = testsupport::EventLog;
 namespace input = rb::testinput;
+using testsupport::EventAt;
 using testsupport::PumpPasses;
 using testsupport::PumpUntil;
 
-String At(const char* what, Int32 x, Int32 y) {
-    return String(what) + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-}
-
-// A window that writes its events into a log shared with its controls.
-class LoggingWindow : public rb::Window {
+// A window that writes all its events into the log shared with its controls, and by
+// default declines presses.
+class LoggingWindow : public testsupport::HostWindow {
 public:
-    explicit LoggingWindow(Log& log) : log(log) { SetBounds(100, 120, 300, 200); }
+    explicit LoggingWindow(Log& log) : HostWindow(log, 100, 120, 300, 200) { takeMouse = false; }
 
-    Log& log;
     bool cancelClose = false;
-    bool takeMouse = false;
     bool takeKeys = false;
     std::function<void()> onOpen;
     Int32 paintedWidth = -1, paintedHeight = -1;
@@ -59,12 +56,12 @@ protected:
         paintedWidth = g.Width();
         paintedHeight = g.Height();
     }
-    bool Event_MouseDown(Int32 x, Int32 y) override {
-        log.push_back(At("Window.MouseDown", x, y));
-        return takeMouse;
+    void Event_MouseDrag(Int32 x, Int32 y) override {
+        log.push_back(EventAt("Window.MouseDrag", x, y));
     }
-    void Event_MouseDrag(Int32 x, Int32 y) override { log.push_back(At("Window.MouseDrag", x, y)); }
-    void Event_MouseUp(Int32 x, Int32 y) override { log.push_back(At("Window.MouseUp", x, y)); }
+    void Event_MouseUp(Int32 x, Int32 y) override {
+        log.push_back(EventAt("Window.MouseUp", x, y));
+    }
     bool Event_KeyDown(const String& key) override {
         log.push_back("Window.KeyDown(" + key + ")");
         return takeKeys;
@@ -80,14 +77,14 @@ template <class C> rb::Ref<C> Logged(Log& log, const String& name, bool takesPre
     control->Open = [&log, name] { log.push_back(name + ".Open"); };
     control->Close = [&log, name] { log.push_back(name + ".Close"); };
     control->MouseDown = [&log, name, takesPress](Int32 x, Int32 y) {
-        log.push_back(At((name + ".MouseDown").c_str(), x, y));
+        log.push_back(EventAt(name + ".MouseDown", x, y));
         return takesPress;
     };
     control->MouseDrag = [&log, name](Int32 x, Int32 y) {
-        log.push_back(At((name + ".MouseDrag").c_str(), x, y));
+        log.push_back(EventAt(name + ".MouseDrag", x, y));
     };
     control->MouseUp = [&log, name](Int32 x, Int32 y) {
-        log.push_back(At((name + ".MouseUp").c_str(), x, y));
+        log.push_back(EventAt(name + ".MouseUp", x, y));
     };
     return control;
 }
