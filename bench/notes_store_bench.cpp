@@ -1,5 +1,6 @@
 // The notes store against the player's own limits: a notes tree of 1,000 notes in 50
-// folders, and a note at the 4,000-byte limit holding 20 links.
+// folders, and a note at the 4,000-byte limit holding 20 links; and the note reader
+// against foreign notes of up to 64 KB.
 //
 //   build/bench/notes_store_bench
 #include <unistd.h>
@@ -164,6 +165,47 @@ void BM_StripTags(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * contents.size()));
 }
 BENCHMARK(BM_StripTags)->Unit(benchmark::kMicrosecond);
+
+// Foreign notes the reader must take in time linear in their size, well under 10 ms:
+// one 3.9 KB line of "line<br>" (marks without closing elements), 600 "x<br>" and then
+// 40 links on one line, and a note of 64 KB with a link and an element on every line.
+std::string LongLineOfBreaks() {
+    std::string line;
+    while (line.size() < 3900)
+        line += "line<br>";
+    return line;
+}
+
+std::string BreaksThenLinks() {
+    std::string line;
+    for (int i = 0; i < 600; ++i)
+        line += "x<br>";
+    for (int i = 0; i < 40; ++i)
+        line += "<A HREF=\"/Folder/Note " + std::to_string(i) + ".txt\">note " + std::to_string(i) +
+                "</A> ";
+    return line;
+}
+
+std::string Note64KB() {
+    std::string text = "\xEF\xBB\xBF<TITLE>Long note</TITLE>\n";
+    for (int i = 0; text.size() < 64 * 1024; ++i)
+        text += "Line " + std::to_string(i) + " links to <A HREF=\"ipod:music?artist=A" + std::to_string(i) +
+                "\">an artist</A>, says <B>something</B><br> and goes on.\n";
+    return text;
+}
+
+void BM_StripTagsOf(benchmark::State& state, const std::string& contents) {
+    auto note = rb::New<iPodNote>(nullptr, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(note->StripTags(contents));
+    state.counters["links"] = static_cast<double>(note->Links.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * contents.size()));
+}
+BENCHMARK_CAPTURE(BM_StripTagsOf, line_of_breaks_3_9KB, LongLineOfBreaks())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StripTagsOf, breaks_then_40_links, BreaksThenLinks())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StripTagsOf, note_64KB, Note64KB())->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -28,8 +28,11 @@ void FileEncodingChecker::GuessFileEncoding(const rb::Ref<rb::FolderItem>& file)
         return;
     const rb::Bytes head = stream->Read(4);
     stream->Close();
+    GuessEncoding(head);
+}
 
-    const auto at = [&head](std::size_t i) { return i < head.size() ? int(head[i]) : -1; };
+void FileEncodingChecker::GuessEncoding(const rb::Bytes& head) {
+    const auto at = [&head](std::size_t i) { return i < head.size() && i < 4 ? int(head[i]) : -1; };
     const auto starts = [&](std::initializer_list<int> bytes) {
         std::size_t i = 0;
         for (const int b : bytes)
@@ -37,6 +40,8 @@ void FileEncodingChecker::GuessFileEncoding(const rb::Ref<rb::FolderItem>& file)
                 return false;
         return true;
     };
+    LittleEndian = false;
+    BomLen = 0;
     if (starts({0xEF, 0xBB, 0xBF})) {
         Enc = rb::Encodings::UTF8();
         BomLen = 3;
@@ -54,7 +59,7 @@ void FileEncodingChecker::GuessFileEncoding(const rb::Ref<rb::FolderItem>& file)
     } else if (starts({0x00, 0x00, 0xFE, 0xFF})) {
         Enc = rb::Encodings::UCS4();
         BomLen = 4;
-    } else if (head.raw().find('\0') != std::string::npos) {
+    } else if (at(0) == 0 || at(1) == 0 || at(2) == 0 || at(3) == 0) {
         Enc = rb::Encodings::UTF16();
     } else {
         Enc = rb::Encodings::UTF8();
@@ -62,18 +67,33 @@ void FileEncodingChecker::GuessFileEncoding(const rb::Ref<rb::FolderItem>& file)
 }
 
 rb::String FileEncodingChecker::EncodedString(const rb::Ref<rb::FolderItem>& file, rb::TextEncoding target) {
-    if (!target)
-        target = rb::Encodings::UTF8();
     GuessFileEncoding(file);
+    Lossless = true;
     const auto stream = file ? file->OpenAsBinaryFile(false) : nullptr;
     if (!stream)
         throw rb::NilObjectException("The file cannot be opened for reading");
-    if (HasBOM())
-        stream->Read(BomLen);
-    const rb::Bytes rest = stream->Read(stream->Length() - stream->Position());
+    const rb::Bytes bytes = stream->Read(stream->Length());
     stream->Close();
-    rb::String text = rb::DefineEncoding(rest, DecodingEncoding(*this));
-    if (target != rb::Encodings::UTF8())
+    return DecodedString(bytes, target);
+}
+
+rb::String FileEncodingChecker::DecodedString(const rb::Bytes& bytes, rb::TextEncoding target) {
+    if (!target)
+        target = rb::Encodings::UTF8();
+    GuessEncoding(bytes);
+    const rb::Bytes rest(bytes.raw().substr(static_cast<std::size_t>(BomLen)));
+    rb::String text = Decode(rest, DecodingEncoding(*this), Lossless);
+    if (target != rb::Encodings::UTF8()) {
+        Lossless = Lossless && rb::CanEncode(text, target);
         text = rb::DefineEncoding(rb::ConvertEncoding(text, target), target);
+    }
     return text;
+}
+
+rb::String FileEncodingChecker::Decode(const rb::Bytes& bytes, rb::TextEncoding encoding, bool& lossless) {
+    if (!encoding || encoding == rb::Encodings::UTF8()) {
+        lossless = true;
+        return rb::DefineUTF8OrLatin1(bytes);
+    }
+    return rb::DefineEncoding(bytes, encoding, &lossless);
 }

@@ -9,6 +9,7 @@
 #include "notes_store/FileEncodingChecker.h"
 #include "notes_store/FolderItemExtensions.h"
 #include "notes_store/FoldersManagement.h"
+#include "notes_store/NoteMarkup.h"
 #include "utilities/GlobalFunctions.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
@@ -27,11 +28,9 @@ namespace {
 
 const char* const kByteOrderMark = "\xEF\xBB\xBF";
 const char* const kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">";
-
-// Keeps `value` within [low, high].
-rb::Int32 Clamp(rb::Int64 value, rb::Int32 low, rb::Int32 high) {
-    return static_cast<rb::Int32>(std::clamp<rb::Int64>(value, low, high));
-}
+// The read error reported for a note whose bytes are not valid in their encoding (beyond
+// the platform's file error codes).
+constexpr rb::Int32 kErrorUndecodable = 200;
 
 } // namespace
 
@@ -82,7 +81,7 @@ bool iPodNote::SetName(const rb::String& newName) {
     // The text is written back as UTF-8: a declaration of another encoding would make
     // the next Read take those bytes in that encoding, so every declaration goes (its
     // line end stays, as Read leaves it, so the note reads as before).
-    text = StripEncodingTag(iPodModule::StripTagValue(text, "TITLE"));
+    text = StripEncodingTag(NoteMarkup::StripElements(text, "TITLE"));
     // A declared note keeps its byte-order mark as its first character; the rewrite
     // has no mark, and one left in the text would land after the new title line.
     if (text.rfind(kByteOrderMark, 0) == 0)
@@ -147,61 +146,6 @@ rb::Ref<ScribletClass> iPodNote::RootPod() {
 
 // --- Writing ---------------------------------------------------------------------
 
-rb::String iPodNote::BuildBody(const rb::String& text) {
-    // Each link becomes a start tag at Start and an end tag at Start + Len. Links are
-    // taken in Start order (ties in their order in Links); a link that starts inside an
-    // earlier one is nested in it, and cut to end with it when it would reach past it.
-    // For links that do not overlap this is the text with each link's range replaced
-    // by its element.
-    const std::u32string chars = rb::ToCodePoints(text);
-    const rb::Int32 length = static_cast<rb::Int32>(chars.size());
-    struct Range {
-        rb::Int32 start;
-        rb::Int32 end;
-        const iPodLink* link;
-    };
-    std::vector<Range> ranges;
-    for (const auto& link : Links) {
-        if (!link)
-            continue;
-        const rb::Int32 start = Clamp(link->Start, 0, length);
-        ranges.push_back({start, Clamp(rb::Int64(link->Start) + link->Len, start, length), link.get()});
-    }
-    std::stable_sort(ranges.begin(), ranges.end(),
-                     [](const Range& a, const Range& b) { return a.start < b.start; });
-
-    std::u32string out;
-    out.reserve(chars.size() + ranges.size() * 32);
-    rb::Int32 position = 0;
-    std::vector<Range> open;
-    const auto copyTo = [&](rb::Int32 end) {
-        out.append(chars, static_cast<std::size_t>(position), static_cast<std::size_t>(end - position));
-        position = end;
-    };
-    const auto closeTop = [&] {
-        copyTo(open.back().end);
-        out += rb::ToCodePoints("</" + open.back().link->Tag + ">");
-        open.pop_back();
-    };
-    for (Range range : ranges) {
-        while (!open.empty() && open.back().end <= range.start)
-            closeTop();
-        if (!open.empty())
-            range.end = std::min(range.end, open.back().end);
-        copyTo(range.start);
-        rb::String startTag = "<" + range.link->Tag;
-        if (!range.link->Link.empty())
-            startTag += " " + range.link->Link;
-        out += rb::ToCodePoints(startTag + ">");
-        open.push_back(range);
-        rb::YieldToRunLoop();
-    }
-    while (!open.empty())
-        closeTop();
-    copyTo(length);
-    return rb::FromCodePoints(out);
-}
-
 bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 number) {
     if (!mNoteFile)
         return false;
@@ -221,7 +165,20 @@ bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 
     }
     if (!mNowPlaying)
         content += kNowPlayingLine + rb::EndOfLine();
-    content += BuildBody(text);
+    // The body gives the run loop a turn after each link, and the editor may change
+    // Links meanwhile: the write holds the links it started with to its end, and takes
+    // each one's tag and attribute text when it comes to it.
+    std::vector<rb::Ref<iPodLink>> held;
+    std::vector<NoteMarkup::Span> spans;
+    for (const auto& link : Links) {
+        if (!link)
+            continue;
+        held.push_back(link);
+        spans.push_back({link->Start, link->Len});
+    }
+    content += NoteMarkup::Compose(text, spans, [&](std::size_t i) {
+        return std::make_pair(held[i]->Tag, held[i]->Link);
+    });
     return ReplaceFileContents(rb::Bytes::FromText(content));
 }
 
@@ -281,7 +238,8 @@ rb::TextEncoding iPodNote::DeclaredEncoding(std::string_view name) {
     for (const Entry& entry : table)
         if (rb::TextEquals(name, entry.name))
             return TextEncoding(entry.id);
-    return {};
+    // Any other encoding the system converts ("koi8-r", "windows-1252"...).
+    return rb::GetInternetTextEncoding(name);
 }
 
 bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
@@ -298,20 +256,31 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
         return failed(in->LastErrorCode());
     in->Close();
 
-    // The declaration is ASCII: look for it in the bytes taken one character each.
-    const rb::TextEncoding declared =
-        DeclaredEncoding(GetEncodingTag(rb::DefineEncoding(bytes, rb::Encodings::ISOLatin1())));
+    // The declaration is ASCII: look for it in the bytes after a byte-order mark, taken
+    // one character each. It counts only at the start of the file (GetEncodingTag), so
+    // a title or a body that holds one is text like any other.
+    std::string_view afterMark = bytes.raw();
+    if (afterMark.starts_with(kByteOrderMark))
+        afterMark.remove_prefix(3);
+    const rb::String declaredName =
+        GetEncodingTag(rb::DefineEncoding(rb::Bytes(std::string(afterMark)), rb::Encodings::ISOLatin1()));
+    const rb::TextEncoding declared = DeclaredEncoding(declaredName);
+    bool lossless = true;
     if (declared) {
-        text = rb::DefineEncoding(bytes, declared); // a byte-order mark stays as U+FEFF
-        return true;
-    }
-    // No declaration, or one of an encoding not in the table: detect as for any note.
-    try {
+        text = FileEncodingChecker::Decode(bytes, declared, lossless); // a mark stays as U+FEFF
+    } else {
         FileEncodingChecker checker;
-        text = checker.EncodedString(mNoteFile, rb::Encodings::UTF8());
-    } catch (const rb::RuntimeException&) {
-        return failed(mNoteFile->LastErrorCode());
+        text = checker.DecodedString(bytes);
+        // A declared encoding that no converter here knows: ASCII reads the same in any
+        // encoding a declaration can be written in, other bytes would be guessed at.
+        lossless = checker.Lossless &&
+                   (declaredName.empty() || std::all_of(afterMark.begin(), afterMark.end(), [](char c) {
+                        return static_cast<unsigned char>(c) < 0x80;
+                    }));
     }
+    // Text that lacks what some bytes held is never shown to be saved over the note.
+    if (!lossless)
+        return failed(kErrorUndecodable);
     return true;
 }
 
@@ -334,72 +303,30 @@ rb::String iPodNote::Read() {
 }
 
 rb::String iPodNote::StripTags(const rb::String& input) {
-    rb::String text = iPodModule::StripTagValue(input, "TITLE");
-    text = StripEncodingTag(text);
-    if (rb::TextEquals(iPodModule::GetMetaValue(text, "NowPlaying"), "false"))
+    NoteMarkup::Note note = NoteMarkup::Parse(input);
+    if (note.nowPlayingOff)
         mNowPlaying = false;
-    text = iPodModule::StripMetaValue(text, "NowPlaying");
-    Links.clear();
-
-    rb::RegEx element;
-    // (the pattern is split only so that "??(" is not read as a trigraph)
-    element.SearchPattern = "<([A-Z][A-Z0-9]*)\\b\\s?" "?(.*)>(.*)</\\1>\\n?";
-    element.Options.Greedy = false;
+    // Built aside and put in place at once: the parse gives the run loop turns.
+    std::vector<rb::Ref<iPodLink>> links;
+    links.reserve(note.elements.size());
     const rb::Ref<iPodNote> self = weak_from_this().lock();
-    while (const auto match = element.Search(text)) {
-        const rb::Int32 elementStart = match->SubExpressionStart(0);
-        const rb::Int32 elementEnd = elementStart + match->SubExpressionLength(0);
-        const rb::Int32 innerStart = match->SubExpressionStart(3);
-        const rb::Int32 innerLength = match->SubExpressionLength(3);
-        const rb::Int32 innerEnd = innerStart + innerLength;
-        const rb::String linked = match->SubExpressionString(3);
-
-        // Links found earlier may hold this element (it was nested in their text):
-        // carry their ranges over the removal of its tags.
-        const auto map = [&](rb::Int32 x) -> rb::Int32 {
-            if (x <= elementStart)
-                return x;
-            if (x <= innerStart)
-                return elementStart;
-            if (x <= innerEnd)
-                return x - (innerStart - elementStart);
-            if (x <= elementEnd)
-                return elementStart + innerLength;
-            return x - (elementEnd - elementStart - innerLength);
-        };
-        for (const auto& link : Links) {
-            const rb::Int32 start = map(link->Start);
-            link->Len = map(link->Start + link->Len) - start;
-            link->Start = start;
-        }
-
-        text = rb::Left(text, elementStart) + linked + rb::Mid(text, elementEnd + 1);
+    for (NoteMarkup::Element& element : note.elements) {
         auto link = rb::New<iPodLink>(self);
-        link->Tag = match->SubExpressionString(1);
-        link->Link = match->SubExpressionString(2);
-        link->Start = elementStart;
-        link->Value = linked;
-        link->Len = innerLength;
-        Links.push_back(link);
-        rb::YieldToRunLoop();
+        link->Tag = std::move(element.tag);
+        link->Link = std::move(element.attributes);
+        link->Start = element.start;
+        link->Len = element.length;
+        link->Value = std::move(element.value);
+        links.push_back(std::move(link));
     }
-
-    // Every range inside the final text, in Start order (an outer link first).
-    const rb::Int32 length = rb::Len(text);
-    std::erase_if(Links, [length](const rb::Ref<iPodLink>& link) { return link->Start > length; });
-    for (const auto& link : Links) {
-        link->Start = std::max(link->Start, 0);
-        link->Len = Clamp(link->Len, 0, length - link->Start);
-    }
-    std::stable_sort(Links.begin(), Links.end(),
-                     [](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) { return a->Start < b->Start; });
-    return text;
+    Links = std::move(links);
+    return std::move(note.text);
 }
 
 // --- Markup ----------------------------------------------------------------------
 
 rb::String iPodNote::GetTagValue(std::string_view text, std::string_view name) {
-    return iPodModule::GetTagValue(text, name);
+    return NoteMarkup::FirstElementValue(text, name);
 }
 
 rb::String iPodNote::StripEncodingTag(std::string_view text) {
@@ -414,5 +341,7 @@ rb::String iPodNote::GetEncodingTag(std::string_view text) {
     rb::RegEx re;
     re.SearchPattern = "<\\?xml encoding=\"(.*)\"\\?>";
     const auto match = re.Search(text);
-    return match ? match->SubExpressionString(1) : rb::String();
+    // Where the note format puts it: first in the file, after a byte-order mark if any.
+    const rb::Int32 start = text.starts_with(kByteOrderMark) ? 1 : 0;
+    return match && match->SubExpressionStart(0) == start ? match->SubExpressionString(1) : rb::String();
 }

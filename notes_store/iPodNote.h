@@ -12,8 +12,11 @@
 // stand and nothing follows it.
 //
 // Read accepts besides: any byte-order mark or none (FileEncodingChecker), an encoding
-// declaration <?xml encoding="name"?> naming the encoding of the bytes, TITLE elements,
-// declarations and now-playing elements anywhere, and elements of any name.
+// declaration <?xml encoding="name"?> naming the encoding of the bytes (honoured only
+// first in the file, after a byte-order mark if any; any encoding the system converts),
+// TITLE elements, declarations and now-playing elements anywhere, and elements of any
+// name. What is markup and how links are read is NoteMarkup's (NoteMarkup.h): reading a
+// note, saving what was read and reading again gives the same text, links and title.
 //
 // Safety of the file: a note is never truncated in place. Write and SetName write the
 // new content to a temporary dot-file in the note's folder (invisible, no note
@@ -25,7 +28,10 @@
 //
 // A note whose file cannot be read is reported ("Read error: " and the code), reads
 // as "" and refuses to be written until a later Read succeeds, so it is never shown
-// empty and saved over; its Name falls back to the file's display name.
+// empty and saved over; its Name falls back to the file's display name. So is a note
+// whose bytes are not valid in their encoding, since its text would lack them: text
+// read as UTF-8 always decodes (a stray byte is read as Latin 1), other encodings
+// need not.
 //
 // Create notes with rb::New<iPodNote>: links refer back to their note weakly.
 #include <memory>
@@ -81,10 +87,12 @@ public:
 
     // --- The note file -----------------------------------------------------------
     // Writes the note (format above) with `text` as body, every link of Links put back
-    // over its range. The title line carries `title` and, when number > 0, a blank
-    // and the number. Links are taken in Start order; a range outside the text is cut
-    // to the text. Refused in the folder error dialog when the file is locked (code 4)
-    // or may not be changed (code 3). False when nothing was written.
+    // over its range (NoteMarkup::Compose: by Start, an enclosing link first, a link
+    // that starts inside another cut to end with it; a range outside the text is cut
+    // to the text). The title line carries `title` and, when number > 0, a blank and
+    // the number. The write holds the links Links had when it began, whatever the run
+    // loop does to Links meanwhile. Refused in the folder error dialog when the file is
+    // locked (code 4) or may not be changed (code 3). False when nothing was written.
     bool Write(const rb::String& text, const rb::String& title, rb::Int32 number);
     // The note's plain text; rebuilds Links and may set mNowPlaying to false. A note
     // without a file gives "" and keeps its Links. A file that cannot be read is
@@ -94,28 +102,31 @@ public:
     bool ReadFailed() const { return mReadFailed; }
     // The plain text of a note's decoded text: TITLE elements, encoding declarations
     // and now-playing elements removed, each link element replaced by its linked text
-    // and recorded in Links (rebuilt). Every link range lies inside the result.
+    // and recorded in Links (rebuilt), as NoteMarkup::Parse reads them. Every link
+    // range lies inside the result, and Write then Read gives the same text and links.
     rb::String StripTags(const rb::String& text);
 
-    // The value of the first element `name` in `text`; "" when none.
+    // The value of the first element `name` in `text`; "" when none. Linear in the
+    // length of the text.
     static rb::String GetTagValue(std::string_view text, std::string_view name);
     // `text` without any encoding declaration (the line end after one stays).
     static rb::String StripEncodingTag(std::string_view text);
-    // The encoding name of the first encoding declaration; "" when none.
+    // The encoding name of the encoding declaration that begins `text` (after a
+    // byte-order mark, if any); "" when the text does not begin with one.
     static rb::String GetEncodingTag(std::string_view text);
-    // The encoding of a declared name, ignoring case; none for a name it does not know.
+    // The encoding of a declared name, ignoring case: the note format's table, else any
+    // encoding the system converts; none for a name neither knows.
     static rb::TextEncoding DeclaredEncoding(std::string_view name);
 
-    // The note's links in Start order, ranges not overlapping except where one element
-    // was nested inside another. Kept in step with the text by the note editor.
+    // The note's links in the order Write puts them back (Start order, an enclosing
+    // link first); as Read gives them, nested or apart, never crossing. Kept in step
+    // with the text by the note editor.
     std::vector<rb::Ref<iPodLink>> Links;
     // False once a Read found <meta name="NowPlaying" content="false">; Write then
     // writes that line. Nothing sets it back to true.
     bool mNowPlaying = true;
 
 private:
-    // The plain-text body with the links put back as elements.
-    rb::String BuildBody(const rb::String& text);
     // Writes `bytes` over the note file through a temporary file (see above); reports
     // a failure with kWriteError. False on failure.
     bool ReplaceFileContents(const rb::Bytes& bytes);
@@ -123,7 +134,7 @@ private:
     // change is reported in the file error dialog.
     bool MayChangeFile();
     // The decoded text of the file as Read takes it (declaration or byte-order mark);
-    // false when the file cannot be read, with `errorCode` set.
+    // false when the file cannot be read or decoded, with `errorCode` set.
     bool ReadDecoded(rb::String& text, rb::Int32& errorCode);
     void ReportReadError(rb::Int32 code);
 

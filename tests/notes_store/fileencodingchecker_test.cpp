@@ -52,6 +52,46 @@ TEST_F(TempFolderTest, DetectionByByteOrderMarkOrZeroByte) {
     }
 }
 
+// Text read as UTF-8 keeps every byte (a stray one is read as Latin 1); bytes that
+// are not valid in another encoding are replaced, and Lossless says so.
+TEST_F(TempFolderTest, NoByteIsLostUnnoticed) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        bool lossless;
+    } rows[] = {
+        {"Latin 1 without a mark", "caf\xE9 cr\xE8me", "caf\xC3\xA9 cr\xC3\xA8me", true},
+        {"UTF-8 mark and a stray byte", "\xEF\xBB\xBF\xE9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},
+        {"a UTF-8 sequence cut off at the end", "ab\xE6\x97", "ab\xC3\xA6\xC2\x97", true},
+        {"UTF-16 lone surrogate", std::string("\xFE\xFF\xD8\0", 4), r, false},
+        {"UTF-16 odd length", std::string("\xFF\xFE" "A\0B", 5), "A" + r, false},
+        {"UTF-16 without a mark, odd length", std::string("\0A\0", 3), "A" + r, false},
+        {"UCS-4 out of range", std::string("\0\0\xFE\xFF\0\x11\0\0", 8), r, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        temp.WriteFile("note.txt", row.bytes);
+        FileEncodingChecker fromFile;
+        EXPECT_EQ(fromFile.EncodedString(temp.ItemOf("note.txt")), row.text);
+        EXPECT_EQ(fromFile.Lossless, row.lossless);
+        // The same from the bytes themselves.
+        FileEncodingChecker fromBytes;
+        EXPECT_EQ(fromBytes.DecodedString(Bytes(row.bytes)), row.text);
+        EXPECT_EQ(fromBytes.Lossless, row.lossless);
+        EXPECT_EQ(fromBytes.Enc, fromFile.Enc);
+        EXPECT_EQ(fromBytes.BomLen, fromFile.BomLen);
+        EXPECT_EQ(fromBytes.LittleEndian, fromFile.LittleEndian);
+    }
+    // A target that cannot hold a character loses it too.
+    FileEncodingChecker checker;
+    EXPECT_EQ(checker.DecodedString(Bytes("caf\xC3\xA9"), Encodings::ASCII()), "caf?");
+    EXPECT_FALSE(checker.Lossless);
+    EXPECT_EQ(checker.DecodedString(Bytes("caf\xC3\xA9"), Encodings::ISOLatin1()), "caf\xC3\xA9");
+    EXPECT_TRUE(checker.Lossless);
+}
+
 TEST_F(TempFolderTest, EachGuessStartsAfresh) {
     temp.WriteFile("a.txt", std::string("\xFF\xFE\0\0", 4));
     FileEncodingChecker checker;

@@ -1,5 +1,6 @@
-// The note item: the note file format read and written byte for byte, the rename, the
-// copy, and how a note survives failures of the disk.
+// The note item: the note file format read and written byte for byte, saving what was
+// read changing nothing, the rename, the copy, and how a note survives failures of the
+// disk and changes to its links during a write.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +16,14 @@
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "notes_store/iPodTypes.h"
+#include "rbframework/Clock.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
-#include "support/RecordingDialogService.h"
+#include "rbframework/Timer.h"
 #include "support/FileSizeLimit.h"
+#include "support/RecordingDialogService.h"
+#include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
 #include "support/TestData.h"
 
@@ -58,6 +62,31 @@ rb::Ref<iPodLink> MakeLink(const rb::Ref<iPodNote>& note, const std::string& tag
 }
 
 using testsupport::FileSizeLimit;
+
+// What the editor shows of a note: its text, links and title.
+struct NoteReading {
+    std::string text;
+    std::string title;
+    std::vector<std::tuple<std::string, std::string, int, int>> links; // tag, link, start, len
+    bool nowPlaying = true;
+    bool operator==(const NoteReading&) const = default;
+};
+
+void PrintTo(const NoteReading& r, std::ostream* out) {
+    *out << "text \"" << r.text << "\", title \"" << r.title << "\", now playing " << r.nowPlaying << ", links";
+    for (const auto& [tag, link, start, len] : r.links)
+        *out << " <" << tag << " " << link << ">@" << start << "+" << len;
+}
+
+NoteReading ReadNote(const rb::Ref<iPodNote>& note) {
+    NoteReading r;
+    r.text = note->Read();
+    r.title = note->Name();
+    for (const auto& link : note->Links)
+        r.links.emplace_back(link->Tag, link->Link, link->Start, link->Len);
+    r.nowPlaying = note->mNowPlaying;
+    return r;
+}
 
 class NoteTest : public testsupport::TempFolderTest {
 protected:
@@ -103,9 +132,9 @@ TEST_F(NoteTest, WritesTheWorkedExampleByteForByteAndReadsItBack) {
 // and expected.txt (the file after the editor writes it back: Read, then Write with
 // the note's Name and number 0). The note is stored as "note.txt".
 TEST_F(NoteTest, ReadWriteRoundTripsMatchTheFixtures) {
-    const char* cases[] = {"worked_example",  "unknown_elements",     "nested_elements",
-                           "no_title",        "several_titles",       "macroman_declaration",
-                           "utf16_bom",       "crlf_lines",           "declaration_with_bom"};
+    const char* cases[] = {"worked_example",       "unknown_elements", "nested_elements", "no_title",
+                           "several_titles",       "macroman_declaration", "utf16_bom", "crlf_lines",
+                           "declaration_with_bom", "crossed_elements", "joined_declaration"};
     for (const char* c : cases) {
         SCOPED_TRACE(c);
         auto note = NoteWith("note.txt", Fixture(c, "input.txt"));
@@ -186,6 +215,17 @@ TEST_F(NoteTest, StripTagsFindsElementsAsThePlayerDoes) {
          {{"A", 0, 5, "HREF=\"/o\""}, {"B", 2, 1, ""}}},
         {"the attribute text ends at the first fitting \">\"", "<A HREF=\"a>b\">t</A>", "b\">t",
          {{"A", 0, 4, "HREF=\"a"}}},
+        {"a line end after the name is no blank", "<B\n>x</B>", "<B\n>x</B>", {}},
+        {"markup joined by taking out an element is taken out too", "<B>x</<I></I>B>y", "xy",
+         {{"B", 0, 1, ""}, {"I", 1, 0, ""}}},
+        {"crossed elements nest: the later is cut to end with the earlier",
+         "<A HREF=\"/a\">x<B>y</A>z</B>", "xyz", {{"A", 0, 2, "HREF=\"/a\""}, {"B", 1, 1, ""}}},
+        {"of two that start together the enclosing one comes first", "<A HREF=\"/a\"><B>y</A>z</B>", "yz",
+         {{"B", 0, 2, ""}, {"A", 0, 1, "HREF=\"/a\""}}},
+        {"an empty element comes before one that starts with it", "<B><A></A>x</B>", "x",
+         {{"A", 0, 0, ""}, {"B", 0, 1, ""}}},
+        {"inside an element of the same name both end together",
+         "<A HREF=\"/1\"><A HREF=\"/2\">x</A>y</A>", "xy", {{"A", 0, 1, "HREF=\"/2\""}, {"A", 0, 1, "HREF=\"/1\""}}},
         {"empty", "", "", {}},
     };
     for (const Case& c : cases) {
@@ -204,6 +244,68 @@ TEST_F(NoteTest, StripTagsFindsElementsAsThePlayerDoes) {
         }
         EXPECT_TRUE(note->mNowPlaying);
     }
+}
+
+// Whatever a note holds, saving what was read changes nothing the editor shows: the
+// text, the links and the title read back the same.
+TEST_F(NoteTest, ReadWriteReadGivesBackWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string text; // what the note reads as
+    };
+    const Case cases[] = {
+        {"a declaration joined by taking out the now-playing line",
+         "<?xml encoding=\"UTF-16\"<meta name=\"NowPlaying\" content=\"false\">\n?>Hello world", "Hello world"},
+        {"a title joined by taking out the now-playing line",
+         "<TITLE>T<meta name=\"NowPlaying\" content=\"x\">\n</TITLE>body", "body"},
+        {"a now-playing line joined by taking out another",
+         "<meta name=\"NowPlaying\" cont<meta name=\"NowPlaying\" content=\"\">\nent=\"<A HREF=\"/a\">a</A>\">b",
+         "a</A>\">b"},
+        {"a closing element joined by taking out an element", "<B>x</<I></I>B>y", "xy"},
+        {"crossed elements", "<A HREF=\"/a.txt\"><B>y</A>z</B>", "yz"},
+        {"elements that cross", "<A HREF=\"/a.txt\">x<B>y</A>z</B>", "xyz"},
+        {"an element inside one of the same name", "<A HREF=\"/1\">x<A HREF=\"/2\">y</A>z</A>", "xyz"},
+        {"two of the same name that start together", "<A HREF=\"/1\"><A HREF=\"/2\">x</A>y</A>", "xy"},
+        {"an empty link before a link", "<A HREF=\"/y\"></A><A>y</A>", "y"},
+        {"a start tag broken by a line end", "<A HREF=\"/y\"><A\n>x</A>", "<A HREF=\"/y\"><A\n>x</A>"},
+        {"a start tag ended by the closing element of another", "<B </A><A>x</B>y</A>", "<B x</B>y</A>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto note = NoteWith("note.txt", c.contents);
+        const NoteReading before = ReadNote(note);
+        EXPECT_EQ(before.text, c.text);
+        ASSERT_TRUE(note->Write(before.text, before.title, 0));
+        EXPECT_EQ(ReadNote(rb::New<iPodNote>(temp.ItemOf("note.txt"), root)), before)
+            << "written: " << ReadFile(temp.PathOf("note.txt"));
+    }
+}
+
+// The editor may change the links from a timer while a write gives the run loop its
+// turns: the write goes on with the links it began with, never with freed ones.
+TEST_F(NoteTest, WriteHoldsTheLinksItBeganWithWhileTheRunLoopChangesThem) {
+    testsupport::EnsureEventLoop();
+    rb::TestClock clock;
+    auto note = rb::New<iPodNote>(temp.ItemOf("n.txt"), root);
+    note->Links = {MakeLink(note, "A", 0, 5, "HREF=\"/a.txt\""), MakeLink(note, "B", 6, 5, "")};
+    bool replaced = false;
+    rb::Timer editor;
+    editor.SetPeriod(0);
+    editor.Action = [&](rb::Timer&) {
+        note->Links.clear(); // the links the write began with go, unless it holds them
+        for (int i = 0; i < 2; ++i)
+            note->Links.push_back(MakeLink(note, "Z", 0, 1, "HREF=\"/z.txt\""));
+        replaced = true;
+    };
+    editor.SetMode(rb::Timer::ModeSingle);
+    clock.Advance(1000); // a new tick: the write's first turn of the run loop fires the timer
+
+    ASSERT_TRUE(note->Write("Hello World", "", 0));
+    EXPECT_TRUE(replaced) << "the timer did not fire during the write";
+    EXPECT_EQ(ReadFile(temp.PathOf("n.txt")), kBOM + "<A HREF=\"/a.txt\">Hello</A> <B>World</B>");
+    ASSERT_EQ(note->Links.size(), 2u);
+    EXPECT_EQ(note->Links[0]->Tag, "Z");
 }
 
 TEST_F(NoteTest, NowPlayingIsSetOffOnlyByFalse) {

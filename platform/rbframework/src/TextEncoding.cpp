@@ -10,13 +10,19 @@
 //                               practice holds (plain "SHIFT_JIS" would turn every
 //                               backslash into a yen sign). Apple's vertical-form and
 //                               one-byte additions (0x80, 0xA0, 0xFD-0xFF) are not mapped.
-//   Mac Chinese Simp, EUC-CN -> read with "GBK", written with "EUC-CN". GBK holds all of
-//                               GB2312 at the same byte values, so every EUC-CN file reads
-//                               the same, and text is only ever written in GB2312 proper.
+//   Mac Chinese Simp, EUC-CN -> "GBK". GBK holds all of GB2312 at the same byte values,
+//                               so every EUC-CN file reads the same, and text in GB2312
+//                               is written as EUC-CN bytes.
 //   Mac Chinese Trad, Big5   -> "BIG5".
-//   Mac Korean, EUC-KR       -> read with "CP949" (Unified Hangul Code, the EUC-KR
-//                               superset), written with "EUC-KR".
+//   Mac Korean, EUC-KR       -> "CP949" (Unified Hangul Code, the EUC-KR superset, at
+//                               the same byte values for every EUC-KR character).
+// Each is written with the table it is read with: a character read from a file is
+// written back in a form that reads as the same character (writing EUC-CN or EUC-KR
+// proper would turn every GBK or UHC character read into "?").
 // Apple's one-byte additions of the Chinese and Korean Mac encodings are not mapped either.
+//
+// Any other encoding the system's iconv knows is a System encoding, converted by
+// iconv both ways under its own name.
 #include "rbframework/TextEncoding.h"
 
 #include <iconv.h>
@@ -52,23 +58,20 @@ String ReplaceAllB(std::string_view s, std::string_view find, std::string_view w
     return out;
 }
 
-struct IconvNames {
-    const char* decode;
-    const char* encode;
-};
-
-IconvNames IconvFor(Id id) {
-    switch (id) {
-    case Id::MacRoman: return {"MACINTOSH", "MACINTOSH"};
+// The iconv converter of an encoding converted through iconv, both ways.
+String IconvFor(const TextEncoding& encoding) {
+    switch (encoding.id()) {
+    case Id::MacRoman: return "MACINTOSH";
     case Id::MacJapanese:
-    case Id::ShiftJIS: return {"CP932", "CP932"};
+    case Id::ShiftJIS: return "CP932";
     case Id::MacChineseSimp:
-    case Id::EUC_CN: return {"GBK", "EUC-CN"};
+    case Id::EUC_CN: return "GBK";
     case Id::MacChineseTrad:
-    case Id::Big5: return {"BIG5", "BIG5"};
+    case Id::Big5: return "BIG5";
     case Id::MacKorean:
-    case Id::EUC_KR: return {"CP949", "EUC-KR"};
-    default: return {nullptr, nullptr};
+    case Id::EUC_KR: return "CP949";
+    case Id::System: return encoding.InternetName();
+    default: return {};
     }
 }
 
@@ -123,21 +126,32 @@ bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_vie
     return clean;
 }
 
-String DecodeUtf8(std::string_view bytes) {
+// UTF-8 where valid; each other byte becomes U+FFFD, or with `latin1` the Latin 1
+// character of its value. `clean` is cleared when a byte was replaced.
+String DecodeUtf8(std::string_view bytes, bool& clean, bool latin1 = false) {
     String out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto d = detail::DecodeAt(bytes, i);
-        if (d.valid)
+        if (d.valid) {
             out.append(bytes.substr(i, d.len));
-        else
+        } else if (latin1) {
+            detail::AppendUtf8(out, static_cast<unsigned char>(bytes[i]));
+        } else {
             out += kReplacementUtf8;
+            clean = false;
+        }
         i += d.len;
     }
     return out;
 }
 
-String DecodeUtf16(std::string_view b, bool bigEndian) {
+String DecodeUtf8(std::string_view bytes) {
+    bool clean = true;
+    return DecodeUtf8(bytes, clean);
+}
+
+String DecodeUtf16(std::string_view b, bool bigEndian, bool& clean) {
     if (b.size() >= 2) { // a mark of the other byte order switches to it
         const auto b0 = static_cast<unsigned char>(b[0]), b1 = static_cast<unsigned char>(b[1]);
         if (bigEndian && b0 == 0xFF && b1 == 0xFE)
@@ -163,17 +177,18 @@ String DecodeUtf16(std::string_view b, bool bigEndian) {
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF)
-            detail::AppendUtf8(out, kReplacement);
-        else
-            detail::AppendUtf8(out, u);
+        const bool lone = u >= 0xD800 && u <= 0xDFFF;
+        detail::AppendUtf8(out, lone ? kReplacement : u);
+        clean = clean && !lone;
     }
-    if (i < b.size()) // odd trailing byte
+    if (i < b.size()) { // odd trailing byte
         detail::AppendUtf8(out, kReplacement);
+        clean = false;
+    }
     return out;
 }
 
-String DecodeUcs4(std::string_view b, bool bigEndian) {
+String DecodeUcs4(std::string_view b, bool bigEndian, bool& clean) {
     auto unit = [&](std::size_t i) -> char32_t {
         char32_t v = 0;
         for (int k = 0; k < 4; ++k) {
@@ -191,10 +206,14 @@ String DecodeUcs4(std::string_view b, bool bigEndian) {
     std::size_t i = 0;
     for (; i + 3 < b.size(); i += 4) {
         const char32_t v = unit(i);
-        detail::AppendUtf8(out, (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) ? kReplacement : v);
+        const bool invalid = v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
+        detail::AppendUtf8(out, invalid ? kReplacement : v);
+        clean = clean && !invalid;
     }
-    if (i < b.size())
+    if (i < b.size()) {
         detail::AppendUtf8(out, kReplacement);
+        clean = false;
+    }
     return out;
 }
 
@@ -233,11 +252,11 @@ Bytes EncodeUcs4(std::string_view text, bool be) {
 
 // Encodes into a one-byte or multi-byte legacy encoding; `clean` tells whether every
 // character had a form there.
-Bytes EncodeLegacy(std::string_view text, Id id, bool* clean) {
+Bytes EncodeLegacy(std::string_view text, const TextEncoding& encoding, bool* clean) {
     std::string out;
     bool ok = true;
-    if (id == Id::ASCII || id == Id::Latin1) {
-        const char32_t max = id == Id::ASCII ? 0x7F : 0xFF;
+    if (encoding.id() == Id::ASCII || encoding.id() == Id::Latin1) {
+        const char32_t max = encoding.id() == Id::ASCII ? 0x7F : 0xFF;
         for (std::size_t i = 0; i < text.size();) {
             const auto d = detail::DecodeAt(text, i);
             if (d.valid && d.cp <= max) {
@@ -249,8 +268,8 @@ Bytes EncodeLegacy(std::string_view text, Id id, bool* clean) {
             i += d.len;
         }
     } else {
-        const Bytes ucs4 = EncodeUcs4(id == Id::MacRoman ? ReplaceAllB(text, kAppleLogo, kIconvAppleLogo) : String(text), false);
-        Iconv cd(IconvFor(id).encode, "UCS-4LE");
+        const Bytes ucs4 = EncodeUcs4(encoding.id() == Id::MacRoman ? ReplaceAllB(text, kAppleLogo, kIconvAppleLogo) : String(text), false);
+        Iconv cd(IconvFor(encoding).c_str(), "UCS-4LE");
         if (!cd.ok()) {
             ok = false;
             out.assign(static_cast<std::size_t>(Len(text)), '?');
@@ -312,9 +331,38 @@ constexpr NameRow kNames[] = {
     {"EUC-KR", Id::EUC_KR},
 };
 
+// A name that iconv takes as an encoding and nothing more: no "//" suffixes (options
+// such as TRANSLIT or IGNORE), no paths, no blanks.
+bool IsPlainEncodingName(std::string_view name) {
+    if (name.empty() || name.size() > 40)
+        return false;
+    for (const char c : name) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum && c != '-' && c != '_' && c != '.' && c != ':' && c != '+')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
+TextEncoding TextEncoding::System(std::string_view name) {
+    const String trimmed = Trim(name);
+    if (!IsPlainEncodingName(trimmed))
+        return {};
+    String upper;
+    for (const char c : trimmed)
+        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (!Iconv("UTF-8", upper.c_str()).ok() || !Iconv(upper.c_str(), "UCS-4LE").ok())
+        return {};
+    TextEncoding encoding(Id::System);
+    encoding.systemName_ = std::move(upper);
+    return encoding;
+}
+
 String TextEncoding::InternetName() const {
+    if (id_ == Id::System)
+        return systemName_;
     for (const auto& row : kNames)
         if (row.id == id_)
             return row.name;
@@ -347,41 +395,52 @@ TextEncoding GetInternetTextEncoding(std::string_view name) {
     for (const auto& row : kNames)
         if (TextEquals(trimmed, row.name))
             return TextEncoding(row.id);
-    return {};
+    return TextEncoding::System(trimmed);
 }
 
-String DefineEncoding(const Bytes& bytes, TextEncoding encoding) {
+String DefineEncoding(const Bytes& bytes, TextEncoding encoding, bool* lossless) {
     const std::string_view b = bytes.raw();
+    bool clean = true;
+    String out;
     switch (encoding.id()) {
     case Id::None:
-    case Id::UTF8: return DecodeUtf8(b);
-    case Id::UTF16BE: return DecodeUtf16(b, true);
-    case Id::UTF16LE: return DecodeUtf16(b, false);
-    case Id::UCS4BE: return DecodeUcs4(b, true);
-    case Id::UCS4LE: return DecodeUcs4(b, false);
+    case Id::UTF8: out = DecodeUtf8(b, clean); break;
+    case Id::UTF16BE: out = DecodeUtf16(b, true, clean); break;
+    case Id::UTF16LE: out = DecodeUtf16(b, false, clean); break;
+    case Id::UCS4BE: out = DecodeUcs4(b, true, clean); break;
+    case Id::UCS4LE: out = DecodeUcs4(b, false, clean); break;
     case Id::ASCII:
-    case Id::Latin1: {
-        String out;
+    case Id::Latin1:
         out.reserve(b.size());
         for (unsigned char c : b) {
-            if (encoding.id() == Id::ASCII && c >= 0x80)
+            if (encoding.id() == Id::ASCII && c >= 0x80) {
                 out += kReplacementUtf8;
-            else
+                clean = false;
+            } else {
                 detail::AppendUtf8(out, c);
+            }
         }
-        return out;
-    }
+        break;
     default: {
-        Iconv cd("UTF-8", IconvFor(encoding.id()).decode);
-        String out;
-        if (!cd.ok()) // the converter is missing from this system: read the bytes as UTF-8
-            return DecodeUtf8(b);
-        RunIconv(cd.get(), b, out, kReplacementUtf8, 1);
+        Iconv cd("UTF-8", IconvFor(encoding).c_str());
+        if (!cd.ok()) { // the converter is missing from this system: read the bytes as UTF-8
+            out = DecodeUtf8(b, clean);
+            break;
+        }
+        clean = RunIconv(cd.get(), b, out, kReplacementUtf8, 1);
         if (encoding.id() == Id::MacRoman)
-            return ReplaceAllB(out, kIconvAppleLogo, kAppleLogo);
-        return out;
+            out = ReplaceAllB(out, kIconvAppleLogo, kAppleLogo);
+        break;
     }
     }
+    if (lossless)
+        *lossless = clean;
+    return out;
+}
+
+String DefineUTF8OrLatin1(const Bytes& bytes) {
+    bool clean = true;
+    return DecodeUtf8(bytes.raw(), clean, true);
 }
 
 Bytes ConvertEncoding(std::string_view text, TextEncoding encoding) {
@@ -392,7 +451,7 @@ Bytes ConvertEncoding(std::string_view text, TextEncoding encoding) {
     case Id::UTF16LE: return EncodeUtf16(text, false);
     case Id::UCS4BE: return EncodeUcs4(text, true);
     case Id::UCS4LE: return EncodeUcs4(text, false);
-    default: return EncodeLegacy(text, encoding.id(), nullptr);
+    default: return EncodeLegacy(text, encoding, nullptr);
     }
 }
 
@@ -408,7 +467,7 @@ bool CanEncode(std::string_view text, TextEncoding encoding) {
     case Id::UCS4LE: return true;
     default: {
         bool clean = false;
-        const Bytes bytes = EncodeLegacy(text, encoding.id(), &clean);
+        const Bytes bytes = EncodeLegacy(text, encoding, &clean);
         // Several characters may share one form (Mac Roman's 0xBD is both the Greek
         // capital omega and the ohm sign): only a form that reads back as the same text counts.
         return clean && DefineEncoding(bytes, encoding) == text;

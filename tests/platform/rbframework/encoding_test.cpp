@@ -47,7 +47,9 @@ std::vector<Sample> Samples() {
 TEST(TextEncodings, EachEncodingWritesAndReadsItsSample) {
     for (const auto& s : Samples()) {
         EXPECT_EQ(ConvertEncoding(s.text, s.enc), s.bytes) << s.name;
-        EXPECT_EQ(DefineEncoding(s.bytes, s.enc), s.text) << s.name;
+        bool lossless = false;
+        EXPECT_EQ(DefineEncoding(s.bytes, s.enc, &lossless), s.text) << s.name;
+        EXPECT_TRUE(lossless) << s.name;
         EXPECT_TRUE(CanEncode(s.text, s.enc)) << s.name;
     }
 }
@@ -72,8 +74,56 @@ TEST(TextEncodings, InvalidBytesDecodeToReplacementCharacter) {
         {"EUC-KR bad lead", Encodings::EUC_KR(), B("\xFF" "a"), r + "a"},
         {"Big5 cut off", Encodings::Big5(), B("\xA4"), r},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(DefineEncoding(row.bytes, row.enc), row.want) << row.name;
+    for (const auto& row : rows) {
+        bool lossless = true;
+        EXPECT_EQ(DefineEncoding(row.bytes, row.enc, &lossless), row.want) << row.name;
+        EXPECT_FALSE(lossless) << row.name;
+    }
+}
+
+TEST(TextEncodings, UTF8OrLatin1KeepsEveryByte) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        String want;
+    } rows[] = {
+        {"valid UTF-8 unchanged", "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\xB5", "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\xB5"},
+        {"Latin 1", "caf\xE9 cr\xE8me", "caf\xC3\xA9 cr\xC3\xA8me"},
+        {"UTF-8 with one stray byte", "\xC3\xA9t\xE9", "\xC3\xA9t\xC3\xA9"},
+        {"a sequence cut off", "a\xE6\x97", "a\xC3\xA6\xC2\x97"},
+        {"overlong form and surrogate", "\xC0\xAF\xED\xA0\x80", "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xC2\x80"},
+        {"C1 range and zero byte", std::string("\x80\0\xFF", 3), std::string("\xC2\x80\0\xC3\xBF", 5)},
+        {"empty", "", ""},
+    };
+    for (const auto& row : rows) {
+        const String text = DefineUTF8OrLatin1(B(row.bytes));
+        EXPECT_EQ(text, row.want) << row.name;
+        EXPECT_TRUE(IsValidUTF8(text)) << row.name;
+    }
+}
+
+TEST(TextEncodings, TheSystemsOtherConvertersByName) {
+    const TextEncoding koi8 = GetInternetTextEncoding("koi8-r");
+    ASSERT_EQ(koi8.id(), TextEncoding::Id::System);
+    EXPECT_EQ(koi8.InternetName(), "KOI8-R");
+    EXPECT_EQ(koi8, TextEncoding::System(" KOI8-r "));
+    EXPECT_NE(koi8, TextEncoding::System("CP1252"));
+    const String privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"; // Привет
+    bool lossless = false;
+    EXPECT_EQ(DefineEncoding(B("\xF0\xD2\xC9\xD7\xC5\xD4"), koi8, &lossless), privet);
+    EXPECT_TRUE(lossless);
+    EXPECT_EQ(ConvertEncoding(privet, koi8), B("\xF0\xD2\xC9\xD7\xC5\xD4"));
+    EXPECT_TRUE(CanEncode(privet, koi8));
+    EXPECT_FALSE(CanEncode("\xE6\x97\xA5", koi8));
+    EXPECT_EQ(DefineEncoding(B("\x80"), GetInternetTextEncoding("windows-1252")), "\xE2\x82\xAC");
+    DefineEncoding(B("\x81"), GetInternetTextEncoding("windows-1252"), &lossless); // unassigned there
+    EXPECT_FALSE(lossless);
+    // The framework's own names keep their own encodings.
+    EXPECT_EQ(GetInternetTextEncoding("gb2312"), Encodings::EUC_CN());
+    // Only plain names: nothing that passes options or paths to the converter.
+    for (const char* name : {"klingon", "", "KOI8-R//TRANSLIT", "UTF-8//IGNORE", "../../tmp/KOI8-R", "KOI8 R",
+                             "KOI8-R;", "UTF-8aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})
+        EXPECT_TRUE(TextEncoding::System(name).IsNone()) << name;
 }
 
 TEST(TextEncodings, ByteOrderMarkStaysAsFirstCharacter) {
@@ -95,6 +145,57 @@ TEST(TextEncodings, CharactersTheTargetLacksBecomeQuestionMarks) {
     EXPECT_FALSE(CanEncode("\xC3\xA9", Encodings::ASCII()));
     EXPECT_FALSE(CanEncode("a\xFF", Encodings::UTF8()));
     EXPECT_TRUE(CanEncode("\xF0\x9F\x8E\xB5", Encodings::UTF16()));
+}
+
+// The encodings a note may declare, and the framework's names for the same converters.
+std::vector<std::pair<const char*, TextEncoding>> LegacyEncodings() {
+    return {
+        {"ASCII", Encodings::ASCII()},
+        {"Latin 1", Encodings::ISOLatin1()},
+        {"Mac Roman", Encodings::MacRoman()},
+        {"Mac Japanese", Encodings::MacJapanese()},
+        {"Shift_JIS", Encodings::ShiftJIS()},
+        {"Mac Chinese Simp", Encodings::MacChineseSimp()},
+        {"EUC-CN", Encodings::EUC_CN()},
+        {"Mac Chinese Trad", Encodings::MacChineseTrad()},
+        {"Big5", Encodings::Big5()},
+        {"Mac Korean", Encodings::MacKorean()},
+        {"EUC-KR", Encodings::EUC_KR()},
+    };
+}
+
+// An encoding is written with the table it is read with: every character it reads
+// from one or two bytes is written back so that it reads as the same character.
+TEST(TextEncodings, EveryCharacterAnEncodingReadsIsWrittenBackTheSame) {
+    const String replacement = "\xEF\xBF\xBD";
+    for (const auto& [name, enc] : LegacyEncodings()) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> sequences;
+        for (int b = 0; b < 256; ++b)
+            sequences.push_back(std::string(1, static_cast<char>(b)));
+        const bool oneByte = enc == Encodings::ASCII() || enc == Encodings::ISOLatin1() || enc == Encodings::MacRoman();
+        for (int lead = 0x81; !oneByte && lead < 0xFF; ++lead)
+            for (int trail = 0x40; trail < 0xFF; ++trail)
+                sequences.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        int characters = 0;
+        std::vector<String> changed;
+        for (const std::string& bytes : sequences) {
+            const String text = DefineEncoding(B(bytes), enc);
+            if (Len(text) != 1 || text == replacement)
+                continue;
+            ++characters;
+            if (DefineEncoding(ConvertEncoding(text, enc), enc) != text || !CanEncode(text, enc))
+                changed.push_back(text);
+        }
+        EXPECT_GT(characters, oneByte ? 127 : 5000);
+        EXPECT_TRUE(changed.empty()) << changed.size() << " characters change, the first "
+                                     << (changed.empty() ? String() : changed.front());
+    }
+    // The Unicode forms hold every character.
+    const String all = "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5\xEF\xBF\xBF\xF0\x9F\x8E\xB5\xF4\x8F\xBF\xBF";
+    for (const TextEncoding& enc : {Encodings::UTF8(), Encodings::UTF16BE(), Encodings::UTF16LE(),
+                                   Encodings::UCS4BE(), Encodings::UCS4LE()})
+        EXPECT_EQ(DefineEncoding(ConvertEncoding(all, enc), enc), all) << enc.InternetName();
 }
 
 TEST(TextEncodings, EveryMacRomanByteRoundTrips) {

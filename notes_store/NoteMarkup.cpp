@@ -1,0 +1,623 @@
+#include "notes_store/NoteMarkup.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+
+#include "rbframework/RegEx.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/Text.h"
+
+namespace NoteMarkup {
+
+namespace {
+
+using Chars = std::u32string;
+using CharsView = std::u32string_view;
+
+// A text that writing back and reading again does not give back is written and read
+// again, at most this many times, before it is given without its elements.
+constexpr int kStabilityRounds = 3;
+
+// --- Characters, as the framework's regular expressions see them ------------------
+// (Unicode properties, any line end): notes read as they did when the reader was a
+// regular expression.
+
+// Where "." stops.
+bool IsLineEnd(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// "\s".
+bool IsSpace(char32_t c) {
+    return c == 0x09 || c == 0x20 || IsLineEnd(c) || c == 0xA0 || c == 0x1680 || c == 0x180E ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Letters compared without regard to case; U+017F (long s) and U+212A (Kelvin sign)
+// are the only other characters that match an ASCII letter so.
+char32_t Fold(char32_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return c + ('a' - 'A');
+    if (c == 0x17F)
+        return 's';
+    if (c == 0x212A)
+        return 'k';
+    return c;
+}
+
+// "[A-Z]" and "[A-Z0-9]" without regard to case.
+bool IsNameLetter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0x17F || c == 0x212A;
+}
+bool IsNameChar(char32_t c) {
+    return IsNameLetter(c) || (c >= '0' && c <= '9');
+}
+
+// "\w": letters and digits of every script and "_". Characters outside ASCII are asked
+// of the regular expressions, once each.
+class WordChars {
+public:
+    bool operator()(char32_t c) {
+        if (c < 0x80)
+            return IsNameChar(c) || c == '_';
+        const auto [entry, added] = known_.try_emplace(c, false);
+        if (added) {
+            if (!test_) {
+                test_ = std::make_unique<rb::RegEx>();
+                test_->SearchPattern = "^\\w$";
+            }
+            entry->second = test_->Search(rb::Chr(static_cast<rb::UInt32>(c))) != nullptr;
+        }
+        return entry->second;
+    }
+
+private:
+    std::unordered_map<char32_t, bool> known_;
+    std::unique_ptr<rb::RegEx> test_;
+};
+
+// `literal` (ASCII) at `at`, letter case ignored.
+bool LiteralAt(CharsView text, std::size_t at, std::string_view literal) {
+    if (at > text.size() || text.size() - at < literal.size())
+        return false;
+    for (std::size_t i = 0; i < literal.size(); ++i)
+        if (Fold(text[at + i]) != Fold(static_cast<unsigned char>(literal[i])))
+            return false;
+    return true;
+}
+
+bool Contains(CharsView text, std::string_view literal) {
+    for (std::size_t at = text.find(static_cast<char32_t>(literal[0])); at != CharsView::npos;
+         at = text.find(static_cast<char32_t>(literal[0]), at + 1))
+        if (LiteralAt(text, at, literal))
+            return true;
+    return false;
+}
+
+// For each position of a text of `size` characters (and its end), the first position
+// at or after it where `holds` is true; `size` when there is none.
+template <class Test> std::vector<std::size_t> NextWhere(std::size_t size, Test holds) {
+    std::vector<std::size_t> next(size + 1, size);
+    for (std::size_t i = size; i-- > 0;)
+        next[i] = holds(i) ? i : next[i + 1];
+    return next;
+}
+
+std::vector<std::size_t> NextLineEnd(CharsView text) {
+    return NextWhere(text.size(), [&](std::size_t i) { return IsLineEnd(text[i]); });
+}
+
+// Positions 0..count-1 of which some are taken out: From(i) is the first one at or
+// after i still in, `count` when none. Each taken-out position points past itself and
+// lookups shorten the chains they walk, so a scan costs near-linear time in all.
+class Remaining {
+public:
+    explicit Remaining(std::size_t count) : next_(count + 1) {
+        std::iota(next_.begin(), next_.end(), 0);
+    }
+    std::size_t From(std::size_t i) {
+        std::size_t root = i;
+        while (next_[root] != root)
+            root = next_[root];
+        while (next_[i] != root) {
+            const std::size_t up = next_[i];
+            next_[i] = root;
+            i = up;
+        }
+        return root;
+    }
+    void TakeOut(std::size_t i) {
+        if (next_[i] == i)
+            next_[i] = i + 1;
+    }
+    bool In(std::size_t i) const { return next_[i] == i; }
+
+private:
+    std::vector<std::size_t> next_;
+};
+
+// A link element while the text is read: its range in the current text.
+struct Found {
+    Chars tag;
+    Chars attributes;
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// Takes out of `text` the characters for which `keep` is false; a range end that
+// stood inside them goes to where they stood.
+template <class Keep> void Compact(Chars& text, Keep keep, std::vector<Found>& found) {
+    std::vector<std::size_t> index(text.size() + 1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        index[i] = kept;
+        if (keep(i))
+            text[kept++] = text[i];
+    }
+    index[text.size()] = kept;
+    text.resize(kept);
+    for (Found& f : found) {
+        f.start = index[f.start];
+        f.end = index[f.end];
+    }
+}
+
+// A piece of markup found in the text: [begin, end), its value [valueBegin, valueEnd).
+struct Match {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t valueBegin;
+    std::size_t valueEnd;
+};
+
+bool TakeOut(Chars& text, const std::vector<Match>& matches, std::vector<Found>& found) {
+    if (matches.empty())
+        return false;
+    std::vector<char> out(text.size(), 0);
+    for (const Match& m : matches)
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(m.begin),
+                  out.begin() + static_cast<std::ptrdiff_t>(m.end), 1);
+    Compact(
+        text, [&](std::size_t i) { return !out[i]; }, found);
+    return true;
+}
+
+// After a match, one CR or LF (not both) goes with it where the reader says so.
+std::size_t WithLineEnd(CharsView text, std::size_t end) {
+    return end < text.size() && (text[end] == '\r' || text[end] == '\n') ? end + 1 : end;
+}
+
+// Markup that begins with `opening` (letter case ignored), found as a regular
+// expression's replace-all finds it: from the start, each search going on after the
+// last match. `at(begin, from)` gives the match that begins at `begin`, its opening
+// ending at `from`, or nothing.
+template <class At>
+std::vector<Match> FindEach(CharsView text, std::string_view opening, bool firstOnly, At at) {
+    std::vector<Match> matches;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!LiteralAt(text, i, opening))
+            continue;
+        if (const std::optional<Match> match = at(i, i + opening.size())) {
+            matches.push_back(*match);
+            if (firstOnly)
+                break;
+            i = match->end - 1;
+        }
+    }
+    return matches;
+}
+
+// <name\b[^>]*>(.*?)</name>: the start tag runs to the first ">" (over line ends too),
+// the value to the first closing element and holds no line end.
+std::vector<Match> FindNamed(CharsView text, std::string_view name, bool lineEnd, bool firstOnly,
+                             WordChars& isWord) {
+    const std::string closing = "</" + std::string(name) + ">";
+    if (!Contains(text, closing))
+        return {};
+    const std::size_t n = text.size();
+    const auto nextEnd = NextLineEnd(text);
+    const auto nextGt = NextWhere(n, [&](std::size_t i) { return text[i] == '>'; });
+    const auto nextClosing =
+        NextWhere(n, [&](std::size_t i) { return LiteralAt(text, i, closing); });
+    return FindEach(text, "<" + std::string(name), firstOnly,
+                    [&](std::size_t begin, std::size_t from) -> std::optional<Match> {
+                        if (from < n && isWord(text[from]))
+                            return std::nullopt;
+                        const std::size_t gt = nextGt[from];
+                        if (gt == n)
+                            return std::nullopt;
+                        const std::size_t close = nextClosing[gt + 1];
+                        if (close == n || nextEnd[gt + 1] < close)
+                            return std::nullopt;
+                        const std::size_t end = close + closing.size();
+                        return Match{begin, lineEnd ? WithLineEnd(text, end) : end, gt + 1, close};
+                    });
+}
+
+// <?xml encoding=.*\?>: up to the last "?>" of the line.
+std::vector<Match> FindDeclarations(CharsView text) {
+    static constexpr std::string_view kOpening = "<?xml encoding=";
+    if (!Contains(text, kOpening))
+        return {};
+    const std::size_t n = text.size();
+    const auto nextEnd = NextLineEnd(text);
+    // lastClose[i]: where the last "?>" that ends at or before i begins; n when none.
+    std::vector<std::size_t> lastClose(n + 1, n);
+    for (std::size_t i = 2; i <= n; ++i)
+        lastClose[i] = text[i - 2] == '?' && text[i - 1] == '>' ? i - 2 : lastClose[i - 1];
+    return FindEach(text, kOpening, false,
+                    [&](std::size_t begin, std::size_t from) -> std::optional<Match> {
+                        const std::size_t close = lastClose[nextEnd[from]];
+                        if (close == n || close < from)
+                            return std::nullopt;
+                        return Match{begin, close + 2, from, close};
+                    });
+}
+
+// <meta name="NowPlaying" content="(.*?)">: the value runs to the first "\">" and holds
+// no line end.
+std::vector<Match> FindNowPlaying(CharsView text, bool firstOnly) {
+    static constexpr std::string_view kOpening = "<meta name=\"NowPlaying\" content=\"";
+    if (!Contains(text, kOpening))
+        return {};
+    const std::size_t n = text.size();
+    const auto nextEnd = NextLineEnd(text);
+    const auto nextClose = NextWhere(
+        n, [&](std::size_t i) { return text[i] == '"' && i + 1 < n && text[i + 1] == '>'; });
+    return FindEach(text, kOpening, firstOnly,
+                    [&](std::size_t begin, std::size_t from) -> std::optional<Match> {
+                        const std::size_t close = nextClose[from];
+                        if (close == n || nextEnd[from] < close)
+                            return std::nullopt;
+                        return Match{begin, WithLineEnd(text, close + 2), from, close};
+                    });
+}
+
+Chars Folded(CharsView name) {
+    Chars folded(name);
+    for (char32_t& c : folded)
+        c = Fold(c);
+    return folded;
+}
+
+// One pass over the text for link elements, taken as if each were removed in turn,
+// from the first: the element that begins first in the text as it stands is the next.
+// An element's start tag runs from "<" and its name (one blank after the name skipped)
+// to the first ">", its linked text to the first closing element of its name; both on
+// one line. Characters a removal joins are not looked at again here: the caller reads
+// the text again until nothing more is found. Positions stay those of the text as it
+// came in; what is taken out is marked, and skipped by every lookup.
+bool TakeElements(Chars& text, std::vector<Found>& found, WordChars& isWord) {
+    if (text.find(U"</") == Chars::npos)
+        return false;
+    const std::size_t n = text.size();
+    const auto nextEnd = NextLineEnd(text);
+
+    // Every ">", and for each position the index of the first at or after it.
+    std::vector<std::size_t> gts;
+    for (std::size_t i = 0; i < n; ++i)
+        if (text[i] == '>')
+            gts.push_back(i);
+    std::vector<std::size_t> gtFrom(n + 1, gts.size());
+    for (std::size_t i = n, g = gts.size(); i-- > 0;) {
+        if (text[i] == '>')
+            --g;
+        gtFrom[i] = g;
+    }
+
+    // Every closing element "</name>", by folded name, and the one each ">" ends.
+    struct Closings {
+        std::vector<std::size_t> at;
+        Remaining left{0};
+    };
+    std::unordered_map<Chars, std::size_t> byName;
+    std::vector<Closings> closings;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::pair<std::size_t, std::size_t>> closingOfGt(gts.size(), {kNone, kNone});
+    for (std::size_t i = 0; i + 3 < n; ++i) {
+        if (text[i] != '<' || text[i + 1] != '/' || !IsNameLetter(text[i + 2]))
+            continue;
+        std::size_t j = i + 2;
+        while (j < n && IsNameChar(text[j]))
+            ++j;
+        if (j == n || text[j] != '>')
+            continue;
+        const auto [entry, added] =
+            byName.try_emplace(Folded(CharsView(text).substr(i + 2, j - i - 2)), closings.size());
+        if (added)
+            closings.emplace_back();
+        Closings& list = closings[entry->second];
+        closingOfGt[gtFrom[j]] = {entry->second, list.at.size()};
+        list.at.push_back(i);
+        i = j;
+    }
+    for (Closings& list : closings)
+        list.left = Remaining(list.at.size());
+
+    Remaining present(n);
+    Remaining gtLeft(gts.size());
+    const auto takeOutGt = [&](std::size_t g) {
+        gtLeft.TakeOut(g);
+        const auto [list, index] = closingOfGt[g];
+        if (list != kNone)
+            closings[list].left.TakeOut(index);
+    };
+    const auto collect = [&](std::size_t from, std::size_t to) {
+        Chars piece;
+        for (std::size_t x = present.From(from); x < to; x = present.From(x + 1))
+            piece += text[x];
+        return piece;
+    };
+
+    bool changed = false;
+    for (std::size_t p = present.From(0); p < n; p = present.From(p + 1)) {
+        if (text[p] != '<')
+            continue;
+        std::size_t q = present.From(p + 1);
+        if (q == n || !IsNameLetter(text[q]))
+            continue;
+        Chars tag;
+        for (; q < n && IsNameChar(text[q]); q = present.From(q + 1))
+            tag += text[q];
+        if (q < n && isWord(text[q]))
+            continue;
+        // One white-space character after the name is skipped, but never a line end:
+        // the writer puts a blank there, so an element that joined two lines would
+        // not read back as it was read.
+        const std::size_t attributesStart =
+            q < n && IsSpace(text[q]) && !IsLineEnd(text[q]) ? present.From(q + 1) : q;
+        const std::size_t g = gtLeft.From(gtFrom[attributesStart]);
+        if (g == gts.size())
+            break; // no ">" left: no element begins from here on
+        const std::size_t gt = gts[g];
+        if (nextEnd[attributesStart] < gt)
+            continue;
+        const auto name = byName.find(Folded(tag));
+        if (name == byName.end())
+            continue;
+        Closings& list = closings[name->second];
+        const auto first = std::lower_bound(list.at.begin(), list.at.end(), gt + 1);
+        const std::size_t c = list.left.From(static_cast<std::size_t>(first - list.at.begin()));
+        if (c == list.at.size())
+            continue;
+        const std::size_t close = list.at[c];
+        if (nextEnd[gt + 1] < close)
+            continue;
+
+        found.push_back({tag, collect(attributesStart, gt), gt + 1, close});
+        for (std::size_t x = p; x <= gt; ++x)
+            present.TakeOut(x);
+        takeOutGt(g);
+        const std::size_t closeEnd = close + tag.size() + 3;
+        for (std::size_t x = close; x < closeEnd; ++x)
+            present.TakeOut(x);
+        takeOutGt(gtFrom[closeEnd - 1]);
+        changed = true;
+        rb::YieldToRunLoop();
+        p = gt; // the search goes on with the linked text
+    }
+    if (changed)
+        Compact(
+            text, [&](std::size_t i) { return present.In(i); }, found);
+    return changed;
+}
+
+// The order in which the writer puts elements back and how it nests them: by start;
+// of those that start together an empty one first (it holds nothing, so what follows
+// is not put inside it), then the longer first, ties in their order. An element that
+// starts inside an earlier one is cut to end with it.
+struct Placed {
+    std::size_t index;
+    std::size_t start;
+    std::size_t end;
+};
+
+std::vector<Placed> Nest(std::vector<Placed> placed) {
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        const bool aEmpty = a.end == a.start;
+        const bool bEmpty = b.end == b.start;
+        if (aEmpty != bEmpty)
+            return aEmpty;
+        return a.end > b.end;
+    });
+    std::vector<std::size_t> openEnds;
+    for (Placed& p : placed) {
+        while (!openEnds.empty() && openEnds.back() <= p.start)
+            openEnds.pop_back();
+        if (!openEnds.empty())
+            p.end = std::min(p.end, openEnds.back());
+        openEnds.push_back(p.end);
+    }
+    return placed;
+}
+
+// A closing element closes the first open element of its name, so an element inside
+// another of the same name (letter case ignored) reads back as written only when both
+// end together: every enclosing one of that name, and every element between, is cut
+// to end where the inner one ends.
+void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>& found) {
+    std::vector<std::size_t> open; // indexes into `placed`, outermost first
+    std::unordered_map<Chars, std::vector<std::size_t>> openByName; // depths in `open`
+    std::vector<Chars> names;
+    names.reserve(placed.size());
+    for (const Placed& p : placed)
+        names.push_back(Folded(found[p.index].tag));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        while (!open.empty() && placed[open.back()].end <= placed[i].start) {
+            openByName[names[open.back()]].pop_back();
+            open.pop_back();
+        }
+        std::vector<std::size_t>& same = openByName[names[i]];
+        if (!same.empty())
+            for (std::size_t depth = same.front(); depth < open.size(); ++depth)
+                placed[open[depth]].end = std::min(placed[open[depth]].end, placed[i].end);
+        same.push_back(open.size());
+        open.push_back(i);
+    }
+}
+
+// One reading, without the check that it is stable.
+Note ReadOnce(std::string_view decoded) {
+    Chars text = rb::ToCodePoints(decoded);
+    std::vector<Found> found;
+    WordChars isWord;
+    bool nowPlayingDecided = false;
+    bool nowPlayingOff = false;
+    // Each kind of markup is taken out until none of it is left, then the next kind,
+    // the three again until none of them is found; then the link elements; and the
+    // whole again while elements were found: markup that a removal joins goes too.
+    const auto takeOut = [&](const std::vector<Match>& matches) {
+        return TakeOut(text, matches, found);
+    };
+    for (bool changed = true; changed;) {
+        for (bool stripped = true; stripped;) {
+            stripped = false;
+            while (takeOut(FindNamed(text, "TITLE", true, false, isWord)))
+                stripped = true;
+            while (takeOut(FindDeclarations(text)))
+                stripped = true;
+            if (!nowPlayingDecided) {
+                nowPlayingDecided = true;
+                const auto first = FindNowPlaying(text, true);
+                nowPlayingOff =
+                    !first.empty() &&
+                    Folded(CharsView(text).substr(
+                        first[0].valueBegin, first[0].valueEnd - first[0].valueBegin)) == U"false";
+            }
+            while (takeOut(FindNowPlaying(text, false)))
+                stripped = true;
+        }
+        changed = TakeElements(text, found, isWord);
+    }
+
+    std::vector<Placed> placed;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        placed.push_back({i, found[i].start, found[i].end});
+    placed = Nest(std::move(placed));
+    EndSameNamesTogether(placed, found);
+    Note note;
+    note.nowPlayingOff = nowPlayingOff;
+    for (const Placed& p : Nest(std::move(placed))) {
+        const Found& f = found[p.index];
+        note.elements.push_back(
+            {rb::FromCodePoints(f.tag), rb::FromCodePoints(f.attributes),
+             static_cast<rb::Int32>(p.start), static_cast<rb::Int32>(p.end - p.start),
+             rb::FromCodePoints(CharsView(text).substr(p.start, p.end - p.start))});
+    }
+    note.text = rb::FromCodePoints(text);
+    return note;
+}
+
+bool SameMarkup(const Note& a, const Note& b) {
+    return a.text == b.text && std::equal(a.elements.begin(), a.elements.end(), b.elements.begin(),
+                                          b.elements.end(), [](const Element& x, const Element& y) {
+                                              return x.tag == y.tag &&
+                                                     x.attributes == y.attributes &&
+                                                     x.start == y.start && x.length == y.length;
+                                          });
+}
+
+} // namespace
+
+Note Parse(std::string_view decoded) {
+    Note note = ReadOnce(decoded);
+    // Without elements the text is written back as it is, and it holds no markup.
+    for (int round = 0; round < kStabilityRounds && !note.elements.empty(); ++round) {
+        Note again = ReadOnce(Compose(note.text, note.elements));
+        if (SameMarkup(again, note))
+            return note;
+        // Elements put back formed markup with the text around them: what a save
+        // would give is what the note reads as.
+        note.text = std::move(again.text);
+        note.elements = std::move(again.elements);
+    }
+    // The text of a reading holds no markup, so without elements it is written and
+    // read back as it is.
+    note.elements.clear();
+    return note;
+}
+
+rb::String Compose(std::string_view text, const std::vector<Span>& spans,
+                   const ElementSource& element) {
+    const Chars chars = rb::ToCodePoints(text);
+    const std::size_t length = chars.size();
+    std::vector<Placed> placed;
+    placed.reserve(spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const auto start = static_cast<std::size_t>(
+            std::clamp<rb::Int64>(spans[i].start, 0, static_cast<rb::Int64>(length)));
+        const auto end = static_cast<std::size_t>(
+            std::clamp<rb::Int64>(rb::Int64(spans[i].start) + spans[i].length,
+                                  static_cast<rb::Int64>(start), static_cast<rb::Int64>(length)));
+        placed.push_back({i, start, end});
+    }
+
+    Chars out;
+    out.reserve(length + spans.size() * 32);
+    std::size_t at = 0;
+    const auto copyTo = [&](std::size_t to) {
+        out.append(chars, at, to - at);
+        at = to;
+    };
+    struct Open {
+        std::size_t end;
+        Chars closing; // as it was opened, whatever the element says by the time it closes
+    };
+    std::vector<Open> open;
+    const auto closeTop = [&] {
+        copyTo(open.back().end);
+        out += open.back().closing;
+        open.pop_back();
+    };
+    for (const Placed& p : Nest(std::move(placed))) {
+        while (!open.empty() && open.back().end <= p.start)
+            closeTop();
+        copyTo(p.start);
+        const auto [tag, attributes] = element(p.index);
+        rb::String startTag = "<" + tag;
+        if (!attributes.empty())
+            startTag += " " + attributes;
+        out += rb::ToCodePoints(startTag + ">");
+        open.push_back({p.end, rb::ToCodePoints("</" + tag + ">")});
+        rb::YieldToRunLoop();
+    }
+    while (!open.empty())
+        closeTop();
+    copyTo(length);
+    return rb::FromCodePoints(out);
+}
+
+rb::String Compose(std::string_view text, const std::vector<Element>& elements) {
+    std::vector<Span> spans;
+    spans.reserve(elements.size());
+    for (const Element& e : elements)
+        spans.push_back({e.start, e.length});
+    return Compose(text, spans, [&](std::size_t i) {
+        return std::make_pair(elements[i].tag, elements[i].attributes);
+    });
+}
+
+rb::String FirstElementValue(std::string_view text, std::string_view name) {
+    const Chars chars = rb::ToCodePoints(text);
+    WordChars isWord;
+    const auto matches = FindNamed(chars, name, false, true, isWord);
+    if (matches.empty())
+        return {};
+    const Match& m = matches.front();
+    return rb::FromCodePoints(CharsView(chars).substr(m.valueBegin, m.valueEnd - m.valueBegin));
+}
+
+rb::String StripElements(std::string_view text, std::string_view name) {
+    Chars chars = rb::ToCodePoints(text);
+    WordChars isWord;
+    std::vector<Found> none;
+    TakeOut(chars, FindNamed(chars, name, true, false, isWord), none);
+    return rb::FromCodePoints(chars);
+}
+
+} // namespace NoteMarkup
