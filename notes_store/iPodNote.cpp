@@ -27,6 +27,16 @@
 namespace {
 
 const char* const kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kDeclarationStart = "<?xml encoding=";
+
+// The first place `needle` (ASCII) stands in `haystack`, letters compared without
+// regard to case; npos when nowhere.
+std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                                [&](char a, char b) { return lower(a) == lower(b); });
+    return it == haystack.end() ? std::string_view::npos : static_cast<std::size_t>(it - haystack.begin());
+}
 const char* const kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">";
 // The read error reported for a note whose bytes are not valid in their encoding (beyond
 // the platform's file error codes).
@@ -330,18 +340,38 @@ rb::String iPodNote::GetTagValue(std::string_view text, std::string_view name) {
 }
 
 rb::String iPodNote::StripEncodingTag(std::string_view text) {
-    rb::RegEx re;
-    re.SearchPattern = "<\\?xml encoding=.*\\?>";
-    re.ReplacementPattern = "";
-    re.Options.ReplaceAllMatches = true;
-    return re.Replace(text);
+    // On each line, from the first "<?xml encoding=" to the line's last "?>" (as the
+    // greedy pattern "<\?xml encoding=.*\?>" takes it), found in one pass.
+    rb::String out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
+        const std::string_view line = text.substr(pos, lineEnd - pos);
+        const std::size_t start = FindIgnoringCase(line, kDeclarationStart);
+        const std::size_t end = start == std::string_view::npos ? start : line.rfind("?>");
+        if (end != std::string_view::npos && end >= start + kDeclarationStart.size()) {
+            out.append(line.substr(0, start));
+            out.append(line.substr(end + 2));
+        } else {
+            out.append(line);
+        }
+        out.append(text.substr(lineEnd, lineEnd < text.size() ? 1 : 0));
+        pos = lineEnd + 1;
+    }
+    return out;
 }
 
 rb::String iPodNote::GetEncodingTag(std::string_view text) {
-    rb::RegEx re;
-    re.SearchPattern = "<\\?xml encoding=\"(.*)\"\\?>";
-    const auto match = re.Search(text);
-    // Where the note format puts it: first in the file, after a byte-order mark if any.
-    const rb::Int32 start = text.starts_with(kByteOrderMark) ? 1 : 0;
-    return match && match->SubExpressionStart(0) == start ? match->SubExpressionString(1) : rb::String();
+    // Where the note format puts it: first in the file, after a byte-order mark if any;
+    // the name runs to the line's last "\"?>" (as the greedy pattern takes it).
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(3);
+    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    const std::string_view prefix = "<?xml encoding=\"";
+    if (line.size() < prefix.size() || FindIgnoringCase(line.substr(0, prefix.size()), prefix) != 0)
+        return rb::String();
+    const std::size_t end = line.rfind("\"?>");
+    if (end == std::string_view::npos || end < prefix.size())
+        return rb::String();
+    return rb::String(line.substr(prefix.size(), end - prefix.size()));
 }

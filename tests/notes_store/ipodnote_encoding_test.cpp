@@ -223,4 +223,32 @@ TEST_F(NoteEncodingTest, ATitleHoldingADeclarationSurvivesEverySave) {
     }
 }
 
+TEST(EncodingDeclaration, FoundAndStrippedAsTheGreedyPatternFindsThem) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string declared; // GetEncodingTag
+        std::string stripped; // StripEncodingTag
+    } rows[] = {
+        {"at the start", "<?xml encoding=\"koi8-r\"?>\rtext", "koi8-r", "\rtext"},
+        {"after a mark", "\xEF\xBB\xBF<?xml encoding=\"UTF-8\"?>\nx", "UTF-8", "\xEF\xBB\xBF\nx"},
+        {"any case", "<?XML ENCODING=\"Mac\"?>", "Mac", ""},
+        {"not at the start", "x<?xml encoding=\"Mac\"?>", "", "x"},
+        {"to the line's last end", "<?xml encoding=\"a\"?>b\"?>\rc?>", "a\"?>b", "\rc?>"},
+        {"one per line", "1<?xml encoding=x?>2\n3<?xml encoding=y?>4", "", "12\n34"},
+        {"unfinished", "<?xml encoding=\"a\"\r?>", "", "<?xml encoding=\"a\"\r?>"},
+        {"empty name", "<?xml encoding=?>", "", ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(iPodNote::GetEncodingTag(r.text), r.declared) << r.name;
+        EXPECT_EQ(iPodNote::StripEncodingTag(r.text), r.stripped) << r.name;
+    }
+    // A long line of unfinished declarations is one pass, not one search per start.
+    std::string line;
+    for (int i = 0; i < 4000; ++i)
+        line += "<?xml encoding=\"";
+    EXPECT_EQ(iPodNote::StripEncodingTag(line), line);
+    EXPECT_EQ(iPodNote::GetEncodingTag(line), "");
+}
+
 } // namespace
