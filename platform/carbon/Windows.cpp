@@ -16,7 +16,7 @@ QWidget* Frame(WindowPtr window) {
 } // namespace
 
 bool IsWindowCollapsable(WindowPtr window) {
-    if (!Frame(window) || window->Frameless())
+    if (!Frame(window) || window->Frameless() || !window->MinimizeBox())
         return false;
     using Kind = rb::Window::Frame;
     switch (window->FrameType()) {

@@ -4,8 +4,9 @@
 //
 // A window pointer is the framework window itself. A window can be collapsed when it
 // has a title bar with a collapse box: the document windows (frames Document, Rounded
-// and Metal) and modeless dialogs, not frameless. Modal dialogs, sheets, floating
-// palettes and the frameless boxes cannot.
+// and Metal) and modeless dialogs, not frameless, unless their minimise box is switched
+// off (Window::SetMinimizeBox). Modal dialogs, sheets, floating palettes and the
+// frameless boxes cannot.
 #include "rbframework/Types.h"
 
 namespace rb {

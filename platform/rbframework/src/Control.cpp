@@ -180,9 +180,14 @@ void ApplyLocks(const std::vector<RectControl*>& children, QSize oldSize, QSize 
 }
 
 bool ControlImpl::Press(QMouseEvent* event) {
-    if (capturing) { // another button during a captured press
-        event->accept();
-        return true;
+    if (capturing) {
+        if (event->button() != captureButton) { // another button during a captured press
+            event->accept();
+            return true;
+        }
+        // The same button pressed again: the release of the captured press went to a
+        // pop-up menu or dialog its MouseDown opened. That press is over.
+        capturing = false;
     }
     const QPoint p = event->position().toPoint();
     bool took = false;

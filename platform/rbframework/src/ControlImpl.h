@@ -64,15 +64,23 @@ template <class Handler, class... Args> void CallHandler(const Handler& handler,
         handler();
 }
 
-template <class Bridge, class Signal, class Handler>
-QMetaObject::Connection ConnectChecked(Bridge* bridge, Signal signal, const char* where, Handler handler) {
+// The same for a signal of an object inside the bridge (its header, scroll bars or
+// selection model), checked against the bridge's link all the same.
+template <class Bridge, class Sender, class Signal, class Handler>
+QMetaObject::Connection ConnectChecked(Bridge* bridge, Sender* sender, Signal signal, const char* where,
+                                       Handler handler) {
     // The return type is written out: Qt tries the forwarder with fewer arguments than
     // the signal has, which must not instantiate its body.
-    return QObject::connect(bridge, signal, bridge, [bridge, where, handler](auto&&... args) -> void {
+    return QObject::connect(sender, signal, bridge, [bridge, where, handler](auto&&... args) -> void {
         if (!bridge->impl)
             return;
         Guarded(where, [&] { CallHandler(handler, args...); });
     });
+}
+
+template <class Bridge, class Signal, class Handler>
+QMetaObject::Connection ConnectChecked(Bridge* bridge, Signal signal, const char* where, Handler handler) {
+    return ConnectChecked(bridge, bridge, signal, where, std::move(handler));
 }
 
 struct ControlAccess {
@@ -144,6 +152,17 @@ public:
     // widget's own handling instead of falling through.
     bool native = false;
 
+    // The root of a tree of controls outside any window (built with
+    // ContainerControl::AddControl, or taken out of its window) owns the rest of the
+    // tree here, in the order the controls were added; a window takes them over when
+    // the root is added to it.
+    std::vector<Ref<RectControl>> adopted;
+    // The page of the paging panel the control sits in (RectControl::PanelIndex).
+    Int32 panelIndex = -1;
+    // Set by a control that keeps its controls' widgets in widgets of its own (the
+    // pages of a paging panel): the widget `child` lives in, nullptr for its own.
+    std::function<QWidget*(const RectControl& child)> childHost;
+
     // Hooks of the control classes (set by their constructors).
     // live: the change comes from the control's edge locks, its container resizing.
     std::function<void(bool live)> onSizeChanged;
@@ -152,6 +171,9 @@ public:
     void ApplyGeometry();
     void ApplyFont();
     void ApplyCursor();
+    // Puts the widget into the one of its container (ContainerWidget), where its
+    // geometry, visibility and cursor are applied afresh.
+    void Rehost();
 
     // Position and size changes with all their consequences: descendants move along,
     // children follow their edge locks, the container's size events.

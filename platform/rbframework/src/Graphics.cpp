@@ -104,6 +104,13 @@ PainterGraphics::~PainterGraphics() {
     GraphicsAccess::ImplOf(*graphics_).painter = nullptr;
 }
 
+Ref<Graphics> MeasuringGraphics(int width, int height) {
+    auto impl = std::make_unique<Graphics::Impl>();
+    impl->width = width;
+    impl->height = height;
+    return GraphicsAccess::Make(std::move(impl));
+}
+
 QColor ToQColor(Color c) {
     return QColor(c.Red, c.Green, c.Blue);
 }

@@ -45,6 +45,10 @@ private:
     Ref<Graphics> graphics_;
 };
 
+// A Graphics with no surface: it measures text as a window's or canvas's painting
+// Graphics does (same fonts, the given Width and Height) and draws nothing.
+RB_EXPORT Ref<Graphics> MeasuringGraphics(int width, int height);
+
 // The picture's pixels as they are, without the mask (Format_RGB32). Drawing into the
 // returned image directly must be followed by TouchPicture.
 RB_EXPORT QImage& PictureImage(Picture& picture);

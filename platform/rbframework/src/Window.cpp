@@ -267,6 +267,17 @@ Qt::WindowFlags WindowImpl::Flags() const {
     }
     if (frameless)
         flags |= Qt::FramelessWindowHint;
+    // A title bar without some of its boxes: the window system then shows only the
+    // boxes hinted.
+    if (!(flags & Qt::FramelessWindowHint) && (!closeBox || !minimizeBox || !zoomBox)) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        if (closeBox)
+            flags |= Qt::WindowCloseButtonHint;
+        if (minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (zoomBox)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
     return flags;
 }
 
@@ -607,6 +618,24 @@ bool Window::Composite() const {
 void Window::SetComposite(bool composite) {
     impl_->composite = composite;
 }
+bool Window::CloseBox() const {
+    return impl_->closeBox;
+}
+void Window::SetCloseBox(bool shown) {
+    impl_->closeBox = shown;
+}
+bool Window::MinimizeBox() const {
+    return impl_->minimizeBox;
+}
+void Window::SetMinimizeBox(bool shown) {
+    impl_->minimizeBox = shown;
+}
+bool Window::ZoomBox() const {
+    return impl_->zoomBox;
+}
+void Window::SetZoomBox(bool shown) {
+    impl_->zoomBox = shown;
+}
 
 Int32 Window::Left() const {
     return impl_->left;
@@ -769,35 +798,7 @@ bool Window::IsActive() const {
     return impl_->frame && impl_->frame->isActiveWindow();
 }
 
-void Window::AddControl(const Ref<RectControl>& control, RectControl* parent) {
-    if (!control)
-        throw NilObjectException("AddControl was given no control.");
-    detail::ControlImpl& c = ControlAccess::Impl(*control);
-    if (c.window)
-        throw RuntimeException("The control belongs to a window already.");
-    if (parent && ControlAccess::Impl(*parent).window != this)
-        throw RuntimeException("The container is not a control of this window.");
-    if (parent == control.get())
-        throw RuntimeException("A control cannot contain itself.");
-    c.window = this;
-    c.parent = parent;
-    (parent ? ControlAccess::Impl(*parent).children : impl_->children).push_back(control.get());
-    impl_->controls.push_back(control);
-    if (c.widget) {
-        QWidget* container =
-            parent ? ControlAccess::Impl(*parent).widget.data() : impl_->content.data();
-        c.widget->setParent(container);
-        c.ApplyGeometry();
-        c.widget->setVisible(c.visible);
-        c.ApplyCursor();
-    }
-    if (impl_->ring)
-        impl_->ring->raise();
-    if (impl_->opened && !c.opened) {
-        c.opened = true;
-        ControlAccess::Open(*control);
-    }
-}
+// AddControl and RemoveControl: WindowControls.cpp.
 
 Int32 Window::ControlCount() const {
     return static_cast<Int32>(impl_->controls.size());

@@ -89,6 +89,7 @@ public:
     bool resizable = true;
     Window::Placement placement = Window::Placement::Default;
     bool composite = false;
+    bool closeBox = true, minimizeBox = true, zoomBox = true;
 
     Int32 left = 100, top = 100, width = 300, height = 300;
     Int32 minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;

@@ -46,7 +46,7 @@ void SendMouse(Window& window, QEvent::Type type, Int32 x, Int32 y, Qt::MouseBut
     QWindow* handle = Handle(window);
     const QPointF local = InWindow(window, x, y);
     const QPointF global = handle->mapToGlobal(local.toPoint());
-    if (type == QEvent::MouseButtonPress)
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         g_held |= button;
     else if (type == QEvent::MouseButtonRelease)
         g_held &= ~button;
@@ -71,6 +71,12 @@ void MouseUp(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
 
 void Click(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
     MouseDown(window, x, y, modifiers);
+    MouseUp(window, x, y, modifiers);
+}
+
+void DoubleClick(Window& window, Int32 x, Int32 y, UInt32 modifiers) {
+    Click(window, x, y, modifiers);
+    SendMouse(window, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, modifiers);
     MouseUp(window, x, y, modifiers);
 }
 

@@ -44,6 +44,16 @@ TEST_F(CarbonWindowsTest, DocumentWindowsCollapseOthersDoNot) {
     }
 }
 
+TEST_F(CarbonWindowsTest, AWindowWithoutAMinimiseBoxCannotCollapse) {
+    auto w = rb::New<Window>();
+    w->SetMinimizeBox(false);
+    w->Show();
+    EXPECT_FALSE(carbon::IsWindowCollapsable(w.get()));
+    EXPECT_EQ(carbon::CollapseWindow(w.get(), true), carbon::kErrWindowCannotCollapse);
+    EXPECT_FALSE(carbon::IsWindowCollapsed(w.get()));
+    w->Close();
+}
+
 TEST_F(CarbonWindowsTest, CollapseAndExpand) {
     auto w = rb::New<Window>();
     w->Show();

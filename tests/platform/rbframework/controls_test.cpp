@@ -10,14 +10,19 @@
 #include "rbframework/BevelButton.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/CheckBox.h"
+#include "rbframework/ComboBox.h"
 #include "rbframework/ContainerControl.h"
 #include "rbframework/EditField.h"
+#include "rbframework/ListBox.h"
+#include "rbframework/PagePanel.h"
 #include "rbframework/Picture.h"
+#include "rbframework/PopupMenu.h"
 #include "rbframework/ProgressWheel.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/RadioButton.h"
 #include "rbframework/Separator.h"
 #include "rbframework/StaticText.h"
+#include "rbframework/TabPanel.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Window.h"
 #include "support/RunLoopPump.h"
@@ -89,6 +94,11 @@ const Kind kKinds[] = {
     {"Separator", [] { return rb::New<rb::Separator>(); }, false},
     {"ProgressWheel", [] { return rb::New<rb::ProgressWheel>(); }, false},
     {"ContainerControl", [] { return rb::New<rb::ContainerControl>(); }, false},
+    {"TabPanel", [] { return rb::New<rb::TabPanel>(); }, false},
+    {"PagePanel", [] { return rb::New<rb::PagePanel>(); }, false},
+    {"ListBox", [] { return rb::New<rb::ListBox>(); }, true},
+    {"PopupMenu", [] { return rb::New<rb::PopupMenu>(); }, true},
+    {"ComboBox", [] { return rb::New<rb::ComboBox>(); }, true},
 };
 
 class EveryControl : public ControlTest, public ::testing::WithParamInterface<Kind> {};

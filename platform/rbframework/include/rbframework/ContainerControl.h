@@ -12,6 +12,13 @@
 //
 // The minimum and maximum sizes are recorded for the program's own resizing code;
 // the framework does not apply them.
+//
+// Built before it has a window: a container subclass lays out its own controls in its
+// constructor with AddControl, at its design size and in coordinates where the
+// container stands at its own Left and Top. Placing and sizing it afterwards moves
+// them along and applies their edge locks, before or after it is added to a window
+// (Window::AddControl or EmbedWithin), which takes its controls with it; removing it
+// from its window (Window::RemoveControl) takes them out again.
 #include <functional>
 
 #include "rbframework/Control.h"
@@ -24,6 +31,17 @@ class RB_EXPORT ContainerControl : public RectControl {
 public:
     ContainerControl();
     ~ContainerControl() override;
+
+    // Adds `control` into this container, or into `parent`, a control inside it. In a
+    // window it is Window::AddControl; outside one the container's tree holds the
+    // control until the tree is added to a window. nullptr raises NilObjectException;
+    // a control of a window or container already, or a parent outside this
+    // container, RuntimeException.
+    void AddControl(const Ref<RectControl>& control, RectControl* parent = nullptr);
+    // Puts the container at (left, top) of `window`'s content area, at its own size
+    // or at the size given, and adds it to the window (Window::AddControl).
+    void EmbedWithin(Window& window, Int32 left, Int32 top);
+    void EmbedWithin(Window& window, Int32 left, Int32 top, Int32 width, Int32 height);
 
     Int32 MinWidth() const;
     Int32 MinHeight() const;

@@ -61,6 +61,17 @@ public:
     Window* TrueWindow() const;
     // The control it sits in; nullptr when it sits directly on the window.
     RectControl* Parent() const;
+    // Moves the control, with the controls inside it, into `parent` (a control of the
+    // same window; nullptr: the window's content area). Its window coordinates stay
+    // as they are; from then on it follows the edge locks of its new container. A
+    // control of no window, a parent of another window, the control itself or a
+    // control inside it raise RuntimeException.
+    void SetParent(RectControl* parent);
+    // The page of the paging panel (TabPanel, PagePanel) the control sits in, from 0:
+    // it shows only while that page does. -1 (the default), or a number that names no
+    // page, puts it on every page. No effect on a control outside a paging panel.
+    Int32 PanelIndex() const;
+    void SetPanelIndex(Int32 index);
 
     // --- Geometry (window content coordinates, pixels) -----------------------------
     Int32 Left() const;

@@ -106,6 +106,15 @@ public:
     // Recorded for the controls that ask how to request redraws; no effect on drawing.
     bool Composite() const;
     void SetComposite(bool composite);
+    // The title bar's close, minimise and zoom (maximise) boxes; all shown by
+    // default. A window without a minimise box cannot be collapsed
+    // (carbon::IsWindowCollapsable).
+    bool CloseBox() const;
+    void SetCloseBox(bool shown);
+    bool MinimizeBox() const;
+    void SetMinimizeBox(bool shown);
+    bool ZoomBox() const;
+    void SetZoomBox(bool shown);
 
     // --- Geometry ------------------------------------------------------------------
     Int32 Left() const;
@@ -161,9 +170,20 @@ public:
 
     // --- Controls ----------------------------------------------------------------------
     // Adds `control` to the window, into `parent` when given (a control of this
-    // window), else onto the content area. A control belongs to one window and is
-    // added once; otherwise RuntimeException. nullptr raises NilObjectException.
+    // window), else onto the content area, with the controls built into it outside a
+    // window (ContainerControl::AddControl). A window that is open opens them at once
+    // (their Open events in the order they were added). A control belongs to one
+    // window at a time and sits in one container: a control of a window or of a
+    // container already raises RuntimeException. nullptr raises NilObjectException.
     void AddControl(const Ref<RectControl>& control, RectControl* parent = nullptr);
+    // Takes `control`, with the controls inside it, out of the window, also while the
+    // window is shown: a focused one loses the focus, the opened ones get their Close
+    // events (in the window's order), then none of them belongs to the window any
+    // more (TrueWindow is nullptr, the window's list and content no longer hold
+    // them). The control keeps the controls inside it and may be added again, to this
+    // window or another. A control of another window (or none) raises
+    // RuntimeException.
+    void RemoveControl(RectControl& control);
     // All controls, also those inside containers, in the order they were added;
     // Control(i) is nullptr outside 0 .. ControlCount() - 1.
     Int32 ControlCount() const;
@@ -179,6 +199,16 @@ public:
     // a 3-pixel stroke inset 2 pixels from the edges. Shown until erased.
     void DrawFocusRing(bool on);
     bool FocusRingShown() const;
+    // A ring in the highlight colour around one control, or a part of one: the stroke,
+    // `thickness` pixels wide, lies inside the rectangle (x, y, width, height) in
+    // content coordinates, drawn over the controls. One per window (drawing it again
+    // moves it); shown until erased, independent of DrawFocusRing.
+    void DrawControlRing(Int32 x, Int32 y, Int32 width, Int32 height, Int32 thickness = 2);
+    void EraseControlRing();
+    bool ControlRingShown() const;
+    // A Graphics of the content area for use outside Paint: Width and Height are the
+    // content's, it measures text as Paint's Graphics does, and it draws nothing.
+    Ref<rb::Graphics> MeasuringGraphics() const;
 
     // --- Menus ---------------------------------------------------------------------------
     // Handlers of menu commands while this window is in front (MenuHandlers.h).

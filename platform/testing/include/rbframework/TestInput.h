@@ -19,6 +19,8 @@ RB_EXPORT void MouseMove(Window& window, Int32 x, Int32 y, UInt32 modifiers = No
 RB_EXPORT void MouseUp(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
 // A press and release at one point.
 RB_EXPORT void Click(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
+// Two clicks at one point, the second delivered as the platform's double click.
+RB_EXPORT void DoubleClick(Window& window, Int32 x, Int32 y, UInt32 modifiers = None);
 // A press with the secondary button (a contextual click).
 RB_EXPORT void RightClick(Window& window, Int32 x, Int32 y);
 // Types `key` (a character, or one of the framework's key codes, Control.h) into the

@@ -1,0 +1,772 @@
+// The ListBox's rows, cells, columns, selection and hierarchy. The Qt side (the view,
+// its model, pushing our state to it) is ListBoxView.cpp; drawing ListBoxPaint.cpp;
+// cell editing ListBoxEdit.cpp; sorting ListBoxSort.cpp.
+#include "rbframework/ListBox.h"
+
+#include <algorithm>
+
+#include "ListBoxPrivate.h"
+#include "WindowPrivate.h"
+#include "rbframework/EditField.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/Picture.h"
+
+namespace rb {
+
+namespace detail {
+
+namespace {
+const String kNoText;
+const Variant kNoTag;
+constexpr Int32 kMaxColumns = 256;
+} // namespace
+
+void ListState::CheckRow(Int32 row) const {
+    if (row < 0 || row >= Count())
+        throw OutOfBoundsException("The list has no row " + std::to_string(row) + " (it has " +
+                                   std::to_string(Count()) + ").");
+}
+
+void ListState::CheckColumn(Int32 column) const {
+    if (column < 0 || column >= ColumnCount())
+        throw OutOfBoundsException("The list has no column " + std::to_string(column) +
+                                   " (it has " + std::to_string(ColumnCount()) + ").");
+}
+
+ListRow& ListState::CellRow(Int32 row, Int32 column) {
+    CheckRow(row);
+    CheckColumn(column);
+    return rows[static_cast<std::size_t>(row)];
+}
+
+const ListRow& ListState::CellRow(Int32 row, Int32 column) const {
+    CheckRow(row);
+    CheckColumn(column);
+    return rows[static_cast<std::size_t>(row)];
+}
+
+const String& ListRow::Text(Int32 column) const {
+    return Entry(cells, column, kNoText);
+}
+
+void ListState::Insert(Int32 at, ListRow row) {
+    {
+        PushingToQt pushing(*this);
+        if (model)
+            model->BeginInsert(at, at);
+        rows.insert(rows.begin() + at, std::move(row));
+        if (model)
+            model->EndInsert();
+    }
+    for (ExpandContext& c : expanding) {
+        if (c.folder >= at)
+            ++c.folder;
+        if (c.next >= at)
+            ++c.next;
+    }
+    if (lastIndex >= at)
+        ++lastIndex;
+    if (editRow >= at)
+        ++editRow;
+}
+
+void ListState::Remove(Int32 from, Int32 count) {
+    if (count <= 0)
+        return;
+    const Int32 end = from + count;
+    if (editor && editRow >= from && editRow < end)
+        EndEdit(false);
+    for (Int32 i = from; i < end; ++i) {
+        if (rows[static_cast<std::size_t>(i)].selected) {
+            --selCount;
+            selectionChanged = true;
+        }
+    }
+    {
+        PushingToQt pushing(*this);
+        if (model)
+            model->BeginRemove(from, end - 1);
+        rows.erase(rows.begin() + from, rows.begin() + end);
+        if (model)
+            model->EndRemove();
+    }
+    const auto shift = [&](Int32& index) {
+        if (index >= end)
+            index -= count;
+        else if (index >= from)
+            index = -1;
+    };
+    for (ExpandContext& c : expanding) {
+        if (c.next > from)
+            c.next = std::max(from, c.next - count);
+        shift(c.folder);
+    }
+    shift(lastIndex);
+    shift(editRow);
+    scrollPosition = std::min(scrollPosition, MaxScrollPosition());
+}
+
+Int32 ListState::SubtreeEnd(Int32 row) const {
+    const Int32 depth = rows[static_cast<std::size_t>(row)].depth;
+    Int32 i = row + 1;
+    while (i < Count() && rows[static_cast<std::size_t>(i)].depth > depth)
+        ++i;
+    return i;
+}
+
+void ListState::NextPlace(Int32& at, Int32& depth) const {
+    if (expanding.empty()) {
+        at = Count();
+        depth = 0;
+    } else {
+        at = std::clamp(expanding.back().next, 0, Count());
+        depth = expanding.back().depth;
+    }
+}
+
+void ListState::Select(Int32 row, bool on) {
+    ListRow& r = rows[static_cast<std::size_t>(row)];
+    if (r.selected == on)
+        return;
+    r.selected = on;
+    selCount += on ? 1 : -1;
+    selectionChanged = true;
+    if (model)
+        model->RowChanged(row);
+}
+
+void ListState::SelectOnly(Int32 row) {
+    if (selCount > (row >= 0 && rows[static_cast<std::size_t>(row)].selected ? 1 : 0)) {
+        for (Int32 i = 0; i < Count() && selCount > 0; ++i)
+            if (i != row)
+                Select(i, false);
+    }
+    if (row >= 0)
+        Select(row, true);
+}
+
+Int32 ListState::FirstSelected() const {
+    if (selCount == 0)
+        return -1;
+    for (Int32 i = 0; i < Count(); ++i)
+        if (rows[static_cast<std::size_t>(i)].selected)
+            return i;
+    return -1;
+}
+
+void ListState::FinishChange() {
+    if (!selectionChanged)
+        return;
+    selectionChanged = false;
+    ListAccess::Change(owner);
+}
+
+} // namespace detail
+
+using detail::ListRow;
+using detail::ListState;
+
+ListBox::ListBox() : state_(std::make_shared<ListState>(*this)) {
+    detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
+    impl.Attach(new detail::ListView(state_));
+    impl.native = true; // a press MouseDown declines selects, as the user expects
+    impl.onSizeChanged = [this](bool) {
+        ListState& s = *state_;
+        s.ComputeWidths();
+        s.PushColumns();
+        s.scrollPosition = std::min(s.scrollPosition, s.MaxScrollPosition());
+        s.scrollPositionX = std::min(s.scrollPositionX, s.MaxScrollPositionX());
+        s.PushScroll();
+        s.PlaceEditor();
+    };
+    state_->PushLook();
+}
+
+ListBox::~ListBox() {
+    ListState& s = *state_;
+    s.editTimer.reset();
+    if (s.editor) {
+        if (QWidget* w = detail::ControlWidget(*s.editor))
+            w->removeEventFilter(s.view);
+        s.editor.reset();
+    }
+    // The widget may lay its rows out until Qt deletes it: the height is measured now,
+    // while the list's font can still be read.
+    s.measuredRowHeight = s.RowHeight();
+    if (s.view)
+        s.view->impl = nullptr;
+}
+
+// --- Rows --------------------------------------------------------------------------------
+
+Int32 ListBox::ListCount() const {
+    return state_->Count();
+}
+
+void ListBox::AddRow(const String& text) {
+    ListState& s = *state_;
+    Int32 at = 0, depth = 0;
+    s.NextPlace(at, depth);
+    ListRow row;
+    row.cells.push_back(text);
+    row.depth = depth;
+    s.Insert(at, std::move(row));
+    s.lastIndex = at;
+}
+
+void ListBox::AddFolder(const String& text) {
+    ListState& s = *state_;
+    Int32 at = 0, depth = 0;
+    s.NextPlace(at, depth);
+    ListRow row;
+    row.cells.push_back(text);
+    row.depth = depth;
+    row.folder = true;
+    s.Insert(at, std::move(row));
+    s.lastIndex = at;
+}
+
+void ListBox::InsertRow(Int32 row, const String& text) {
+    ListState& s = *state_;
+    const Int32 at = std::clamp(row, 0, s.Count());
+    ListRow r;
+    r.cells.push_back(text);
+    r.depth = at < s.Count() ? s.rows[static_cast<std::size_t>(at)].depth : 0;
+    s.Insert(at, std::move(r));
+    s.lastIndex = at;
+}
+
+void ListBox::RemoveRow(Int32 row) {
+    ListState& s = *state_;
+    s.CheckRow(row);
+    s.Remove(row, s.SubtreeEnd(row) - row);
+    s.PushScroll();
+    s.FinishChange();
+}
+
+void ListBox::DeleteAllRows() {
+    ListState& s = *state_;
+    s.CancelPendingEdit();
+    if (s.editor)
+        s.EndEdit(false);
+    if (s.selCount > 0)
+        s.selectionChanged = true;
+    {
+        detail::PushingToQt pushing(s);
+        if (s.model)
+            s.model->BeginReset();
+        s.rows.clear();
+        s.selCount = 0;
+        if (s.model)
+            s.model->EndReset();
+    }
+    for (detail::ExpandContext& c : s.expanding)
+        c.next = 0;
+    s.lastIndex = -1;
+    s.scrollPosition = 0;
+    s.AfterReset();
+    s.FinishChange();
+}
+
+Int32 ListBox::LastIndex() const {
+    return state_->lastIndex;
+}
+
+bool ListBox::RowIsFolder(Int32 row) const {
+    state_->CheckRow(row);
+    return state_->hierarchical && state_->rows[static_cast<std::size_t>(row)].folder;
+}
+
+Int32 ListBox::RowDepth(Int32 row) const {
+    state_->CheckRow(row);
+    return state_->rows[static_cast<std::size_t>(row)].depth;
+}
+
+const Variant& ListBox::RowTag(Int32 row) const {
+    state_->CheckRow(row);
+    return state_->rows[static_cast<std::size_t>(row)].tag;
+}
+
+void ListBox::SetRowTag(Int32 row, const Variant& tag) {
+    state_->CheckRow(row);
+    state_->rows[static_cast<std::size_t>(row)].tag = tag;
+}
+
+Ref<Picture> ListBox::RowPicture(Int32 row) const {
+    state_->CheckRow(row);
+    return state_->rows[static_cast<std::size_t>(row)].picture;
+}
+
+void ListBox::SetRowPicture(Int32 row, const Ref<Picture>& picture) {
+    ListState& s = *state_;
+    s.CheckRow(row);
+    s.rows[static_cast<std::size_t>(row)].picture = picture;
+    if (s.model)
+        s.model->RowChanged(row);
+}
+
+// --- Cells and columns -------------------------------------------------------------------
+
+String ListBox::Cell(Int32 row, Int32 column) const {
+    return state_->CellRow(row, column).Text(column);
+}
+
+void ListBox::SetCell(Int32 row, Int32 column, const String& text) {
+    ListState& s = *state_;
+    ListRow::Slot(s.CellRow(row, column).cells, column) = text;
+    if (s.model)
+        s.model->RowChanged(row);
+}
+
+const Variant& ListBox::CellTag(Int32 row, Int32 column) const {
+    return ListRow::Entry(state_->CellRow(row, column).tags, column, detail::kNoTag);
+}
+
+void ListBox::SetCellTag(Int32 row, Int32 column, const Variant& tag) {
+    ListRow::Slot(state_->CellRow(row, column).tags, column) = tag;
+}
+
+Int32 ListBox::ColumnCount() const {
+    return state_->ColumnCount();
+}
+
+void ListBox::SetColumnCount(Int32 count) {
+    ListState& s = *state_;
+    count = std::clamp(count, 1, detail::kMaxColumns);
+    if (count == s.ColumnCount())
+        return;
+    if (s.editor && s.editColumn >= count)
+        s.EndEdit(false);
+    {
+        detail::PushingToQt pushing(s);
+        const Int32 before = s.ColumnCount();
+        if (count > before) {
+            if (s.model)
+                s.model->BeginInsertColumns(before, count - 1);
+            s.columns.resize(static_cast<std::size_t>(count));
+            if (s.model)
+                s.model->EndInsertColumns();
+        } else {
+            if (s.model)
+                s.model->BeginRemoveColumns(count, before - 1);
+            s.columns.resize(static_cast<std::size_t>(count));
+            const auto n = static_cast<std::size_t>(count);
+            for (ListRow& row : s.rows) {
+                if (row.cells.size() > n)
+                    row.cells.resize(n);
+                if (row.tags.size() > n)
+                    row.tags.resize(n);
+                if (row.types.size() > n)
+                    row.types.resize(n);
+            }
+            if (s.headingIndex >= count)
+                s.headingIndex = -1;
+            if (s.model)
+                s.model->EndRemoveColumns();
+        }
+    }
+    s.ComputeWidths();
+    s.AfterReset();
+}
+
+const String& ListBox::ColumnWidths() const {
+    return state_->columnWidths;
+}
+
+void ListBox::SetColumnWidths(const String& widths) {
+    ListState& s = *state_;
+    s.columnWidths = widths;
+    for (detail::ListColumn& c : s.columns)
+        c.userWidth.clear();
+    s.ComputeWidths();
+    s.PushColumns();
+}
+
+Int32 ListBox::WidthActual(Int32 column) const {
+    state_->CheckColumn(column);
+    return state_->columns[static_cast<std::size_t>(column)].width;
+}
+
+Int32 ListBox::ColumnMinWidth(Int32 column) const {
+    state_->CheckColumn(column);
+    return state_->columns[static_cast<std::size_t>(column)].minWidth;
+}
+
+void ListBox::SetColumnMinWidth(Int32 column, Int32 width) {
+    ListState& s = *state_;
+    s.CheckColumn(column);
+    s.columns[static_cast<std::size_t>(column)].minWidth = std::max<Int32>(width, 0);
+    s.ComputeWidths();
+    s.PushColumns();
+}
+
+bool ListBox::ColumnsResizable() const {
+    return state_->columnsResizable;
+}
+
+void ListBox::SetColumnsResizable(bool resizable) {
+    state_->columnsResizable = resizable;
+    state_->PushLook();
+}
+
+ListBox::Alignment ListBox::ColumnAlignment(Int32 column) const {
+    state_->CheckColumn(column);
+    return state_->columns[static_cast<std::size_t>(column)].alignment;
+}
+
+void ListBox::SetColumnAlignment(Int32 column, Alignment alignment) {
+    state_->CheckColumn(column);
+    state_->columns[static_cast<std::size_t>(column)].alignment = alignment;
+    InvalidateCell(-1, -1);
+}
+
+ListBox::CellType ListBox::ColumnType(Int32 column) const {
+    state_->CheckColumn(column);
+    return state_->columns[static_cast<std::size_t>(column)].type;
+}
+
+void ListBox::SetColumnType(Int32 column, CellType type) {
+    state_->CheckColumn(column);
+    state_->columns[static_cast<std::size_t>(column)].type = type;
+}
+
+ListBox::CellType ListBox::CellTypeOf(Int32 row, Int32 column) const {
+    const ListState& s = *state_;
+    const auto none = static_cast<Int32>(CellType::Default);
+    const auto own =
+        static_cast<CellType>(ListRow::Entry(s.CellRow(row, column).types, column, none));
+    return own != CellType::Default ? own : s.columns[static_cast<std::size_t>(column)].type;
+}
+
+void ListBox::SetCellType(Int32 row, Int32 column, CellType type) {
+    const auto none = static_cast<Int32>(CellType::Default);
+    ListRow::Slot(state_->CellRow(row, column).types, column, none) = static_cast<Int32>(type);
+}
+
+bool ListBox::HasHeading() const {
+    return state_->hasHeading;
+}
+
+void ListBox::SetHasHeading(bool has) {
+    ListState& s = *state_;
+    s.hasHeading = has;
+    s.scrollPosition = std::min(s.scrollPosition, s.MaxScrollPosition());
+    s.PushLook();
+    s.PushScroll();
+    s.PlaceEditor();
+}
+
+String ListBox::Heading(Int32 column) const {
+    state_->CheckColumn(column);
+    return state_->columns[static_cast<std::size_t>(column)].heading;
+}
+
+void ListBox::SetHeading(Int32 column, const String& text) {
+    ListState& s = *state_;
+    s.CheckColumn(column);
+    s.columns[static_cast<std::size_t>(column)].heading = text;
+    if (s.model)
+        s.model->HeadingsChanged();
+}
+
+Int32 ListBox::HeadingIndex() const {
+    return state_->headingIndex;
+}
+
+void ListBox::SetHeadingIndex(Int32 column) {
+    ListState& s = *state_;
+    s.headingIndex = column >= 0 && column < s.ColumnCount() ? column : -1;
+    s.PushIndicator();
+}
+
+// --- Selection ---------------------------------------------------------------------------
+
+Int32 ListBox::ListIndex() const {
+    return state_->FirstSelected();
+}
+
+void ListBox::SetListIndex(Int32 row) {
+    ListState& s = *state_;
+    if (row >= s.Count())
+        s.CheckRow(row);
+    s.SelectOnly(row < 0 ? -1 : row);
+    if (row >= 0) {
+        // The chosen row is brought into view.
+        const Int32 visible = std::max<Int32>(s.VisibleRows(), 1);
+        if (row < s.scrollPosition)
+            s.scrollPosition = row;
+        else if (row >= s.scrollPosition + visible)
+            s.scrollPosition = std::min(row - visible + 1, s.MaxScrollPosition());
+    }
+    s.PushSelection();
+    s.PushScroll();
+    s.FinishChange();
+}
+
+bool ListBox::Selected(Int32 row) const {
+    state_->CheckRow(row);
+    return state_->rows[static_cast<std::size_t>(row)].selected;
+}
+
+void ListBox::SetSelected(Int32 row, bool selected) {
+    ListState& s = *state_;
+    s.CheckRow(row);
+    if (selected && s.selectionType == SelectionType::Single)
+        s.SelectOnly(row);
+    else
+        s.Select(row, selected);
+    s.PushSelection();
+    s.FinishChange();
+}
+
+Int32 ListBox::SelCount() const {
+    return state_->selCount;
+}
+
+ListBox::SelectionType ListBox::Selection() const {
+    return state_->selectionType;
+}
+
+void ListBox::SetSelection(SelectionType type) {
+    ListState& s = *state_;
+    s.selectionType = type;
+    if (type == SelectionType::Single && s.selCount > 1)
+        s.SelectOnly(s.FirstSelected());
+    s.PushLook();
+    s.PushSelection();
+    s.FinishChange();
+}
+
+bool ListBox::RequiresSelection() const {
+    return state_->requiresSelection;
+}
+
+void ListBox::SetRequiresSelection(bool required) {
+    state_->requiresSelection = required;
+}
+
+// --- Hierarchy ---------------------------------------------------------------------------
+
+bool ListBox::Hierarchical() const {
+    return state_->hierarchical;
+}
+
+void ListBox::SetHierarchical(bool hierarchical) {
+    ListState& s = *state_;
+    s.hierarchical = hierarchical;
+    s.measuredRowHeight = 0;
+    s.PushLook();
+}
+
+bool ListBox::Expanded(Int32 row) const {
+    state_->CheckRow(row);
+    const ListRow& r = state_->rows[static_cast<std::size_t>(row)];
+    return state_->hierarchical && r.folder && r.expanded;
+}
+
+void ListBox::SetExpanded(Int32 row, bool expanded) {
+    ListState& s = *state_;
+    s.CheckRow(row);
+    ListRow& r = s.rows[static_cast<std::size_t>(row)];
+    if (!s.hierarchical || !r.folder || r.expanded == expanded)
+        return;
+    r.expanded = expanded;
+    if (s.model)
+        s.model->RowChanged(row);
+    if (expanded) {
+        s.expanding.push_back({row, row + 1, r.depth + 1});
+        struct Done {
+            ListState& s;
+            ~Done() { s.expanding.pop_back(); }
+        } done{s};
+        detail::ListAccess::ExpandRow(*this, row);
+    } else {
+        s.Remove(row + 1, s.SubtreeEnd(row) - row - 1);
+        s.PushScroll();
+        detail::ListAccess::CollapseRow(*this, row);
+    }
+    s.FinishChange();
+}
+
+// --- Drawing -----------------------------------------------------------------------------
+
+void ListBox::InvalidateCell(Int32 row, Int32 column) {
+    ListState& s = *state_;
+    if (!s.view)
+        return;
+    QWidget* port = s.view->viewport();
+    if (row < 0) {
+        port->update();
+        return;
+    }
+    if (row >= s.Count())
+        return;
+    QRect area = s.CellRect(row, 0).translated(-s.view->ViewportOrigin());
+    if (column >= 0 && column < s.ColumnCount())
+        area = s.CellRect(row, column).translated(-s.view->ViewportOrigin());
+    else
+        area = QRect(0, area.top(), port->width(), area.height());
+    port->update(area);
+}
+
+Int32 ListBox::DefaultRowHeight() const {
+    return state_->defaultRowHeight;
+}
+
+void ListBox::SetDefaultRowHeight(Int32 height) {
+    ListState& s = *state_;
+    s.defaultRowHeight = height;
+    s.measuredRowHeight = 0;
+    s.scrollPosition = std::min(s.scrollPosition, s.MaxScrollPosition());
+    s.PushLook();
+    s.PushScroll();
+}
+
+Int32 ListBox::RowHeight() const {
+    return state_->RowHeight();
+}
+
+// --- Geometry and scrolling ----------------------------------------------------------------
+
+Int32 ListBox::RowFromXY(Int32 x, Int32 y) const {
+    const ListState& s = *state_;
+    if (x < 0 || x >= Width() || y < s.RowsTop() || y >= Height())
+        return -1;
+    return s.scrollPosition + (y - s.RowsTop()) / s.RowHeight();
+}
+
+Int32 ListBox::ColumnFromXY(Int32 x, Int32 y) const {
+    const ListState& s = *state_;
+    if (x < 0 || x >= Width() || y < 0 || y >= Height())
+        return -1;
+    Int32 left = 1 - s.scrollPositionX;
+    for (Int32 c = 0; c < s.ColumnCount(); ++c) {
+        const Int32 w = s.columns[static_cast<std::size_t>(c)].width;
+        if (x >= left && x < left + w)
+            return c;
+        left += w;
+    }
+    return -1;
+}
+
+Int32 ListBox::ScrollPosition() const {
+    return state_->scrollPosition;
+}
+
+void ListBox::SetScrollPosition(Int32 row) {
+    ListState& s = *state_;
+    s.scrollPosition = std::clamp(row, 0, s.MaxScrollPosition());
+    s.PushScroll();
+}
+
+Int32 ListBox::ScrollPositionX() const {
+    return state_->scrollPositionX;
+}
+
+void ListBox::SetScrollPositionX(Int32 pixels) {
+    ListState& s = *state_;
+    s.scrollPositionX = std::clamp(pixels, 0, s.MaxScrollPositionX());
+    s.PushScroll();
+}
+
+bool ListBox::ScrollBarVertical() const {
+    return state_->scrollBarVertical;
+}
+
+void ListBox::SetScrollBarVertical(bool on) {
+    ListState& s = *state_;
+    s.scrollBarVertical = on;
+    s.ComputeWidths();
+    s.PushLook();
+    s.PushColumns();
+}
+
+bool ListBox::ScrollBarHorizontal() const {
+    return state_->scrollBarHorizontal;
+}
+
+void ListBox::SetScrollBarHorizontal(bool on) {
+    ListState& s = *state_;
+    s.scrollBarHorizontal = on;
+    s.scrollPosition = std::min(s.scrollPosition, s.MaxScrollPosition());
+    s.PushLook();
+    s.PushScroll();
+}
+
+Int32 ListBox::VisibleRowCount() const {
+    return state_->VisibleRows();
+}
+
+// --- Sorting -------------------------------------------------------------------------------
+
+Int32 ListBox::SortedColumn() const {
+    return state_->sortedColumn;
+}
+
+void ListBox::SetSortedColumn(Int32 column) {
+    state_->sortedColumn = column >= 0 && column < state_->ColumnCount() ? column : -1;
+}
+
+Int32 ListBox::ColumnSortDirection(Int32 column) const {
+    state_->CheckColumn(column);
+    return state_->columns[static_cast<std::size_t>(column)].sortDirection;
+}
+
+void ListBox::SetColumnSortDirection(Int32 column, Int32 direction) {
+    ListState& s = *state_;
+    s.CheckColumn(column);
+    s.columns[static_cast<std::size_t>(column)].sortDirection =
+        direction < 0 ? SortDescending : SortAscending;
+    s.PushIndicator();
+}
+
+// --- Events --------------------------------------------------------------------------------
+
+void ListBox::Event_Change() {
+    if (Change)
+        Change();
+}
+void ListBox::Event_DoubleClick() {
+    if (DoubleClick)
+        DoubleClick();
+}
+void ListBox::Event_ExpandRow(Int32 row) {
+    if (ExpandRow)
+        ExpandRow(row);
+}
+void ListBox::Event_CollapseRow(Int32 row) {
+    if (CollapseRow)
+        CollapseRow(row);
+}
+bool ListBox::Event_HeaderPressed(Int32 column) {
+    return HeaderPressed ? HeaderPressed(column) : false;
+}
+bool ListBox::Event_CompareRows(Int32 row1, Int32 row2, Int32 column, Int32& result) {
+    return CompareRows ? CompareRows(row1, row2, column, result) : false;
+}
+bool ListBox::Event_CellBackgroundPaint(Graphics& g, Int32 row, Int32 column) {
+    return CellBackgroundPaint ? CellBackgroundPaint(g, row, column) : false;
+}
+bool ListBox::Event_CellTextPaint(Graphics& g, Int32 row, Int32 column, Int32 x, Int32 y) {
+    return CellTextPaint ? CellTextPaint(g, row, column, x, y) : false;
+}
+bool ListBox::Event_CellClick(Int32 row, Int32 column, Int32 x, Int32 y) {
+    return CellClick ? CellClick(row, column, x, y) : false;
+}
+void ListBox::Event_CellGotFocus(Int32 row, Int32 column) {
+    if (CellGotFocus)
+        CellGotFocus(row, column);
+}
+void ListBox::Event_CellAction(Int32 row, Int32 column) {
+    if (CellAction)
+        CellAction(row, column);
+}
+void ListBox::Event_CellLostFocus(Int32 row, Int32 column) {
+    if (CellLostFocus)
+        CellLostFocus(row, column);
+}
+bool ListBox::Event_CellKeyDown(Int32 row, Int32 column, const String& key) {
+    return CellKeyDown ? CellKeyDown(row, column, key) : false;
+}
+
+} // namespace rb

@@ -1,0 +1,312 @@
+#pragma once
+// Inside the framework only: the state behind a ListBox and the Qt view that shows it.
+//
+// The rows live here, in the order shown, each with its depth, folder and selection
+// flags; Qt sees them through a flat table model (ListModel) and a QTreeView that
+// draws every cell through the list's own painting (ListView::drawRow). Our state is
+// the truth: selection, scroll position and column widths are pushed to Qt, and the
+// user's changes in Qt are read back through the view's signals (`pushing` tells our
+// own pushes from the user's).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTreeView>
+
+#include "ControlImpl.h"
+#include "rbframework/ListBox.h"
+#include "rbframework/Timer.h"
+
+namespace rb::detail {
+
+struct ListRow {
+    std::vector<String> cells; // missing entries are ""
+    std::vector<Variant> tags; // missing entries are nil
+    std::vector<Int32> types;  // per-cell types; missing entries are Default
+    Variant tag;
+
+    // A column's entry of one of the per-cell vectors: `none` past its end, or, to
+    // write, the vector grown to hold it.
+    template <class T>
+    static const T& Entry(const std::vector<T>& entries, Int32 column, const T& none) {
+        const auto at = static_cast<std::size_t>(column);
+        return at < entries.size() ? entries[at] : none;
+    }
+    template <class T> static T& Slot(std::vector<T>& entries, Int32 column, const T& fill = T()) {
+        const auto at = static_cast<std::size_t>(column);
+        if (entries.size() <= at)
+            entries.resize(at + 1, fill);
+        return entries[at];
+    }
+    const String& Text(Int32 column) const;
+
+    Ref<Picture> picture;
+    Int32 depth = 0;
+    bool folder = false;
+    bool expanded = false;
+    bool selected = false;
+};
+
+struct ListColumn {
+    String heading;
+    ListBox::Alignment alignment = ListBox::Alignment::Default;
+    ListBox::CellType type = ListBox::CellType::Default;
+    Int32 minWidth = 0;
+    Int32 sortDirection = ListBox::SortAscending;
+    Int32 width = 0;  // the width it has now
+    String userWidth; // a width the user dragged it to ("" when none), over ColumnWidths
+};
+
+// Where AddRow and AddFolder put rows while a folder's ExpandRow runs.
+struct ExpandContext {
+    Int32 folder;
+    Int32 next;
+    Int32 depth;
+};
+
+class ListModel;
+class ListView;
+
+struct ListState {
+    explicit ListState(ListBox& owner) : owner(owner) {}
+
+    ListBox& owner;
+    std::vector<ListRow> rows;
+    std::vector<ListColumn> columns = std::vector<ListColumn>(1);
+    String columnWidths;
+    bool columnsResizable = false;
+    bool hasHeading = false;
+    Int32 headingIndex = -1;
+
+    ListBox::SelectionType selectionType = ListBox::SelectionType::Single;
+    bool requiresSelection = false;
+    Int32 selCount = 0;
+    // The selection changed since the list last raised Change.
+    bool selectionChanged = false;
+
+    bool hierarchical = false;
+    Int32 lastIndex = -1;
+    std::vector<ExpandContext> expanding;
+
+    Int32 defaultRowHeight = 0;
+    mutable Int32 measuredRowHeight = 0; // 0: measure again
+    Int32 scrollPosition = 0;
+    Int32 scrollPositionX = 0;
+    bool scrollBarVertical = true;
+    bool scrollBarHorizontal = false;
+    Int32 sortedColumn = -1;
+
+    // The open cell editor.
+    Ref<EditField> editor;
+    Int32 editRow = -1;
+    Int32 editColumn = -1;
+    bool ending = false; // the editor is being closed
+    // A click that opens the editor unless a second click follows.
+    std::unique_ptr<Timer> editTimer;
+    Int32 pendingEditRow = -1;
+    Int32 pendingEditColumn = -1;
+
+    QPointer<ListView> view;
+    ListModel* model = nullptr; // owned by the view
+    bool pushing = false;       // our own changes reach Qt: its signals are not the user's
+
+    // --- Checks -----------------------------------------------------------------------------
+    void CheckRow(Int32 row) const;
+    void CheckColumn(Int32 column) const;
+    // The row of a cell, both checked.
+    ListRow& CellRow(Int32 row, Int32 column);
+    const ListRow& CellRow(Int32 row, Int32 column) const;
+    Int32 ColumnCount() const { return static_cast<Int32>(columns.size()); }
+    Int32 Count() const { return static_cast<Int32>(rows.size()); }
+
+    // --- Rows ----------------------------------------------------------------------------------
+    // Puts `row` at `at` (0 .. Count()), telling Qt and the expand contexts.
+    void Insert(Int32 at, ListRow row);
+    // Removes `count` rows from `from`, telling Qt; false selection flags are dropped
+    // with them (a selected one marks the selection changed).
+    void Remove(Int32 from, Int32 count);
+    // The index just past the rows under `row` (deeper rows that follow it).
+    Int32 SubtreeEnd(Int32 row) const;
+    // Where a new row goes and how deep: the end, or under the expanding folder.
+    void NextPlace(Int32& at, Int32& depth) const;
+
+    // --- Selection -------------------------------------------------------------------------
+    void Select(Int32 row, bool on);
+    void SelectOnly(Int32 row); // -1: none
+    Int32 FirstSelected() const;
+    // Raises Change when the selection changed since the last one.
+    void FinishChange();
+
+    // --- Qt ------------------------------------------------------------------------------------
+    void PushSelection();
+    void PushColumns();
+    void PushScroll();
+    void PushLook();
+    // The heading's sort mark.
+    void PushIndicator();
+    // Qt's view and heading after the model was reset: widths, mark, selection, scroll.
+    void AfterReset();
+    void ComputeWidths();
+    Int32 RowHeight() const;
+    // The rows area in the list's coordinates.
+    Int32 RowsTop() const;
+    Int32 RowsWidth() const;
+    Int32 RowsHeight() const;
+    Int32 VisibleRows() const;
+    Int32 MaxScrollPosition() const;
+    Int32 MaxScrollPositionX() const;
+    Int32 TotalWidth() const;
+    // The column 0 text start of a row (indent, triangle and picture before it).
+    Int32 TextLeft(Int32 row) const;
+    // The cell's rectangle in the list's coordinates (it may lie outside the list).
+    QRect CellRect(Int32 row, Int32 column) const;
+
+    // --- Editing ---------------------------------------------------------------------------
+    void PlaceEditor();
+    // Closes the editor: `commit` stores its text and raises CellAction first.
+    void EndEdit(bool commit);
+    // A click on the selected row's editable cell: its editor opens after the
+    // double-click interval unless a second click comes first.
+    void ArmPendingEdit(Int32 row, Int32 column);
+    void CancelPendingEdit();
+
+    // --- Sorting -----------------------------------------------------------------------------
+    // The user pressed a heading: HeaderPressed, then the list's own sort.
+    void HeaderPressed(Int32 column);
+};
+
+// Keeps our pushes to Qt from reading as the user's.
+class PushingToQt {
+public:
+    explicit PushingToQt(ListState& s) : s_(s), outer_(s.pushing) { s.pushing = true; }
+    ~PushingToQt() { s_.pushing = outer_; }
+    PushingToQt(const PushingToQt&) = delete;
+    PushingToQt& operator=(const PushingToQt&) = delete;
+
+private:
+    ListState& s_;
+    bool outer_;
+};
+
+// The rows as a flat table for Qt's view and for accessibility.
+class ListModel final : public QAbstractTableModel {
+public:
+    explicit ListModel(ListState& s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void BeginInsert(int first, int last) { beginInsertRows({}, first, last); }
+    void EndInsert() { endInsertRows(); }
+    void BeginRemove(int first, int last) { beginRemoveRows({}, first, last); }
+    void EndRemove() { endRemoveRows(); }
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    // Columns come and go without a reset, which would upset the heading in the middle
+    // of its own click (a sort that adds columns runs inside it).
+    void BeginInsertColumns(int first, int last) { beginInsertColumns({}, first, last); }
+    void EndInsertColumns() { endInsertColumns(); }
+    void BeginRemoveColumns(int first, int last) { beginRemoveColumns({}, first, last); }
+    void EndRemoveColumns() { endRemoveColumns(); }
+    void RowChanged(int row);
+    void HeadingsChanged();
+    // Runs `apply`, which reorders the rows so that old row i becomes row newRowOf[i],
+    // with Qt's indexes following their rows.
+    void Reorder(const std::vector<Int32>& newRowOf, const std::function<void()>& apply);
+
+private:
+    ListState& s_;
+};
+
+struct ListAccess {
+    static ListState& State(ListBox& list) { return *list.state_; }
+    static const ListState& State(const ListBox& list) { return *list.state_; }
+    static void Change(ListBox& l) { l.Event_Change(); }
+    static void DoubleClick(ListBox& l) { l.Event_DoubleClick(); }
+    static void ExpandRow(ListBox& l, Int32 row) { l.Event_ExpandRow(row); }
+    static void CollapseRow(ListBox& l, Int32 row) { l.Event_CollapseRow(row); }
+    static bool HeaderPressed(ListBox& l, Int32 column) { return l.Event_HeaderPressed(column); }
+    static bool CompareRows(ListBox& l, Int32 a, Int32 b, Int32 column, Int32& result) {
+        return l.Event_CompareRows(a, b, column, result);
+    }
+    static bool CellBackgroundPaint(ListBox& l, Graphics& g, Int32 row, Int32 column) {
+        return l.Event_CellBackgroundPaint(g, row, column);
+    }
+    static bool CellTextPaint(ListBox& l, Graphics& g, Int32 row, Int32 column, Int32 x, Int32 y) {
+        return l.Event_CellTextPaint(g, row, column, x, y);
+    }
+    static bool CellClick(ListBox& l, Int32 row, Int32 column, Int32 x, Int32 y) {
+        return l.Event_CellClick(row, column, x, y);
+    }
+    static void CellGotFocus(ListBox& l, Int32 row, Int32 column) {
+        l.Event_CellGotFocus(row, column);
+    }
+    static void CellAction(ListBox& l, Int32 row, Int32 column) { l.Event_CellAction(row, column); }
+    static void CellLostFocus(ListBox& l, Int32 row, Int32 column) {
+        l.Event_CellLostFocus(row, column);
+    }
+    static bool CellKeyDown(ListBox& l, Int32 row, Int32 column, const String& key) {
+        return l.Event_CellKeyDown(row, column, key);
+    }
+};
+
+// The list's widget: a QTreeView over the flat model, drawing every cell itself.
+class ListView final : public ControlBridge<QTreeView> {
+public:
+    explicit ListView(const std::shared_ptr<ListState>& s);
+
+    // The rows stay readable (by Qt's model and delegate) as long as the widget lives;
+    // `state.owner` only while `impl` is set.
+    const std::shared_ptr<ListState> keep;
+    ListState& state;
+
+    // Lays Qt's rows and scroll ranges out now (Qt defers it to the next paint).
+    void LayOutNow() { executeDelayedItemsLayout(); }
+    // The viewport's origin in the list's coordinates.
+    QPoint ViewportOrigin() const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyboardSearch(const QString&) override {} // the list's own subclasses type ahead
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Our own handling of a press the control declined; true when it is done with it.
+    bool OwnPress(QMouseEvent* event);
+    // `event` (in viewport or header coordinates) in the list's coordinates.
+    std::unique_ptr<QMouseEvent> InListCoordinates(const QMouseEvent& event,
+                                                   const QWidget* from) const;
+
+    bool viaViewport_ = false;
+    bool headerCaptured_ = false;
+    QPoint pressAt_; // viewport coordinates of the latest press
+    // A press on the selected row's editable cell: the editor opens when it is released
+    // there without a second click.
+    Int32 editCandidateRow_ = -1;
+    Int32 editCandidateColumn_ = -1;
+};
+
+// The cell editor's keys and focus (the view filters the editor's events).
+bool EditorEvent(ListState& s, QEvent* event);
+
+// Draws one cell: background, triangle and picture, text (through the list's events).
+void PaintCell(ListState& s, QPainter& painter, const QRect& rect, Int32 row, Int32 column,
+               bool active);
+
+} // namespace rb::detail

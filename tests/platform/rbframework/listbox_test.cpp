@@ -1,0 +1,535 @@
+// The framework's ListBox: selection and Change for code and user, folders that
+// expand and collapse, column widths, geometry and scrolling, sorting, the cell
+// painting events, inline editing, and the control events that keep the list from
+// its own handling. Clicks and keys go through the platform's event delivery.
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rbframework/Clock.h"
+#include "rbframework/EditField.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/ListBox.h"
+#include "rbframework/Picture.h"
+#include "rbframework/TestInput.h"
+#include "rbframework/Window.h"
+#include "rbframework/WindowCapture.h"
+#include "support/RunLoopPump.h"
+
+namespace {
+
+using rb::Int32;
+using rb::ListBox;
+using rb::String;
+using Log = std::vector<String>;
+namespace input = rb::testinput;
+using testsupport::PumpPasses;
+using testsupport::PumpUntil;
+
+const String kDown = "\x1f";
+const String kReturn = "\r";
+const String kEscape = "\x1b";
+
+class ListBoxTest : public testsupport::RunLoopTest {
+protected:
+    void SetUp() override {
+        RunLoopTest::SetUp();
+        window->SetBounds(100, 100, 420, 320);
+        list->SetBounds(10, 10, 300, 200);
+        list->Change = [this] { log.push_back("Change " + std::to_string(list->ListIndex())); };
+        window->AddControl(list);
+    }
+    void TearDown() override {
+        window->Close();
+        PumpPasses();
+    }
+    void Show() {
+        window->Show();
+        ASSERT_TRUE(PumpUntil([&] { return window->IsActive(); }));
+    }
+    void Fill(std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            list->AddRow(text);
+    }
+    std::vector<String> Column0() const {
+        std::vector<String> texts;
+        for (Int32 row = 0; row < list->ListCount(); ++row)
+            texts.push_back(list->Cell(row, 0));
+        return texts;
+    }
+    // The middle of a visible row's text, in window coordinates.
+    Int32 RowY(Int32 row) const {
+        const Int32 top = list->HasHeading() ? ListBox::kHeadingHeight : 1;
+        return list->Top() + top + (row - list->ScrollPosition()) * list->RowHeight() +
+               list->RowHeight() / 2;
+    }
+    void ClickRow(Int32 row, rb::UInt32 modifiers = input::None) {
+        input::Click(*window, list->Left() + 60, RowY(row), modifiers);
+    }
+
+    Log log;
+    rb::Ref<rb::Window> window = rb::New<rb::Window>();
+    rb::Ref<ListBox> list = rb::New<ListBox>();
+};
+
+// --- Selection --------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, ChangeComesWhenTheSelectionChangesByCodeOrByTheUser) {
+    Fill({"Apple", "Banana", "Cherry", "Date"});
+    Show();
+    EXPECT_EQ(list->ListIndex(), -1);
+
+    list->SetListIndex(1);
+    list->SetListIndex(1); // no change
+    list->SetListIndex(-1);
+    EXPECT_EQ(log, (Log{"Change 1", "Change -1"}));
+
+    log.clear();
+    ClickRow(2);
+    ClickRow(2); // the same row again
+    input::KeyPress(*window, kDown);
+    EXPECT_EQ(list->ListIndex(), 3);
+    EXPECT_EQ(log, (Log{"Change 2", "Change 3"}));
+
+    // Rows moving is no change; the chosen row removed is.
+    log.clear();
+    list->InsertRow(0, "Apricot");
+    EXPECT_EQ(list->ListIndex(), 4);
+    list->RemoveRow(1);
+    EXPECT_EQ(list->ListIndex(), 3);
+    EXPECT_TRUE(log.empty());
+    list->RemoveRow(3);
+    EXPECT_EQ(log, (Log{"Change -1"}));
+    EXPECT_EQ(Column0(), (std::vector<String>{"Apricot", "Banana", "Cherry"}));
+
+    log.clear();
+    list->SetListIndex(0);
+    list->DeleteAllRows();
+    EXPECT_EQ(log, (Log{"Change 0", "Change -1"}));
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->LastIndex(), -1);
+}
+
+TEST_F(ListBoxTest, AClickBelowTheRowsSelectsNoneUnlessASelectionIsRequired) {
+    Fill({"Apple", "Banana"});
+    Show();
+    list->SetListIndex(1);
+    log.clear();
+    input::Click(*window, 60, 180);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(log, (Log{"Change -1"}));
+
+    list->SetRequiresSelection(true);
+    list->SetListIndex(0);
+    log.clear();
+    input::Click(*window, 60, 180);
+    ClickRow(0, input::Command); // a toggle would leave none
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_TRUE(log.empty());
+    list->SetListIndex(-1); // code still may
+    EXPECT_EQ(list->SelCount(), 0);
+}
+
+TEST_F(ListBoxTest, MultipleSelectionExtendsWithShiftTogglesWithCommandAndCounts) {
+    Fill({"a", "b", "c", "d", "e"});
+    list->SetSelection(ListBox::SelectionType::Multiple);
+    Show();
+    ClickRow(1);
+    ClickRow(3, input::Shift);
+    EXPECT_EQ(list->SelCount(), 3);
+    ClickRow(2, input::Command);
+    EXPECT_EQ(list->SelCount(), 2);
+    EXPECT_FALSE(list->Selected(2));
+    EXPECT_EQ(list->ListIndex(), 1) << "the first selected row";
+    list->SetSelected(4, true);
+    EXPECT_EQ(list->SelCount(), 3);
+    EXPECT_EQ(log.size(), 4u) << "one Change per change";
+
+    list->SetSelection(ListBox::SelectionType::Single);
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_EQ(list->ListIndex(), 1);
+    list->SetSelected(3, true);
+    EXPECT_EQ(list->SelCount(), 1) << "a single selection moves";
+    EXPECT_EQ(list->ListIndex(), 3);
+}
+
+TEST_F(ListBoxTest, RowsAndColumnsOutsideTheListRaiseOutOfBounds) {
+    Fill({"only"});
+    EXPECT_THROW(list->Cell(1, 0), rb::OutOfBoundsException);
+    EXPECT_THROW(list->Cell(0, 1), rb::OutOfBoundsException);
+    EXPECT_THROW(list->SetListIndex(1), rb::OutOfBoundsException);
+    EXPECT_THROW(list->RemoveRow(-1), rb::OutOfBoundsException);
+    EXPECT_THROW(list->RowTag(5), rb::OutOfBoundsException);
+    list->SetListIndex(-2); // any negative value: none
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->CellTag(0, 0).IsNil(), true);
+    list->SetCellTag(0, 0, rb::Variant(42));
+    list->SetRowTag(0, rb::Variant("tag"));
+    EXPECT_EQ(list->CellTag(0, 0).IntegerValue(), 42);
+    EXPECT_EQ(list->RowTag(0).StringValue(), "tag");
+}
+
+// --- Folders ------------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, ExpandingAFolderRaisesExpandRowAtOnceAndItsRowsGoUnderIt) {
+    list->SetHierarchical(true);
+    list->ExpandRow = [this](Int32 row) {
+        log.push_back("ExpandRow " + std::to_string(row));
+        const String name = list->Cell(row, 0);
+        if (name == "A") {
+            list->AddFolder("A1");
+            list->SetExpanded(list->LastIndex(), true); // opened while its parent opens
+            list->AddRow("A2");
+        } else {
+            list->AddRow(name + "x");
+        }
+    };
+    list->CollapseRow = [this](Int32 row) { log.push_back("CollapseRow " + std::to_string(row)); };
+    list->AddFolder("A");
+    list->AddRow("note");
+    list->AddFolder("B");
+
+    list->SetExpanded(0, true);
+    EXPECT_EQ(Column0(), (std::vector<String>{"A", "A1", "A1x", "A2", "note", "B"}));
+    EXPECT_EQ(log, (Log{"ExpandRow 0", "ExpandRow 1"}));
+    EXPECT_EQ(list->RowDepth(2), 2);
+    EXPECT_EQ(list->RowDepth(3), 1);
+    EXPECT_EQ(list->LastIndex(), 3);
+    list->SetExpanded(5, true);
+    EXPECT_EQ(list->Cell(6, 0), "Bx");
+    EXPECT_FALSE(list->Expanded(4)) << "a plain row does not expand";
+    list->SetExpanded(4, true);
+    EXPECT_EQ(list->ListCount(), 7);
+
+    // Collapsing takes every row below the folder; a selected one is a change.
+    log.clear();
+    list->SetListIndex(2);
+    list->SetExpanded(0, false);
+    EXPECT_EQ(Column0(), (std::vector<String>{"A", "note", "B", "Bx"}));
+    EXPECT_EQ(log, (Log{"Change 2", "CollapseRow 0", "Change -1"}));
+}
+
+TEST_F(ListBoxTest, AClickOnAFoldersTriangleTogglesItWithoutSelecting) {
+    list->SetHierarchical(true);
+    list->ExpandRow = [this](Int32) { list->AddRow("child"); };
+    list->AddFolder("Folder");
+    list->AddRow("Note");
+    Show();
+    const Int32 triangleX = list->Left() + 10; // 12d + 4 < x < 12d + 16 from the list's edge
+    input::Click(*window, triangleX, RowY(0));
+    EXPECT_TRUE(list->Expanded(0));
+    EXPECT_EQ(list->Cell(1, 0), "child");
+    input::Click(*window, triangleX, RowY(0));
+    EXPECT_FALSE(list->Expanded(0));
+    EXPECT_EQ(list->ListCount(), 2);
+    EXPECT_TRUE(log.empty());
+
+    // Not hierarchical: a folder row is a plain row.
+    list->SetHierarchical(false);
+    EXPECT_FALSE(list->RowIsFolder(0));
+    list->SetExpanded(0, true);
+    EXPECT_EQ(list->ListCount(), 2);
+}
+
+// --- Columns ------------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, ColumnWidthsGiveSharesWhatPixelsAndPercentagesLeave) {
+    struct Case {
+        const char* widths;
+        Int32 columns;
+        std::vector<Int32> expected; // 282 pixels inside the frame and the scroll bar
+    };
+    const Case cases[] = {
+        {"4*, 1*, 3*, 3*, 2*", 5, {86, 21, 65, 65, 45}},
+        {"100, *", 2, {100, 182}},
+        {"50%, 2*, *", 3, {141, 94, 47}},
+        {"", 3, {94, 94, 94}},
+        {"300, 1*", 2, {300, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widths);
+        list->SetColumnCount(c.columns);
+        list->SetColumnWidths(c.widths);
+        std::vector<Int32> actual;
+        for (Int32 i = 0; i < c.columns; ++i)
+            actual.push_back(list->WidthActual(i));
+        EXPECT_EQ(actual, c.expected);
+    }
+    list->SetColumnCount(2);
+    list->SetColumnWidths("1*, 1*");
+    list->SetColumnMinWidth(0, 200);
+    EXPECT_EQ(list->WidthActual(0), 200);
+    list->SetWidth(400); // the shares follow the list's width
+    EXPECT_EQ(list->WidthActual(1), 191);
+}
+
+// --- Geometry and scrolling ---------------------------------------------------------------
+
+TEST_F(ListBoxTest, RowFromXYFindsTheRowTheUserClicksAndScrollingStaysInRange) {
+    for (int i = 0; i < 50; ++i)
+        list->AddRow("Row " + std::to_string(i));
+    list->SetHasHeading(true);
+    list->SetColumnCount(2);
+    Show();
+    const Int32 h = list->RowHeight();
+    EXPECT_EQ(list->RowFromXY(20, 5), -1) << "over the heading";
+    EXPECT_EQ(list->RowFromXY(20, ListBox::kHeadingHeight + 3 * h + 1), 3);
+
+    list->SetScrollPosition(10);
+    EXPECT_EQ(list->RowFromXY(20, ListBox::kHeadingHeight + 2 * h + 1), 12);
+    ClickRow(15);
+    EXPECT_EQ(list->ListIndex(), 15) << "the click lands where RowFromXY says";
+
+    list->SetScrollPosition(1000);
+    EXPECT_EQ(list->ScrollPosition(), 50 - list->VisibleRowCount());
+    list->SetScrollPosition(-3);
+    EXPECT_EQ(list->ScrollPosition(), 0);
+    list->SetListIndex(49); // the chosen row comes into view
+    EXPECT_EQ(list->ScrollPosition(), 50 - list->VisibleRowCount());
+
+    list->SetColumnWidths("200, 200");
+    list->SetScrollPositionX(1000);
+    EXPECT_EQ(list->ScrollPositionX(), 400 - 282);
+    EXPECT_EQ(list->ColumnFromXY(1 + 200 - list->ScrollPositionX(), 40), 1);
+    list->SetScrollPositionX(-1);
+    EXPECT_EQ(list->ColumnFromXY(1, 40), 0);
+
+    list->DeleteAllRows();
+    list->AddRow("alone");
+    EXPECT_GE(list->RowFromXY(20, 150), list->ListCount()) << "below the last row";
+}
+
+// --- Sorting --------------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, SortComparesTextsWithoutCaseUnlessCompareRowsDecides) {
+    list->SetColumnCount(2);
+    const std::pair<const char*, Int32> rows[] = {{"banana", 600}, {"Apple", 59}, {"cherry", 100}};
+    for (const auto& [title, length] : rows) {
+        list->AddRow(title);
+        list->SetCellTag(list->LastIndex(), 1, rb::Variant(length));
+    }
+    list->SetListIndex(0); // banana
+    list->SetSortedColumn(0);
+    list->Sort();
+    EXPECT_EQ(Column0(), (std::vector<String>{"Apple", "banana", "cherry"}));
+    EXPECT_EQ(list->ListIndex(), 1) << "the selection stays with its row";
+    list->SetColumnSortDirection(0, ListBox::SortDescending);
+    list->Sort();
+    EXPECT_EQ(Column0(), (std::vector<String>{"cherry", "banana", "Apple"}));
+
+    list->CompareRows = [this](Int32 a, Int32 b, Int32 column, Int32& result) {
+        if (column != 1)
+            return false;
+        const Int32 x = list->CellTag(a, 1).IntegerValue();
+        const Int32 y = list->CellTag(b, 1).IntegerValue();
+        result = x < y ? -1 : x > y ? 1 : 0;
+        return true;
+    };
+    list->SetSortedColumn(1);
+    list->Sort();
+    EXPECT_EQ(Column0(), (std::vector<String>{"Apple", "cherry", "banana"}));
+    EXPECT_EQ(log, (Log{"Change 0"})) << "sorting is no change";
+}
+
+TEST_F(ListBoxTest, APressedHeadingSortsByItsColumnUnlessHeaderPressedHandlesIt) {
+    list->SetColumnCount(2);
+    list->SetHasHeading(true);
+    list->SetColumnWidths("100, 100");
+    Fill({"b", "c", "a"});
+    Log pressed;
+    bool handles = false;
+    list->HeaderPressed = [&](Int32 column) {
+        pressed.push_back(std::to_string(column));
+        return handles;
+    };
+    Show();
+    const Int32 headingY = list->Top() + 8;
+    input::Click(*window, list->Left() + 30, headingY);
+    EXPECT_EQ(Column0(), (std::vector<String>{"a", "b", "c"}));
+    EXPECT_EQ(list->SortedColumn(), 0);
+    EXPECT_EQ(list->HeadingIndex(), 0);
+    input::Click(*window, list->Left() + 30, headingY); // again: the other way round
+    EXPECT_EQ(Column0(), (std::vector<String>{"c", "b", "a"}));
+    handles = true;
+    input::Click(*window, list->Left() + 30, headingY);
+    EXPECT_EQ(Column0(), (std::vector<String>{"c", "b", "a"}));
+    EXPECT_EQ(pressed, (Log{"0", "0", "0"}));
+}
+
+TEST_F(ListBoxTest, SortingAHierarchicalListKeepsEachRowUnderItsFolder) {
+    list->SetHierarchical(true);
+    list->ExpandRow = [this](Int32 row) {
+        const String name = list->Cell(row, 0);
+        list->AddRow(name + "2");
+        list->AddRow(name + "1");
+    };
+    list->AddFolder("b");
+    list->AddFolder("a");
+    list->SetExpanded(0, true);
+    list->SetExpanded(3, true);
+    list->SetSortedColumn(0);
+    list->Sort();
+    EXPECT_EQ(Column0(), (std::vector<String>{"a", "a1", "a2", "b", "b1", "b2"}));
+    EXPECT_TRUE(list->Expanded(3));
+}
+
+// --- Painting ------------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, CellEventsDecideTheBackgroundAndTheTextColour) {
+    Fill({"WWWWWWWW", "WWWWWWWW"});
+    list->SetDefaultRowHeight(24);
+    list->SetListIndex(0);
+    list->CellBackgroundPaint = [](rb::Graphics& g, Int32 row, Int32) {
+        if (row == 1) {
+            g.SetForeColor(rb::RGB(0, 200, 0));
+            g.FillRect(0, 0, g.Width(), g.Height());
+        }
+        return true; // row 0: nothing drawn, so no highlight either
+    };
+    Log texts;
+    list->CellTextPaint = [&](rb::Graphics& g, Int32 row, Int32, Int32 x, Int32 y) {
+        texts.push_back(std::to_string(row) + " at " + std::to_string(x) + "," + std::to_string(y));
+        g.SetForeColor(rb::RGB(255, 0, 0));
+        return false; // the list draws the text in that colour
+    };
+    Show();
+    ASSERT_TRUE(PumpUntil([&] { return texts.size() >= 2; }));
+    const rb::Ref<rb::Picture> shot = rb::CaptureWindowContent(*window);
+    const auto pixel = [&](Int32 x, Int32 y) { return shot->Graphics()->Pixel(x, y); };
+    const Int32 top = list->Top() + 1;
+    EXPECT_EQ(pixel(list->Left() + 250, top + 12), rb::RGB(255, 255, 255))
+        << "no highlight on row 0";
+    EXPECT_EQ(pixel(list->Left() + 250, top + 24 + 12), rb::RGB(0, 200, 0));
+    bool red = false;
+    for (Int32 x = list->Left() + 2; x < list->Left() + 120 && !red; ++x)
+        for (Int32 y = top; y < top + 24 && !red; ++y)
+            red = pixel(x, y).Red > 150 && pixel(x, y).Green < 100;
+    EXPECT_TRUE(red) << "the text is drawn in the colour CellTextPaint left";
+
+    texts.clear();
+    list->InvalidateCell(-1, -1);
+    EXPECT_TRUE(PumpUntil([&] { return texts.size() >= 2; })) << "the whole list repaints";
+    texts.clear();
+    list->InvalidateCell(1, -1);
+    ASSERT_TRUE(PumpUntil([&] { return !texts.empty(); }));
+    PumpPasses();
+    EXPECT_EQ(texts.front().substr(0, 1), "1");
+}
+
+// --- Inline editing ------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, AnEditedCellTakesTheTextOnReturnAndKeepsItsOwnOnEscape) {
+    Fill({"first", "second"});
+    list->SetListIndex(1);
+    list->CellGotFocus = [this](Int32 r, Int32 c) {
+        log.push_back("GotFocus " + std::to_string(r) + "," + std::to_string(c));
+    };
+    list->CellAction = [this](Int32 r, Int32) { log.push_back("Action " + list->Cell(r, 0)); };
+    list->CellLostFocus = [this](Int32, Int32) { log.push_back("LostFocus"); };
+    list->CellKeyDown = [this](Int32, Int32, const String& key) {
+        log.push_back("Key " + key);
+        return key == "!"; // swallowed
+    };
+    Show();
+    log.clear();
+
+    list->EditCell(1, 0);
+    ASSERT_NE(list->ActiveCell(), nullptr);
+    EXPECT_EQ(list->ActiveCell()->Text(), "second");
+    list->ActiveCell()->SetSelStart(0);
+    list->ActiveCell()->SetSelLength(6);
+    input::KeyPress(*window, "N");
+    input::KeyPress(*window, "!");
+    input::KeyPress(*window, kReturn);
+    EXPECT_EQ(list->Cell(1, 0), "N");
+    EXPECT_EQ(list->ActiveCell(), nullptr);
+    EXPECT_EQ(log, (Log{"GotFocus 1,0", "Key N", "Key !", "Key \r", "Action N", "LostFocus"}));
+    EXPECT_EQ(window->Focus(), list.get()) << "the keyboard goes back to the list";
+
+    log.clear();
+    list->EditCell(0, 0);
+    input::KeyPress(*window, "x");
+    input::KeyPress(*window, kEscape);
+    EXPECT_EQ(list->Cell(0, 0), "first");
+    EXPECT_EQ(log, (Log{"GotFocus 0,0", "Key x", "Key \x1b", "LostFocus"}));
+
+    // The list taking the focus ends the editor as Return does.
+    log.clear();
+    list->CellKeyDown = nullptr;
+    list->EditCell(0, 0);
+    input::KeyPress(*window, "y");
+    list->SetFocus();
+    EXPECT_EQ(list->Cell(0, 0), "yfirst");
+    EXPECT_EQ(log, (Log{"GotFocus 0,0", "Action yfirst", "LostFocus"}));
+}
+
+TEST_F(ListBoxTest, ASlowSecondClickOnTheSelectedEditableCellOpensItsEditor) {
+    rb::TestClock clock;
+    Fill({"first", "second"});
+    list->SetColumnType(0, ListBox::CellType::Editable);
+    int opened = 0;
+    list->CellGotFocus = [&](Int32, Int32) { ++opened; };
+    Show();
+    ClickRow(1); // selects
+    clock.Advance(1000);
+    PumpPasses();
+    EXPECT_EQ(opened, 0) << "a click that selects opens nothing";
+
+    ClickRow(1);
+    EXPECT_EQ(list->ActiveCell(), nullptr) << "not before the double-click interval";
+    clock.Advance(1000);
+    PumpPasses();
+    EXPECT_EQ(opened, 1);
+    ASSERT_NE(list->ActiveCell(), nullptr);
+    EXPECT_EQ(list->EditedRow(), 1);
+    input::KeyPress(*window, kEscape);
+
+    ClickRow(1);
+    input::DoubleClick(*window, list->Left() + 60, RowY(1));
+    clock.Advance(1000);
+    PumpPasses();
+    EXPECT_EQ(opened, 1) << "a double click is no edit";
+    list->SetColumnType(0, ListBox::CellType::Normal);
+    ClickRow(1);
+    clock.Advance(1000);
+    PumpPasses();
+    EXPECT_EQ(opened, 1) << "a normal cell never opens";
+}
+
+// --- Events that keep the list from its own handling ---------------------------------------
+
+TEST_F(ListBoxTest, KeyDownOrMouseDownAnsweringTrueKeepTheListFromItsOwnHandling) {
+    Fill({"a", "b", "c"});
+    Show();
+    list->SetListIndex(0);
+    list->SetFocus();
+    log.clear();
+    list->KeyDown = [](const String& key) { return key == "\x1f"; };
+    input::KeyPress(*window, kDown);
+    EXPECT_EQ(list->ListIndex(), 0);
+
+    Log mouse;
+    list->MouseDown = [&](Int32 x, Int32 y) {
+        mouse.push_back("down " + std::to_string(list->RowFromXY(x, y)));
+        return true;
+    };
+    list->MouseDrag = [&](Int32, Int32) { mouse.push_back("drag"); };
+    list->MouseUp = [&](Int32, Int32) { mouse.push_back("up"); };
+    input::MouseDown(*window, 60, RowY(2));
+    input::MouseMove(*window, 70, RowY(2));
+    input::MouseUp(*window, 70, RowY(2));
+    EXPECT_EQ(mouse, (Log{"down 2", "drag", "up"}));
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_TRUE(log.empty());
+
+    int doubles = 0;
+    list->MouseDown = nullptr;
+    list->DoubleClick = [&] { ++doubles; };
+    input::DoubleClick(*window, 60, RowY(1));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(list->ListIndex(), 1);
+}
+
+} // namespace
