@@ -69,11 +69,12 @@ const Skin& SkinOf(rb::Int32 skin) {
 
 } // namespace
 
-MetalButton::MetalButton() = default;
+MetalButton::MetalButton() { SetAccessibleRole(AccessibleRole::Button); }
 MetalButton::~MetalButton() = default;
 
 void MetalButton::SetCaption(const rb::String& caption) {
     mCaption = caption;
+    SetAccessibleCaption(caption);
     if (Inited) {
         MakeButton();
         Invalidate(true);

@@ -11,7 +11,7 @@ constexpr rb::Int32 kMenuGap = 6;
 
 } // namespace
 
-MetalMenu::MetalMenu() = default;
+MetalMenu::MetalMenu() { SetAccessibleRole(AccessibleRole::MenuButton); }
 MetalMenu::~MetalMenu() = default;
 
 rb::MenuItem& MetalMenu::TheMenu() const {

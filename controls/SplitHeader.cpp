@@ -24,11 +24,12 @@ const rb::Color kDisabledCaptionColour(128, 128, 128);
 
 } // namespace
 
-SplitHeader::SplitHeader() = default;
+SplitHeader::SplitHeader() { SetAccessibleRole(AccessibleRole::Button); }
 SplitHeader::~SplitHeader() = default;
 
 void SplitHeader::SetCaption(const rb::String& caption) {
     mCaption = caption;
+    SetAccessibleCaption(caption);
     if (Inited)
         MakeButton();
 }

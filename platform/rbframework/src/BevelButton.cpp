@@ -67,6 +67,7 @@ const String& BevelButton::Caption() const {
 void BevelButton::SetCaption(const String& caption) {
     caption_ = caption;
     ApplyLook(*this);
+    detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
 Ref<Picture> BevelButton::Icon() const {

@@ -15,6 +15,9 @@ namespace detail {
 namespace {
 
 class CanvasBridge final : public ControlBridge<QWidget> {
+public:
+    CanvasBridge() { accessibleRole = QAccessible::Graphic; }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!impl)
@@ -58,6 +61,24 @@ Canvas::Canvas() {
 }
 
 Canvas::~Canvas() = default;
+
+void Canvas::SetAccessibleRole(AccessibleRole role) {
+    QAccessible::Role qtRole = QAccessible::Graphic;
+    switch (role) {
+    case AccessibleRole::Graphic: qtRole = QAccessible::Graphic; break;
+    case AccessibleRole::Button: qtRole = QAccessible::Button; break;
+    case AccessibleRole::MenuButton: qtRole = QAccessible::ButtonMenu; break;
+    case AccessibleRole::Pane: qtRole = QAccessible::Pane; break;
+    }
+    if (detail::BridgeLink* link = detail::ControlAccess::Impl(*this).link)
+        link->accessibleRole = qtRole;
+}
+
+void Canvas::SetAccessibleCaption(const String& caption) {
+    detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
+    impl.drawnCaption = caption;
+    impl.ApplyAccessibleName();
+}
 
 Ref<Picture> Canvas::Backdrop() const {
     return backdrop_;

@@ -32,6 +32,7 @@ void CheckBox::SetCaption(const String& caption) {
     caption_ = caption;
     if (QCheckBox* box = Box(*this))
         box->setText(detail::ToQtLines(caption));
+    detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
 bool CheckBox::Value() const {

@@ -13,6 +13,9 @@ namespace detail {
 namespace {
 
 class ContainerBridge final : public ControlBridge<QWidget> {
+public:
+    ContainerBridge() { accessibleRole = QAccessible::Pane; }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!impl)

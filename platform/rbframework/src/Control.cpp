@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QLabel>
+
 #include "ControlImpl.h"
 #include "CursorQt.h"
 #include "GraphicsPrivate.h"
@@ -85,11 +89,55 @@ ControlImpl::~ControlImpl() {
     }
 }
 
+namespace {
+
+// The interface of a control Qt does not know: the role its bridge names, read at each
+// question (Qt keeps an interface for the life of its widget).
+class AccessibleControlWidget final : public QAccessibleWidget {
+public:
+    AccessibleControlWidget(QWidget* widget, const BridgeLink& link) : QAccessibleWidget(widget), link_(link) {}
+    QAccessible::Role role() const override { return link_.accessibleRole; }
+
+private:
+    const BridgeLink& link_; // the widget itself, which outlives its interface
+};
+
+// Gives the controls Qt does not know (their bridges name a role) an interface of that
+// role; every other widget keeps Qt's own.
+QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
+    auto* link = dynamic_cast<BridgeLink*>(object);
+    if (!link || link->accessibleRole == QAccessible::NoRole || !object->isWidgetType())
+        return nullptr;
+    return new AccessibleControlWidget(static_cast<QWidget*>(object), *link);
+}
+
+} // namespace
+
 void ControlImpl::Init() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleControl);
+        return true;
+    }();
+    (void)factoryInstalled;
     widget->hide(); // shown once it is added to a window
     widget->setEnabled(enabled);
     ApplyFont();
     ApplyGeometry();
+    ApplyAccessibleName();
+}
+
+void ControlImpl::ApplyAccessibleName() {
+    if (!widget)
+        return;
+    QString shown;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget.data()))
+        shown = button->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(widget.data()))
+        shown = label->text();
+    // An empty accessible name lets Qt name the widget by the caption it shows.
+    const String& name = drawnCaption.empty() ? helpTag : drawnCaption;
+    widget->setAccessibleName(shown.isEmpty() ? ToQtLines(name) : QString());
+    widget->setAccessibleDescription(ToQtLines(helpTag));
 }
 
 QPoint ControlImpl::ContainerOrigin() const {
@@ -370,6 +418,7 @@ void RectControl::SetHelpTag(const String& tag) {
     impl_->helpTag = tag;
     if (impl_->widget)
         impl_->widget->setToolTip(detail::ToQtLines(tag));
+    impl_->ApplyAccessibleName();
 }
 
 Ref<MouseCursor> RectControl::MouseCursor() const {

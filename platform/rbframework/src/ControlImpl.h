@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -47,6 +48,9 @@ class BridgeLink {
 public:
     virtual ~BridgeLink() = default;
     ControlImpl* impl = nullptr;
+    // The role a control that Qt does not know says it has to accessibility (a canvas,
+    // a container, the framework's own drawings); NoRole: Qt's own for the widget.
+    QAccessible::Role accessibleRole = QAccessible::NoRole;
 };
 
 // The one path from a Qt signal of a control's bridge to the control: `handler` runs
@@ -139,6 +143,7 @@ public:
     bool lockLeft = true, lockTop = true, lockRight = false, lockBottom = false;
     bool enabled = true, visible = true;
     String helpTag;
+    String drawnCaption; // the caption a control draws itself (Canvas::SetAccessibleCaption)
     Ref<MouseCursor> cursor;
     String font = "System";
     Int32 size = 0;
@@ -170,6 +175,9 @@ public:
 
     void ApplyGeometry();
     void ApplyFont();
+    // Screen readers and test drivers find a control by its role and name: the name is
+    // the caption the widget shows, else the help tag (which is also its description).
+    void ApplyAccessibleName();
     void ApplyCursor();
     // Puts the widget into the one of its container (ContainerWidget), where its
     // geometry, visibility and cursor are applied afresh.

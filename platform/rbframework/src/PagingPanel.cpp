@@ -24,6 +24,7 @@ namespace detail {
 class PagingBridge final : public ControlBridge<QWidget> {
 public:
     explicit PagingBridge(bool withTabs) {
+        accessibleRole = withTabs ? QAccessible::PageTabList : QAccessible::Pane;
         if (!withTabs)
             return;
         tabs = new QTabBar(this);

@@ -16,6 +16,7 @@ namespace {
 class WheelBridge final : public detail::ControlBridge<QWidget> {
 public:
     WheelBridge() {
+        accessibleRole = QAccessible::Animation; // the platform's busy indicator
         timer_.setInterval(kStepMilliseconds);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
             step_ = (step_ + 1) % kSpokes;

@@ -33,6 +33,7 @@ void PushButton::SetCaption(const String& caption) {
     caption_ = caption;
     if (QPushButton* button = Button(*this))
         button->setText(detail::ToQtLines(caption));
+    detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
 bool PushButton::Default() const {

@@ -48,6 +48,7 @@ void RadioButton::SetCaption(const String& caption) {
     caption_ = caption;
     if (QRadioButton* radio = Radio(*this))
         radio->setText(detail::ToQtLines(caption));
+    detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
 bool RadioButton::Value() const {

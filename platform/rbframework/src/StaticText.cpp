@@ -44,6 +44,7 @@ void StaticText::SetText(const String& text) {
     text_ = text;
     if (QLabel* label = Label(*this))
         label->setText(detail::ToQtLines(text));
+    detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
 Color StaticText::TextColor() const {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rbframework/AccessibilityProbe.h"
+
 #include "rbframework/BevelButton.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/CheckBox.h"
@@ -143,6 +145,39 @@ TEST_P(EveryControl, StartsWithTheFrameworkDefaultsAndKeepsWhatIsSet) {
     EXPECT_EQ(c->Left(), 12);
     EXPECT_EQ(c->HelpTag(), "Adds a note");
     window = rb::New<HostWindow>(log); // for TearDown
+}
+
+TEST_P(EveryControl, ScreenReadersFindItByARoleAndItsHelpTag) {
+    rb::Ref<rb::RectControl> c = GetParam().make();
+    c->SetBounds(10, 10, 80, 24);
+    c->SetHelpTag("Adds a note");
+    window->AddControl(c);
+    window->Show();
+    const rb::String role = rb::testhooks::AccessibleRole(*c);
+    EXPECT_NE(role, "");
+    EXPECT_NE(role, "Client") << "a role of its own, not the bare widget's";
+    EXPECT_NE(role, "NoRole");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*c), "Adds a note") << "no caption: the help tag names it";
+}
+
+TEST(ControlAccessibility, ACaptionNamesItsControlBeforeTheHelpTag) {
+    testsupport::EnsureEventLoop();
+    auto window = rb::New<rb::Window>();
+    auto button = rb::New<rb::PushButton>();
+    button->SetHelpTag("Tip");
+    button->SetCaption("Save");
+    auto canvas = rb::New<rb::Canvas>();
+    canvas->SetHelpTag("Tip");
+    canvas->SetAccessibleRole(rb::Canvas::AccessibleRole::Button);
+    canvas->SetAccessibleCaption("Gear");
+    window->AddControl(button);
+    window->AddControl(canvas);
+    window->Show();
+    EXPECT_EQ(rb::testhooks::AccessibleName(*button), "Save");
+    EXPECT_EQ(rb::testhooks::AccessibleRole(*button), "Button");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*canvas), "Gear");
+    EXPECT_EQ(rb::testhooks::AccessibleRole(*canvas), "Button");
+    window->Close();
 }
 
 TEST_P(EveryControl, APressItDeclinesOrCannotTakeReachesTheWindow) {

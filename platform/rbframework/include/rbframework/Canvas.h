@@ -25,6 +25,13 @@ public:
     // Whether the canvas, with the focus, takes Tab as a key (default false).
     bool AcceptTabs() const;
     void SetAcceptTabs(bool accept);
+    // What the canvas draws, for screen readers and test drivers (default Graphic): a
+    // canvas drawn as a button says so. Its name is the caption it draws, else its help
+    // tag.
+    enum class AccessibleRole { Graphic, Button, MenuButton, Pane };
+    void SetAccessibleRole(AccessibleRole role);
+    void SetAccessibleCaption(const String& caption);
+
     // Kept for the framework's signature: the background is always drawn first.
     bool EraseBackground() const;
     void SetEraseBackground(bool erase);
