@@ -132,10 +132,9 @@ TEST_F(NoteTest, WritesTheWorkedExampleByteForByteAndReadsItBack) {
 // and expected.txt (the file after the editor writes it back: Read, then Write with
 // the note's Name and number 0). The note is stored as "note.txt".
 TEST_F(NoteTest, ReadWriteRoundTripsMatchTheFixtures) {
-    const char* cases[] = {"worked_example",       "unknown_elements", "nested_elements", "no_title",
-                           "several_titles",       "macroman_declaration", "utf16_bom", "crlf_lines",
-                           "declaration_with_bom", "crossed_elements", "joined_declaration"};
-    for (const char* c : cases) {
+    const std::vector<std::string> cases = testsupport::CaseFolders("notes_store/notes", "plain.txt");
+    ASSERT_GE(cases.size(), 11u) << "the fixture folders were not found";
+    for (const std::string& c : cases) {
         SCOPED_TRACE(c);
         auto note = NoteWith("note.txt", Fixture(c, "input.txt"));
         const std::string text = note->Read();
