@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "ControlImpl.h"
+#include "EditFieldPrivate.h"
 #include "QtConvert.h"
 #include "TextInternal.h"
 #include "WindowPrivate.h"
@@ -15,77 +14,69 @@
 
 namespace rb {
 
-namespace {
+namespace detail {
 
-// The document holds the field's text with each line end ("\r\n", "\r" or "\n") as one
-// paragraph break, each character as its UTF-16 units, and an ill-formed byte as one
-// replacement character. Its positions count those units; walking the field's text in
-// step with them maps characters to positions and back.
-constexpr QChar kBreak = QChar::ParagraphSeparator;
+// --- Positions ------------------------------------------------------------------------------
 
-class Walker {
-public:
-    explicit Walker(std::string_view text) : text_(text) {}
+qsizetype Walker::NextUnits() const {
+    const char c = text_[byte_];
+    if (c == '\n' && byte_ > 0 && text_[byte_ - 1] == '\r')
+        return 0;
+    if (static_cast<unsigned char>(c) < 0x80)
+        return 1;
+    const Decoded d = DecodeAt(text_, byte_);
+    return d.valid && d.cp > 0xFFFF ? 2 : 1;
+}
 
-    bool AtEnd() const { return byte_ >= text_.size(); }
-    std::size_t Byte() const { return byte_; }
-    Int32 Chars() const { return chars_; }
-    qsizetype Units() const { return units_; }
+void Walker::Step() {
+    units_ += NextUnits();
+    byte_ = static_cast<unsigned char>(text_[byte_]) < 0x80 ? byte_ + 1 : NextChar(text_, byte_);
+    ++chars_;
+}
 
-    // The units the next character takes: none for the "\n" of a "\r\n".
-    qsizetype NextUnits() const {
-        if (text_[byte_] == '\n' && byte_ > 0 && text_[byte_ - 1] == '\r')
-            return 0;
-        const detail::Decoded d = detail::DecodeAt(text_, byte_);
-        return d.valid && d.cp > 0xFFFF ? 2 : 1;
+void Walker::ToPosition(qsizetype pos) {
+    while (!AtEnd()) {
+        const qsizetype units = NextUnits();
+        if (units_ + units > pos)
+            break;
+        Step();
     }
-    void Step() {
-        units_ += NextUnits();
-        byte_ = detail::NextChar(text_, byte_);
-        ++chars_;
-    }
-    // Walks to document position `pos`: past every character that ends at or before
-    // it, and past the "\n" of a "\r\n" whose break ends there.
-    void ToPosition(qsizetype pos) {
-        while (!AtEnd()) {
-            const qsizetype units = NextUnits();
-            if (units_ + units > pos)
-                break;
-            Step();
-        }
-    }
-    void ToChar(Int32 index) {
-        while (!AtEnd() && chars_ < index)
-            Step();
-    }
+}
 
-private:
-    std::string_view text_;
-    std::size_t byte_ = 0;
-    Int32 chars_ = 0;
-    qsizetype units_ = 0;
-};
+void Walker::ToChar(Int32 index) {
+    while (!AtEnd() && chars_ < index)
+        Step();
+}
 
 QString DocumentText(std::string_view text) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    Walker w(text);
-    while (!w.AtEnd()) {
-        const std::size_t at = w.Byte();
-        if (w.NextUnits() > 0) {
-            const char c = text[at];
-            if (c == '\r' || c == '\n') {
-                out.append(kBreak);
+    // Never more units than bytes: written straight into the string, then cut.
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* units = out.data();
+    qsizetype n = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '\r' || c == '\n') {
+            if (!(c == '\n' && at > 0 && text[at - 1] == '\r'))
+                units[n++] = kBreak;
+            ++at;
+        } else if (c < 0x80) {
+            units[n++] = QChar(c);
+            ++at;
+        } else {
+            const Decoded d = DecodeAt(text, at);
+            if (!d.valid) {
+                units[n++] = QChar::ReplacementCharacter;
+            } else if (d.cp > 0xFFFF) {
+                units[n++] = QChar::highSurrogate(d.cp);
+                units[n++] = QChar::lowSurrogate(d.cp);
             } else {
-                const detail::Decoded d = detail::DecodeAt(text, at);
-                if (d.valid)
-                    out.append(QString::fromUcs4(&d.cp, 1));
-                else
-                    out.append(QChar::ReplacementCharacter);
+                units[n++] = QChar(static_cast<char16_t>(d.cp));
             }
+            at = NextChar(text, at);
         }
-        w.Step();
     }
+    out.truncate(n);
     return out;
 }
 
@@ -101,6 +92,16 @@ Int32 CharAtPosition(std::string_view text, qsizetype pos) {
     return w.Chars();
 }
 
+String FieldTextFromPlatform(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    text.replace(QChar::LineSeparator, QChar('\n'));
+    return FromQt(text);
+}
+
+namespace {
+
 // The part two texts do not share: `before` and `after` agree on their first `head`
 // and last `tail` units, never splitting a surrogate pair.
 struct Difference {
@@ -108,11 +109,15 @@ struct Difference {
     qsizetype tail = 0;
 };
 
-Difference Compare(const QString& before, const QString& after) {
+// `hint`: where the change is known to begin when it could begin at several places
+// (a line end typed next to another): the head goes no further.
+Difference Compare(const QString& before, const QString& after, qsizetype hint = -1) {
     Difference d;
     const qsizetype shorter = std::min(before.size(), after.size());
     while (d.head < shorter && before[d.head] == after[d.head])
         ++d.head;
+    if (hint >= 0 && hint < d.head)
+        d.head = hint;
     if (d.head > 0 && before[d.head - 1].isHighSurrogate())
         --d.head;
     while (d.tail < shorter - d.head &&
@@ -121,85 +126,6 @@ Difference Compare(const QString& before, const QString& after) {
     if (d.tail > 0 && before[before.size() - d.tail].isLowSurrogate())
         --d.tail;
     return d;
-}
-
-// The widget of a field. Return and Enter: a one-line or read-only field passes them on
-// to the window (its default button); a multi-line one types a paragraph break, also
-// with Shift (Qt's soft line break is not a line end of the field's text). Presses on
-// the text arrive through the scroll area's viewport; they are handed to the control
-// in the field's own coordinates.
-class EditBridge : public detail::ControlBridge<QPlainTextEdit> {
-public:
-    bool multiLine = false;
-
-protected:
-    bool viewportEvent(QEvent* event) override {
-        const bool outer = viaViewport_;
-        viaViewport_ = true;
-        const bool handled = QPlainTextEdit::viewportEvent(event);
-        viaViewport_ = outer;
-        return handled;
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if (impl && impl->Key(event))
-            return;
-        const bool lineEnd = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (!lineEnd) {
-            QPlainTextEdit::keyPressEvent(event);
-            return;
-        }
-        if (!multiLine || isReadOnly()) {
-            event->ignore();
-            return;
-        }
-        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                        event->text(), event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        QPlainTextEdit::keyPressEvent(&plain);
-        event->setAccepted(plain.isAccepted());
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        if (!Forward(event, &detail::ControlImpl::Press))
-            QPlainTextEdit::mousePressEvent(event);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (!Forward(event, &detail::ControlImpl::Press))
-            QPlainTextEdit::mouseDoubleClickEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!Forward(event, &detail::ControlImpl::Move)) {
-            QPlainTextEdit::mouseMoveEvent(event);
-        } else if (event->buttons() == Qt::NoButton) {
-            QPlainTextEdit::mouseMoveEvent(event); // hover
-            event->accept();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (!Forward(event, &detail::ControlImpl::Release))
-            QPlainTextEdit::mouseReleaseEvent(event);
-    }
-
-private:
-    bool Forward(QMouseEvent* event, bool (detail::ControlImpl::*forward)(QMouseEvent*)) {
-        if (!impl)
-            return false;
-        const QPointF at =
-            viaViewport_ ? viewport()->mapToParent(event->position()) : event->position();
-        QMouseEvent moved(event->type(), at, event->scenePosition(), event->globalPosition(),
-                          event->button(), event->buttons(), event->modifiers(),
-                          event->pointingDevice());
-        moved.setAccepted(event->isAccepted());
-        const bool took = (impl->*forward)(&moved);
-        event->setAccepted(moved.isAccepted());
-        return took;
-    }
-
-    bool viaViewport_ = false;
-};
-
-EditBridge* Editor(EditField& field) {
-    return static_cast<EditBridge*>(detail::ControlWidget(field));
 }
 
 // Marks the time code pushes its own state to the widget: the widget's signals meanwhile
@@ -216,123 +142,128 @@ private:
     bool outer_;
 };
 
+Int32 Clamp(Int32 value, Int32 low, Int32 high) {
+    return std::clamp(value, low, std::max(low, high));
+}
+
 } // namespace
 
-EditField::EditField() {
-    detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
-    auto* edit = impl.Attach(new EditBridge);
-    impl.native = true; // a declined press places the caret or selects
-    edit->viewport()->setMouseTracking(true);
-    edit->setTabChangesFocus(true);
-    PushLook();
-    detail::ConnectChecked(edit, &QPlainTextEdit::textChanged, "EditField.TextChange", [this] {
-        if (!pushing_)
-            TakeUserEdit();
-    });
-    const auto selection = [this] { TakeUserSelection(); };
-    detail::ConnectChecked(edit, &QPlainTextEdit::selectionChanged, "EditField.SelChange", selection);
-    detail::ConnectChecked(edit, &QPlainTextEdit::cursorPositionChanged, "EditField.SelChange", selection);
+EditBridge* Editor(const EditField& field) {
+    return static_cast<EditBridge*>(ControlWidget(const_cast<EditField&>(field)));
 }
 
-EditField::~EditField() {
-    // Before the field's own state goes, not only when the base lets go of the widget.
-    if (EditBridge* edit = Editor(*this))
-        edit->impl = nullptr;
-}
+// --- Changes ---------------------------------------------------------------------------------
 
-const String& EditField::Text() const {
-    return text_;
-}
-void EditField::SetText(const String& text) {
-    if (text == text_)
+void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, const String& inserted,
+                              const std::vector<StyleSpan>* insertedStyles, Int32 selStart, Int32 selLength,
+                              EditField::Change::Kind kind, const EditField::Drop* drop) {
+    EditFieldState& s = State(field);
+    start = Clamp(start, 0, s.length);
+    removed = Clamp(removed, 0, s.length - start);
+    const std::size_t from = ByteOffsetOfChar(s.text, static_cast<std::size_t>(start));
+    const std::size_t to = ByteOffsetOfChar(s.text, static_cast<std::size_t>(start + removed));
+    const bool changes = s.text.compare(from, to - from, inserted) != 0;
+    if (!changes) {
+        s.selStart = Clamp(selStart, 0, s.length);
+        s.selLength = Clamp(selLength, 0, s.length - s.selStart);
+        PushSelection(field);
+        ReportSelection(field);
         return;
-    text_ = text;
-    selStart_ = 0;
-    selLength_ = 0;
-    PushText();
-    Event_TextChange();
+    }
+    const Int32 insertedChars = Len(inserted);
+    const CharStyle style = insertedStyles ? CharStyle() : InsertionStyle(s, start, removed);
+    String removedText = s.text.substr(from, to - from);
+    s.text.replace(from, to - from, inserted);
+    s.length += insertedChars - removed;
+    s.styles.Erase(start, removed);
+    if (insertedStyles)
+        s.styles.Insert(start, *insertedStyles);
+    else
+        s.styles.Insert(start, insertedChars, style);
+    s.lastChange = {kind, start, std::move(removedText), inserted};
+    s.selStart = Clamp(selStart, 0, s.length);
+    s.selLength = Clamp(selLength, 0, s.length - s.selStart);
+    PushText(field);
+    PushStyles(field, start, insertedChars);
+    RaiseTextChange(field);
+    if (drop)
+        RaiseTextDropped(field, *drop);
+    ReportSelection(field);
 }
 
-Int32 EditField::SelStart() const {
-    return selStart_;
-}
-void EditField::SetSelStart(Int32 start) {
-    selStart_ = std::clamp(start, 0, Len(text_));
-    selLength_ = 0;
-    PushSelection();
-}
-
-Int32 EditField::SelLength() const {
-    return selLength_;
-}
-void EditField::SetSelLength(Int32 length) {
-    selLength_ = std::clamp(length, 0, std::max(0, Len(text_) - selStart_));
-    PushSelection();
-}
-
-String EditField::SelText() const {
-    return Mid(text_, selStart_ + 1, selLength_);
-}
-void EditField::SetSelText(const String& text) {
-    const std::size_t from = detail::ByteOffsetOfChar(text_, static_cast<std::size_t>(selStart_));
-    const std::size_t to =
-        detail::ByteOffsetOfChar(text_, static_cast<std::size_t>(selStart_ + selLength_));
-    const bool changes = text_.compare(from, to - from, text) != 0;
-    text_.replace(from, to - from, text);
-    selStart_ = Len(std::string_view(text_).substr(0, from + text.size()));
-    selLength_ = 0;
-    PushText();
-    if (changes)
-        Event_TextChange();
+Int32 EditFieldAccess::UserInsert(EditField& field, Int32 start, Int32 removed, const String& text, bool select,
+                                  EditField::Change::Kind kind) {
+    EditFieldState& s = State(field);
+    String fitting = text;
+    Int32 count = Len(text);
+    if (s.limit > 0 && count > removed && s.length - removed + count > s.limit) {
+        count = std::max<Int32>(0, s.limit - (s.length - removed));
+        fitting = Left(text, count);
+    }
+    if (count == 0 && removed == 0)
+        return 0;
+    const EditField::Drop drop{start, count, false, -1};
+    Replace(field, start, removed, fitting, nullptr, select ? start : start + count, select ? count : 0, kind,
+            kind == EditField::Change::Kind::Drop && count > 0 ? &drop : nullptr);
+    return count;
 }
 
-bool EditField::ReadOnly() const {
-    return readOnly_;
-}
-void EditField::SetReadOnly(bool readOnly) {
-    readOnly_ = readOnly;
-    PushLook();
-}
-
-bool EditField::MultiLine() const {
-    return multiLine_;
-}
-void EditField::SetMultiLine(bool multiLine) {
-    multiLine_ = multiLine;
-    PushLook();
-}
-
-bool EditField::ScrollbarVertical() const {
-    return scrollbarVertical_;
-}
-void EditField::SetScrollbarVertical(bool shown) {
-    scrollbarVertical_ = shown;
-    PushLook();
-}
-
-bool EditField::Border() const {
-    return border_;
-}
-void EditField::SetBorder(bool border) {
-    border_ = border;
-    PushLook();
-}
-
-void EditField::Event_TextChange() {
-    if (TextChange)
-        TextChange();
+void EditFieldAccess::MoveSelection(EditField& field, Int32 to, bool copy) {
+    EditFieldState& s = State(field);
+    const Int32 from = s.selStart;
+    Int32 length = s.selLength;
+    if (length == 0)
+        return;
+    String block = field.SelText();
+    std::vector<StyleSpan> styles = s.styles.Slice(from, length);
+    if (copy) {
+        if (s.limit > 0 && s.length + length > s.limit) {
+            length = std::max<Int32>(0, s.limit - s.length);
+            block = Left(block, length);
+            styles = s.styles.Slice(from, length);
+        }
+        if (length == 0)
+            return;
+        const EditField::Drop drop{to, length, false, -1};
+        Replace(field, to, 0, block, &styles, to, length, EditField::Change::Kind::Drop, &drop);
+        return;
+    }
+    if (to >= from && to <= from + length)
+        return; // onto itself
+    // The text changes between the two places: one change over both.
+    const Int32 newPos = to > from + length ? to - length : to;
+    const Int32 low = std::min(from, newPos);
+    const Int32 high = std::max(from, newPos) + length;
+    String after;
+    std::vector<StyleSpan> afterStyles;
+    if (newPos < from) {
+        after = block + Mid(s.text, newPos + 1, from - newPos);
+        afterStyles = styles;
+        const auto between = s.styles.Slice(newPos, from - newPos);
+        afterStyles.insert(afterStyles.end(), between.begin(), between.end());
+    } else {
+        after = Mid(s.text, from + length + 1, newPos - from) + block;
+        afterStyles = s.styles.Slice(from + length, newPos - from);
+        afterStyles.insert(afterStyles.end(), styles.begin(), styles.end());
+    }
+    const EditField::Drop drop{newPos, length, true, from};
+    Replace(field, low, high - low, after, &afterStyles, newPos, length, EditField::Change::Kind::Move, &drop);
 }
 
 // Brings the widget's document to the field's text with the smallest edit, so the
-// widget keeps its scroll position and its own undo history, then the selection.
-void EditField::PushText() {
-    EditBridge* edit = Editor(*this);
-    if (!edit)
+// widget keeps its scroll position, then the selection.
+void EditFieldAccess::PushText(EditField& field) {
+    EditFieldState& s = State(field);
+    const QString wanted = DocumentText(s.text);
+    EditBridge* edit = Editor(field);
+    if (!edit) {
+        s.shown = wanted;
         return;
-    const Pushing pushing(pushing_);
+    }
+    const Pushing pushing(s.pushing);
     QTextDocument* document = edit->document();
-    const QString wanted = DocumentText(text_);
     const QString have = document->toRawText();
+    bool restyle = false;
     if (have != wanted) {
         const Difference d = Compare(have, wanted);
         QTextCursor cursor(document);
@@ -343,71 +274,389 @@ void EditField::PushText() {
             cursor.removeSelectedText();
         else
             cursor.insertText(middle);
-        if (document->toRawText() != wanted)
+        if (document->toRawText() != wanted) {
             edit->setPlainText(wanted); // the plain way, should Qt read a break otherwise
+            restyle = true;
+        }
     }
-    PushSelection();
+    s.shown = wanted;
+    if (restyle)
+        PushStyles(field, 0, s.length);
+    PushSelection(field);
 }
 
-void EditField::PushSelection() {
-    EditBridge* edit = Editor(*this);
+void EditFieldAccess::PushSelection(EditField& field) {
+    EditFieldState& s = State(field);
+    EditBridge* edit = Editor(field);
     if (!edit)
         return;
-    const Pushing pushing(pushing_);
+    const Pushing pushing(s.pushing);
     QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(static_cast<int>(PositionOfChar(text_, selStart_)));
-    cursor.setPosition(static_cast<int>(PositionOfChar(text_, selStart_ + selLength_)),
-                       QTextCursor::KeepAnchor);
+    Walker w(s.text);
+    w.ToChar(s.selStart);
+    cursor.setPosition(static_cast<int>(w.Units()));
+    w.ToChar(s.selStart + s.selLength);
+    cursor.setPosition(static_cast<int>(w.Units()), QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
-}
-
-void EditField::PushLook() {
-    EditBridge* edit = Editor(*this);
-    if (!edit)
-        return;
-    const Pushing pushing(pushing_);
-    edit->multiLine = multiLine_;
-    edit->setReadOnly(readOnly_);
-    if (readOnly_)
-        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    edit->setLineWrapMode(multiLine_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    edit->setVerticalScrollBarPolicy(multiLine_ && scrollbarVertical_ ? Qt::ScrollBarAlwaysOn
-                                                                      : Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setFrameShape(border_ ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 // The user's edit: the characters it touched are replaced in the field's text, the
 // rest (line ends included) stays as it was.
-void EditField::TakeUserEdit() {
-    EditBridge* edit = Editor(*this);
+void EditFieldAccess::TakeUserEdit(EditField& field) {
+    EditFieldState& s = State(field);
+    EditBridge* edit = Editor(field);
     if (!edit)
         return;
-    const QString before = DocumentText(text_);
     const QString after = edit->document()->toRawText();
+    const QString& before = s.shown;
     if (before == after)
         return; // a change of layout or format, or our own text again
-    const Difference d = Compare(before, after);
-    Walker from(text_);
+    // The user's edit begins at the selection, or before it (Backspace).
+    const Difference d = Compare(before, after, PositionOfChar(s.text, s.selStart));
+    Walker from(s.text);
     from.ToPosition(d.head);
-    Walker to(text_);
+    Walker to(s.text);
     to.ToPosition(before.size() - d.tail);
-    QString typed = after.mid(d.head, after.size() - d.tail - d.head);
-    typed.replace(kBreak, QChar('\n')); // EndOfLine
-    text_.replace(from.Byte(), to.Byte() - from.Byte(), detail::FromQt(typed));
-    TakeUserSelection();
-    Event_TextChange();
+    const Int32 start = from.Chars();
+    const Int32 removed = to.Chars() - from.Chars();
+    String inserted = FieldTextFromPlatform(after.mid(d.head, after.size() - d.tail - d.head));
+    Int32 insertedChars = Len(inserted);
+    bool cut = false;
+    if (s.limit > 0 && insertedChars > removed && s.length - removed + insertedChars > s.limit) {
+        insertedChars = std::max<Int32>(0, s.limit - (s.length - removed));
+        inserted = Left(inserted, insertedChars);
+        cut = true;
+    }
+    const CharStyle style = InsertionStyle(s, start, removed);
+    String removedText = s.text.substr(from.Byte(), to.Byte() - from.Byte());
+    s.text.replace(from.Byte(), to.Byte() - from.Byte(), inserted);
+    s.length += insertedChars - removed;
+    s.styles.Erase(start, removed);
+    s.styles.Insert(start, insertedChars, style);
+    s.lastChange = {EditField::Change::Kind::Edit, start, std::move(removedText), inserted};
+    if (cut || DocumentText(s.text) != after) {
+        // What Qt shows is not the field's text (cut to the limit, or a line end of
+        // another kind): the field's text goes back to the document.
+        s.selStart = start + insertedChars;
+        s.selLength = 0;
+        PushText(field);
+    } else {
+        s.shown = after;
+        const QTextCursor cursor = edit->textCursor();
+        s.selStart = CharAtPosition(s.text, cursor.selectionStart());
+        s.selLength = std::max(0, CharAtPosition(s.text, cursor.selectionEnd()) - s.selStart);
+    }
+    PushStyles(field, start, insertedChars);
+    RaiseTextChange(field);
+    ReportSelection(field);
 }
 
-void EditField::TakeUserSelection() {
-    EditBridge* edit = Editor(*this);
-    if (!edit || pushing_)
+void EditFieldAccess::TakeUserSelection(EditField& field) {
+    EditFieldState& s = State(field);
+    EditBridge* edit = Editor(field);
+    if (!edit || s.pushing)
         return;
+    if (edit->document()->toRawText() != s.shown) {
+        // Qt tells of the caret before it tells of the edit that moved it.
+        TakeUserEdit(field);
+        return;
+    }
     const QTextCursor cursor = edit->textCursor();
-    const Int32 start = CharAtPosition(text_, cursor.selectionStart());
-    const Int32 end = CharAtPosition(text_, cursor.selectionEnd());
-    selStart_ = start;
-    selLength_ = std::max(0, end - start);
+    const Int32 start = CharAtPosition(s.text, cursor.selectionStart());
+    const Int32 end = CharAtPosition(s.text, cursor.selectionEnd());
+    s.selStart = start;
+    s.selLength = std::max(0, end - start);
+    ReportSelection(field);
+}
+
+void EditFieldAccess::ReportSelection(EditField& field) {
+    EditFieldState& s = State(field);
+    if (s.selStart == s.reportedStart && s.selLength == s.reportedLength)
+        return;
+    s.reportedStart = s.selStart;
+    s.reportedLength = s.selLength;
+    RaiseSelChange(field);
+}
+
+// --- The bridge: keys and presses ---------------------------------------------------------
+
+EditField* EditBridge::Field() const {
+    return impl ? static_cast<EditField*>(&impl->owner) : nullptr;
+}
+
+bool EditBridge::viewportEvent(QEvent* event) {
+    const bool outer = viaViewport_;
+    viaViewport_ = true;
+    const bool handled = QPlainTextEdit::viewportEvent(event);
+    viaViewport_ = outer;
+    return handled;
+}
+
+// Tab goes to keyPressEvent, so KeyDown sees it first.
+bool EditBridge::focusNextPrevChild(bool) {
+    return false;
+}
+
+void EditBridge::keyPressEvent(QKeyEvent* event) {
+    if (impl && impl->Key(event))
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool back = event->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+        if (!back && acceptTabs && !isReadOnly()) {
+            QPlainTextEdit::keyPressEvent(event);
+        } else {
+            QWidget::focusNextPrevChild(!back);
+            event->accept();
+        }
+        return;
+    }
+    const bool lineEnd = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!lineEnd) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (!multiLine || isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QKeyEvent plain(event->type(), event->key(), modifiers & ~Qt::ShiftModifier, event->text(),
+                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
+
+void EditBridge::mousePressEvent(QMouseEvent* event) {
+    if (Forward(event, &ControlImpl::Press))
+        return;
+    if (event->button() == Qt::MiddleButton) {
+        event->accept(); // no pasting of the selection
+        return;
+    }
+    if (StartsDrag(event))
+        return;
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void EditBridge::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (Forward(event, &ControlImpl::Press))
+        return;
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
+void EditBridge::mouseMoveEvent(QMouseEvent* event) {
+    if (dragPending_ && (event->buttons() & Qt::LeftButton)) {
+        const QPoint point = ViewportPoint(event->position());
+        if (!dragging_ && (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
+            dragging_ = true;
+        if (dragging_) {
+            if (viewport()->rect().contains(point))
+                DragInside(point);
+            else
+                DragOut();
+        }
+        event->accept();
+        return;
+    }
+    if (!Forward(event, &ControlImpl::Move)) {
+        QPlainTextEdit::mouseMoveEvent(event);
+    } else if (event->buttons() == Qt::NoButton) {
+        QPlainTextEdit::mouseMoveEvent(event); // hover
+        event->accept();
+    }
+}
+
+void EditBridge::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragPending_ && event->button() == Qt::LeftButton) {
+        EndDragInside(event);
+        event->accept();
+        return;
+    }
+    if (Forward(event, &ControlImpl::Release))
+        return;
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+bool EditBridge::Forward(QMouseEvent* event, bool (ControlImpl::*forward)(QMouseEvent*)) {
+    if (!impl)
+        return false;
+    const QPointF at = viaViewport_ ? viewport()->mapToParent(event->position()) : event->position();
+    QMouseEvent moved(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    moved.setAccepted(event->isAccepted());
+    const bool took = (impl->*forward)(&moved);
+    event->setAccepted(moved.isAccepted());
+    return took;
+}
+
+} // namespace detail
+
+// --- EditField -----------------------------------------------------------------------------------
+
+using detail::EditFieldAccess;
+
+EditField::EditField() : state_(std::make_unique<detail::EditFieldState>()) {
+    detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
+    auto* edit = impl.Attach(new detail::EditBridge);
+    impl.native = true; // a declined press places the caret or selects
+    edit->viewport()->setMouseTracking(true);
+    edit->setTabChangesFocus(false); // KeyDown sees Tab first (EditBridge::keyPressEvent)
+    // Undo is the holder's: the platform's own history would undo behind its back.
+    edit->setUndoRedoEnabled(false);
+    SetReadOnly(false);
+    SetMultiLine(false);
+    SetBorder(true);
+    detail::ConnectChecked(edit, &QPlainTextEdit::textChanged, "EditField.TextChange", [this] {
+        if (!state_->pushing)
+            EditFieldAccess::TakeUserEdit(*this);
+    });
+    const auto selection = [this] { EditFieldAccess::TakeUserSelection(*this); };
+    detail::ConnectChecked(edit, &QPlainTextEdit::selectionChanged, "EditField.SelChange", selection);
+    detail::ConnectChecked(edit, &QPlainTextEdit::cursorPositionChanged, "EditField.SelChange", selection);
+}
+
+EditField::~EditField() {
+    // Before the field's own state goes, not only when the base lets go of the widget.
+    if (detail::EditBridge* edit = detail::Editor(*this))
+        edit->impl = nullptr;
+}
+
+const String& EditField::Text() const {
+    return state_->text;
+}
+void EditField::SetText(const String& text) {
+    if (text == state_->text)
+        return;
+    EditFieldAccess::Replace(*this, 0, state_->length, text, nullptr, 0, 0, Change::Kind::Edit);
+}
+
+Int32 EditField::SelStart() const {
+    return state_->selStart;
+}
+void EditField::SetSelStart(Int32 start) {
+    state_->selStart = detail::Clamp(start, 0, state_->length);
+    state_->selLength = 0;
+    EditFieldAccess::PushSelection(*this);
+    EditFieldAccess::ReportSelection(*this);
+}
+
+Int32 EditField::SelLength() const {
+    return state_->selLength;
+}
+void EditField::SetSelLength(Int32 length) {
+    state_->selLength = detail::Clamp(length, 0, state_->length - state_->selStart);
+    EditFieldAccess::PushSelection(*this);
+    EditFieldAccess::ReportSelection(*this);
+}
+
+String EditField::SelText() const {
+    return Mid(state_->text, state_->selStart + 1, state_->selLength);
+}
+void EditField::SetSelText(const String& text) {
+    const Int32 start = state_->selStart;
+    EditFieldAccess::Replace(*this, start, state_->selLength, text, nullptr, start + Len(text), 0,
+                             Change::Kind::Edit);
+}
+
+const EditField::Change& EditField::LastChange() const {
+    return state_->lastChange;
+}
+
+Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
+    const detail::EditBridge* edit = detail::Editor(*this);
+    if (!edit)
+        return 0;
+    const int position = edit->PositionAt(edit->ToViewport(QPoint(x, y)));
+    return detail::CharAtPosition(state_->text, position);
+}
+
+bool EditField::ReadOnly() const {
+    return state_->readOnly;
+}
+void EditField::SetReadOnly(bool readOnly) {
+    state_->readOnly = readOnly;
+    detail::EditBridge* edit = detail::Editor(*this);
+    if (!edit)
+        return;
+    const detail::Pushing pushing(state_->pushing);
+    edit->setReadOnly(readOnly);
+    if (readOnly)
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+bool EditField::MultiLine() const {
+    return state_->multiLine;
+}
+void EditField::SetMultiLine(bool multiLine) {
+    state_->multiLine = multiLine;
+    detail::EditBridge* edit = detail::Editor(*this);
+    if (!edit)
+        return;
+    edit->multiLine = multiLine;
+    edit->setLineWrapMode(multiLine ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    SetScrollbarVertical(state_->scrollbarVertical);
+}
+
+bool EditField::ScrollbarVertical() const {
+    return state_->scrollbarVertical;
+}
+void EditField::SetScrollbarVertical(bool shown) {
+    state_->scrollbarVertical = shown;
+    detail::EditBridge* edit = detail::Editor(*this);
+    if (!edit)
+        return;
+    edit->setVerticalScrollBarPolicy(state_->multiLine && shown ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool EditField::Border() const {
+    return state_->border;
+}
+void EditField::SetBorder(bool border) {
+    state_->border = border;
+    if (detail::EditBridge* edit = detail::Editor(*this))
+        edit->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+bool EditField::AcceptTabs() const {
+    return state_->acceptTabs;
+}
+void EditField::SetAcceptTabs(bool accept) {
+    state_->acceptTabs = accept;
+    if (detail::EditBridge* edit = detail::Editor(*this))
+        edit->acceptTabs = accept;
+}
+
+Int32 EditField::LimitText() const {
+    return state_->limit;
+}
+void EditField::SetLimitText(Int32 characters) {
+    state_->limit = std::max<Int32>(0, characters);
+}
+
+void EditField::Event_TextChange() {
+    if (TextChange)
+        TextChange();
+}
+
+void EditField::Event_SelChange() {
+    if (SelChange)
+        SelChange();
+}
+
+void EditField::Event_TextDropped(const Drop& drop) {
+    if (TextDropped)
+        TextDropped(drop);
 }
 
 } // namespace rb

@@ -1,14 +1,24 @@
 // The framework's EditField over the platform: what it shares with every control, its
 // text and selection as code sets them (TextChange at once), and the user's typing
 // through the platform's event delivery (rbframework/TestInput.h), which must keep the
-// text's own line ends and character offsets.
+// text's own line ends and character offsets; its selection and change reports, its
+// styled text, Tab and the limit, the edit commands and the contextual menu, and drag
+// and drop.
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mbs/DragTest.h"
+#include "rbframework/Clipboard.h"
 #include "rbframework/EditField.h"
+#include "rbframework/MenuBar.h"
+#include "rbframework/MenuItem.h"
+#include "rbframework/MenuTestHooks.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/TestInput.h"
+#include "rbframework/Text.h"
+#include "rbframework/Timer.h"
 #include "rbframework/Window.h"
 #include "support/RunLoopPump.h"
 
@@ -61,6 +71,14 @@ protected:
         ASSERT_TRUE(testsupport::PumpUntil([&] { return field->HasFocus(); }));
     }
     void Type(const String& key) { input::KeyPress(*window, key); }
+    // The window point where a click puts the insertion point at `position` (first line).
+    std::pair<Int32, Int32> PointAt(Int32 position) {
+        for (Int32 x = 8; x < field->Width(); ++x)
+            if (field->CharPosAtXY(x, 10) == position)
+                return {field->Left() + x, field->Top() + 10};
+        ADD_FAILURE() << "no point for " << position;
+        return {};
+    }
 
     Log log;
     rb::Ref<HostWindow> window;
@@ -342,6 +360,352 @@ TEST_F(EditFieldTest, ReturnTypesALineEndOnlyInAnEditableMultiLineField) {
     field->SetReadOnly(true);
     field->SetText("by code");
     EXPECT_EQ(field->Text(), "by code");
+}
+
+// --- Reports: the selection and the change ---------------------------------------------------------
+
+TEST_F(EditFieldTest, SelChangeFollowsTextChangeOnceForEachRealChange) {
+    field->SelChange = [this] {
+        log.push_back("SelChange:" + std::to_string(field->SelStart()) + "+" + std::to_string(field->SelLength()));
+    };
+    field->SetText("hello");
+    EXPECT_EQ(log, (Log{"TextChange:hello"})) << "the insertion point stays at 0";
+    log.clear();
+    field->SetSelStart(2);
+    field->SetSelStart(2);
+    field->SetSelLength(2);
+    field->SetSelText("LL");
+    EXPECT_EQ(log, (Log{"SelChange:2+0", "SelChange:2+2", "TextChange:heLLo", "SelChange:4+0"}));
+
+    Focus();
+    log.clear();
+    Type("!");
+    EXPECT_EQ(log, (Log{"TextChange:heLL!o", "SelChange:5+0"}));
+    log.clear();
+    input::KeyPress(*window, "\x1C"); // left
+    EXPECT_EQ(log, (Log{"SelChange:4+0"}));
+}
+
+TEST_F(EditFieldTest, LastChangeTellsWhatTheChangeTookAndPut) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Int32 start;
+        String removed, inserted;
+    };
+    const Case cases[] = {
+        {"text set by code", [&] { field->SetText("new one"); }, 0, "a\r\nbc", "new one"},
+        {"selection replaced", [&] {
+             field->SetSelStart(1);
+             field->SetSelLength(3);
+             field->SetSelText("X");
+         }, 1, "\r\nb", "X"},
+        {"a typed character", [&] {
+             field->SetSelStart(4);
+             Type("d");
+         }, 4, "", "d"},
+        {"a typed line end", [&] {
+             field->SetSelStart(1);
+             Type("\r");
+         }, 1, "", "\n"},
+        {"backspace over a line end", [&] {
+             field->SetSelStart(2);
+             Type(kBackspace);
+         }, 1, "\r\n", ""},
+    };
+    field->SetMultiLine(true);
+    Focus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetText("a\r\nbc");
+        c.change();
+        const rb::EditField::Change& change = field->LastChange();
+        EXPECT_EQ(change.kind, rb::EditField::Change::Kind::Edit);
+        EXPECT_EQ(change.start, c.start);
+        EXPECT_EQ(change.removed, c.removed);
+        EXPECT_EQ(change.inserted, c.inserted);
+    }
+}
+
+TEST_F(EditFieldTest, CharPosAtXYGivesTheInsertionPointUnderThePoint) {
+    window->Show();
+    field->SetText("abcdef");
+    EXPECT_EQ(field->CharPosAtXY(0, 10), 0);
+    EXPECT_EQ(field->CharPosAtXY(field->Width() - 2, 10), 6) << "past the end of the line";
+    Int32 last = 0;
+    for (Int32 x = 0; x < field->Width(); ++x) {
+        const Int32 at = field->CharPosAtXY(x, 10);
+        EXPECT_GE(at, last);
+        last = at;
+    }
+    const auto [x, y] = PointAt(3);
+    input::Click(*window, x, y);
+    EXPECT_EQ(field->SelStart(), 3);
+}
+
+// --- Styled text -------------------------------------------------------------------------------------
+
+TEST_F(EditFieldTest, StylesTravelWithTheirCharactersAsTheTextIsEdited) {
+    auto runs = [this] {
+        std::vector<std::pair<String, bool>> out; // text, underlined
+        for (const rb::StyleRun& run : field->StyledText().Runs)
+            out.emplace_back(run.Text, run.Underline);
+        return out;
+    };
+    using Runs = std::vector<std::pair<String, bool>>;
+    Focus();
+    field->SetText("one two three");
+    field->SetTextUnderline(4, 3, true);
+    EXPECT_EQ(field->SelStart(), 0) << "styling a range leaves the selection";
+    EXPECT_EQ(runs(), (Runs{{"one ", false}, {"two", true}, {" three", false}}));
+
+    field->SetSelStart(0);
+    Type("X"); // before: shifts
+    field->SetSelStart(8);
+    Type("Y"); // right after the underlined "two": takes its style
+    EXPECT_EQ(runs(), (Runs{{"Xone ", false}, {"twoY", true}, {" three", false}}));
+    field->SetSelStart(6);
+    field->SetSelLength(2);
+    Type(kBackspace);
+    EXPECT_EQ(runs(), (Runs{{"Xone ", false}, {"tY", true}, {" three", false}}));
+
+    // The selection's setters; SetSelPlain takes the underline off.
+    field->SetSelStart(0);
+    field->SetSelLength(4);
+    field->SetSelTextFont("Serif");
+    field->SetSelTextSize(20);
+    field->SetSelBold(true);
+    EXPECT_EQ(field->SelTextFont(), "Serif");
+    EXPECT_EQ(field->SelTextSize(), 20);
+    EXPECT_TRUE(field->SelBold());
+    const rb::StyledText styled = field->StyledText();
+    EXPECT_EQ(styled.Runs[0], (rb::StyleRun{"Xone", "Serif", 20, true, false, false}));
+    EXPECT_EQ(styled.Runs[1], (rb::StyleRun{" ", "System", 0, false, false, false}));
+    EXPECT_EQ(styled.Text(), field->Text());
+    field->SetSelStart(0);
+    field->SetSelLength(rb::Len(field->Text()));
+    field->SetSelPlain();
+    for (const rb::StyleRun& run : field->StyledText().Runs)
+        EXPECT_FALSE(run.Underline || run.Bold || run.Italic);
+}
+
+TEST_F(EditFieldTest, TextSetIntoAFieldTakesTheStyleOfWhatItReplaces) {
+    window->Show();
+    field->SetText("old");
+    field->SetSelStart(0);
+    field->SetSelLength(3);
+    field->SetSelTextFont("Serif");
+    field->SetText("new text");
+    ASSERT_EQ(field->StyledText().Runs.size(), 1u);
+    EXPECT_EQ(field->StyledText().Runs[0].Font, "Serif");
+
+    // An empty field: the style given to its empty selection.
+    field->SetText("");
+    field->SetSelTextSize(30);
+    field->SetText("big");
+    EXPECT_EQ(field->StyledText().Runs[0].Size, 30);
+}
+
+// --- Keys --------------------------------------------------------------------------------------------
+
+TEST_F(EditFieldTest, TabReachesKeyDownAndThenMovesTheFocusOrIsTyped) {
+    auto next = rb::New<rb::EditField>();
+    next->SetBounds(20, 150, 100, 24);
+    window->AddControl(next);
+    field->SetMultiLine(true);
+    Focus();
+    field->KeyDown = [&](const String& key) {
+        log.push_back("KeyDown:" + std::to_string(rb::Asc(key)));
+        return false;
+    };
+    log.clear();
+    Type("\t");
+    EXPECT_EQ(log, (Log{"KeyDown:9"}));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return next->HasFocus(); })) << "the focus moved on";
+    EXPECT_EQ(field->Text(), "");
+
+    field->SetAcceptTabs(true);
+    field->SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return field->HasFocus(); }));
+    Type("\t");
+    EXPECT_EQ(field->Text(), "\t");
+    EXPECT_TRUE(field->HasFocus());
+
+    field->KeyDown = [](const String&) { return true; };
+    Type("\t");
+    EXPECT_EQ(field->Text(), "\t") << "handled: neither typed nor a focus move";
+    EXPECT_TRUE(field->HasFocus());
+}
+
+TEST_F(EditFieldTest, LimitTextCapsWhatTheUserPutsInNotCode) {
+    field->SetLimitText(5);
+    Focus();
+    field->SetText("abcd");
+    field->SetSelStart(2);
+    Type("X");
+    Type("Y");
+    EXPECT_EQ(field->Text(), "abXcd");
+    field->SetText("code may pass it");
+    EXPECT_EQ(field->Text(), "code may pass it");
+}
+
+// --- The edit commands --------------------------------------------------------------------------------
+
+class EditCommandsTest : public EditFieldTest {
+protected:
+    void SetUp() override {
+        EditFieldTest::SetUp();
+        if (!rb::ApplicationMenuBar()) {
+            auto bar = rb::New<rb::MenuBar>();
+            auto edit = rb::New<rb::MenuItem>("Edit");
+            edit->SetAutoEnable(true);
+            for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                                     "EditSelectAll"}) {
+                auto item = rb::New<rb::MenuItem>(name);
+                item->SetName(name);
+                edit->Append(item);
+            }
+            bar->Append(edit);
+            rb::SetApplicationMenuBar(bar);
+        }
+        field->SetMultiLine(true);
+        Focus();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return window->IsActive(); }));
+    }
+    static bool Choose(const char* name) { return rb::ChooseMenuItem(rb::ApplicationMenuBar()->FindItem(name)); }
+};
+
+// The holder keeps the undo history: the platform's own is off.
+TEST_F(EditCommandsTest, ThePlatformsOwnUndoIsOff) {
+    Type("a");
+    Type("b");
+    EXPECT_FALSE(Choose("EditUndo"));
+    ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+Z"));
+    EXPECT_EQ(field->Text(), "ab");
+}
+
+TEST_F(EditCommandsTest, CommandsChangeTheTextThroughTheFieldsOwnPath) {
+    field->SetText("one two");
+    field->SetSelStart(4);
+    field->SetSelLength(3);
+    ASSERT_TRUE(Choose("EditCut"));
+    EXPECT_EQ(field->Text(), "one ");
+    EXPECT_EQ(log.back(), "TextChange:one ");
+    rb::Clipboard().SetText("A\r\nB\rC");
+    ASSERT_TRUE(Choose("EditPaste"));
+    EXPECT_EQ(field->Text(), "one A\nB\nC") << "one EndOfLine for each line end";
+    EXPECT_EQ(field->LastChange().inserted, "A\nB\nC");
+    ASSERT_TRUE(Choose("EditSelectAll"));
+    EXPECT_EQ(field->SelLength(), 9);
+    ASSERT_TRUE(Choose("EditClear"));
+    EXPECT_EQ(field->Text(), "");
+}
+
+TEST_F(EditCommandsTest, APasteKeepsWhatFitsInTheLimitAndTheRestOfTheText) {
+    field->SetLimitText(5);
+    field->SetText("abXcd");
+    rb::Clipboard().SetText("12345");
+    field->SetSelStart(1);
+    field->SetSelLength(2); // "bX"
+    ASSERT_TRUE(Choose("EditPaste"));
+    EXPECT_EQ(field->Text(), "a12cd");
+}
+
+// The contextual menu offers the menu bar's commands and sends the chosen one as the
+// menu bar does: the field's handler first, then the framework's command.
+TEST_F(EditCommandsTest, TheContextualMenuSendsTheMenuBarsCommands) {
+    field->SetText("abc");
+    field->SetSelStart(1);
+    field->SetSelLength(1);
+    field->MenuCommands().Add("EditCopy", [&] {
+        log.push_back("EditCopy");
+        return false;
+    });
+    std::vector<String> entries;
+    rb::Timer chooser;
+    chooser.Action = [&](rb::Timer&) {
+        entries = rb::MenuTest::OpenMenuEntries();
+        rb::MenuTest::ChooseInOpenMenu("EditCopy");
+    };
+    chooser.SetPeriod(0);
+    chooser.SetMode(rb::Timer::ModeSingle);
+    rb::Clipboard().SetText("");
+    const auto [x, y] = PointAt(2);
+    input::RightClick(*window, x, y);
+    testsupport::PumpUntil([&] { return rb::Clipboard().Text() == "b"; });
+    EXPECT_EQ(entries, (std::vector<String>{"EditUndo", "EditRedo", "-", "EditCut", "EditCopy", "EditPaste",
+                                            "EditClear", "-", "EditSelectAll"}));
+    EXPECT_EQ(log.back(), "EditCopy");
+    EXPECT_EQ(rb::Clipboard().Text(), "b");
+}
+
+// --- Drag and drop ----------------------------------------------------------------------------------
+
+TEST_F(EditFieldTest, ADragInsideTheFieldMovesOrCopiesTheSelectionWithItsStyles) {
+    std::vector<rb::EditField::Drop> drops;
+    field->TextDropped = [&](const rb::EditField::Drop& d) { drops.push_back(d); };
+    Focus();
+    field->SetText("abcdefgh");
+    field->SetTextUnderline(2, 2, true);
+    field->SetSelStart(2);
+    field->SetSelLength(2);
+    auto drag = [&](Int32 to, rb::UInt32 modifiers) {
+        const auto [fx, fy] = PointAt(field->SelStart() + 1);
+        const auto [tx, ty] = PointAt(to);
+        input::MouseDown(*window, fx, fy);
+        input::MouseMove(*window, (fx + tx) / 2, fy + 1);
+        input::MouseMove(*window, tx, ty);
+        input::MouseUp(*window, tx, ty, modifiers);
+    };
+    drag(7, input::None);
+    EXPECT_EQ(field->Text(), "abefgcdh");
+    EXPECT_EQ(field->SelStart(), 5);
+    EXPECT_EQ(field->SelText(), "cd");
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_TRUE(drops[0].moved);
+    EXPECT_EQ(drops[0].movedFrom, 2);
+    EXPECT_EQ(drops[0].start, 5);
+    EXPECT_EQ(field->LastChange().kind, rb::EditField::Change::Kind::Move);
+    ASSERT_EQ(field->StyledText().Runs.size(), 3u);
+    EXPECT_EQ(field->StyledText().Runs[1].Text, "cd");
+    EXPECT_TRUE(field->StyledText().Runs[1].Underline) << "the style went with the text";
+
+    drag(0, input::Command);
+    EXPECT_EQ(field->Text(), "cdabefgcdh");
+    EXPECT_EQ(field->SelText(), "cd");
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_FALSE(drops[1].moved);
+    EXPECT_EQ(field->LastChange().kind, rb::EditField::Change::Kind::Drop);
+
+    // Dropped onto itself: nothing.
+    field->SetSelStart(4);
+    field->SetSelLength(3);
+    drag(6, input::None);
+    EXPECT_EQ(field->Text(), "cdabefgcdh");
+    EXPECT_EQ(drops.size(), 2u);
+}
+
+TEST_F(EditFieldTest, TextDroppedFromElsewhereGoesInWhereItFallsAndStandsSelected) {
+    std::vector<rb::EditField::Drop> drops;
+    field->TextDropped = [&](const rb::EditField::Drop& d) { drops.push_back(d); };
+    window->Show();
+    field->SetText("one two");
+    const auto [x, y] = PointAt(4);
+    {
+        mbs::DragTest::SimulatedDrag drag({{"text/plain", rb::Bytes("big\r\n")}});
+        ASSERT_TRUE(drag.MoveTo(*window, x, y));
+        ASSERT_TRUE(drag.Drop());
+    }
+    EXPECT_EQ(field->Text(), "one big\ntwo");
+    EXPECT_EQ(field->SelText(), "big\n");
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_FALSE(drops[0].moved);
+    EXPECT_EQ(log.back(), "TextChange:one big\ntwo");
+
+    field->SetReadOnly(true);
+    mbs::DragTest::SimulatedDrag drag({{"text/plain", rb::Bytes("no")}});
+    EXPECT_FALSE(drag.MoveTo(*window, x, y) && drag.Drop());
+    EXPECT_EQ(field->Text(), "one big\ntwo");
 }
 
 } // namespace

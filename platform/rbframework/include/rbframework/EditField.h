@@ -1,10 +1,11 @@
 #pragma once
-// The framework's EditField: a text field, one line or several.
+// The framework's EditField: a text field, one line or several, with styled text.
 //
 // Text: the field keeps the text exactly as code gave it, line ends included ("\r",
 // "\n" and "\r\n" each show as one line break), so offsets the program computed on
-// that text stay valid in the field. Line ends the user types or pastes are the
-// platform's EndOfLine ("\n"); a user's edit changes only the characters it touches.
+// that text stay valid in the field. Line ends the user types, pastes or drops are the
+// platform's EndOfLine ("\n"), one for each line end of the pasted text; a user's edit
+// changes only the characters it touches.
 //
 // Selection: SelStart and SelLength count characters (Text.h) from 0. Setting SelStart
 // puts the insertion point there (SelLength 0); setting SelLength extends the
@@ -12,19 +13,62 @@
 // the selection and leaves the insertion point after the new text. Setting Text
 // leaves the insertion point at 0.
 //
-// TextChange comes whenever the text changes: by the user's typing, and at once when
-// code sets Text or SelText to something that changes it. Setting the same text
-// raises nothing.
+// Events come at once, for the user's changes and for code's alike:
+// - TextChange whenever the text changes (setting the same text raises nothing).
+//   LastChange then tells what changed: from which character, the text taken out and
+//   the text put in (a whole Text set by code: from 0, the old text and the new).
+// - SelChange after TextChange, whenever SelStart or SelLength differs from what the
+//   last SelChange saw.
+// - TextDropped after TextChange and before SelChange, for a drop of text: the
+//   dropped text stands selected, and the drop says whether it moved text of this
+//   field (a drag inside it) or put in new text (a copy, or text from elsewhere).
+//
+// Every change the user makes comes through here: typing, the framework's edit
+// commands (EditCut, EditCopy, EditPaste, EditClear, EditSelectAll) from the menus and
+// from the field's contextual menu, which offers the menu bar's own commands and sends
+// them the same way, and drag and drop. The platform's own undo, its contextual menu
+// and the pasting of the selection with the middle button are off; EditUndo and
+// EditRedo are the holder's business.
+//
+// Drag and drop: a press inside the selection that moves starts a drag. Released in
+// the field it moves the selected text there (with the Command key held, a copy);
+// dragged out of the field it offers the text to other fields and programs as a copy
+// (the field's text stays). Text dropped from elsewhere is inserted where it falls.
+// Dropped and moved text keeps its styles and stands selected. A read-only field
+// lets its text be dragged out only.
+//
+// Styled text: every character has a font, size, bold, italic and underline of its
+// own, which travel with it as the text is edited; a moved or copied block keeps them.
+// Text typed, pasted, dropped from elsewhere or set by code takes the style of the
+// character before it (at the start: of the first character it replaces, else of the
+// one after it; into an empty field: the style last given to an empty selection). A
+// character without a font or size of its own shows the field's TextFont and
+// TextSize, and the field's Bold, Italic and Underline show on every character. The
+// Sel… style setters style the selected characters; with an empty selection they set
+// the style of text put into the empty field.
+//
+// Keys: KeyDown (Control.h) comes first for every key, Tab included. A Tab it does not
+// handle is typed into a field that AcceptTabs and moves the focus on in one that does
+// not (Shift+Tab: back). LimitText caps what the user types, pastes or drops at that
+// many characters (what would pass it is left out, the rest of the text stays); code
+// is not capped.
 //
 // ReadOnly: the user can select and copy but not change the text; code still can.
 // MultiLine: several lines wrapped at the field's width; Return types a line end.
 // One-line: no wrapping, no scroll bars, Return and Enter go on to the window (the
-// default button). Tab moves the focus in both.
+// default button).
 #include <functional>
+#include <memory>
 
 #include "rbframework/Control.h"
+#include "rbframework/StyledText.h"
 
 namespace rb {
+
+namespace detail {
+struct EditFieldState;
+struct EditFieldAccess;
+} // namespace detail
 
 class RB_EXPORT EditField : public RectControl {
 public:
@@ -42,6 +86,57 @@ public:
     String SelText() const;
     void SetSelText(const String& text);
 
+    // What the latest change of the text did (valid from its TextChange on).
+    struct Change {
+        enum class Kind {
+            Edit, // typed, a command, or code
+            Drop, // text dropped: copied within the field or from elsewhere
+            Move, // text of the field dragged to another place in it
+        };
+        Kind kind = Kind::Edit;
+        Int32 start = 0; // characters
+        String removed;
+        String inserted;
+    };
+    const Change& LastChange() const;
+
+    // A drop, as TextDropped reports it: the dropped text is the `length` characters
+    // from `start` (now selected). `moved`: they were taken from `movedFrom` (their
+    // start in the text before the move; both positions are also insertion points in
+    // the text without them).
+    struct Drop {
+        Int32 start = 0;
+        Int32 length = 0;
+        bool moved = false;
+        Int32 movedFrom = -1;
+    };
+
+    // The character position nearest the point (x, y) in the field's coordinates:
+    // 0 to Len(Text), the insertion point a click there would give.
+    Int32 CharPosAtXY(Int32 x, Int32 y) const;
+
+    // --- Styled text -----------------------------------------------------------------
+    // The style of the first selected character (of the one before the insertion
+    // point with an empty selection); set: every selected character.
+    String SelTextFont() const;
+    void SetSelTextFont(const String& font);
+    Int32 SelTextSize() const;
+    void SetSelTextSize(Int32 points);
+    bool SelBold() const;
+    void SetSelBold(bool bold);
+    bool SelItalic() const;
+    void SetSelItalic(bool italic);
+    bool SelUnderline() const;
+    void SetSelUnderline(bool underline);
+    // Bold, italic and underline off.
+    void SetSelPlain();
+    // The underline of the `length` characters from `start`, set without touching the
+    // selection (code that marks ranges, like a note's links).
+    void SetTextUnderline(Int32 start, Int32 length, bool underline);
+    // The text with its styles, as drawn.
+    rb::StyledText StyledText() const;
+
+    // --- Properties ----------------------------------------------------------------------
     // Default false.
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
@@ -55,31 +150,26 @@ public:
     // A frame around the field (default true).
     bool Border() const;
     void SetBorder(bool border);
+    // Default false.
+    bool AcceptTabs() const;
+    void SetAcceptTabs(bool accept);
+    // Characters; 0 (the default) for no limit.
+    Int32 LimitText() const;
+    void SetLimitText(Int32 characters);
 
-    // Called by the default Event_TextChange, when set.
+    // Called by the default Event_ functions, when set.
     std::function<void()> TextChange;
+    std::function<void()> SelChange;
+    std::function<void(const Drop& drop)> TextDropped;
 
 protected:
     virtual void Event_TextChange();
+    virtual void Event_SelChange();
+    virtual void Event_TextDropped(const Drop& drop);
 
 private:
-    void PushText();
-    void PushSelection();
-    void PushLook();
-    // The widget's text or selection changed by the user's hand.
-    void TakeUserEdit();
-    void TakeUserSelection();
-
-    String text_;
-    Int32 selStart_ = 0;
-    Int32 selLength_ = 0;
-    bool readOnly_ = false;
-    bool multiLine_ = false;
-    bool scrollbarVertical_ = true;
-    bool border_ = true;
-    // Set while code pushes its own changes to the widget: the widget's signals are
-    // then not the user's.
-    bool pushing_ = false;
+    friend struct detail::EditFieldAccess;
+    std::unique_ptr<detail::EditFieldState> state_;
 };
 
 } // namespace rb

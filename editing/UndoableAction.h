@@ -1,0 +1,92 @@
+#pragma once
+// The undoable edits: records of what changed, with no behaviour of their own. The
+// edit field that made an action (its sender, an UndoProvider) reverses it; the undo
+// stack keeps the actions the field reported.
+//
+// Positions and lengths count characters of the field's text from 0; position 0 is
+// before the first character.
+//
+// The reverse of an action, as its sender applies it:
+//   ChangeAction  the newContents standing at pos are replaced by oldContents; the
+//                 reverse has the same pos, oldContents := newContents, newContents :=
+//                 oldContents (what actually went in, should a limit cut it).
+//   MoveAction    the block of `length` characters at newPos is taken out and put back
+//                 at oldPos; the reverse has oldPos and newPos swapped. Both positions
+//                 are insertion points of the text without the block.
+// A reverse has no menuText of its own: the stack gives it the one of the action it
+// replaces.
+//
+// Links: a note editor keeps the note's links in step with every change; an action
+// carries the links as they were before its change and the links its change removed,
+// so that undoing it brings them back where they were.
+#include <vector>
+
+#include "rbframework/Types.h"
+
+class UndoProvider;
+class iPodLink;
+
+// One link's range as an action found it.
+struct LinkRange {
+    rb::Ref<iPodLink> link;
+    rb::Int32 Start = 0;
+    rb::Int32 Len = 0;
+    rb::String Value;
+};
+
+struct LinkSnapshot {
+    bool taken = false;
+    // Every link of the note before the action's change (before the first change of
+    // a typing or delete run).
+    std::vector<LinkRange> before;
+    // The links the action's change took out of the note.
+    std::vector<rb::Ref<iPodLink>> removed;
+};
+
+class UndoableAction {
+public:
+    explicit UndoableAction(const rb::Ref<UndoProvider>& sender);
+    virtual ~UndoableAction();
+
+    // The provider that made the action and reverses it. Held weakly: the field holds
+    // its runs in progress, and a reference back would keep both alive for ever. An
+    // action whose field is gone can no longer be undone.
+    rb::WeakRef<UndoProvider> sender;
+    // The word after "Undo " and "Redo " in the Edit menu; "" until the maker sets it.
+    rb::String menuText;
+    // Kept by the note editor (see above); untouched elsewhere.
+    LinkSnapshot links;
+};
+
+// At `pos`, oldContents was replaced by newContents: a pure insertion has an empty
+// oldContents, a pure deletion an empty newContents.
+class ChangeAction : public UndoableAction {
+public:
+    explicit ChangeAction(const rb::Ref<UndoProvider>& sender);
+    ChangeAction(const rb::Ref<UndoProvider>& sender, const rb::String& oldContents);
+    ChangeAction(const rb::Ref<UndoProvider>& sender, rb::Int32 pos, const rb::String& oldContents,
+                 const rb::String& newContents);
+
+    void changed(const rb::String& oldContents);
+    void changed(rb::Int32 pos, const rb::String& oldContents, const rb::String& newContents);
+
+    rb::String oldContents;
+    rb::String newContents;
+    rb::Int32 pos = 0;
+};
+
+// A block of `length` characters that started at oldPos in the text before the move
+// starts at newPos in the text after it.
+class MoveAction : public UndoableAction {
+public:
+    explicit MoveAction(const rb::Ref<UndoProvider>& sender);
+    MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos);
+    MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos, rb::Int32 length);
+
+    void moved(rb::Int32 oldPos, rb::Int32 newPos);
+    void moved(rb::Int32 oldPos, rb::Int32 newPos, rb::Int32 length);
+
+    rb::Int32 oldPos = 0;
+    rb::Int32 newPos = 0;
+    rb::Int32 length = 0;
+};

@@ -1,0 +1,423 @@
+#include "editing/iPodNoteField.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/NotifyTimer.h"
+#include "editing/NoteLinks.h"
+#include "notes_store/ScribletInterface.h"
+#include "notes_store/iPodLink.h"
+#include "notes_store/iPodNote.h"
+#include "rbframework/Clipboard.h"
+#include "rbframework/Cursor.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/Keyboard.h"
+#include "rbframework/Locale.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/System.h"
+#include "rbframework/Text.h"
+#include "utilities/GlobalFunctions.h"
+#include "utilities/RectControlExtensions.h"
+
+namespace {
+
+constexpr rb::UInt32 kBackspace = 8;
+constexpr rb::UInt32 kForwardDelete = 127;
+constexpr const char* kLinkNotFound = "Link not found.";
+
+rb::Int64 Bytes(const rb::String& text) {
+    return static_cast<rb::Int64>(text.size());
+}
+
+} // namespace
+
+rb::String iPodNoteField::kTextLimitWarning() {
+    return rb::LocalizedConstant("iPodNoteField.kTextLimitWarning",
+                                 "Sorry, the maximum length allowed for a note is <LMT>. The note will be "
+                                 "truncated.");
+}
+
+iPodNoteField::iPodNoteField() = default;
+iPodNoteField::~iPodNoteField() = default;
+
+rb::Ref<iPodNote> iPodNoteField::CurrentNote() const {
+    if (!CurrentPodNote || CurrentPodNote->Type() != ScribletInterface::kTypeNote)
+        return nullptr;
+    return std::dynamic_pointer_cast<iPodNote>(CurrentPodNote);
+}
+
+void iPodNoteField::Event_Open() {
+    const auto self = std::dynamic_pointer_cast<iPodNoteField>(shared_from_this());
+    mTimer = rb::New<NotifyTimer>(rb::WeakRef<NotificableInterface>(self), rb::Variant());
+    mTimer->SetPeriod(kPollPeriod);
+    mTimer->SetMode(rb::Timer::ModeMultiple);
+    MaxByteLength = kMaxByteLength;
+    Event_iPodNoteFieldOpen();
+}
+
+// --- Loading and writing ------------------------------------------------------------------------
+
+void iPodNoteField::SetText(bool reset) {
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note)
+        return;
+    // A run still open belongs to what the field showed so far.
+    ResetUndo(true);
+    SelectAll();
+    SetSelTextFont(mDefaultTextFont);
+    SetSelTextSize(mDefaultTextSize);
+    SetSelPlain();
+    const rb::String text = note->Read();
+    // The links just read fit the new text: the change of a load does not move them.
+    mLoading = true;
+    UndoableEditField::SetText(text, reset);
+    mLoading = false;
+    const NoteLinks::Links links = note->Links;
+    for (const rb::Ref<iPodLink>& link : links) {
+        SetTextUnderline(link->Start, link->Len, true);
+        rb::YieldToRunLoop();
+    }
+}
+
+rb::Int32 iPodNoteField::CollectNote(bool force) {
+    if (!CurrentPodNote || !CurrentPodNote->Valid())
+        return -1;
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note)
+        return 0;
+    if (!force && !Edited)
+        return 0;
+    // The links follow every change, so the ranges are right before any run ends.
+    if (!note->Write(Text(), note->Name(), 0))
+        return 0; // reported by the note; still edited, nothing lost
+    if (Edited)
+        doClean();
+    return 1;
+}
+
+void iPodNoteField::RestyleAll(const std::function<void()>& apply) {
+    const rb::Int32 start = SelStart();
+    const rb::Int32 length = SelLength();
+    SelectAll();
+    apply();
+    SetSelStart(start);
+    SetSelLength(length);
+}
+
+void iPodNoteField::SetDefaultTextFont(const rb::String& font) {
+    if (font == mDefaultTextFont)
+        return;
+    mDefaultTextFont = font;
+    RestyleAll([&] {
+        SetTextFont(font);
+        SetSelTextFont(font);
+    });
+}
+
+void iPodNoteField::SetDefaultTextSize(rb::Int32 size) {
+    if (size == mDefaultTextSize)
+        return;
+    mDefaultTextSize = size;
+    RestyleAll([&] {
+        SetTextSize(size);
+        SetSelTextSize(size);
+    });
+}
+
+// --- The byte limit -----------------------------------------------------------------------------
+
+bool iPodNoteField::Event_UndoableEditFieldKeyDown(const rb::String& key) {
+    const rb::UInt32 code = rb::Asc(key);
+    if (code != kBackspace && code != kForwardDelete && Bytes(Text()) >= MaxByteLength) {
+        rb::Beep();
+        return true;
+    }
+    return Event_iPodNoteFieldKeyDown(key);
+}
+
+void iPodNoteField::WarnLimit() {
+    rb::Beep();
+    rb::MsgBox(rb::Replace(kTextLimitWarning(), "<LMT>", rb::Str(MaxByteLength)));
+}
+
+rb::String iPodNoteField::Fitting(const rb::String& inserted, rb::Int64 otherBytes) const {
+    const rb::Int64 room = static_cast<rb::Int64>(MaxByteLength) - otherBytes;
+    if (room <= 0)
+        return {};
+    if (room >= Bytes(inserted))
+        return inserted;
+    std::size_t cut = static_cast<std::size_t>(room);
+    // Back to the start of the character the limit falls in.
+    while (cut > 0 && (static_cast<unsigned char>(inserted[cut]) & 0xC0) == 0x80)
+        --cut;
+    return inserted.substr(0, cut);
+}
+
+void iPodNoteField::Event_UndoableEditFieldTextChange() {
+    const Change* change = CurrentChange();
+    if (!change || MaxByteLength <= 0)
+        return;
+    const rb::Int64 bytes = Bytes(Text());
+    if (bytes <= MaxByteLength || Bytes(change->inserted) <= Bytes(change->removed))
+        return; // within the limit, or no longer than before
+    const rb::String keep = Fitting(change->inserted, bytes - Bytes(change->inserted));
+    WarnLimit();
+    TrimInsertion(rb::Len(keep));
+}
+
+rb::String iPodNoteField::FitInsertion(rb::Int32, const rb::String& removed, const rb::String& inserted) {
+    if (MaxByteLength <= 0 || Bytes(inserted) <= Bytes(removed))
+        return inserted;
+    const rb::Int64 other = Bytes(Text()) - Bytes(removed);
+    if (other + Bytes(inserted) <= MaxByteLength)
+        return inserted;
+    const rb::String keep = Fitting(inserted, other);
+    WarnLimit();
+    return keep;
+}
+
+bool iPodNoteField::Event_UndoableEditFieldHandlePaste() {
+    rb::Clipboard clipboard;
+    if (clipboard.TextAvailable())
+        clipboard.SetText(clipboard.Text()); // plain text only
+    return false;
+}
+
+// --- Links in step with the text ----------------------------------------------------------------
+
+void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::String& removed,
+                               const rb::String& inserted) {
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note || mLoading)
+        return;
+    if (!action.links.taken) {
+        action.links.before = NoteLinks::Take(note->Links);
+        action.links.taken = true;
+    }
+    NoteLinks::FollowChange(note->Links, Text(), pos, rb::Len(removed), rb::Len(inserted),
+                            &action.links.removed);
+    ShowLinks(pos, rb::Len(inserted));
+}
+
+void iPodNoteField::TextMoved(MoveAction& action) {
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note)
+        return;
+    action.links.before = NoteLinks::Take(note->Links);
+    action.links.taken = true;
+    NoteLinks::FollowMove(note->Links, Text(), action.oldPos, action.newPos, action.length);
+    ShowLinks(action.newPos, action.length);
+    CheckSelection();
+}
+
+void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& reverse) {
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note)
+        return;
+    reverse.links.before = NoteLinks::Take(note->Links);
+    reverse.links.taken = true;
+    std::vector<rb::Ref<iPodLink>> removed;
+    if (const auto* change = dynamic_cast<const ChangeAction*>(&reverse))
+        NoteLinks::FollowChange(note->Links, Text(), change->pos, rb::Len(change->oldContents),
+                                rb::Len(change->newContents), &removed);
+    else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
+        NoteLinks::FollowMove(note->Links, Text(), move->oldPos, move->newPos, move->length);
+    if (undone.links.taken)
+        NoteLinks::Restore(note->Links, undone.links.before, undone.links.removed, rb::Len(Text()));
+    for (const rb::Ref<iPodLink>& link : removed)
+        if (!NoteLinks::Holds(note->Links, link.get()))
+            reverse.links.removed.push_back(link);
+    ShowLinks(0, rb::Len(Text()));
+    CheckSelection();
+}
+
+void iPodNoteField::ShowLinks(rb::Int32 start, rb::Int32 length) {
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note || length <= 0)
+        return;
+    // The parts of the range the links cover, merged, in order; each part of the
+    // range is then set once (a part already right costs nothing).
+    const rb::Int32 end = start + length;
+    std::vector<std::pair<rb::Int32, rb::Int32>> covered;
+    for (const rb::Ref<iPodLink>& link : note->Links) {
+        const rb::Int32 a = std::max(start, link->Start);
+        const rb::Int32 b = std::min(end, link->Start + link->Len);
+        if (a < b)
+            covered.emplace_back(a, b);
+    }
+    std::sort(covered.begin(), covered.end());
+    rb::Int32 at = start;
+    for (const auto& [a, b] : covered) {
+        if (b <= at)
+            continue;
+        if (a > at)
+            SetTextUnderline(at, a - at, false);
+        SetTextUnderline(std::max(a, at), b - std::max(a, at), true);
+        at = b;
+    }
+    if (at < end)
+        SetTextUnderline(at, end - at, false);
+}
+
+// --- The selection's link -----------------------------------------------------------------------
+
+bool iPodNoteField::CheckSelection() {
+    rb::Ref<iPodLink> touched;
+    if (const rb::Ref<iPodNote> note = CurrentNote()) {
+        for (const rb::Ref<iPodLink>& link : note->Links)
+            if (GlobalFunctions::Intersect(SelStart(), SelLength(), link->Start, link->Len) !=
+                GlobalFunctions::kNoContact) {
+                touched = link;
+                break;
+            }
+    }
+    if (touched) {
+        if (touched != mCurrentSelLink) {
+            mCurrentSelLink = touched;
+            Event_iPodNoteFieldSelLinkChanged(touched);
+        }
+        return true;
+    }
+    if (mCurrentSelLink) {
+        mCurrentSelLink = nullptr;
+        Event_iPodNoteFieldSelLinkChanged(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void iPodNoteField::Event_UndoableEditFieldSelChange() {
+    if (!CheckSelection())
+        Event_iPodNoteFieldSelChange();
+}
+
+void iPodNoteField::Event_UndoableEditFieldSelChangeViaCode() {
+    if (!CheckSelection())
+        Event_iPodNoteFieldSelChange();
+}
+
+// --- Option-click -------------------------------------------------------------------------------
+
+void iPodNoteField::Notified(const rb::Variant&) {
+    const bool option = rb::Keyboard::AsyncOptionKey();
+    if (!mOptionPressed && option) {
+        mOptionPressed = true;
+        CheckLinkAt(rb::System::MouseX() - RectControlExtensions::AbsoluteLeft(*this),
+                    rb::System::MouseY() - RectControlExtensions::AbsoluteTop(*this));
+    } else if (mOptionPressed && !option) {
+        mOptionPressed = false;
+        mCurrentMouseLink = nullptr;
+        rb::SetAppMouseCursor(nullptr);
+    }
+}
+
+void iPodNoteField::CheckLinkAt(rb::Int32 x, rb::Int32 y) {
+    if (const rb::Ref<iPodNote> note = CurrentNote()) {
+        if (rb::Ref<iPodLink> link = NoteLinks::LinkAt(note->Links, CharPosAtXY(x, y))) {
+            mCurrentMouseLink = std::move(link);
+            rb::SetAppMouseCursor(rb::Cursors::FingerPointer());
+            return;
+        }
+    }
+    rb::SetAppMouseCursor(nullptr);
+    mCurrentMouseLink = nullptr;
+}
+
+void iPodNoteField::Event_MouseMove(rb::Int32 x, rb::Int32 y) {
+    if (mOptionPressed)
+        CheckLinkAt(x, y);
+    UndoableEditField::Event_MouseMove(x, y);
+}
+
+bool iPodNoteField::Event_UndoableEditFieldMouseDown(rb::Int32, rb::Int32) {
+    return rb::Keyboard::OptionKey() && mCurrentMouseLink;
+}
+
+void iPodNoteField::Event_MouseUp(rb::Int32 x, rb::Int32 y) {
+    if (mCurrentMouseLink) {
+        const rb::Int32 position = CharPosAtXY(x, y);
+        if (mCurrentMouseLink->Start <= position && position < mCurrentMouseLink->Start + mCurrentMouseLink->Len)
+            Event_iPodNoteFieldLinkClicked(mCurrentMouseLink);
+        else
+            mCurrentMouseLink = nullptr;
+    }
+    UndoableEditField::Event_MouseUp(x, y);
+}
+
+// --- Adding and removing links ------------------------------------------------------------------
+
+rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note)
+        return nullptr;
+    // A run still open ends first: its change is in the text the new link is over.
+    ResetUndo(true);
+    auto link = rb::New<iPodLink>(note);
+    link->Tag = rb::String("A"); // through a temporary: GCC 12 misreads the literal's copy (-Wrestrict)
+    link->Link = target;
+    link->Start = SelStart();
+    link->Value = SelText();
+    link->Len = rb::Len(link->Value);
+    auto& links = note->Links;
+    const auto at = std::find_if(links.begin(), links.end(),
+                                 [&](const rb::Ref<iPodLink>& l) { return l->Start > link->Start; });
+    links.insert(at, link);
+    if (CollectNote(true) != 1) {
+        links.erase(std::find(links.begin(), links.end(), link));
+        return nullptr;
+    }
+    mCurrentSelLink = link;
+    SetSelUnderline(true);
+    return link;
+}
+
+void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
+    const rb::Int32 start = SelStart();
+    const rb::Int32 length = SelLength();
+    const rb::Ref<iPodNote> note = CurrentNote();
+    if (!note || !link) {
+        rb::MsgBox(kLinkNotFound);
+        return;
+    }
+    auto& links = note->Links;
+    const auto found = std::find(links.begin(), links.end(), link);
+    if (found == links.end()) {
+        rb::MsgBox(kLinkNotFound);
+        return;
+    }
+    const auto index = found - links.begin();
+    links.erase(found);
+    if (CollectNote(true) != 1) {
+        links.insert(links.begin() + index, link); // not written: nothing changes
+        return;
+    }
+    SetText(false);
+    SetSelStart(start);
+    SetSelLength(length);
+}
+
+void iPodNoteField::RemoveCurrentLink() {
+    RemoveLink(mCurrentSelLink);
+}
+
+// --- Events to the holder -----------------------------------------------------------------------
+
+bool iPodNoteField::Event_iPodNoteFieldKeyDown(const rb::String& key) {
+    return KeyDown && KeyDown(key);
+}
+void iPodNoteField::Event_iPodNoteFieldLinkClicked(const rb::Ref<iPodLink>& link) {
+    if (LinkClicked)
+        LinkClicked(link);
+}
+void iPodNoteField::Event_iPodNoteFieldOpen() {
+    if (Open)
+        Open();
+}
+void iPodNoteField::Event_iPodNoteFieldSelLinkChanged(const rb::Ref<iPodLink>& link) {
+    if (SelLinkChanged)
+        SelLinkChanged(link);
+}
+void iPodNoteField::Event_iPodNoteFieldSelChange() {
+    if (SelChange)
+        SelChange();
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The note editor: an undoable edit field showing one note of the notes tree, in the
+// user's font and size, within MaxByteLength (4000) bytes of UTF-8, with the note's
+// links underlined and kept in step with the text (NoteLinks.h).
+//
+// The holder sets CurrentPodNote and loads it with SetText(true); CollectNote writes
+// it back. Only an item whose Type is 1 (an iPodNote) is loaded, written or given
+// links; the note's links are its own Links list, which the editor changes in place.
+//
+// The byte limit:
+// - A key other than Backspace and forward Delete is refused with a beep while the
+//   text holds MaxByteLength bytes or more (the holder's KeyDown does not see it).
+// - A change that takes the text past the limit and makes it longer (a paste, a drop,
+//   a typed character of several bytes, an undo) keeps only what fits of what it put
+//   in, cut at a character boundary; the text around it stays whole. The beep and the
+//   message kTextLimitWarning come with it; the cut is recorded as the change itself,
+//   so its undo takes out exactly what went in. A note loaded longer than the limit is
+//   shown whole; a change that shortens it is taken as it is.
+//
+// CollectNote (force) writes the text into the note: -1 without a valid current item,
+// 0 for a folder, for an unedited note without force, and when the write failed (it
+// is reported by the note; the note stays edited and the pending run open, so
+// nothing is lost), 1 once written (the field then cleaned).
+//
+// Links: the selection's link (the first link the selection touches, Intersect case
+// 1 to 4) is reported by SelLinkChanged when it changes, else SelChange; holding
+// Option over a link shows the pointing hand (polled every 100 ms) and a click on it
+// raises LinkClicked on release over the same link. AddLink makes the selection a
+// link and writes the note; RemoveLink takes a link out, writes the note and reads it
+// back. When the write fails, both stop: the link list is as it was and the text is
+// not read back over the unsaved edits.
+#include <functional>
+
+#include "controls/NotificableInterface.h"
+#include "editing/UndoableEditField.h"
+
+class iPodLink;
+class iPodNote;
+class NotifyTimer;
+class ScribletInterface;
+
+class iPodNoteField : public UndoableEditField, public NotificableInterface {
+public:
+    iPodNoteField();
+    ~iPodNoteField() override;
+
+    static constexpr rb::Int32 kMaxByteLength = 4000;
+    static constexpr rb::Int32 kPollPeriod = 100; // ms
+
+    // Localisable, key "iPodNoteField.kTextLimitWarning": "Sorry, the maximum length
+    // allowed for a note is <LMT>. The note will be truncated."
+    static rb::String kTextLimitWarning();
+
+    rb::Ref<ScribletInterface> CurrentPodNote;
+    // 0 until the field opens, then kMaxByteLength.
+    rb::Int32 MaxByteLength = 0;
+    rb::Ref<NotifyTimer> mTimer;
+    bool mOptionPressed = false;
+    rb::Ref<iPodLink> mCurrentMouseLink;
+    rb::Ref<iPodLink> mCurrentSelLink;
+
+    using UndoableEditField::SetText;
+    // A literal is text for the framework's setter, never the flag of SetText(bool).
+    void SetText(const char* text) { rb::EditField::SetText(text); }
+    // Loads the current note (nothing for another item): its text in DefaultTextFont
+    // and DefaultTextSize, plain, its links underlined. reset: cleaned, nothing
+    // recorded (the holder's load); without: like a change of the user's.
+    void SetText(bool reset);
+    rb::Int32 CollectNote(bool force);
+
+    const rb::String& DefaultTextFont() const { return mDefaultTextFont; }
+    void SetDefaultTextFont(const rb::String& font);
+    rb::Int32 DefaultTextSize() const { return mDefaultTextSize; }
+    void SetDefaultTextSize(rb::Int32 size);
+
+    // --- Links ---------------------------------------------------------------------------
+    rb::Ref<iPodLink> CurrentSelLink() const { return mCurrentSelLink; }
+    // Updates mCurrentSelLink from the selection; true when the selection touches a
+    // link or has just left one.
+    bool CheckSelection();
+    // The link under a point of the field, with the pointing hand over it.
+    void CheckLinkAt(rb::Int32 x, rb::Int32 y);
+    // Makes the selection a link to `target` (the attribute text, HREF="..."); the
+    // new link, or nullptr when the note could not be written.
+    rb::Ref<iPodLink> AddLink(const rb::String& target);
+    void RemoveLink(const rb::Ref<iPodLink>& link);
+    void RemoveCurrentLink();
+    // The Option-key poll.
+    void Notified(const rb::Variant& parameter) override;
+
+    // The current item as a note; nullptr for anything else.
+    rb::Ref<iPodNote> CurrentNote() const;
+
+    // Handlers of the events the field adds (KeyDown and SelChange use the
+    // framework's).
+    std::function<void(const rb::Ref<iPodLink>& link)> LinkClicked;
+    std::function<void(const rb::Ref<iPodLink>& link)> SelLinkChanged;
+
+protected:
+    void Event_Open() override;
+    void Event_MouseMove(rb::Int32 x, rb::Int32 y) override;
+    void Event_MouseUp(rb::Int32 x, rb::Int32 y) override;
+    bool Event_UndoableEditFieldKeyDown(const rb::String& key) final;
+    bool Event_UndoableEditFieldMouseDown(rb::Int32 x, rb::Int32 y) final;
+    void Event_UndoableEditFieldSelChange() final;
+    void Event_UndoableEditFieldSelChangeViaCode() final;
+    void Event_UndoableEditFieldTextChange() final;
+    bool Event_UndoableEditFieldHandlePaste() final;
+
+    void TextEdited(UndoableAction& action, rb::Int32 pos, const rb::String& removed,
+                    const rb::String& inserted) override;
+    void TextMoved(MoveAction& action) override;
+    void ActionReversed(UndoableAction& undone, UndoableAction& reverse) override;
+    rb::String FitInsertion(rb::Int32 pos, const rb::String& removed, const rb::String& inserted) override;
+
+    // The events raised to the holder; each default calls the handler of its name.
+    virtual bool Event_iPodNoteFieldKeyDown(const rb::String& key);
+    virtual void Event_iPodNoteFieldLinkClicked(const rb::Ref<iPodLink>& link);
+    virtual void Event_iPodNoteFieldOpen();
+    virtual void Event_iPodNoteFieldSelLinkChanged(const rb::Ref<iPodLink>& link);
+    virtual void Event_iPodNoteFieldSelChange();
+
+private:
+    // Selects all, applies a style to it all and puts the selection back.
+    void RestyleAll(const std::function<void()>& apply);
+    // The underline of the characters from `start` for `length`: on exactly where a
+    // link lies.
+    void ShowLinks(rb::Int32 start, rb::Int32 length);
+    // The limit was passed: beep and say so.
+    void WarnLimit();
+    // Of `inserted`, what fits when the rest of the text holds `otherBytes` bytes.
+    rb::String Fitting(const rb::String& inserted, rb::Int64 otherBytes) const;
+
+    rb::String mDefaultTextFont = "System";
+    // Set while SetText puts a note's text in: its links were read with it.
+    bool mLoading = false;
+    rb::Int32 mDefaultTextSize = 0;
+};

@@ -1,0 +1,238 @@
+#pragma once
+// Inside the framework only: the state behind an EditField, its styles, and the Qt
+// widget that shows it (a QPlainTextEdit whose document holds the field's text).
+//
+// The field's own state is the source of truth: text, selection and styles live here
+// and are pushed to the document; the user's edits in the document are taken back
+// into it (EditField.cpp). Styles: EditFieldStyles.cpp. The framework's edit
+// commands, the contextual menu and paste: EditFieldCommands.cpp. Drag and drop:
+// EditFieldDrag.cpp.
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QString>
+#include <QTextCharFormat>
+
+#include "ControlImpl.h"
+#include "rbframework/EditField.h"
+
+class QMimeData;
+
+namespace rb::detail {
+
+// --- Positions ------------------------------------------------------------------------
+// The document holds the field's text with each line end ("\r\n", "\r" or "\n") as one
+// paragraph break, each character as its UTF-16 units, and an ill-formed byte as one
+// replacement character. Its positions count those units; walking the field's text in
+// step with them maps characters to positions and back.
+constexpr QChar kBreak = QChar::ParagraphSeparator;
+
+class Walker {
+public:
+    explicit Walker(std::string_view text) : text_(text) {}
+
+    bool AtEnd() const { return byte_ >= text_.size(); }
+    std::size_t Byte() const { return byte_; }
+    Int32 Chars() const { return chars_; }
+    qsizetype Units() const { return units_; }
+
+    // The units the next character takes: none for the "\n" of a "\r\n".
+    qsizetype NextUnits() const;
+    void Step();
+    // Walks to document position `pos`: past every character that ends at or before
+    // it, and past the "\n" of a "\r\n" whose break ends there.
+    void ToPosition(qsizetype pos);
+    void ToChar(Int32 index);
+
+private:
+    std::string_view text_;
+    std::size_t byte_ = 0;
+    Int32 chars_ = 0;
+    qsizetype units_ = 0;
+};
+
+QString DocumentText(std::string_view text);
+qsizetype PositionOfChar(std::string_view text, Int32 index);
+Int32 CharAtPosition(std::string_view text, qsizetype pos);
+// Text from the platform (typed, pasted, dropped) as the field takes it: every line
+// end ("\r\n", "\r", "\n", Qt's paragraph and line separators) one EndOfLine ("\n").
+String FieldTextFromPlatform(QString text);
+
+// --- Styles ---------------------------------------------------------------------------
+// A character's own style: font "" and size -1 mean the field's.
+struct CharStyle {
+    String font;
+    Int32 size = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const CharStyle&) const = default;
+};
+
+struct StyleSpan {
+    Int32 length = 0;
+    CharStyle style;
+};
+
+// The styles of a text's characters: spans in text order covering every character,
+// adjacent spans of different styles, none empty.
+class StyleRuns {
+public:
+    Int32 Length() const { return length_; }
+    const std::vector<StyleSpan>& Spans() const { return spans_; }
+
+    void Reset(Int32 length, const CharStyle& style);
+    // The style of character `index` (0 <= index < Length()).
+    const CharStyle& At(Int32 index) const;
+    std::vector<StyleSpan> Slice(Int32 start, Int32 length) const;
+    void Erase(Int32 start, Int32 length);
+    void Insert(Int32 start, Int32 length, const CharStyle& style);
+    void Insert(Int32 start, const std::vector<StyleSpan>& spans);
+    // Changes the style of every character in the range with `change(CharStyle&)`.
+    template <class Change> void Apply(Int32 start, Int32 length, const Change& change) {
+        std::vector<StyleSpan> middle = Slice(start, length);
+        for (StyleSpan& span : middle)
+            change(span.style);
+        Erase(start, length);
+        Insert(start, middle);
+    }
+
+private:
+    // Splits the span holding `index` so that a span starts there; its position.
+    std::size_t SplitAt(Int32 index);
+    void Merge();
+
+    std::vector<StyleSpan> spans_;
+    Int32 length_ = 0;
+};
+
+// --- The field's state ---------------------------------------------------------------------
+struct EditFieldState {
+    String text;
+    Int32 length = 0; // Len(text), kept in step
+    Int32 selStart = 0;
+    Int32 selLength = 0;
+    // The selection the last SelChange reported.
+    Int32 reportedStart = 0;
+    Int32 reportedLength = 0;
+    bool readOnly = false;
+    bool multiLine = false;
+    bool scrollbarVertical = true;
+    bool border = true;
+    bool acceptTabs = false;
+    Int32 limit = 0;
+    // Set while code pushes its own changes to the widget: the widget's signals are
+    // then not the user's.
+    bool pushing = false;
+    // The document's text as the field last made or took it (DocumentText(text)).
+    QString shown;
+    StyleRuns styles;
+    // The style text put into the empty field takes.
+    CharStyle emptyStyle;
+    EditField::Change lastChange;
+};
+
+// The widget of a field. Return and Enter: a one-line or read-only field passes them on
+// to the window (its default button); a multi-line one types a paragraph break, also
+// with Shift (Qt's soft line break is not a line end of the field's text). Presses on
+// the text arrive through the scroll area's viewport; they are handed to the control
+// in the field's own coordinates.
+class EditBridge : public ControlBridge<QPlainTextEdit> {
+public:
+    bool multiLine = false;
+    bool acceptTabs = false;
+
+    // The field's coordinates to the viewport's and back.
+    QPoint ToViewport(QPoint fieldPoint) const { return viewport()->mapFromParent(fieldPoint); }
+    // The document position nearest a point of the viewport.
+    int PositionAt(QPoint viewportPoint) const { return cursorForPosition(viewportPoint).position(); }
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Paste (and any other insertion Qt makes from a clipboard) goes to the field.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    EditField* Field() const;
+    // A mouse or drop event's point in the viewport's coordinates.
+    QPoint ViewportPoint(QPointF position) const {
+        return viaViewport_ ? position.toPoint() : ToViewport(position.toPoint());
+    }
+    bool Forward(QMouseEvent* event, bool (ControlImpl::*forward)(QMouseEvent*));
+    // A drag of the selection: pending from a press inside it, started once the
+    // pointer has moved far enough.
+    bool StartsDrag(QMouseEvent* event);
+    void DragInside(QPoint viewportPoint);
+    void EndDragInside(QMouseEvent* event);
+    // Qt's drop caret at a viewport point; hidden with a null point.
+    void ShowDropCaret(QPoint viewportPoint);
+    void DragOut();
+
+    bool viaViewport_ = false;
+    bool dragPending_ = false;
+    bool dragging_ = false;
+    QPoint pressPoint_; // viewport
+    bool dropCaretShown_ = false;
+};
+
+EditBridge* Editor(const EditField& field);
+
+struct EditFieldAccess {
+    static EditFieldState& State(EditField& field) { return *field.state_; }
+    static const EditFieldState& State(const EditField& field) { return *field.state_; }
+
+    // Replaces the `removed` characters from `start` with `inserted`, whose
+    // characters take `insertedStyles` (nullptr: the style of the place, see
+    // EditField.h), then selects from `selStart` for `selLength`, pushes it all to the
+    // widget and raises TextChange (then TextDropped with `drop`, when given) and
+    // SelChange. Nothing when the text stays the same.
+    static void Replace(EditField& field, Int32 start, Int32 removed, const String& inserted,
+                        const std::vector<StyleSpan>* insertedStyles, Int32 selStart, Int32 selLength,
+                        EditField::Change::Kind kind, const EditField::Drop* drop = nullptr);
+    // The user's insertion of `text` (typed, pasted, dropped from elsewhere) over the
+    // characters from `start` for `removed`, cut to LimitText; the inserted text is
+    // selected when `select`, else the insertion point follows it. Answers the number
+    // of characters that went in.
+    static Int32 UserInsert(EditField& field, Int32 start, Int32 removed, const String& text, bool select,
+                            EditField::Change::Kind kind);
+    // Moves (or, `copy`, copies) the selection to the insertion point `to` (a
+    // character position of the text as it is): a drop inside the field.
+    static void MoveSelection(EditField& field, Int32 to, bool copy);
+
+    static void PushText(EditField& field);
+    static void PushSelection(EditField& field);
+    // Gives the document the formats of the characters from `start` for `length`.
+    static void PushStyles(EditField& field, Int32 start, Int32 length);
+    static void TakeUserEdit(EditField& field);
+    static void TakeUserSelection(EditField& field);
+    // Raises SelChange when the selection differs from the last one reported.
+    static void ReportSelection(EditField& field);
+
+    static void ShowContextMenu(EditField& field, QPoint global);
+
+    static void RaiseTextChange(EditField& field) { field.Event_TextChange(); }
+    static void RaiseSelChange(EditField& field) { field.Event_SelChange(); }
+    static void RaiseTextDropped(EditField& field, const EditField::Drop& drop) {
+        field.Event_TextDropped(drop);
+    }
+};
+
+// The style text inserted at `start` over `removed` characters takes.
+CharStyle InsertionStyle(const EditFieldState& state, Int32 start, Int32 removed);
+// The document format of a style.
+QTextCharFormat FormatOf(const CharStyle& style);
+
+} // namespace rb::detail

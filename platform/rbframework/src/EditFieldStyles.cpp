@@ -1,0 +1,317 @@
+// The styled text of an EditField: every character's own style, kept in spans beside
+// the text, changed with it, and given to the document as character formats.
+#include <algorithm>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "EditFieldPrivate.h"
+#include "GraphicsPrivate.h"
+#include "TextInternal.h"
+#include "rbframework/Text.h"
+
+namespace rb {
+
+namespace detail {
+
+// --- StyleRuns -------------------------------------------------------------------------------
+
+void StyleRuns::Reset(Int32 length, const CharStyle& style) {
+    spans_.clear();
+    length_ = 0;
+    Insert(0, length, style);
+}
+
+const CharStyle& StyleRuns::At(Int32 index) const {
+    Int32 pos = 0;
+    for (const StyleSpan& span : spans_) {
+        if (index < pos + span.length)
+            return span.style;
+        pos += span.length;
+    }
+    static const CharStyle none;
+    return spans_.empty() ? none : spans_.back().style;
+}
+
+std::size_t StyleRuns::SplitAt(Int32 index) {
+    Int32 pos = 0;
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+        if (index == pos)
+            return i;
+        if (index < pos + spans_[i].length) {
+            StyleSpan tail = spans_[i];
+            tail.length = pos + spans_[i].length - index;
+            spans_[i].length = index - pos;
+            spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+            return i + 1;
+        }
+        pos += spans_[i].length;
+    }
+    return spans_.size();
+}
+
+std::vector<StyleSpan> StyleRuns::Slice(Int32 start, Int32 length) const {
+    std::vector<StyleSpan> out;
+    const Int32 end = start + length;
+    Int32 pos = 0;
+    for (const StyleSpan& span : spans_) {
+        const Int32 a = std::max(pos, start);
+        const Int32 b = std::min(pos + span.length, end);
+        if (a < b)
+            out.push_back({b - a, span.style});
+        pos += span.length;
+        if (pos >= end)
+            break;
+    }
+    return out;
+}
+
+void StyleRuns::Erase(Int32 start, Int32 length) {
+    start = std::clamp<Int32>(start, 0, length_);
+    length = std::clamp<Int32>(length, 0, length_ - start);
+    if (length == 0)
+        return;
+    const std::size_t first = SplitAt(start);
+    const std::size_t last = SplitAt(start + length);
+    spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(first),
+                 spans_.begin() + static_cast<std::ptrdiff_t>(last));
+    length_ -= length;
+    Merge();
+}
+
+void StyleRuns::Insert(Int32 start, Int32 length, const CharStyle& style) {
+    if (length <= 0)
+        return;
+    Insert(start, std::vector<StyleSpan>{{length, style}});
+}
+
+void StyleRuns::Insert(Int32 start, const std::vector<StyleSpan>& spans) {
+    start = std::clamp<Int32>(start, 0, length_);
+    const std::size_t at = SplitAt(start);
+    std::vector<StyleSpan> added;
+    for (const StyleSpan& span : spans)
+        if (span.length > 0) {
+            added.push_back(span);
+            length_ += span.length;
+        }
+    spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    Merge();
+}
+
+void StyleRuns::Merge() {
+    std::vector<StyleSpan> merged;
+    merged.reserve(spans_.size());
+    for (const StyleSpan& span : spans_) {
+        if (span.length <= 0)
+            continue;
+        if (!merged.empty() && merged.back().style == span.style)
+            merged.back().length += span.length;
+        else
+            merged.push_back(span);
+    }
+    spans_ = std::move(merged);
+}
+
+// --- Styles of the field ----------------------------------------------------------------------
+
+CharStyle InsertionStyle(const EditFieldState& state, Int32 start, Int32 removed) {
+    if (state.length == 0)
+        return state.emptyStyle;
+    if (start > 0)
+        return state.styles.At(std::min(start, state.length) - 1);
+    if (removed > 0 || start < state.length)
+        return state.styles.At(0);
+    return state.emptyStyle;
+}
+
+QTextCharFormat FormatOf(const CharStyle& style) {
+    QTextCharFormat format;
+    if (!style.font.empty() || style.size >= 0) {
+        const QFont font = ResolveFont(style.font.empty() ? "System" : style.font,
+                                       style.size < 0 ? 0 : style.size, false, false, false);
+        if (!style.font.empty())
+            format.setFontFamilies(QStringList{font.family()});
+        if (style.size >= 0)
+            format.setFontPointSize(font.pointSizeF());
+    }
+    if (style.bold)
+        format.setFontWeight(QFont::Bold);
+    if (style.italic)
+        format.setFontItalic(true);
+    if (style.underline)
+        format.setFontUnderline(true);
+    return format;
+}
+
+namespace {
+
+// Whether the document's characters from `from` to `to` (positions) all have `format`
+// already. A change of format lays the whole paragraph out again, which a long
+// paragraph feels at every key.
+bool HasFormat(const QTextDocument& document, int from, int to, const QTextCharFormat& format) {
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from)
+                continue;
+            if (fragment.position() >= to)
+                break;
+            if (fragment.charFormat() != format)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void EditFieldAccess::PushStyles(EditField& field, Int32 start, Int32 length) {
+    EditFieldState& s = State(field);
+    EditBridge* edit = Editor(field);
+    if (!edit || length <= 0)
+        return;
+    const bool outer = s.pushing;
+    s.pushing = true;
+    QTextDocument& document = *edit->document();
+    QTextCursor cursor(&document);
+    Walker w(s.text);
+    const Int32 end = start + length;
+    Int32 pos = 0;
+    for (const StyleSpan& span : s.styles.Spans()) {
+        const Int32 a = std::max(pos, start);
+        const Int32 b = std::min(pos + span.length, end);
+        pos += span.length;
+        if (a < b) {
+            w.ToChar(a);
+            const int from = static_cast<int>(w.Units());
+            w.ToChar(b);
+            const int to = static_cast<int>(w.Units());
+            const QTextCharFormat format = FormatOf(span.style);
+            if (!HasFormat(document, from, to, format)) {
+                cursor.setPosition(from);
+                cursor.setPosition(to, QTextCursor::KeepAnchor);
+                cursor.setCharFormat(format);
+            }
+        }
+        if (pos >= end)
+            break;
+    }
+    s.pushing = outer;
+}
+
+namespace {
+
+// The style that stands for the selection: its first character's, or the one before
+// the insertion point.
+CharStyle SelectionStyle(const EditFieldState& s) {
+    if (s.length == 0)
+        return s.emptyStyle;
+    if (s.selLength > 0)
+        return s.styles.At(s.selStart);
+    return s.styles.At(std::max<Int32>(0, s.selStart - 1));
+}
+
+template <class Change> void StyleSelection(EditField& field, const Change& change) {
+    EditFieldState& s = EditFieldAccess::State(field);
+    if (s.selLength == 0) {
+        change(s.emptyStyle);
+        return;
+    }
+    s.styles.Apply(s.selStart, s.selLength, change);
+    EditFieldAccess::PushStyles(field, s.selStart, s.selLength);
+}
+
+} // namespace
+
+} // namespace detail
+
+using detail::CharStyle;
+using detail::EditFieldAccess;
+
+String EditField::SelTextFont() const {
+    const CharStyle style = detail::SelectionStyle(*state_);
+    return style.font.empty() ? TextFont() : style.font;
+}
+void EditField::SetSelTextFont(const String& font) {
+    detail::StyleSelection(*this, [&](CharStyle& c) { c.font = font; });
+}
+
+Int32 EditField::SelTextSize() const {
+    const CharStyle style = detail::SelectionStyle(*state_);
+    return style.size < 0 ? TextSize() : style.size;
+}
+void EditField::SetSelTextSize(Int32 points) {
+    detail::StyleSelection(*this, [&](CharStyle& c) { c.size = std::max<Int32>(0, points); });
+}
+
+bool EditField::SelBold() const {
+    return Bold() || detail::SelectionStyle(*state_).bold;
+}
+void EditField::SetSelBold(bool bold) {
+    detail::StyleSelection(*this, [&](CharStyle& c) { c.bold = bold; });
+}
+
+bool EditField::SelItalic() const {
+    return Italic() || detail::SelectionStyle(*state_).italic;
+}
+void EditField::SetSelItalic(bool italic) {
+    detail::StyleSelection(*this, [&](CharStyle& c) { c.italic = italic; });
+}
+
+bool EditField::SelUnderline() const {
+    return Underline() || detail::SelectionStyle(*state_).underline;
+}
+void EditField::SetSelUnderline(bool underline) {
+    detail::StyleSelection(*this, [&](CharStyle& c) { c.underline = underline; });
+}
+
+void EditField::SetSelPlain() {
+    detail::StyleSelection(*this, [](CharStyle& c) {
+        c.bold = false;
+        c.italic = false;
+        c.underline = false;
+    });
+}
+
+void EditField::SetTextUnderline(Int32 start, Int32 length, bool underline) {
+    detail::EditFieldState& s = *state_;
+    start = std::clamp<Int32>(start, 0, s.length);
+    length = std::clamp<Int32>(length, 0, s.length - start);
+    const auto spans = s.styles.Slice(start, length);
+    if (std::all_of(spans.begin(), spans.end(),
+                    [&](const detail::StyleSpan& span) { return span.style.underline == underline; }))
+        return;
+    s.styles.Apply(start, length, [&](CharStyle& c) { c.underline = underline; });
+    EditFieldAccess::PushStyles(*this, start, length);
+}
+
+rb::StyledText EditField::StyledText() const {
+    rb::StyledText out;
+    std::string_view text = state_->text;
+    std::size_t byte = 0;
+    for (const detail::StyleSpan& span : state_->styles.Spans()) {
+        const std::size_t next = byte + detail::ByteOffsetOfChar(text.substr(byte), static_cast<std::size_t>(span.length));
+        StyleRun run;
+        run.Text = String(text.substr(byte, next - byte));
+        run.Font = span.style.font.empty() ? TextFont() : span.style.font;
+        run.Size = span.style.size < 0 ? TextSize() : span.style.size;
+        run.Bold = Bold() || span.style.bold;
+        run.Italic = Italic() || span.style.italic;
+        run.Underline = Underline() || span.style.underline;
+        byte = next;
+        if (!out.Runs.empty()) {
+            StyleRun& last = out.Runs.back();
+            if (last.Font == run.Font && last.Size == run.Size && last.Bold == run.Bold &&
+                last.Italic == run.Italic && last.Underline == run.Underline) {
+                last.Text += run.Text;
+                continue;
+            }
+        }
+        out.Runs.push_back(std::move(run));
+    }
+    return out;
+}
+
+} // namespace rb

@@ -1,0 +1,322 @@
+// A note's links in the editor: every way the text changes (typing, deleting, cutting,
+// clearing, pasting, dropping, dragging, undo and redo) moves or removes the link
+// ranges by the same rules, keeps their underline on exactly their characters, and an
+// undo brings back the links its change took away. Driven through the stand-in main
+// window with real keys, drags and menu choices.
+#include <sys/stat.h>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editing/NoteEditorHost.h"
+#include "editing/NoteLinks.h"
+#include "mbs/DragTest.h"
+#include "rbframework/Cursor.h"
+#include "rbframework/Keyboard.h"
+
+namespace {
+
+using namespace editortest;
+using rb::Int32;
+using rb::String;
+namespace input = rb::testinput;
+
+// The ten letters a to j with one link on d to g.
+const std::string kNote = "abc<A HREF=\"ipod:music?song=x\">defg</A>hij";
+const std::vector<LinkState> kLink{{3, 4, "defg"}};
+using Ranges = std::vector<std::pair<Int32, Int32>>;
+
+class NoteLinksTest : public EditorTest {};
+
+struct EditCase {
+    const char* name;
+    std::function<void(EditorTest&)> edit;
+    String text;
+    std::vector<LinkState> links;
+    Ranges underlined;
+    String word;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+namespace Do {
+void TypeAt(EditorTest& t, Int32 at, const String& keys) {
+    t.Select(at, 0);
+    t.Type(keys);
+}
+void TypeOver(EditorTest& t, Int32 start, Int32 length, const String& keys) {
+    t.Select(start, length);
+    t.Type(keys);
+}
+void Backspaces(EditorTest& t, Int32 caret, int count) {
+    t.Select(caret, 0);
+    for (int i = 0; i < count; ++i)
+        t.Key(kBackspace);
+}
+void Deletes(EditorTest& t, Int32 caret, int count) {
+    t.Select(caret, 0);
+    for (int i = 0; i < count; ++i)
+        t.Key(kForwardDelete);
+}
+void Drag(EditorTest& t, Int32 start, Int32 length, Int32 to) {
+    t.Select(start, length);
+    t.DragSelectionTo(to);
+}
+void Command(EditorTest& t, Int32 start, Int32 length, const String& name) {
+    t.Select(start, length);
+    ASSERT_TRUE(Choose(name)) << name;
+}
+void Paste(EditorTest& t, Int32 start, Int32 length, const String& text) {
+    rb::Clipboard().SetText(text);
+    Command(t, start, length, "EditPaste");
+}
+void DropText(EditorTest& t, Int32 at, const String& text) {
+    mbs::DragTest::SimulatedDrag drag({{"text/plain", rb::Bytes(text)}});
+    const EditorTest::Point p = t.PointAt(at);
+    ASSERT_TRUE(drag.MoveTo(*t.host, p.x, p.y));
+    ASSERT_TRUE(drag.Drop());
+}
+} // namespace Do
+
+const EditCase kEdits[] = {
+    // The rules as the user meets them while typing and deleting.
+    {"type X and Y before the link", [](EditorTest& t) { Do::TypeAt(t, 1, "XY"); }, "aXYbcdefghij",
+     {{5, 4, "defg"}}, {{5, 4}}, "Typing"},
+    {"type at the link's first character", [](EditorTest& t) { Do::TypeAt(t, 3, "Z"); }, "abcZdefghij",
+     {{3, 5, "Zdefg"}}, {{3, 5}}, "Typing"},
+    {"type right after its last", [](EditorTest& t) { Do::TypeAt(t, 7, "Z"); }, "abcdefgZhij", {{3, 5, "defgZ"}},
+     {{3, 5}}, "Typing"},
+    {"type over e and f", [](EditorTest& t) { Do::TypeOver(t, 4, 2, "QRS"); }, "abcdQRSghij", {{3, 5, "dQRSg"}},
+     {{3, 5}}, "Typing"},
+    {"type over c to h", [](EditorTest& t) { Do::TypeOver(t, 2, 6, "Q"); }, "abQij", {}, {}, "Typing"},
+    {"three backspaces from e", [](EditorTest& t) { Do::Backspaces(t, 5, 3); }, "abfghij", {{2, 2, "fg"}},
+     {{2, 2}}, "Delete"},
+    {"two forward deletes from d", [](EditorTest& t) { Do::Deletes(t, 3, 2); }, "abcfghij", {{3, 2, "fg"}},
+     {{3, 2}}, "Delete"},
+    {"type over f to j", [](EditorTest& t) { Do::TypeOver(t, 5, 5, "W"); }, "abcdeW", {{3, 3, "deW"}}, {{3, 3}},
+     "Typing"},
+    {"type over h to j", [](EditorTest& t) { Do::TypeOver(t, 7, 3, "Q"); }, "abcdefgQ", {{3, 5, "defgQ"}},
+     {{3, 5}}, "Typing"},
+    // Drag-moves.
+    {"drag a and b behind h", [](EditorTest& t) { Do::Drag(t, 0, 2, 8); }, "cdefghabij", {{1, 4, "defg"}},
+     {{1, 4}}, "Move"},
+    {"drag e to the front", [](EditorTest& t) { Do::Drag(t, 4, 1, 0); }, "eabcdfghij", {{4, 3, "dfg"}}, {{4, 3}},
+     "Move"},
+    {"drag a between e and f", [](EditorTest& t) { Do::Drag(t, 0, 1, 5); }, "bcdeafghij", {{2, 5, "deafg"}},
+     {{2, 5}}, "Move"},
+    {"drag f out of the link behind j", [](EditorTest& t) { Do::Drag(t, 5, 1, 10); }, "abcdeghijf",
+     {{3, 3, "deg"}}, {{3, 3}}, "Move"},
+    // A moved block that holds the whole link carries it.
+    {"drag c to h behind j", [](EditorTest& t) { Do::Drag(t, 2, 6, 10); }, "abijcdefgh", {{5, 4, "defg"}},
+     {{5, 4}}, "Move"},
+    {"drag b to h to the front", [](EditorTest& t) { Do::Drag(t, 1, 7, 0); }, "bcdefghaij", {{2, 4, "defg"}},
+     {{2, 4}}, "Move"},
+    // Commands and drops move the links by the same rules as typing and deleting.
+    {"cut a and b", [](EditorTest& t) { Do::Command(t, 0, 2, "EditCut"); }, "cdefghij", {{1, 4, "defg"}},
+     {{1, 4}}, "Cut"},
+    {"cut c to h", [](EditorTest& t) { Do::Command(t, 2, 6, "EditCut"); }, "abij", {}, {}, "Cut"},
+    {"clear e and f", [](EditorTest& t) { Do::Command(t, 4, 2, "EditClear"); }, "abcdghij", {{3, 2, "dg"}},
+     {{3, 2}}, "Clear"},
+    {"paste before the link", [](EditorTest& t) { Do::Paste(t, 1, 0, "XY"); }, "aXYbcdefghij", {{5, 4, "defg"}},
+     {{5, 4}}, "Paste"},
+    {"paste inside the link", [](EditorTest& t) { Do::Paste(t, 5, 0, "XY"); }, "abcdeXYfghij",
+     {{3, 6, "deXYfg"}}, {{3, 6}}, "Paste"},
+    {"paste over b to e", [](EditorTest& t) { Do::Paste(t, 1, 4, "Q"); }, "aQfghij", {{1, 3, "Qfg"}}, {{1, 3}},
+     "Paste"},
+    {"drop at the front", [](EditorTest& t) { Do::DropText(t, 0, "XY"); }, "XYabcdefghij", {{5, 4, "defg"}},
+     {{5, 4}}, "Drop"},
+    {"drop inside the link", [](EditorTest& t) { Do::DropText(t, 5, "XY"); }, "abcdeXYfghij", {{3, 6, "deXYfg"}},
+     {{3, 6}}, "Drop"},
+};
+
+class LinkEdits : public NoteLinksTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(LinkEdits, TheLinkFollowsTheEditItsUndoAndItsRedo) {
+    const EditCase& c = GetParam();
+    auto note = Open(kNote);
+    ASSERT_EQ(Editor().Text(), "abcdefghij");
+    ASSERT_EQ(Links(note), kLink);
+    ASSERT_EQ(Underlined(), (Ranges{{3, 4}}));
+
+    c.edit(*this);
+    Key(kLeft); // ends a typing or delete run, as a user's next key does
+    EXPECT_EQ(Editor().Text(), c.text);
+    EXPECT_EQ(Links(note), c.links);
+    EXPECT_EQ(Underlined(), c.underlined);
+    ASSERT_EQ(Words(), (std::vector<String>{c.word}));
+    EXPECT_EQ(host->us.index(), 0);
+
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "abcdefghij");
+    EXPECT_EQ(Links(note), kLink) << "the undo brings the link back where it was";
+    EXPECT_EQ(Underlined(), (Ranges{{3, 4}}));
+    EXPECT_EQ(host->us.index(), -1);
+
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(Editor().Text(), c.text);
+    EXPECT_EQ(Links(note), c.links);
+    EXPECT_EQ(Underlined(), c.underlined);
+    EXPECT_EQ(Words(), (std::vector<String>{c.word}));
+
+    // What is written is what the editor shows.
+    ASSERT_TRUE(host->CollectNote(false));
+    EXPECT_EQ(note->Read(), c.text);
+    EXPECT_EQ(Links(note), c.links);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayTheTextChanges, LinkEdits, ::testing::ValuesIn(kEdits));
+
+// A link the first edit removed comes back with the undo, though a second edit came
+// in between and was undone first; links of another note never mix in.
+TEST_F(NoteLinksTest, UndoingSeveralEditsBringsEachLinkBackInTurn) {
+    auto note = Open("<A HREF=\"a\">one</A> two <A HREF=\"b\">three</A>");
+    ASSERT_EQ(Links(note), (std::vector<LinkState>{{0, 3, "one"}, {8, 5, "three"}}));
+    Select(0, 4);
+    ASSERT_TRUE(Choose("EditCut")); // "two three"
+    Select(4, 5);
+    Key(kBackspace); // "two "
+    ASSERT_TRUE(note->Links.empty());
+    Select(0, 0);
+    Type("X");
+    ASSERT_EQ(Editor().Text(), "Xtwo ");
+
+    ASSERT_TRUE(Choose("EditUndo"));
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Links(note), (std::vector<LinkState>{{4, 5, "three"}}));
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "one two three");
+    EXPECT_EQ(Links(note), (std::vector<LinkState>{{0, 3, "one"}, {8, 5, "three"}}));
+    EXPECT_EQ(Underlined(), (Ranges{{0, 3}, {8, 5}}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(Editor().Text(), "Xtwo ");
+    EXPECT_TRUE(note->Links.empty());
+}
+
+// --- The selection's link ----------------------------------------------------------------------------
+
+TEST_F(NoteLinksTest, TheSelectionTouchesALinkFromItsFirstCharacterToRightAfterItsLast) {
+    auto note = Open(kNote);
+    const auto link = note->Links[0];
+    struct Step {
+        const char* name;
+        Int32 start, length;
+        std::vector<rb::Ref<iPodLink>> linkEvents; // SelLinkChanged since the step before
+        int selChanges;
+    };
+    const Step steps[] = {
+        {"plain text", 1, 0, {}, 1},
+        {"selection ending at its start", 1, 2, {}, 1},
+        {"its first character", 3, 0, {link}, 0},
+        {"within it", 5, 0, {}, 0},
+        {"right after its last", 7, 0, {}, 0},
+        {"back to plain text", 8, 0, {nullptr}, 0},
+        {"a selection reaching its first character", 1, 3, {link}, 1}, // from (1, 0)
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Forget();
+        Select(s.start, 0);
+        Editor().SetSelLength(s.length);
+        EXPECT_EQ(host->selLinks, s.linkEvents);
+        EXPECT_EQ(host->selChanges > 0, s.selChanges > 0);
+    }
+    EXPECT_EQ(Editor().CurrentSelLink(), link);
+}
+
+TEST_F(NoteLinksTest, AnOptionClickOnALinkFollowsIt) {
+    auto note = Open(kNote);
+    rb::Keyboard::SimulateHeldModifiers(input::Option);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
+    const Point over = PointAt(5);
+    input::MouseMove(*host, over.x, over.y);
+    EXPECT_EQ(rb::AppMouseCursor(), rb::Cursors::FingerPointer());
+    EXPECT_EQ(Editor().mCurrentMouseLink, note->Links[0]);
+
+    const Int32 caret = Editor().SelStart();
+    input::MouseDown(*host, over.x, over.y, input::Option);
+    input::MouseUp(*host, over.x, over.y, input::Option);
+    EXPECT_EQ(host->clicked, (std::vector<rb::Ref<iPodLink>>{note->Links[0]}));
+    EXPECT_EQ(Editor().SelStart(), caret) << "the click is not passed on to the text";
+
+    const Point away = PointAt(9);
+    input::MouseDown(*host, over.x, over.y, input::Option);
+    input::MouseUp(*host, away.x, away.y, input::Option);
+    EXPECT_EQ(host->clicked.size(), 1u) << "released elsewhere: nothing";
+
+    rb::Keyboard::SimulateHeldModifiers(0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !Editor().mOptionPressed; }));
+    EXPECT_EQ(rb::AppMouseCursor(), nullptr);
+    rb::Keyboard::SimulateHeldModifiers(-1);
+}
+
+// --- Adding and removing links ---------------------------------------------------------------------
+
+TEST_F(NoteLinksTest, AddLinkMakesTheSelectionALinkAndWritesTheNote) {
+    auto note = Open(kNote);
+    Select(7, 0);
+    Type("XY"); // a run still open when the link comes
+    Select(3, 2);
+    Forget();
+    const auto added = Editor().AddLink("HREF=\"ipod:music?artist=y\"");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Start, 3);
+    EXPECT_EQ(added->Len, 2);
+    EXPECT_EQ(added->Value, "de");
+    EXPECT_EQ(added->Tag, "A");
+    ASSERT_EQ(note->Links.size(), 2u);
+    EXPECT_EQ(note->Links[1], added) << "after the link that starts where it starts";
+    EXPECT_EQ(Editor().CurrentSelLink(), added);
+    EXPECT_TRUE(host->selLinks.empty()) << "no SelLinkChanged for it";
+
+    const std::string file = testsupport::ReadFile(temp.PathOf("Note.txt"));
+    const std::string body =
+        "abc<A HREF=\"ipod:music?song=x\"><A HREF=\"ipod:music?artist=y\">de</A>fgXY</A>hij";
+    EXPECT_EQ(file.substr(file.size() - std::min(file.size(), body.size())), body);
+}
+
+TEST_F(NoteLinksTest, RemoveLinkWritesTheNoteWithoutItAndKeepsTheSelection) {
+    auto note = Open(kNote);
+    Select(4, 2);
+    ASSERT_EQ(Editor().CurrentSelLink(), note->Links[0]);
+    Editor().RemoveCurrentLink();
+    EXPECT_EQ(Editor().Text(), "abcdefghij");
+    EXPECT_TRUE(note->Links.empty());
+    EXPECT_EQ(Underlined(), Ranges{});
+    EXPECT_EQ(Editor().SelStart(), 4);
+    EXPECT_EQ(Editor().SelLength(), 2);
+    EXPECT_EQ(Editor().CurrentSelLink(), nullptr);
+    note->Read();
+    EXPECT_TRUE(note->Links.empty()) << "written without it";
+
+    Forget();
+    Editor().RemoveCurrentLink();
+    EXPECT_EQ(dialogs.Messages(), (std::vector<String>{"Link not found."}));
+}
+
+// A failed write stops adding or removing: the list is as it was, and the note is not
+// read back over the unsaved typing.
+TEST_F(NoteLinksTest, AFailedWriteLeavesTheLinksAndTheTypingAsTheyWere) {
+    auto note = Open(kNote);
+    Select(10, 0);
+    Type("!");
+    ASSERT_EQ(chmod(temp.PathOf("Note.txt").c_str(), 0444), 0);
+    Select(0, 2);
+    EXPECT_EQ(Editor().AddLink("HREF=\"x\""), nullptr);
+    EXPECT_EQ(Links(note), kLink);
+    Select(4, 0);
+    Editor().RemoveCurrentLink();
+    EXPECT_EQ(Links(note), kLink);
+    EXPECT_EQ(Editor().Text(), "abcdefghij!");
+    EXPECT_TRUE(Editor().Edited);
+    EXPECT_EQ(dialogs.Count(testsupport::RecordingDialogService::Kind::MessageDialog) +
+                  dialogs.Count(testsupport::RecordingDialogService::Kind::MsgBox),
+              2u)
+        << "each failure reported";
+}
+
+} // namespace
