@@ -4,6 +4,7 @@
 
 #include "app/IconizedWin.h"
 #include "main_window/MainWindow.h"
+#include "preferences/PrefsWindow.h"
 #include "utilities/GlobalFunctions.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
@@ -65,8 +66,10 @@ bool App::Event_CancelClose() {
 void App::Event_Close() {
     if (mWin)
         mWin->Close(); // nothing when it closed already
-    // TODO: close mPrefsWin here once the preferences window exists (nothing can open
-    // one before).
+    // The preferences window stores its page and place as it closes (and drops
+    // mPrefsWin), before the settings are written.
+    if (const rb::Ref<PrefsWindow> prefs = mPrefsWin)
+        prefs->Close();
     SavePrefs();
 }
 

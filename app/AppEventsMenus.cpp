@@ -2,6 +2,9 @@
 #include "app/App.h"
 
 #include "app/ZerbinoAbout.h"
+#include "main_window/MainWindow.h"
+#include "preferences/PrefsHost.h"
+#include "preferences/PrefsWindow.h"
 #include "rbframework/PrinterSetup.h"
 #include "rbframework/ShowURL.h"
 
@@ -16,8 +19,16 @@ bool App::AppleAbout_Action() {
 }
 
 bool App::AppPreferences_Action() {
-    // TODO: once the preferences window exists: made when mPrefsWin is nil (then
-    // InitWithPane(PrefsWinPane)), and shown.
+    if (!mPrefsWin) {
+        // The main window serves the preferences window as its PrefsHost (its notes
+        // source, its editor, its notes header); a main window that is not one gives
+        // the window no source and no editor to update.
+        mPrefsWin = rb::New<PrefsWindow>(std::dynamic_pointer_cast<PrefsHost>(mWin));
+        mPrefsWin->WindowClosed = [this] { mPrefsWin = nullptr; };
+        mPrefsWin->InitWithPane(PrefsWinPane);
+    }
+    // An open window only comes to the front: nothing is reloaded.
+    mPrefsWin->Show();
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/iPodTypes.h"
+#include "preferences/PrefsWindow.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/Picture.h"
 #include "rbframework/PrinterSetup.h"
@@ -291,7 +292,7 @@ TEST_F(CommandsTest, AWindowHandlerAnsweringTrueStopsTheChainBeforeTheApplicatio
     front->Close();
 }
 
-TEST_F(CommandsTest, AboutOpensANewAboutBoxEachTimeAndPreferencesShowsNothingYet) {
+TEST_F(CommandsTest, AboutOpensANewAboutBoxEachTimeAndPreferencesOneWindow) {
     auto aboutBoxes = [] {
         int count = 0;
         for (rb::Int32 i = 0; i < rb::WindowCount(); ++i)
@@ -306,10 +307,13 @@ TEST_F(CommandsTest, AboutOpensANewAboutBoxEachTimeAndPreferencesShowsNothingYet
         if (auto box = std::dynamic_pointer_cast<ZerbinoAbout>(rb::WindowAt(i)))
             box->Close();
 
-    const rb::Int32 windows = rb::WindowCount();
     EXPECT_FALSE(Choose("AppPreferences"));
-    testsupport::PumpPasses();
-    EXPECT_EQ(rb::WindowCount(), windows);
+    const rb::Ref<PrefsWindow> prefs = app.mPrefsWin;
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->Visible());
+    EXPECT_FALSE(Choose("AppPreferences"));
+    EXPECT_EQ(app.mPrefsWin, prefs) << "the open window only comes to the front";
+    prefs->Close();
     EXPECT_EQ(app.mPrefsWin, nullptr);
 }
 

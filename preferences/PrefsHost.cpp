@@ -1,0 +1,3 @@
+#include "preferences/PrefsHost.h"
+
+PrefsHost::~PrefsHost() = default;
