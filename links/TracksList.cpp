@@ -1,0 +1,179 @@
+#include "links/TracksList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rbframework/Exceptions.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/Text.h"
+#include "utilities/GraphicModule.h"
+
+namespace {
+
+// The keys of a track this list shows, made once: a fill looks up five per track.
+struct TrackKeys {
+    rb::Variant title{"Title"}, length{"Track Length"}, artist{"Artist"}, album{"Album"},
+        genre{"Genre"};
+};
+const TrackKeys& Keys() {
+    static const TrackKeys keys;
+    return keys;
+}
+
+// A track of a fill: a Dictionary, else the fill fails (the track stays its
+// caller's, in the values it was given).
+const rb::Dictionary& AsTrack(const rb::Variant& value) {
+    const rb::Ref<rb::Dictionary> track = value.ObjectValue<rb::Dictionary>();
+    if (!track)
+        throw rb::NilObjectException("A track of the list is nil.");
+    return *track;
+}
+
+// At least two digits, as the number pattern "00" writes them.
+rb::String TwoDigits(rb::Int32 value) {
+    const rb::String digits = std::to_string(std::abs(value));
+    return rb::String(value < 0 ? "-" : "") + (digits.size() < 2 ? "0" : "") + digits;
+}
+
+} // namespace
+
+void TracksList::FillTheList(const rb::Ref<rb::Dictionary>& tracks) {
+    DeleteAllRows();
+    SetHeadingIndex(-1);
+    if (!tracks)
+        throw rb::NilObjectException("The list has no tracks to show.");
+    AddTracksByTitle(tracks->Values());
+}
+
+void TracksList::FillTheList(const rb::Ref<rb::Collection>& tracks) {
+    DeleteAllRows();
+    SetHeadingIndex(-1);
+    if (!tracks)
+        throw rb::NilObjectException("The list has no tracks to show.");
+    std::vector<rb::Variant> items;
+    items.reserve(static_cast<std::size_t>(tracks->Count()));
+    for (rb::Int32 i = 1; i <= tracks->Count(); ++i)
+        items.push_back(tracks->Item(i));
+    AddTracksByTitle(items);
+}
+
+void TracksList::AddTracksByTitle(const std::vector<rb::Variant>& tracks) {
+    // The rows go in already in the order the list's own sort by title gives (a stable
+    // sort by TextCompare, in column 0's direction), so that the list need not move
+    // them afterwards: on a large library that is most of the fill's time.
+    const rb::Variant& titleKey = Keys().title;
+    struct Titled {
+        const rb::Dictionary* track;
+        rb::String title;
+    };
+    std::vector<Titled> titled;
+    titled.reserve(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const rb::Dictionary* track = nullptr;
+        try {
+            track = &AsTrack(tracks[i]);
+        } catch (...) {
+            // As a fill that meets it on its way: the rows before it stay, unsorted.
+            for (std::size_t before = 0; before < i; ++before) {
+                AddTrackRow(AsTrack(tracks[before]));
+                rb::YieldToRunLoop();
+            }
+            throw;
+        }
+        const rb::Variant title = track->Lookup(titleKey, rb::Variant());
+        if (!title.IsNil())
+            titled.push_back({track, title.StringValue()});
+    }
+    const bool ascending = ColumnSortDirection(0) != SortDescending;
+    std::stable_sort(titled.begin(), titled.end(), [ascending](const Titled& a, const Titled& b) {
+        const int order = rb::TextCompare(a.title, b.title);
+        return ascending ? order < 0 : order > 0;
+    });
+    for (const Titled& t : titled) {
+        AddTrackRow(*t.track);
+        rb::YieldToRunLoop();
+    }
+    SetSortedColumn(0);
+    if (ListCount() > 0)
+        SetListIndex(0);
+}
+
+void TracksList::AddTrackRow(const rb::Dictionary& track) {
+    const TrackKeys& k = Keys();
+    const rb::Variant title = track.Lookup(k.title, rb::Variant());
+    if (title.IsNil())
+        return;
+    // Cells 1 to 4 up to the first missing key.
+    rb::String cells[5];
+    rb::Int32 last = 0;
+    const rb::Variant length = track.Lookup(k.length, rb::Variant());
+    if (!length.IsNil()) {
+        cells[++last] = FormatTime(length.IntegerValue());
+        for (const rb::Variant* key : {&k.artist, &k.album, &k.genre}) {
+            const rb::Variant text = track.Lookup(*key, rb::Variant());
+            if (text.IsNil())
+                break;
+            cells[++last] = text.StringValue();
+        }
+    }
+    AddRow(title.StringValue());
+    const rb::Int32 row = LastIndex();
+    // From the last cell back, so that the row makes room for its cells once.
+    for (rb::Int32 column = last; column > 0; --column)
+        SetCell(row, column, cells[column]);
+    if (last >= kTimeColumn)
+        SetCellTag(row, kTimeColumn, rb::Variant(length.IntegerValue()));
+}
+
+rb::String TracksList::FormatTime(rb::Int32 milliseconds) {
+    // Whole seconds, minutes and hours, each fraction dropped (integer division
+    // truncates toward zero, as dropping the fraction of the quotient does).
+    const rb::Int32 s = milliseconds / 1000;
+    const rb::Int32 m = s / 60;
+    const rb::Int32 h = m / 60;
+    rb::String text;
+    if (h > 0)
+        text = std::to_string(h) + ":";
+    text += (h < 1 ? std::to_string(m % 60) : TwoDigits(m % 60)) + ":";
+    return text + TwoDigits(s % 60);
+}
+
+void TracksList::Event_BaseListBoxOpen() {
+    for (rb::Int32 column = 0; column < ColumnCount(); ++column)
+        SetColumnMinWidth(column, kMinColumnWidth);
+    if (ColumnCount() > kTimeColumn) {
+        SetColumnAlignment(kTimeColumn, Alignment::Right);
+        FitTimeColumn();
+    }
+    BaseListBox::Event_BaseListBoxOpen();
+}
+
+void TracksList::FitTimeColumn() {
+    // This platform's system font is wider than the one the widths were drawn for,
+    // and a column raised to its minimum takes room the other columns keep (the last
+    // one is then cut at the list's edge). When the time column's share is too narrow
+    // for an hour-long track, it gets the pixels that time needs and the other shares
+    // divide the rest.
+    const rb::Int32 needed =
+        std::max(kMinColumnWidth,
+                 GraphicModule::TextWidth("00:00:00", TextFont(), TextSize()) + kCellMargins);
+    SetColumnMinWidth(kTimeColumn, 0);
+    if (WidthActual(kTimeColumn) < needed) {
+        std::vector<rb::String> widths = rb::Split(ColumnWidths(), ",");
+        if (widths.size() <= static_cast<std::size_t>(kTimeColumn))
+            widths.resize(kTimeColumn + 1, "*");
+        widths[kTimeColumn] = " " + std::to_string(needed);
+        SetColumnWidths(rb::Join(widths, ","));
+    }
+    SetColumnMinWidth(kTimeColumn, needed);
+}
+
+bool TracksList::Event_CompareRows(rb::Int32 row1, rb::Int32 row2, rb::Int32 column,
+                                   rb::Int32& result) {
+    if (column != kTimeColumn)
+        return false;
+    const rb::Int32 a = CellTag(row1, kTimeColumn).IntegerValue();
+    const rb::Int32 b = CellTag(row2, kTimeColumn).IntegerValue();
+    result = a > b ? 1 : a < b ? -1 : 0;
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "links/iPodList.h"
+
+#include "rbframework/Exceptions.h"
+#include "rbframework/RunLoop.h"
+
+// A pinned row carries this as its row tag; the values live in the cell tags.
+namespace {
+const rb::Variant kPinned(true);
+}
+
+void iPodList::FillTheList(const rb::Ref<rb::Dictionary>& groups) {
+    if (!groups)
+        throw rb::NilObjectException("The list has no values to show.");
+    const std::vector<rb::Variant> keys = groups->Keys();
+    const std::vector<rb::Variant> values = groups->Values();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        AddFolder(keys[i].StringValue());
+        SetCellTag(LastIndex(), 0, values[i]);
+        rb::YieldToRunLoop();
+    }
+    SortAndSelectFirst();
+}
+
+void iPodList::FillTheList(const rb::Ref<rb::Collection>& items) {
+    if (!items)
+        throw rb::NilObjectException("The list has no items to show.");
+    for (rb::Int32 i = 1; i <= items->Count(); ++i) {
+        const rb::Variant item = items->Item(i);
+        const rb::Ref<rb::Dictionary> d = item.ObjectValue<rb::Dictionary>();
+        if (!d)
+            throw rb::NilObjectException("An item of the list is nil.");
+        AddFolder(d->Value(d->Key(0)).StringValue());
+        SetCellTag(LastIndex(), 0, item);
+        if (i == 1 && KeepFirstItemOnTop)
+            PinRow(LastIndex());
+        rb::YieldToRunLoop();
+    }
+    SortAndSelectFirst();
+}
+
+void iPodList::SortAndSelectFirst() {
+    SetSortedColumn(0);
+    Sort();
+    if (ListCount() > 0)
+        SetListIndex(0);
+}
+
+void iPodList::PinRow(rb::Int32 row) {
+    SetRowTag(row, kPinned);
+}
+
+bool iPodList::RowIsPinned(rb::Int32 row) const {
+    return RowTag(row).Equals(kPinned);
+}
+
+bool iPodList::Event_HeaderPressed(rb::Int32) {
+    SetHeadingIndex(-1);
+    return false;
+}
+
+bool iPodList::Event_CompareRows(rb::Int32 row1, rb::Int32 row2, rb::Int32 column,
+                                 rb::Int32& result) {
+    const bool pinned1 = RowIsPinned(row1);
+    const bool pinned2 = RowIsPinned(row2);
+    if (!pinned1 && !pinned2)
+        return false;
+    // A pinned row comes before an unpinned one whichever way the column is sorted (the
+    // sort reads a descending column's results the other way round); pinned rows keep
+    // their order among themselves (the sort is stable).
+    const rb::Int32 direction = ColumnSortDirection(column);
+    result = pinned1 == pinned2 ? 0 : pinned1 ? -direction : direction;
+    return true;
+}
