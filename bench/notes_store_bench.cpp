@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchNotesTree.h"
+
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
@@ -55,15 +57,7 @@ void WriteFile(const fs::path& path, const std::string& contents) {
 fs::path NotesTree() {
     static const fs::path root = [] {
         const fs::path notes = Space().Path() / "Notes";
-        for (int f = 0; f < kFolders; ++f) {
-            const fs::path folder = notes / ("Folder " + std::to_string(f));
-            fs::create_directories(folder);
-            for (int n = 0; n < kNotesPerFolder; ++n)
-                WriteFile(folder / ("Note " + std::to_string(n) + ".txt"),
-                          "\xEF\xBB\xBF<TITLE>Note " + std::to_string(f) + "." + std::to_string(n) +
-                              "</TITLE>\nA few words of a note.\n");
-        }
-        WriteFile(notes / "Preferences", "<TITLE>Notes</TITLE>\n");
+        benchtree::WriteNotesTree(notes);
         return notes;
     }();
     return root;

@@ -1,0 +1,3 @@
+#include "sync/SyncHost.h"
+
+SyncHost::~SyncHost() = default;

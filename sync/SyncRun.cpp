@@ -1,0 +1,110 @@
+// The mirror run of the sync sheet: what SyncThread runs once the user pressed Sync.
+#include "notes_store/FoldersManagement.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/iPodModule.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/Dictionary.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/FolderItem.h"
+#include "rbframework/Text.h"
+#include "sync/SyncHost.h"
+#include "sync/SyncWindow.h"
+#include "utilities/GlobalFunctions.h"
+#include "utilities/GlobalLocales.h"
+
+namespace {
+
+// GetConstant's form for a count: 1 for exactly one, 2 for any other count.
+rb::Int32 FormFor(rb::Int32 count) {
+    return count == 1 ? 1 : 2;
+}
+
+// "2 folders and 1 file", "3 files", "1 folder": what the caution dialog says a
+// folder holds.
+rb::String CountPhrase(rb::Int32 folders, rb::Int32 files) {
+    rb::String phrase;
+    if (folders > 0)
+        phrase = std::to_string(folders) + " " +
+                 GlobalLocales::GetConstant(GlobalLocales::kFolder(), FormFor(folders));
+    if (files > 0)
+        phrase = GlobalFunctions::AddTrailingChar(phrase, " " + GlobalLocales::kAnd() + " ") +
+                 std::to_string(files) + " " +
+                 GlobalLocales::GetConstant(GlobalLocales::kFile(), FormFor(files));
+    return phrase;
+}
+
+bool IsExistingFolder(const rb::Ref<rb::FolderItem>& item) {
+    return item && item->Exists() && item->Directory();
+}
+
+} // namespace
+
+void SyncWindow::Sync() {
+    const rb::Ref<ScribletClass> root = mWin ? mWin->SyncNotesRoot() : nullptr;
+    const rb::Ref<rb::FolderItem> source = root ? root->FolderItem() : nullptr;
+    // A source that is gone (a player unplugged since the sheet opened) would mirror as
+    // an empty tree: the destination would be wiped and the run look successful. So
+    // would a player's "Notes" folder whose volume is no longer mounted: the copy would
+    // land in the empty mount point on the system disk.
+    const bool destinationThere =
+        SyncMode != kPlayerMode ||
+        (DestFolder && DestFolder->Parent() && iPodModule::isiPod(DestFolder->Parent()));
+    if (!IsExistingFolder(source) || !DestFolder || !destinationThere) {
+        rb::MsgBox(kSyncFailed());
+        return;
+    }
+    if (!AcceptSyncWarning(DestFolder))
+        return;
+
+    bool ok = false;
+    try {
+        ok = root->CopyTo(DestFolder);
+    } catch (const rb::RuntimeException&) {
+        ok = false; // reported below, like any other failed mirror
+    }
+    // The source vanishing half way leaves a tree that is not the source.
+    ok = ok && IsExistingFolder(source);
+
+    if (ok && SyncMode == kBackupMode) {
+        // The database goes where a notes folder on disk keeps its own copy. A player
+        // without one has nothing to copy.
+        const rb::Ref<rb::FolderItem> database = mWin->SyncMusicDatabase();
+        if (database && database->Exists()) {
+            const rb::Ref<rb::FolderItem> copy = DestFolder->Child(database->Name());
+            ok = database->CopyFileTo(DestFolder) && copy && copy->Exists();
+        }
+    }
+    if (!ok)
+        rb::MsgBox(kSyncFailed());
+}
+
+bool SyncWindow::AcceptSyncWarning(const rb::Ref<rb::FolderItem>& folder) {
+    const rb::Ref<rb::Dictionary> contents = FoldersManagement::CheckFolderContents(folder);
+    if (!contents)
+        return true;
+    const rb::Int32 folders = contents->Lookup("FolderCount", 0).IntegerValue();
+    const rb::Int32 files = contents->Lookup("FilesCount", 0).IntegerValue();
+    const rb::Int32 total = folders + files;
+    if (total < 1)
+        return true;
+
+    // The count goes in before the name, so a name that happens to hold "<?ITC>" is
+    // shown as it is.
+    rb::String text =
+        rb::ReplaceAll(kAlertChosenFolderMessage(), "<?ITC>", CountPhrase(folders, files));
+    text = rb::ReplaceAll(text, "<FLDR>", folder->DisplayName());
+    if (contents->Lookup("Invisible", false).BooleanValue())
+        text += " " + GlobalLocales::GetConstant(GlobalLocales::kInvisible(), FormFor(total));
+
+    rb::MessageDialog dialog;
+    dialog.Message = text;
+    dialog.Explanation = kAlertChosenFolderExplanation();
+    dialog.IconKind = rb::MessageDialog::Icon::Caution;
+    dialog.ActionButton.Caption = GlobalLocales::kOK();
+    dialog.ActionButton.Visible = true;
+    dialog.ActionButton.Default = true;
+    dialog.CancelButton.Caption = GlobalLocales::kCancel();
+    dialog.CancelButton.Visible = true;
+    dialog.CancelButton.Cancel = true;
+    return dialog.ShowModal() == &dialog.ActionButton;
+}
