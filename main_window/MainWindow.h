@@ -1,52 +1,298 @@
 #pragma once
-// The main window, as far as the application object drives it: made hidden at
-// launch, initialised from the settings (InitWin), shown, and at its close writing
-// its state back into the settings (SavePrefs) and asking the framework to quit.
-// For now an empty window titled "Scriblet" with the menu bar; its notes list, editor
-// and commands grow here.
-#include "window_bases/DragWin.h"
+// The application's one document window: the notes tree of the open source on the left
+// (the pane NotesList with its list, myList), the note editor on the right
+// (NoteEditField), a bar of four picture buttons below, and the warning pane
+// (PodWarning, with StoreNotesButton) over the editor while no notes source is open. The
+// application makes it hidden, runs InitWin once and shows it; closing it ends the
+// application.
+//
+// Its work is split by feature:
+//   MainWindow.cpp          the window, its controls and their wiring, start-up and
+//                           shutdown
+//   MainWindowSource.cpp    finding and opening a notes source, the player poll, loss of
+//                           the player or of an item
+//   MainWindowNotes.cpp     the current item: loading it into the editor, writing it
+//                           back, the editor's and the list pane's events
+//   MainWindowCommands.cpp  menu commands, the bottom bar and the warning pane's button
+//   MainWindowTexts.cpp     the window's localisable texts
+//
+// States: no source (Scriblet nil, the warning pane shown, ScanTimer polling the mounted
+// volumes every second) or a source open (the list filled, the timer off).
+//
+// The current item is the editor's own CurrentPodNote: the item of the selected row,
+// or the root when no row is selected; nil until a source first opens. The editor is
+// enabled exactly when it is a note.
+//
+// Writing the note back ("collecting"): on the editor's focus loss, on Enter, on File >
+// Save Now, before a new item is added, when the user leaves the note (another row is
+// selected, by the user or by the program; another source opens) and when the window
+// closes. A write that fails keeps the user on the note: the failure is shown (by the
+// note), the row stays selected, the text stays in the editor and the window's
+// modified mark stays. Only Escape drops unsaved edits, by reading the note again.
+//
+// Rows are found by the item's id (myList::FindNoteid), never by a remembered row
+// number. The window's timers stop when it closes.
+#include <vector>
+
+#include "controls/NotificableInterface.h"
 #include "rbframework/Types.h"
+#include "sync/SyncHost.h"
+#include "window_bases/DragWin.h"
 
+namespace rb {
+class FolderItem;
+class Timer;
+} // namespace rb
+class FitTextBevelButton;
+class IndexedMenu;
+class ListContainer;
+class MetalButton;
+class MetalMenu;
+class NotifyTimer;
 class ScribletClass;
+class ScribletInterface;
+class SplitField;
+class UndoStack;
+class UndoableAction;
+class iPodLink;
+class iPodWarning;
+class myList;
 
-class MainWindow : public DragWin {
+class MainWindow : public DragWin, public SyncHost, public NotificableInterface {
 public:
     // Made with rb::New, as every window.
     MainWindow();
     ~MainWindow() override;
 
+    // The designed frame: centred on the main screen, the list pane 166 pixels wide.
+    static constexpr rb::Int32 kDefaultWidth = 619;
+    static constexpr rb::Int32 kDefaultHeight = 491;
+    static constexpr rb::Int32 kListWidth = 166;
+    static constexpr rb::Int32 kMinWidth = 300;
+    static constexpr rb::Int32 kMinHeight = 300;
+    // The editor's narrowest width, and the list pane's.
+    static constexpr rb::Int32 kEditorMinWidth = 300;
+    static constexpr rb::Int32 kListMinWidth = 16;
+    // The player poll while no source is open; the postponed close.
+    static constexpr rb::Int32 kScanPeriod = 1000; // ms
+    static constexpr rb::Int32 kClosePause = 30;   // ms
+
+    // --- Localisable texts (key "MainWindow.<name>"; MainWindowTexts.cpp) --------------
+    static rb::String kAddNoteHelpTag();
+    static rb::String kAddFolderHelpTag();
+    static rb::String kNoiPodConnected();
+    static rb::String kSelectFolder();
+    static rb::String kSelectiPodFolder();
+    static rb::String kLostIpodConnection();
+    static rb::String kLostMainFolderConnection();
+    static rb::String kLostFolderConnection();
+    static rb::String kLostParentFolderConnection();
+    static rb::String kLostNoteConnection();
+    static rb::String kLostItemExplanation();
+    static rb::String kLostFolderExplanation();
+    static rb::String kIpodDetectedMessage();
+    static rb::String kIpodDetectedExplanation();
+    static rb::String kLinkWindowHelpTag();
+    static rb::String kNoDatabaseExplanation();
+    static rb::String kLinkNotFound();
+    static rb::String kMusicLinkMessage();
+    static rb::String kActionMenuHelpTag();
+    static rb::String kAlertChosenFolderMessage();
+    static rb::String kAlertChosenFolderExplanation();
+    static rb::String kStoreNotesButton();
+    static rb::String kDefaultNotesFolderName();
+    static rb::String kSelectiPodFolderLocation();
+    static rb::String kImportMusicDbMessage();
+    static rb::String kImportMusicDbExplanation();
+
+    // --- Stored state ---------------------------------------------------------------------
     // The root folder node of the open notes source; nil while none is open.
     rb::Ref<ScribletClass> Scriblet;
+    // The list row selected at the last selection change (-1: none). Kept for callers;
+    // the window itself finds rows by id.
+    rb::Int32 LastNotesListPosition = 0;
+    // The user's Tab setting as applied (SetEditField): Tab types a tab in the note.
+    bool AcceptTabs = false;
+    // The undo stack of the note in the editor; made by InitWin.
+    rb::Ref<UndoStack> us;
+    // The display name of the player whose notes are open; "" for a disk folder or none.
+    rb::String mPodName;
+    // True while CollectNote writes; a nested collection does nothing.
+    bool Collecting = false;
+    // Ticks of the last accepted request to add an item.
+    rb::Int32 LastAddAction = 0;
+    // The postponed close's timer, from the refused close until it has closed the window.
+    rb::Ref<NotifyTimer> nt;
 
-    // Applies the settings (the editor's font, size and Tab handling; the saved frame,
-    // kept on screen, and notes-list width when the preferences file held settings)
-    // and opens the notes source. Called once, after the settings are read.
+    // --- Controls, in creation order --------------------------------------------------------
+    const rb::Ref<SplitField> NoteEditField;
+    const rb::Ref<iPodWarning> PodWarning;
+    const rb::Ref<FitTextBevelButton> StoreNotesButton;
+    const rb::Ref<ListContainer> NotesList;
+    const rb::Ref<MetalButton> AddNoteButton;
+    const rb::Ref<MetalButton> AddFolderButton;
+    const rb::Ref<rb::Timer> ScanTimer;
+    const rb::Ref<MetalMenu> ActionMenu;
+    const rb::Ref<MetalButton> ShowLinksButton;
+
+    // --- Start-up and shutdown (MainWindow.cpp) -----------------------------------------
+    // Once, before the window is first shown: the undo stack, the editor settings, the
+    // saved frame and list width when the preferences file held settings, the notes
+    // source, and the link editor when it was open at the last quit.
     void InitWin();
-    // Stores the frame and the notes-list width in the settings and asks the
-    // framework to quit. Runs when the window closes.
+    // The list pane no wider than leaves the editor its minimum width, and the window
+    // no narrower than the pane plus that minimum.
+    void SetSplitters();
+    // Copies the source, the frame and the list width into the settings and asks the
+    // application to quit. Runs when the window closes.
     void SavePrefs();
-
     // Closes the window (its state goes to the settings, see SavePrefs); a window that
     // has not opened yet opens first, so a close right after it was made saves too.
     // Closing a closed window does nothing.
     void Close();
+    // The postponed close's timer fired: closes the window again.
+    void Notified(const rb::Variant& parameter) override;
 
-    // The width of the notes list, in pixels.
-    rb::Int32 ListWidth = 220;
+    // --- The notes source (MainWindowSource.cpp) ---------------------------------------------
+    // Forgets the source and opens one: the only player, the remembered disk folder, or
+    // the one the user chooses among several; with none, the no-source state.
+    void InitPod();
+    // Opens `folder` as the notes source (after writing back the note being edited;
+    // when that write fails, nothing changes).
+    void InitPodNotes(const rb::Ref<rb::FolderItem>& folder);
+    // The player poll: opens the only player mounted, or the one chosen among several.
+    void ScanTimer_Action();
+    // iPodModule::ChooseSource with no prompt.
+    rb::Ref<rb::FolderItem> ChooseSource(const std::vector<rb::Ref<rb::FolderItem>>& candidates);
+    const rb::String& iPodName() const { return mPodName; }
+    // Rebuilds the list from the root (no row selected).
+    void FillList();
+    // The notes tree list inside NotesList.
+    myList& NotesListBox() const;
+    // Tells what was lost and recovers: a lost root looks for a source again, a lost
+    // item loses its row.
+    void UpdatePod();
+    // Choosing another source, and making a new notes folder (the folder commands).
+    void SelectPodFolder();
+    bool AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder);
+    void SelectPodFolderLocation();
 
-    // The editor's settings as applied: the family the text is shown in (an installed
-    // face standing in for a stored font that is not installed), size in points.
-    rb::String EditorFont;
-    rb::Int32 EditorFontSize = 0;
-    bool EditorAcceptsTabs = false;
+    // --- The current item (MainWindowNotes.cpp) ----------------------------------------------
+    rb::Ref<ScribletInterface> CurrentPodNote() const;
+    void SetCurrentPodNote(const rb::Ref<ScribletInterface>& item);
+    // The window's modified mark (the editor holds changes not yet written).
+    void SetModified(bool modified);
+    // Writes the note back when it is edited or `force`; true when it was written. A
+    // vanished note or source goes to UpdatePod. A failed write answers false and
+    // leaves the row and the modified mark as they were.
+    bool CollectNote(bool force);
+    // The editor takes the user's font, size and Tab settings.
+    void SetEditField();
+    // Enables or disables the four bottom-bar controls.
+    void EnableButtons(bool enabled);
+    // The link editor follows the editor's selection (nil: no link).
+    void HandleSelChange(const rb::Ref<iPodLink>& link);
 
-    // The frame a new main window takes before any setting applies.
-    static constexpr rb::Int32 kDefaultLeft = 40;
-    static constexpr rb::Int32 kDefaultTop = 60;
-    static constexpr rb::Int32 kDefaultWidth = 720;
-    static constexpr rb::Int32 kDefaultHeight = 520;
+    // Control events.
+    void NoteEditField_LostFocus();
+    bool NoteEditField_KeyDown(const rb::String& key);
+    void NoteEditField_Open();
+    void NoteEditField_Resized();
+    void NoteEditField_Modified(const rb::Ref<UndoableAction>& action);
+    void NoteEditField_LinkClicked(const rb::Ref<iPodLink>& link);
+    void NoteEditField_SelLinkChanged(const rb::Ref<iPodLink>& link);
+    void NoteEditField_SelChange();
+    void NotesList_Open();
+    bool NotesList_KeyDown(const rb::String& key);
+    void NotesList_ListChange(myList& list);
+
+    // --- Commands (MainWindowCommands.cpp) -----------------------------------------------------
+    // Binds the menu handlers by item name.
+    void AddMenuHandlers();
+    void StoreNotesButton_Open();
+    void StoreNotesButton_Action();
+    void AddNoteButton_Action();
+    void AddFolderButton_Action();
+    void ActionMenu_Open();
+    bool ActionMenu_Hit(const rb::Ref<IndexedMenu>& item);
+    void ActionMenu_EnableMenu();
+    void ShowLinksButton_Action();
+    bool MenuNotesNewNote_Action();
+    bool MenuNotesNewFolder_Action();
+    bool MenuFilePrint_Action();
+    bool EditRedo_Action();
+    bool EditUndo_Action();
+    bool MenuFileOpen_Action();
+    bool MenuNotesShowLinksEditor_Action();
+    bool MenuNotesRevealItem_Action();
+    bool MenuFileSave_Action();
+    bool MENUFileImportMusicDB_Action();
+    // Adds a note (kind 1) or a folder (0) at the selected level, after writing back
+    // the note being edited.
+    void AddiPodItem(rb::Int32 kind);
+    // The list's new name for the current item.
+    void SetNoteName(const rb::String& name);
+    void PrintNote();
+    void RevealItem(const rb::Ref<rb::FolderItem>& item);
+    void ToggleLinkWin();
+    void ImportMusicDB();
+
+    // --- Synchronisation (the sync sheet reaches the window through SyncHost) --------
+    // The music database file of the open notes source (it need not exist); nil when
+    // none is known.
+    rb::Ref<rb::FolderItem> iPodDBFile;
+    // Makes a new sync sheet for this window and shows it over the window until it
+    // closes. Without notes open the sheet only says so.
+    void Sync();
+    // File > Synchronize Notes…: Sync; handled.
+    bool MenuFileSync_Action();
+
+    rb::Ref<ScribletClass> SyncNotesRoot() override { return Scriblet; }
+    rb::Ref<rb::FolderItem> SyncMusicDatabase() override { return iPodDBFile; }
+    // The note being edited is written back when it holds changes.
+    void SyncCollectNote() override { CollectNote(false); }
+    // The source chooser with the sheet's prompt; the first player when it is closed
+    // without a choice.
+    rb::Ref<rb::FolderItem> SyncChoosePlayer(const std::vector<rb::Ref<rb::FolderItem>>& players,
+                                             const rb::String& prompt) override;
 
 protected:
     // Runs SavePrefs.
     void Event_MenuWindowClose() override;
+    // Synchronize Notes… is enabled while notes are open.
+    void Event_EnableMenuItems() override;
+    // A close waits while the list's rename is open or pending (it is then repeated
+    // 30 ms later); otherwise the note being edited is written back first, and a write
+    // that fails cancels the close (and with it a quit).
+    bool Event_CancelClose(bool appQuitting) override;
+    void Event_Activate() override;
+    void Event_Deactivate() override;
+    void Event_Resized() override;
+
+private:
+    // What writing the note back came to.
+    enum class Collected { Written, Unchanged, Lost, Failed, Busy };
+    // Writes the note back; `recover` sends a vanished note or source to UpdatePod.
+    Collected Collect(bool force, bool recover);
+    // Before another item or source replaces the note in the editor: false when the
+    // note held changes that could not be written.
+    bool LeaveNote();
+    // Selects the current item's row again without a reload.
+    void KeepCurrentRow(myList& list);
+    // The no-source state.
+    void ShowNoSource();
+    // The enabling of the window's own menu items (Save Now, Undo, Redo...).
+    void EnableCommandItems();
+
+    // A write failed and nothing was typed since: leaving the note does not try again
+    // at once (the user just saw the failure).
+    bool mWriteFailed = false;
+    // Escape asked the list to announce its selection again: reload, do not collect.
+    bool mReloading = false;
+    // The selection is being put back on the current row: no load.
+    bool mKeepingRow = false;
+    // Counts selection changes, so a change handled inside another is noticed.
+    rb::UInt32 mChangeCount = 0;
+    // Set when the window closes: no recovery (no dialog, no chooser) any more.
+    bool mClosing = false;
 };

@@ -50,4 +50,15 @@ bool IsWindowCollapsed(WindowPtr window) {
     return frame && frame->windowState().testFlag(Qt::WindowMinimized);
 }
 
+OSStatus SetWindowModified(WindowPtr window, bool modified) {
+    if (!Frame(window))
+        return kErrInvalidWindowPtr;
+    window->SetContentsChanged(modified);
+    return kNoErr;
+}
+
+bool IsWindowModified(WindowPtr window) {
+    return Frame(window) && window->ContentsChanged();
+}
+
 } // namespace carbon

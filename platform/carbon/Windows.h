@@ -31,4 +31,10 @@ bool IsWindowCollapsable(WindowPtr window);
 OSStatus CollapseWindow(WindowPtr window, bool collapse);
 bool IsWindowCollapsed(WindowPtr window);
 
+// The window's modified mark: the desktop's mark beside the title (an asterisk on
+// this platform), set while the document shown holds changes not yet written. A nil
+// or closed window: kErrInvalidWindowPtr, and IsWindowModified answers false.
+OSStatus SetWindowModified(WindowPtr window, bool modified);
+bool IsWindowModified(WindowPtr window);
+
 } // namespace carbon

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "rbframework/FolderItem.h"
 #include "rbframework/Screen.h"
 #include "rbframework/Window.h"
 #include "rbframework/src/WindowPrivate.h"
@@ -68,6 +69,13 @@ bool MakeTransparentMBS(rb::Window& window) {
     // A window made already keeps the surface it was made with.
     const QWindow* native = frame->windowHandle();
     return already || !native || !native->handle();
+}
+
+bool WindowProxyIconFileMBS(rb::Window& window, const rb::Ref<rb::FolderItem>& item) {
+    if (window.Closed())
+        return false;
+    window.SetFilePath(item ? item->NativePath() : rb::String());
+    return true;
 }
 
 bool FrontmostMBS() {

@@ -14,8 +14,9 @@
 #include "rbframework/Types.h"
 
 namespace rb {
+class FolderItem;
 class Window;
-}
+} // namespace rb
 
 namespace mbs {
 
@@ -47,6 +48,11 @@ rb::Int32 MenuBarHeightMBS();
 // window already made without it stays opaque and the answer is false. False too for
 // a closed window.
 bool MakeTransparentMBS(rb::Window& window);
+
+// The title bar's proxy icon: the file or folder the window shows (on this desktop,
+// the window's file path, FilePath in Window.h); nil takes it away. False for a
+// closed window.
+bool WindowProxyIconFileMBS(rb::Window& window, const rb::Ref<rb::FolderItem>& item);
 
 // Whether the application is the active one (one of its windows has the keyboard).
 bool FrontmostMBS();

@@ -349,7 +349,7 @@ TEST_F(AppPrefsTest, AQuitWritesWhatTheMainWindowStored) {
     auto app = Launch();
     EXPECT_TRUE(app->PrefsFound);
     EXPECT_EQ(app->winWidth, MainWindow::kDefaultWidth);
-    EXPECT_EQ(app->SplitterValue, rb::New<MainWindow>()->ListWidth);
+    EXPECT_EQ(app->SplitterValue, MainWindow::kListWidth);
 }
 
 } // namespace

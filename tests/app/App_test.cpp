@@ -9,6 +9,8 @@
 #include "update_check/Cron.h"
 #include "utilities/Declares.h"
 #include "update_check/VersionCheckEventNotifier.h"
+#include "editing/SplitField.h"
+#include "main_window/ListContainer.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
@@ -17,6 +19,7 @@
 #include "rbframework/Exceptions.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/Text.h"
+#include "rbframework/Volumes.h"
 
 namespace {
 
@@ -138,21 +141,26 @@ TEST(Declares, SystemFontComesFromTheFrameworkAndMissingFontsFallBack) {
 TEST(MainWindow, InitWinAppliesTheSettingsAndSavePrefsStoresTheWindowAndQuits) {
     class App app;
     rb::SetApplicationMenuBar(MainMenu()); // the window lists itself in its Window menu
+    // No player mounted, whatever the machine has.
+    testsupport::TempFolder temp;
+    rb::testhooks::SetMountInfoPath(
+        temp.WriteFile("mountinfo", "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"));
     app.NoteFont = "Lucida Grande";
     app.NoteFontSize = 15;
     app.AcceptTabs = true;
     app.winLeft = 11;
     app.winTop = 22;
-    app.winWidth = 333;
+    app.winWidth = 633;
     app.winHeight = 444;
     app.SplitterValue = 155;
 
-    MainWindow fresh; // no settings found: the frame stays the window's own
-    fresh.InitWin();
-    EXPECT_EQ(fresh.EditorFont, rb::InstalledFontFamily("Lucida Grande"));
-    EXPECT_EQ(fresh.EditorFontSize, 15);
-    EXPECT_TRUE(fresh.EditorAcceptsTabs);
-    EXPECT_NE(fresh.Width(), 333);
+    auto fresh = rb::New<MainWindow>(); // no settings found: the frame stays the window's own
+    fresh->InitWin();
+    EXPECT_EQ(fresh->NoteEditField->DefaultTextFont(), rb::InstalledFontFamily("Lucida Grande"));
+    EXPECT_EQ(fresh->NoteEditField->DefaultTextSize(), 15);
+    EXPECT_TRUE(fresh->AcceptTabs);
+    EXPECT_EQ(fresh->Width(), MainWindow::kDefaultWidth);
+    EXPECT_EQ(fresh->NotesList->Width(), MainWindow::kListWidth);
     EXPECT_EQ(app.NoteFont, "Lucida Grande"); // the stored choice stays
 
     app.PrefsFound = true;
@@ -161,19 +169,20 @@ TEST(MainWindow, InitWinAppliesTheSettingsAndSavePrefsStoresTheWindowAndQuits) {
     window->InitWin();
     EXPECT_EQ(window->Left(), 11);
     EXPECT_EQ(window->Top(), 22);
-    EXPECT_EQ(window->Width(), 333);
+    EXPECT_EQ(window->Width(), 633);
     EXPECT_EQ(window->Height(), 444);
-    EXPECT_EQ(window->ListWidth, 155);
+    EXPECT_EQ(window->NotesList->Width(), 155);
 
-    window->SetWidth(500);
-    window->ListWidth = 180;
+    window->SetWidth(700);
+    window->NotesList->SetSplitter(180, 0);
     window->Close();
-    EXPECT_EQ(app.winWidth, 500);
+    EXPECT_EQ(app.winWidth, 700);
     EXPECT_EQ(app.SplitterValue, 180);
     EXPECT_TRUE(app.Quitting());
     app.winWidth = 1;
     window->Close(); // closing a closed window does nothing
     EXPECT_EQ(app.winWidth, 1);
+    rb::testhooks::SetMountInfoPath("");
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "app/App.h"
 #include "menus/MainMenu.h"
 #include "app/ZerbinoAbout.h"
+#include "editing/SplitField.h"
+#include "main_window/ListContainer.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/iPodTypes.h"
@@ -128,7 +130,7 @@ TEST_F(StartupTest, ALaunchQuitCycleWritesThePreferencesAndTheNextLaunchRestores
 
             // The user moves the window, changes a setting and closes the window.
             app->mWin->SetBounds(150, 160, 500, 400);
-            app->mWin->ListWidth = 190;
+            app->mWin->NotesList->SetSplitter(190, 0);
             app->NoteFontSize = 17;
             app->SetAutoCheckForUpdates(false);
             rb::testinput::ClickCloseBox(*app->mWin);
@@ -154,9 +156,9 @@ TEST_F(StartupTest, ALaunchQuitCycleWritesThePreferencesAndTheNextLaunchRestores
     EXPECT_EQ(seen.top, 160);
     EXPECT_EQ(seen.width, 500);
     EXPECT_EQ(seen.height, 400);
-    EXPECT_EQ(app->mWin->ListWidth, 190);
+    EXPECT_EQ(app->mWin->NotesList->Width(), 190);
     EXPECT_EQ(app->NoteFontSize, 17);
-    EXPECT_EQ(app->mWin->EditorFontSize, 17);
+    EXPECT_EQ(app->mWin->NoteEditField->DefaultTextSize(), 17);
     EXPECT_FALSE(app->AutoCheckForUpdates());
     EXPECT_EQ(app->checkTimer->Mode(), rb::Timer::ModeOff);
     EXPECT_EQ(app->MiniWinLeft, App::kNeverPlaced) << "a position never placed stays so";

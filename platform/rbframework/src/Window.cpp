@@ -30,6 +30,16 @@ std::vector<Window*>& OpenWindows() {
     return list;
 }
 
+// The title as Qt takes it: Qt shows the modified mark where a title holds "[*]", so a
+// "[*]" of the title itself is written "[*][*]", and the placeholder goes at the end
+// while the contents are changed.
+QString QtTitle(const String& title, bool changed) {
+    QString text = ToQt(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    if (changed)
+        text += QStringLiteral("[*]");
+    return text;
+}
+
 void RemoveFromList(Window* window) {
     auto& list = OpenWindows();
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
@@ -293,7 +303,9 @@ void WindowImpl::ApplyKind(Qt::WindowModality modality, QWidget* parent) {
         frame->setWindowModality(modality);
     }
     frame->setAttribute(Qt::WA_TranslucentBackground, translucent);
-    frame->setWindowTitle(ToQt(title));
+    frame->setWindowTitle(QtTitle(title, contentsChanged));
+    frame->setWindowModified(contentsChanged);
+    frame->setWindowFilePath(ToQt(filePath));
 }
 
 void WindowImpl::LayOutFrame() {
@@ -700,7 +712,27 @@ const String& Window::Title() const {
 void Window::SetTitle(const String& title) {
     impl_->title = title;
     if (impl_->frame)
-        impl_->frame->setWindowTitle(detail::ToQt(title));
+        impl_->frame->setWindowTitle(detail::QtTitle(title, impl_->contentsChanged));
+}
+
+bool Window::ContentsChanged() const {
+    return impl_->contentsChanged;
+}
+void Window::SetContentsChanged(bool changed) {
+    impl_->contentsChanged = changed;
+    if (impl_->frame) {
+        impl_->frame->setWindowTitle(detail::QtTitle(impl_->title, changed));
+        impl_->frame->setWindowModified(changed);
+    }
+}
+
+const String& Window::FilePath() const {
+    return impl_->filePath;
+}
+void Window::SetFilePath(const String& path) {
+    impl_->filePath = path;
+    if (impl_->frame)
+        impl_->frame->setWindowFilePath(detail::ToQt(path));
 }
 
 bool Window::HasBackColor() const {

@@ -96,6 +96,8 @@ public:
     QSize laidOut{300, 300}; // the content size the controls' edge locks were applied for
 
     String title;
+    bool contentsChanged = false; // the title's modified mark
+    String filePath;
     bool hasBackColor = false;
     Color backColor{255, 255, 255};
     Ref<MouseCursor> cursor;

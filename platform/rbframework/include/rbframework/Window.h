@@ -138,6 +138,15 @@ public:
     // --- Look -------------------------------------------------------------------------
     const String& Title() const;
     void SetTitle(const String& title);
+    // The document the window shows has changes not yet written: the title bar shows
+    // the desktop's modified mark (an asterisk after the title here). Title() is not
+    // changed by it. False by default.
+    bool ContentsChanged() const;
+    void SetContentsChanged(bool changed);
+    // The file or folder the window shows, as a native path, for the desktop (its
+    // window file path; "" for none). The title stays the window's own.
+    const String& FilePath() const;
+    void SetFilePath(const String& path);
     // Without a background colour the window shows the desktop's window background.
     bool HasBackColor() const;
     void SetHasBackColor(bool has);

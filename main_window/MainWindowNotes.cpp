@@ -1,0 +1,238 @@
+// The main window's current item: loading it into the editor when the list's
+// selection changes, writing it back, and the events of the editor and the list pane.
+#include "main_window/MainWindow.h"
+
+#include <utility>
+
+#include "carbon/Windows.h"
+#include "controls/MetalButton.h"
+#include "controls/MetalMenu.h"
+#include "editing/SplitField.h"
+#include "editing/UndoStack.h"
+#include "main_window/ListContainer.h"
+#include "main_window/myList.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/ScribletInterface.h"
+#include "rbframework/Fonts.h"
+#include "rbframework/Keyboard.h"
+#include "rbframework/Text.h"
+#include "settings/AppSettings.h"
+
+namespace {
+
+constexpr rb::UInt32 kEnter = 3;
+constexpr rb::UInt32 kTab = 9;
+constexpr rb::UInt32 kEscape = 27;
+
+// Sets a flag for a scope, also when an exception leaves it.
+struct FlagScope {
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    bool& flag;
+};
+
+} // namespace
+
+rb::Ref<ScribletInterface> MainWindow::CurrentPodNote() const {
+    return NoteEditField->CurrentPodNote;
+}
+
+void MainWindow::SetCurrentPodNote(const rb::Ref<ScribletInterface>& item) {
+    NoteEditField->CurrentPodNote = item;
+}
+
+void MainWindow::SetModified(bool modified) {
+    carbon::SetWindowModified(this, modified);
+}
+
+// --- Writing back --------------------------------------------------------------------------
+
+MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
+    if (Collecting)
+        return Collected::Busy;
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    if (!current)
+        return Collected::Unchanged; // no source opened yet: nothing to write or lose
+    const FlagScope collecting(Collecting);
+    const bool edited = NoteEditField->Edited;
+    const rb::Int32 result = NoteEditField->CollectNote(force);
+    Collected outcome = Collected::Unchanged;
+    if (result < 0) {
+        outcome = Collected::Lost;
+        if (recover && !mClosing)
+            UpdatePod();
+    } else if (result > 0) {
+        outcome = Collected::Written;
+        mWriteFailed = false;
+        SetModified(false);
+        myList& list = NotesListBox();
+        const rb::Int32 row = list.FindNoteid(current->id());
+        if (row >= 0)
+            list.SetCell(row, 0, current->Name());
+    } else if (NoteEditField->CurrentNote() && (edited || force)) {
+        // The note reported the failure; its text stays in the editor, edited.
+        outcome = Collected::Failed;
+        mWriteFailed = true;
+    }
+    return outcome;
+}
+
+bool MainWindow::CollectNote(bool force) {
+    return Collect(force, true) == Collected::Written;
+}
+
+bool MainWindow::LeaveNote() {
+    // The failure was shown a moment ago (the focus left the editor for the list) and
+    // nothing changed since: the user stays without a second report.
+    if (mWriteFailed && NoteEditField->Edited) {
+        mWriteFailed = false;
+        return false;
+    }
+    return Collect(false, false) != Collected::Failed;
+}
+
+// --- Loading ---------------------------------------------------------------------------------
+
+void MainWindow::NotesList_ListChange(myList& list) {
+    if (mKeepingRow)
+        return;
+    const bool reload = std::exchange(mReloading, false);
+    if (!reload && !LeaveNote()) {
+        KeepCurrentRow(list);
+        return;
+    }
+    const rb::UInt32 change = ++mChangeCount;
+    if (us)
+        us->purge();
+    LastNotesListPosition = list.ListIndex();
+    const rb::Ref<ScribletInterface> item = LastNotesListPosition == -1
+                                                ? rb::Ref<ScribletInterface>(Scriblet)
+                                                : list.ItemOf(LastNotesListPosition);
+    SetCurrentPodNote(item);
+    if (!item || !item->Valid()) {
+        UpdatePod();
+        // The recovery may have selected and loaded another row (a lost row's
+        // neighbour): that load stands.
+        if (change != mChangeCount)
+            return;
+    } else if (item->Type() == ScribletInterface::kTypeNote) {
+        NoteEditField->SetText(true);
+        NoteEditField->SetEnabled(true);
+        SetModified(false);
+        if (!list.HasFocus)
+            NoteEditField->SetFocus();
+        return;
+    } else if (!list.HasFocus) {
+        list.SetFocus();
+    }
+    NoteEditField->SetText("", true);
+    NoteEditField->SetEnabled(false);
+    SetModified(false);
+}
+
+void MainWindow::KeepCurrentRow(myList& list) {
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    if (!current)
+        return;
+    const FlagScope keeping(mKeepingRow);
+    const rb::Int32 row = list.FindNoteid(current->id());
+    if (row >= 0) {
+        // What the list's change filter compares with: selecting the row again then
+        // raises no Change.
+        list.LastPosition = row;
+        list.LastSelCount = 1;
+        list.SetListIndex(row);
+    } else {
+        list.ShowNote(current); // its folder was closed over it
+    }
+}
+
+// --- Settings and the bottom bar -------------------------------------------------------------
+
+void MainWindow::SetEditField() {
+    const AppSettings& app = Settings();
+    // A stored font that is not installed is shown in an installed face.
+    NoteEditField->SetDefaultTextFont(rb::InstalledFontFamily(app.NoteFont));
+    NoteEditField->SetDefaultTextSize(app.NoteFontSize);
+    AcceptTabs = app.AcceptTabs;
+}
+
+void MainWindow::EnableButtons(bool enabled) {
+    AddNoteButton->SetEnabled(enabled);
+    AddFolderButton->SetEnabled(enabled);
+    ActionMenu->SetEnabled(enabled);
+    ShowLinksButton->SetEnabled(enabled);
+}
+
+// --- The editor's events ---------------------------------------------------------------------
+
+void MainWindow::NoteEditField_LostFocus() {
+    CollectNote(false);
+}
+
+bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
+    switch (rb::Asc(key)) {
+    case kEnter:
+        CollectNote(false);
+        return true;
+    case kTab:
+        if (AcceptTabs != rb::Keyboard::OptionKey())
+            NoteEditField->SetSelText("\t");
+        else
+            NotesList->SetFocus();
+        return true;
+    case kEscape:
+        // Read the note again: the edits are dropped on purpose.
+        mReloading = true;
+        NotesListBox().ForceChange();
+        mReloading = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::NoteEditField_Open() {
+    NoteEditField->MinWidth = kEditorMinWidth;
+}
+
+void MainWindow::NoteEditField_Resized() {
+    SetSplitters();
+}
+
+void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
+    if (us)
+        us->record(action);
+    mWriteFailed = false;
+    SetModified(true);
+}
+
+void MainWindow::NoteEditField_SelChange() {
+    HandleSelChange(nullptr);
+}
+
+void MainWindow::NoteEditField_LinkClicked(const rb::Ref<iPodLink>&) {}
+
+void MainWindow::NoteEditField_SelLinkChanged(const rb::Ref<iPodLink>& link) {
+    HandleSelChange(link);
+}
+
+void MainWindow::HandleSelChange(const rb::Ref<iPodLink>&) {}
+
+// --- The list pane's events ------------------------------------------------------------------
+
+void MainWindow::NotesList_Open() {
+    NotesList->SetMinWidth(kListMinWidth);
+    NotesList->Attach(NoteEditField);
+    RegisterReceiver(NotesList->theList);
+    // The limits hold from the first drag of the splitter on.
+    SetSplitters();
+}
+
+bool MainWindow::NotesList_KeyDown(const rb::String& key) {
+    if (rb::Asc(key) == kTab) {
+        NoteEditField->SetFocus();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,193 @@
+// The main window's notes source: finding and opening it, the player poll while none
+// is open, and the recovery when the player, the notes folder or an item is lost.
+#include "main_window/MainWindow.h"
+
+#include "controls/MetalMenu.h"
+#include "controls/SplitHeader.h"
+#include "editing/SplitField.h"
+#include "editing/UndoStack.h"
+#include "main_window/ChooseSourceWin.h"
+#include "main_window/FitTextBevelButton.h"
+#include "main_window/ListContainer.h"
+#include "main_window/iPodWarning.h"
+#include "main_window/myList.h"
+#include "mbs/WindowsMBS.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuLocales.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/iPodModule.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/FolderItem.h"
+#include "rbframework/MenuItem.h"
+#include "rbframework/Text.h"
+#include "rbframework/Timer.h"
+#include "settings/AppSettings.h"
+
+namespace {
+
+// The remembered disk notes folder when it still exists; nil otherwise.
+rb::Ref<rb::FolderItem> RememberedFolder() {
+    const rb::String& saved = Settings().PodFolder;
+    if (saved.empty())
+        return nullptr;
+    rb::Ref<rb::FolderItem> folder = rb::GetFolderItem(saved);
+    return folder && folder->Exists() ? folder : nullptr;
+}
+
+// A lost item's message: the text, an empty line, the explanation.
+void TellLost(const rb::String& message, const rb::String& explanation) {
+    rb::MsgBox(message + rb::EndOfLine() + rb::EndOfLine() + explanation);
+}
+
+} // namespace
+
+myList& MainWindow::NotesListBox() const {
+    return *NotesList->theList;
+}
+
+rb::Ref<rb::FolderItem>
+MainWindow::ChooseSource(const std::vector<rb::Ref<rb::FolderItem>>& candidates) {
+    return iPodModule::ChooseSource(candidates, "");
+}
+
+void MainWindow::FillList() {
+    NotesListBox().UpdateList(false);
+}
+
+// --- Finding and opening ----------------------------------------------------------------------
+
+void MainWindow::InitPod() {
+    if (!LeaveNote())
+        return;
+    iPodDBFile = nullptr;
+    Scriblet = nullptr;
+    mPodName.clear();
+
+    std::vector<rb::Ref<rb::FolderItem>> players = iPodModule::ScanForPod();
+    rb::Ref<rb::FolderItem> candidate;
+    if (players.empty()) {
+        candidate = RememberedFolder();
+        if (candidate) {
+            iPodDBFile = iPodModule::iPodDBFile(candidate);
+            if (!iPodDBFile->Exists())
+                iPodDBFile = nullptr;
+        }
+    } else {
+        if (Settings().LastSourceWasFolder)
+            if (rb::Ref<rb::FolderItem> folder = RememberedFolder())
+                players.push_back(folder);
+        candidate = ChooseSource(players);
+        if (candidate && candidate->Exists()) {
+            iPodDBFile = iPodModule::iPodDBFile(candidate);
+            if (!candidate->Parent()) { // a player's volume
+                mPodName = candidate->DisplayName();
+                candidate = iPodModule::ScribletFolder(candidate);
+            }
+        }
+    }
+    if (!candidate || !candidate->Exists()) {
+        ShowNoSource();
+        return;
+    }
+    InitPodNotes(candidate);
+}
+
+void MainWindow::ShowNoSource() {
+    PodWarning->SetVisible(true);
+    StoreNotesButton->SetVisible(true);
+    NoteEditField->SetEnabled(false); // what it shows stays
+    EnableButtons(false);
+    NotesList->theHeader->SetCaption("");
+    NotesListBox().DeleteAllRows();
+    ScanTimer->SetMode(rb::Timer::ModeMultiple);
+}
+
+void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
+    // The note in the editor is written before it goes; if it cannot be, the window
+    // stays on it.
+    if (!LeaveNote())
+        return;
+    ScanTimer->SetMode(rb::Timer::ModeOff);
+    PodWarning->SetVisible(false);
+    StoreNotesButton->SetVisible(false);
+    NoteEditField->SetText("", true);
+    NoteEditField->SetEnabled(false);
+    // Nothing of the note that went can be undone in the empty editor.
+    if (us)
+        us->purge();
+    SetModified(false);
+    EnableButtons(true);
+
+    Scriblet = rb::New<ScribletClass>(folder, nullptr);
+    NotesList->theHeader->SetCaption(Scriblet->Title());
+    SetCurrentPodNote(Scriblet);
+
+    rb::String folderCommand;
+    if (const rb::Ref<rb::FolderItem> volume = Scriblet->iPodVolume()) {
+        SetTitle(volume->DisplayName());
+        mbs::WindowProxyIconFileMBS(*this, volume);
+        folderCommand = MenuLocales::kMENUFileOpen();
+    } else {
+        SetTitle(folder->DisplayName());
+        mbs::WindowProxyIconFileMBS(*this, folder);
+        folderCommand = MenuLocales::kMENUFileChangeFolder();
+    }
+    if (ActionMenu->Menu)
+        ActionMenu->SetItemText(1, folderCommand);
+    if (const rb::Ref<rb::MenuItem> item = MENUFileOpen())
+        item->SetText(folderCommand);
+    FillList();
+}
+
+void MainWindow::ScanTimer_Action() {
+    const std::vector<rb::Ref<rb::FolderItem>> players = iPodModule::ScanForPod();
+    if (players.empty())
+        return;
+    rb::Ref<rb::FolderItem> candidate = ChooseSource(players);
+    if (!candidate || !candidate->Exists())
+        return;
+    // A note left in the editor by a lost source is written first (its player may be
+    // back); the source's fields change only once that is done.
+    if (!LeaveNote())
+        return;
+    if (!candidate->Parent()) {
+        mPodName = candidate->DisplayName();
+        iPodDBFile = iPodModule::iPodDBFile(candidate);
+        candidate = iPodModule::ScribletFolder(candidate);
+    }
+    InitPodNotes(candidate);
+}
+
+// --- Loss ---------------------------------------------------------------------------------------
+
+void MainWindow::UpdatePod() {
+    if (!Scriblet || !Scriblet->Valid()) {
+        if (!iPodName().empty())
+            rb::MsgBox(kLostIpodConnection());
+        else
+            TellLost(kLostMainFolderConnection(), kLostFolderExplanation());
+        InitPod();
+        return;
+    }
+    myList& list = NotesListBox();
+    const rb::Int32 row = list.ListIndex();
+    if (row < 0)
+        return;
+    const rb::Ref<ScribletInterface> item = list.ItemOf(row);
+    if (!item || item->Valid())
+        return;
+    if (item->Type() == ScribletInterface::kTypeNote) {
+        const rb::Ref<ScribletClass> parent = item->ParentPod();
+        if (parent && parent->Valid()) {
+            TellLost(kLostNoteConnection(), kLostItemExplanation());
+            list.Remove(row);
+        } else {
+            TellLost(kLostParentFolderConnection(), kLostFolderExplanation());
+            const rb::Int32 parentRow = list.ParentRow(row);
+            list.Remove(parentRow >= 0 ? parentRow : row);
+        }
+    } else {
+        TellLost(kLostFolderConnection(), kLostFolderExplanation());
+        list.Remove(row);
+    }
+}

@@ -1,0 +1,358 @@
+#include "main_window/myList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "controls/NotifyTimer.h"
+#include "main_window/MainWindow.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/ScribletInterface.h"
+#include "notes_store/myRowData.h"
+#include "rbframework/Clock.h"
+#include "rbframework/EditField.h"
+#include "rbframework/Exceptions.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/System.h"
+#include "rbframework/Text.h"
+#include "rbframework/Timer.h"
+#include "resources/PictureResources.h"
+
+namespace {
+
+constexpr rb::UInt32 kEnter = 3;
+constexpr rb::UInt32 kReturn = 13;
+constexpr rb::UInt32 kLeftArrow = 28;
+constexpr rb::UInt32 kRightArrow = 29;
+// The vertical scroll bar's band at the list's right edge: no double click there.
+constexpr rb::Int32 kScrollBarWidth = 16;
+
+} // namespace
+
+myList::myList() : mEditEndedTimer(std::make_unique<rb::Timer>()) {
+    mEditEndedTimer->SetPeriod(0);
+    mEditEndedTimer->Action = [this](rb::Timer&) { mEditEndedThisPass = false; };
+}
+myList::~myList() = default;
+
+// --- Rows and items --------------------------------------------------------------------------
+
+rb::Ref<myRowData> myList::RowDataOf(rb::Int32 row) const {
+    if (row < 0 || row >= ListCount())
+        return nullptr;
+    const rb::Variant& tag = CellTag(row, 0);
+    return tag.IsNil() ? nullptr : tag.ObjectValue<myRowData>();
+}
+
+rb::Ref<ScribletInterface> myList::ItemOf(rb::Int32 row) const {
+    const rb::Ref<myRowData> data = RowDataOf(row);
+    return data ? data->iPodNote : nullptr;
+}
+
+void myList::ToggleFolder(rb::Int32 row) {
+    SetExpanded(row, !Expanded(row));
+}
+
+// --- Filling ----------------------------------------------------------------------------------
+
+void myList::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow) {
+    rb::Int32 depth = 0;
+    if (parentRow >= 0)
+        if (const rb::Ref<myRowData> parent = RowDataOf(parentRow))
+            depth = parent->Indent + 1;
+    for (const rb::Ref<ScribletInterface>& item : items) {
+        if (!item || !item->Valid())
+            continue;
+        if (item->Type() != ScribletInterface::kTypeFolder) {
+            AddRow(item->Name());
+            SetRowPicture(LastIndex(), ::Note());
+        } else {
+            AddFolder(item->Name());
+            SetRowPicture(LastIndex(), ::Folder());
+        }
+        auto data = rb::New<myRowData>();
+        data->Indent = depth;
+        data->iPodNote = item;
+        SetCellTag(LastIndex(), 0, data);
+        rb::YieldToRunLoop();
+    }
+}
+
+void myList::FillList() {
+    // Read before hiding: a hidden list has lost the focus.
+    const bool hadFocus = Focused;
+    SetVisible(false);
+    LastPosition = -1;
+    std::vector<rb::Ref<ScribletInterface>> items;
+    if (NoteWindow && NoteWindow->Scriblet)
+        items = NoteWindow->Scriblet->iPodItems();
+    DeleteAllRows();
+    AddPodRows(items, -1);
+    SetVisible(true);
+    SetListIndex(-1);
+    if (hadFocus)
+        SetFocus();
+}
+
+void myList::UpdateList(bool keepSelection) {
+    if (!NoteWindow || !NoteWindow->Scriblet || NoteWindow->Scriblet->ItemsCount() < 1) {
+        DeleteAllRows();
+        return;
+    }
+    Fill(keepSelection);
+}
+
+void myList::Fill(bool keepSelection) {
+    rb::String savedId;
+    if (keepSelection && NoteWindow)
+        if (const rb::Ref<ScribletInterface> current = NoteWindow->CurrentPodNote())
+            savedId = current->id();
+    std::vector<rb::String> openIds;
+    for (rb::Int32 row = 0; row < ListCount(); ++row) {
+        if (Expanded(row))
+            if (const rb::Ref<ScribletInterface> item = ItemOf(row); item && item->Valid())
+                openIds.push_back(item->id());
+        rb::YieldToRunLoop();
+    }
+    FillList();
+    // A folder's children are added as it opens, so the folders below it, collected
+    // after it, are found by the ids that follow.
+    for (const rb::String& id : openIds) {
+        const rb::Int32 row = FindNoteid(id);
+        if (row >= 0)
+            SetExpanded(row, true);
+        rb::YieldToRunLoop();
+    }
+    if (keepSelection) {
+        const rb::Int32 row = FindNoteid(savedId);
+        SetListIndex(row >= 0 ? row : -1);
+    }
+}
+
+// --- Lookups ----------------------------------------------------------------------------------
+
+rb::Int32 myList::FindNoteid(const rb::String& id) {
+    if (NoteWindow && NoteWindow->Scriblet && id == NoteWindow->Scriblet->id())
+        return kRootRow;
+    for (rb::Int32 row = 0; row < ListCount(); ++row) {
+        if (const rb::Ref<ScribletInterface> item = ItemOf(row); item && item->id() == id)
+            return row;
+        rb::YieldToRunLoop();
+    }
+    return kNotShown;
+}
+
+rb::Int32 myList::ParentRow(rb::Int32 row) {
+    const rb::Ref<myRowData> data = RowDataOf(row);
+    if (!data || data->Indent <= 0 || !data->iPodNote)
+        return -1;
+    const rb::Ref<ScribletClass> parent = data->iPodNote->ParentPod();
+    for (rb::Int32 r = row - 1; r >= 0; --r) {
+        if (ItemOf(r).get() == static_cast<ScribletInterface*>(parent.get()))
+            return r;
+        rb::YieldToRunLoop();
+    }
+    return -1;
+}
+
+bool myList::ShowNote(const rb::Ref<ScribletInterface>& item) {
+    if (!item)
+        return false;
+    if (NoteWindow && item.get() == static_cast<ScribletInterface*>(NoteWindow->Scriblet.get())) {
+        SetListIndex(-1);
+        return true;
+    }
+    try {
+        std::vector<rb::Ref<ScribletClass>> ancestors;
+        for (rb::Ref<ScribletClass> folder = item->ParentPod(); folder;
+             folder = folder->ParentPod()) {
+            ancestors.insert(ancestors.begin(), folder);
+            rb::YieldToRunLoop();
+        }
+        // The first is the root, which has no row.
+        for (std::size_t i = 1; i < ancestors.size(); ++i) {
+            const rb::Int32 row = FindNoteid(ancestors[i]->id());
+            if (row >= 0 && !Expanded(row))
+                SetExpanded(row, true);
+            rb::YieldToRunLoop();
+        }
+        const rb::Int32 row = FindNoteid(item->id());
+        if (row < 0)
+            return false;
+        SetListIndex(row);
+        return true;
+    } catch (const rb::OutOfBoundsException&) {
+        return false;
+    }
+}
+
+// --- Set-up and drawing -----------------------------------------------------------------------
+
+void myList::Event_DroppableListOpen() {
+    LastPosition = -1;
+    SetDefaultRowHeight(kRowHeight);
+    SetRequiresSelection(false);
+    SetColumnType(0, CellType::Editable);
+    DroppableList::Event_DroppableListOpen();
+}
+
+bool myList::Event_DroppableListCellBackgroundPaint(rb::Graphics& g, rb::Int32, rb::Int32) {
+    g.SetForeColor(kRowBackground);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+// --- Keys -------------------------------------------------------------------------------------
+
+bool myList::Event_BaseListBoxKeyDown(const rb::String& key) {
+    const rb::UInt32 code = rb::Asc(key);
+    const rb::Int32 row = ListIndex();
+    switch (code) {
+    case kEnter:
+    case kReturn:
+        if (row >= 0) {
+            EditCell(row, 0);
+            if (const rb::Ref<rb::EditField> editor = ActiveCell()) {
+                editor->SetSelStart(0);
+                editor->SetSelLength(rb::Len(editor->Text()));
+            }
+        }
+        return true;
+    case kLeftArrow:
+        if (row >= 0 && RowIsFolder(row) && Expanded(row))
+            SetExpanded(row, false);
+        return true;
+    case kRightArrow:
+        if (row >= 0 && RowIsFolder(row) && !Expanded(row))
+            SetExpanded(row, true);
+        return true;
+    default:
+        return DroppableList::Event_BaseListBoxKeyDown(key);
+    }
+}
+
+// --- Mouse ------------------------------------------------------------------------------------
+
+bool myList::HandleClick(rb::Int32 row, rb::Int32 x, rb::Int32) {
+    if (row < 0)
+        return false;
+    const rb::Ref<myRowData> data = RowDataOf(row);
+    const rb::Int32 indent = kIndent * (data ? data->Indent : 0);
+    if (x >= indent + kTextLeft)
+        return false; // the row's text: the list control's own click
+    const rb::Ref<ScribletInterface> item = data ? data->iPodNote : nullptr;
+    mPressToggled = item && item->Type() == ScribletInterface::kTypeFolder &&
+                    indent + kTriangleLeft < x && x < indent + kTriangleRight;
+    if (mPressToggled)
+        ToggleFolder(row);
+    else
+        SetListIndex(row);
+    return true;
+}
+
+bool myList::Event_BaseListBoxMouseDown(rb::Int32 x, rb::Int32 y) {
+    const rb::Int32 row = RowFromXY(x, y);
+    if (ListCount() == 0 || row >= ListCount()) {
+        SetListIndex(-1);
+        return true;
+    }
+    const bool editorOpen = Editing || std::exchange(mEditEndedThisPass, false);
+    if (editorOpen && row != ListIndex()) {
+        MouseDownX = MouseDownY = -1;
+        SetFocus(); // ends the cell editor
+        return true;
+    }
+    if (HandleClick(row, x, y)) {
+        MouseDownX = x;
+        MouseDownY = y;
+        if (!HasFocus)
+            SetFocus();
+        return true;
+    }
+    return false;
+}
+
+void myList::Event_MouseDrag(rb::Int32 x, rb::Int32 y) {
+    if (MouseDownX > 0 && MouseDownY > 0 &&
+        (std::abs(x - MouseDownX) > kDragThreshold || std::abs(y - MouseDownY) > kDragThreshold) &&
+        ListIndex() >= 0)
+        DragiPodItem(ListIndex());
+}
+
+void myList::Event_MouseUp(rb::Int32 x, rb::Int32 y) {
+    const rb::UInt32 now = rb::Ticks();
+    const auto interval =
+        static_cast<rb::UInt32>(std::max<rb::Int32>(rb::System::DoubleClickTime(), 0));
+    // A press that toggled its folder on the triangle is no half of a double click: a
+    // quick second click there toggles once, as the first did.
+    const bool toggled = std::exchange(mPressToggled, false);
+    if (now - lastClickTicks > interval) {
+        lastClickTicks = now;
+    } else if (!toggled) {
+        const rb::Int32 row = RowFromXY(x, y);
+        if (x > 0 && x < Width() - kScrollBarWidth && row >= 0 && row < ListCount() &&
+            row == ListIndex())
+            if (const rb::Ref<ScribletInterface> item = ItemOf(row);
+                item && item->Type() == ScribletInterface::kTypeFolder)
+                ToggleFolder(row);
+    }
+    MouseDownX = MouseDownY = -1;
+}
+
+void myList::Event_BaseListBoxDoubleClick(rb::Int32) {
+    const rb::Int32 row = ListIndex();
+    if (row < 0)
+        return;
+    if (const rb::Ref<ScribletInterface> item = ItemOf(row);
+        item && item->Type() == ScribletInterface::kTypeFolder)
+        ToggleFolder(row);
+}
+
+void myList::Event_BaseListBoxExpandRow(rb::Int32 row) {
+    const auto folder = std::dynamic_pointer_cast<ScribletClass>(ItemOf(row));
+    if (!folder)
+        return;
+    AddPodRows(folder->iPodItems(), row);
+    // Nudges the list into laying out the new rows at once.
+    const rb::Int32 height = Height();
+    SetHeight(height + 1);
+    SetHeight(height);
+}
+
+// --- The cell editor and the close's wait ------------------------------------------------------
+
+void myList::Event_CellGotFocus(rb::Int32 row, rb::Int32 column) {
+    Editing = true;
+    NoteTitle = Cell(row, column);
+}
+
+void myList::Event_CellAction(rb::Int32 row, rb::Int32 column) {
+    // The row keeps showing the name the item has: renaming it in place comes with the
+    // list's rename.
+    SetCell(row, column, NoteTitle);
+}
+
+void myList::Event_CellLostFocus(rb::Int32, rb::Int32) {
+    Editing = false;
+    mEditEndedThisPass = true;
+    mEditEndedTimer->SetMode(rb::Timer::ModeSingle);
+}
+
+bool myList::Wait() {
+    if (Editing) {
+        SetFocus();
+        return true;
+    }
+    return nt != nullptr;
+}
+
+void myList::Notified(const rb::Variant&) {
+    nt = nullptr;
+}
+
+void myList::DragiPodItem(rb::Int32) {}
+
+rb::Int32 myList::Event_AcceptDrag(const rb::Ref<mbs::DragItemMBS>&, rb::Int32) {
+    return kNothing;
+}

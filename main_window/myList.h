@@ -1,0 +1,132 @@
+#pragma once
+// The notes tree list of the main window (the list inside its ListContainer): one row
+// per item of the open notes source, as an outline. Folder rows open and close; note
+// rows do not. Each row's column-0 cell tag holds a myRowData with the row's depth and
+// its item; that tag is the only link from a row to its item.
+//
+// Rows are matched by the item's id, never by object or by a remembered row number:
+// the notes store makes new item objects at every read, and rows move when folders
+// above them open or close. Within one fill an item's ParentPod is the very object
+// its parent folder's row holds (ParentRow relies on it).
+//
+// Row geometry, x from the list's left edge, for a row of depth d:
+//   disclosure triangle (folder rows)   12d + 4 < x < 12d + 16
+//   picture zone (indent, triangle, picture)   x < 12d + 36
+//   text                                 x >= 12d + 36
+// A press in the picture zone is the list's own: it toggles a folder on its triangle,
+// else selects the row, then the list takes the focus; its drags beyond 3 pixels drag
+// the row, and two such presses within the double-click interval toggle a selected
+// folder. A press on the text is the list control's; one below the last row selects
+// none. Keys: Return and Enter open the selected row's cell editor with its text
+// selected; Left closes an open folder, Right opens a closed one.
+//
+// Every loop over rows or items gives the run loop a turn after each element.
+#include <memory>
+#include <vector>
+
+#include "controls/DroppableList.h"
+#include "controls/NotificableInterface.h"
+
+class MainWindow;
+class NotifyTimer;
+class ScribletInterface;
+class myRowData;
+
+class myList : public DroppableList, public NotificableInterface {
+public:
+    myList();
+    ~myList() override;
+
+    static constexpr rb::Int32 kRowHeight = 22;
+    static constexpr rb::Int32 kIndent = 12;      // pixels a level
+    static constexpr rb::Int32 kTriangleLeft = 4; // the triangle, after the indent
+    static constexpr rb::Int32 kTriangleRight = 16;
+    static constexpr rb::Int32 kTextLeft = 36;     // the text, after the indent
+    static constexpr rb::Int32 kDragThreshold = 3; // pixels a press moves before a drag
+    static constexpr rb::Color kRowBackground{233, 237, 245};
+    // FindNoteid's answers besides a row.
+    static constexpr rb::Int32 kRootRow = -1;
+    static constexpr rb::Int32 kNotShown = -2;
+
+    // The window whose source the list shows; set by its InitWin, cleared at its close.
+    MainWindow* NoteWindow = nullptr;
+    // The cell's text when its editor opened.
+    rb::String NoteTitle;
+    // The pending deferred rename; nil when none.
+    rb::Ref<NotifyTimer> nt;
+    // A cell editor is open.
+    bool Editing = false;
+    // A press the list handles itself, in list coordinates; -1 for none.
+    rb::Int32 MouseDownX = -1;
+    rb::Int32 MouseDownY = -1;
+    // Ticks (1/60 s) of the last single click the list handled itself; shared by every
+    // list, kept for the program's run.
+    inline static rb::UInt32 lastClickTicks = 0;
+
+    // Rebuilds the rows from the window's source root: only clears them when the root
+    // holds no item, else Fill.
+    void UpdateList(bool keepSelection);
+    // Rebuilds the top level (the list hidden meanwhile), no row selected; the list
+    // takes the focus back when it had it.
+    void FillList();
+    // Rebuilds, reopening the folders open before (by id) and, with keepSelection,
+    // selecting the window's current item again (no row when it is the root or not
+    // shown). Selecting reaches the window as any selection change.
+    void Fill(bool keepSelection);
+    // Adds a row for each valid item (a folder row with the Folder picture, a note row
+    // with the Note picture), at the top level for parentRow -1, else one level below
+    // parentRow (called while that row expands, its rows then go under it).
+    void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow);
+    // The row showing the item of `id`; kRootRow for the root's id, kNotShown when no
+    // row shows it.
+    rb::Int32 FindNoteid(const rb::String& id);
+    // The row of the folder holding the row's item; -1 for a top-level row or none.
+    rb::Int32 ParentRow(rb::Int32 row);
+    // Opens the item's closed ancestor folders and selects its row; true when it is
+    // selected (or is the root: then no row is). False, with the selection as it was,
+    // when it cannot be shown.
+    bool ShowNote(const rb::Ref<ScribletInterface>& item);
+    // A press on a row (list coordinates); true when the list handled it itself.
+    bool HandleClick(rb::Int32 row, rb::Int32 x, rb::Int32 y);
+    // Whether the window's close must wait: a cell editor is open (the list then takes
+    // the focus, which ends it) or a rename is still pending.
+    bool Wait();
+    // Drags the row's item out of the list; the drag itself comes with the list's
+    // drag and drop.
+    void DragiPodItem(rb::Int32 row);
+
+    // The deferred rename fired.
+    void Notified(const rb::Variant& parameter) override;
+
+    // The row's payload and item; nullptr for a row without one.
+    rb::Ref<myRowData> RowDataOf(rb::Int32 row) const;
+    rb::Ref<ScribletInterface> ItemOf(rb::Int32 row) const;
+    // Opens a closed folder row, closes an open one.
+    void ToggleFolder(rb::Int32 row);
+
+protected:
+    void Event_DroppableListOpen() override;
+    bool Event_DroppableListCellBackgroundPaint(rb::Graphics& g, rb::Int32 row,
+                                                rb::Int32 column) override;
+    bool Event_BaseListBoxKeyDown(const rb::String& key) override;
+    bool Event_BaseListBoxMouseDown(rb::Int32 x, rb::Int32 y) override;
+    void Event_MouseDrag(rb::Int32 x, rb::Int32 y) override;
+    void Event_MouseUp(rb::Int32 x, rb::Int32 y) override;
+    void Event_BaseListBoxDoubleClick(rb::Int32 modifiers) override;
+    void Event_BaseListBoxExpandRow(rb::Int32 row) override;
+    void Event_CellGotFocus(rb::Int32 row, rb::Int32 column) override;
+    void Event_CellAction(rb::Int32 row, rb::Int32 column) override;
+    void Event_CellLostFocus(rb::Int32 row, rb::Int32 column) override;
+    // Drops are refused until the list takes dragged rows.
+    rb::Int32 Event_AcceptDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row) override;
+
+private:
+    // The press being handled toggled its folder on the triangle: its release makes no
+    // double click of it.
+    bool mPressToggled = false;
+    // The platform gives a pressed list the focus before the press itself arrives, which
+    // ends an open cell editor first: an editor that ended in this pass of the run loop
+    // counts as open for the press (cleared at the next pass).
+    bool mEditEndedThisPass = false;
+    std::unique_ptr<rb::Timer> mEditEndedTimer;
+};
