@@ -65,7 +65,8 @@ void UpdateShown(MenuItemImpl& d) {
     if (d.action) {
         QAction* a = d.action;
         a->setSeparator(d.text == "-");
-        QString shown = Escaped(d.text);
+        // A separator shows no text: some styles draw a separator's text as a heading.
+        QString shown = d.text == "-" ? QString() : Escaped(d.text);
         if (d.parsed.key)
             shown += QLatin1Char('\t') + ShortcutText(d.parsed);
         a->setText(shown);

@@ -195,6 +195,12 @@ bool ShownEnabled(const String& itemName) {
     return action && action->isEnabled();
 }
 
+String ShownText(const String& itemName) {
+    const Ref<MenuItem> item = BarItem(itemName);
+    QAction* action = item ? detail::ShownAction(*item) : nullptr;
+    return action ? action->text().toStdString() : String();
+}
+
 String ShownShortcut(const String& itemName) {
     const Ref<MenuItem> item = BarItem(itemName);
     QAction* action = item ? detail::ShownAction(*item) : nullptr;

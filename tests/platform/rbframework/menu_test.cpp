@@ -234,6 +234,7 @@ TEST(MenuItemTest, TheTreeOfItems) {
 TEST_F(MenuBarTest, TheBarIsShownWithThePlatformsShortcuts) {
     EXPECT_EQ(MenuTest::ShownEntries("FileMenu"),
               (std::vector<rb::String>{"MenuFileSave", "MENUFileOpen", "UntitledSeparator", "MENUFilePrint", "FileQuit"}));
+    EXPECT_EQ(MenuTest::ShownText("UntitledSeparator"), "") << "a separator shows no text";
     struct Case {
         const char* item;
         const char* shown;

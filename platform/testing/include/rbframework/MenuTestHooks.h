@@ -52,6 +52,8 @@ RB_EXPORT std::vector<String> ShownEntries(const String& menuName);
 // and the shortcut as the platform writes it ("Ctrl+Shift+S"; "" for none).
 RB_EXPORT bool ShownEnabled(const String& itemName);
 RB_EXPORT String ShownShortcut(const String& itemName);
+// The text the bar's entry for the item shows ("" for a separator).
+RB_EXPORT String ShownText(const String& itemName);
 
 // Types `keys`, in the framework's shortcut notation ("Cmd+S", "Cmd+Shift+Z", "A"
 // is the letter alone here), as a key press and release delivered by Qt to the focused
