@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgpod-dev
   dbus-daemon util-linux
+  poppler-utils
 )
 
 [ $# -eq 0 ] || packages=("$@")

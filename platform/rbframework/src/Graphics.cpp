@@ -35,6 +35,16 @@ struct Graphics::Impl {
     bool italic = false;
     bool underline = false;
 
+    // A printer's: the device and the painter begun on it, which `painter` points to.
+    std::unique_ptr<QPagedPaintDevice> pages;
+    std::unique_ptr<QPainter> pagePainter;
+
+    ~Impl() {
+        // Ending the painter ends the document: the file is finished, the job sent.
+        if (pagePainter && pagePainter->isActive())
+            pagePainter->end();
+    }
+
     bool Live() const {
         return picture ? !picture->image.isNull() : painter != nullptr && painter->isActive();
     }
@@ -65,11 +75,17 @@ struct Graphics::Impl {
 
     QFont Font() const { return detail::ResolveFont(font, size, bold, italic, underline); }
 
-    QFontMetricsF Metrics() const {
+    QPaintDevice* Device() const {
         if (picture && !picture->image.isNull())
-            return QFontMetricsF(Font(), &picture->image);
+            return &picture->image;
         if (painter && painter->device())
-            return QFontMetricsF(Font(), painter->device());
+            return painter->device();
+        return nullptr;
+    }
+
+    QFontMetricsF Metrics() const {
+        if (QPaintDevice* device = Device())
+            return QFontMetricsF(Font(), device);
         return QFontMetricsF(Font());
     }
 };
@@ -111,6 +127,29 @@ Ref<Graphics> MeasuringGraphics(int width, int height) {
     return GraphicsAccess::Make(std::move(impl));
 }
 
+Ref<Graphics> PrinterGraphics(std::unique_ptr<QPagedPaintDevice> pages) {
+    if (!pages)
+        return nullptr;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(pages.get()))
+        return nullptr;
+    auto impl = std::make_unique<Graphics::Impl>();
+    impl->width = pages->width();
+    impl->height = pages->height();
+    impl->painter = painter.get();
+    impl->pages = std::move(pages);
+    impl->pagePainter = std::move(painter);
+    return GraphicsAccess::Make(std::move(impl));
+}
+
+void PaintOn(Graphics& g, const std::function<void(QPainter&)>& draw) {
+    GraphicsAccess::ImplOf(g).Paint(draw);
+}
+
+QPaintDevice* TextDevice(Graphics& g) {
+    return GraphicsAccess::ImplOf(g).Device();
+}
+
 QColor ToQColor(Color c) {
     return QColor(c.Red, c.Green, c.Blue);
 }
@@ -141,16 +180,18 @@ QFont ResolveFont(std::string_view name, int points, bool bold, bool italic, boo
 
 } // namespace detail
 
-namespace {
-
 // Qt's fonts need the graphical application object. A program that draws text before
 // making its application object gets the framework's own; with a non-graphical one
 // (a tool that never shows windows) text measures 0 and draws nothing.
-bool HaveFonts() {
+bool detail::HaveFonts() {
     if (!QCoreApplication::instance())
         InitializeFramework();
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
+
+namespace {
+
+using detail::HaveFonts;
 
 // A line of text as DrawString lays it out, in UTF-16 for Qt.
 std::vector<QString> Paragraphs(std::string_view text) {
@@ -252,6 +293,11 @@ Int32 Graphics::Width() const {
 }
 Int32 Graphics::Height() const {
     return impl_->height;
+}
+
+void Graphics::NextPage() {
+    if (impl_->pages && impl_->Live())
+        impl_->pages->newPage();
 }
 
 Color Graphics::ForeColor() const {

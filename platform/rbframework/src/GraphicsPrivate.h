@@ -14,7 +14,11 @@
 // The plug-in kit's stand-in (platform/mbs) uses these too; hence the exports.
 #include <QColor>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
+
+#include <functional>
+#include <memory>
 
 #include "rbframework/Color.h"
 #include "rbframework/Graphics.h"
@@ -49,6 +53,22 @@ private:
 // Graphics does (same fonts, the given Width and Height) and draws nothing.
 RB_EXPORT Ref<Graphics> MeasuringGraphics(int width, int height);
 
+// A printer's Graphics over `pages` (a QPrinter or a PDF writer, its page layout and
+// resolution set: 72 dpi for the framework's points). It owns the device and a
+// painter begun on it: Width × Height are the device's printable area, NextPage is
+// the device's newPage, and the document ends (the file written, the job handed to
+// the printer) when the Graphics goes. nullptr when the painter cannot begin (a file
+// that cannot be written, a printer that cannot be opened).
+RB_EXPORT Ref<Graphics> PrinterGraphics(std::unique_ptr<QPagedPaintDevice> pages);
+
+// For drawing the framework has no Graphics call for (laid-out text): runs `draw`
+// with a painter on the surface of `g`, as its own calls do (a clean painter state,
+// restored afterwards; nothing once the surface is gone).
+RB_EXPORT void PaintOn(Graphics& g, const std::function<void(QPainter&)>& draw);
+// The device `g` measures text against (its picture, its painter's device; nullptr
+// for a measuring Graphics: the screen's fonts).
+RB_EXPORT QPaintDevice* TextDevice(Graphics& g);
+
 // The picture's pixels as they are, without the mask (Format_RGB32). Drawing into the
 // returned image directly must be followed by TouchPicture.
 RB_EXPORT QImage& PictureImage(Picture& picture);
@@ -62,6 +82,10 @@ RB_EXPORT QImage ComposedImage(Picture& picture);
 RB_EXPORT Ref<Picture> PictureFromImage(const QImage& image, bool alphaToMask = true);
 // The framework's picture files make immutable pictures; the platform layer can too.
 RB_EXPORT void SetPictureImmutable(Picture& picture);
+
+// Whether text can be laid out: makes the framework's application object when there
+// is none yet; false under a non-graphical one (Graphics.h, Text).
+bool HaveFonts();
 
 // The font a Graphics uses for its TextFont, TextSize, Bold, Italic and Underline.
 RB_EXPORT QFont ResolveFont(std::string_view name, int points, bool bold, bool italic,

@@ -14,16 +14,13 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "ModalDialog.h"
+#include "PrinterSetupPrivate.h"
 #include "QtConvert.h"
 #include "WindowPrivate.h"
-#include "rbframework/RunLoop.h"
 #include "rbframework/Window.h"
 
 namespace rb {
-
-struct PrinterSetup::Layout {
-    QPageLayout page;
-};
 
 namespace {
 
@@ -31,8 +28,8 @@ constexpr const char* kFormat = "PageLayout/1";
 constexpr double kDefaultMargin = 18; // points: a quarter inch
 
 // The page-setup dialog open now, for the test seam.
-QPointer<QPageSetupDialog>& OpenDialog() {
-    static QPointer<QPageSetupDialog> open;
+QPointer<QDialog>& OpenDialog() {
+    static QPointer<QDialog> open;
     return open;
 }
 
@@ -162,30 +159,9 @@ bool PrinterSetup::PageSetupDialog(Window* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(layout_->page);
     QWidget* parentWidget = parent && parent->Visible() ? detail::WindowWidget(*parent) : nullptr;
-    // Owned here; deleted when the wait ends, also when a cooperative thread waiting in
-    // it is ended (its stack unwinds through here).
     auto* dialog = new QPageSetupDialog(&printer, parentWidget);
-    struct Cleanup {
-        QPointer<QPageSetupDialog> dialog;
-        ~Cleanup() {
-            if (dialog) {
-                dialog->hide();
-                dialog->deleteLater();
-            }
-        }
-    } cleanup{dialog};
-    dialog->setWindowModality(parentWidget ? Qt::WindowModal : Qt::ApplicationModal);
-    OpenDialog() = dialog;
-    bool done = false;
-    int result = QDialog::Rejected;
-    QObject::connect(dialog, &QDialog::finished, dialog, [&done, &result](int r) {
-        result = r;
-        done = true;
-    });
-    dialog->open();
-    RunLoop::RunUntil([&] { return done || !cleanup.dialog; });
-    OpenDialog() = nullptr;
-    if (result != QDialog::Accepted || !cleanup.dialog)
+    detail::ModalDialog shown(dialog, OpenDialog());
+    if (shown.Run() != QDialog::Accepted || !shown.get())
         return false;
     // Qt's dialog on this platform hands the chosen layout to the printer only at the
     // end of its exec(), never after open(). Finish it that way: off screen, accepted
@@ -226,7 +202,7 @@ Int32 PrinterSetup::Height() const {
 namespace PrinterSetupTest {
 
 bool DialogOpen() {
-    return OpenDialog() && OpenDialog()->isVisible();
+    return detail::DialogShown(OpenDialog());
 }
 
 bool ChooseOrientation(bool landscape) {
@@ -242,17 +218,11 @@ bool ChooseOrientation(bool landscape) {
 }
 
 bool Confirm() {
-    if (!DialogOpen())
-        return false;
-    OpenDialog()->accept();
-    return true;
+    return detail::AnswerDialog(OpenDialog(), true);
 }
 
 bool Cancel() {
-    if (!DialogOpen())
-        return false;
-    OpenDialog()->reject();
-    return true;
+    return detail::AnswerDialog(OpenDialog(), false);
 }
 
 } // namespace PrinterSetupTest

@@ -6,6 +6,7 @@
 
 #include "rbframework/PrinterSetup.h"
 #include "rbframework/Timer.h"
+#include "support/DialogAnswer.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -68,24 +69,6 @@ TEST(PrinterSetup, AStringItCannotReadGivesTheDefaultLayout) {
     }
 }
 
-// Answers the page-setup dialog from the run loop while PageSetupDialog waits.
-class DialogAnswer {
-public:
-    explicit DialogAnswer(std::function<void()> answer) {
-        timer_.SetPeriod(10);
-        timer_.Action = [this, answer = std::move(answer)](rb::Timer& t) {
-            if (!dialog::DialogOpen())
-                return;
-            t.SetMode(rb::Timer::ModeOff);
-            answer();
-        };
-        timer_.SetMode(rb::Timer::ModeMultiple);
-    }
-
-private:
-    rb::Timer timer_;
-};
-
 TEST(PrinterSetup, TheDialogTakesTheChosenLayoutOnlyWhenConfirmed) {
     testsupport::EnsureEventLoop();
     EXPECT_FALSE(dialog::DialogOpen());
@@ -94,7 +77,7 @@ TEST(PrinterSetup, TheDialogTakesTheChosenLayoutOnlyWhenConfirmed) {
     PrinterSetup setup;
     const rb::String before = setup.SetupString();
     {
-        DialogAnswer answer([] {
+        testsupport::DialogAnswer answer(dialog::DialogOpen, [] {
             EXPECT_TRUE(dialog::ChooseOrientation(true));
             EXPECT_TRUE(dialog::Cancel());
         });
@@ -104,7 +87,7 @@ TEST(PrinterSetup, TheDialogTakesTheChosenLayoutOnlyWhenConfirmed) {
     EXPECT_FALSE(dialog::DialogOpen());
 
     {
-        DialogAnswer answer([] {
+        testsupport::DialogAnswer answer(dialog::DialogOpen, [] {
             EXPECT_TRUE(dialog::ChooseOrientation(true));
             EXPECT_TRUE(dialog::Confirm());
         });

@@ -20,6 +20,10 @@
 //
 // A Graphics of a window or canvas lives only during the paint that gave it; kept
 // beyond that, it draws nothing.
+//
+// A printer's Graphics (PrintDialog.h) draws on the page now printing: coordinates
+// in points (1/72 inch) from the top-left corner of the page's printable area, which
+// Width × Height cover; NextPage goes on to a fresh page.
 #include <memory>
 #include <vector>
 
@@ -41,6 +45,10 @@ public:
 
     Int32 Width() const;
     Int32 Height() const;
+
+    // A printer's Graphics: ends the page and starts a blank one (pen, colour and
+    // text settings stay). Any other Graphics: nothing.
+    void NextPage();
 
     // --- Pen and colour (a fresh Graphics: black, 1 × 1) ---------------------------
     Color ForeColor() const;

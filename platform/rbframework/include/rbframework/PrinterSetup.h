@@ -19,6 +19,9 @@
 namespace rb {
 
 class Window;
+namespace detail {
+struct PrinterSetupAccess;
+}
 
 class RB_EXPORT PrinterSetup {
 public:
@@ -54,6 +57,7 @@ public:
     struct Layout;
 
 private:
+    friend struct detail::PrinterSetupAccess;
     std::unique_ptr<Layout> layout_;
 };
 
