@@ -4,10 +4,13 @@
 // pressed until the sheet closes: the cooperative thread, its yields to the run loop,
 // the caution dialog answered at once) and, in the same run, `rsync -a --delete` of the
 // same trees; the counter "vs_rsync" is the ratio of the two (aim: at most 1.5).
-// The framework's file copy flushes every file it writes to the disk (a player may be
-// unplugged right after the run), which plain rsync does not: "vs_rsync_fsync" compares
-// with `rsync -a --delete --fsync`, which does. Without rsync on the machine the
-// comparisons are left out with a message.
+// The run leaves the disk as a player unplugged right after it needs it, which plain
+// rsync does not: its copies skip their own flush and the destination's file system is
+// flushed once at the end (syncfs), so the figure also holds the writing back of
+// whatever else that file system had unwritten (on a busy machine, other programs'
+// files). "vs_rsync_fsync" compares with `rsync -a --delete --fsync`, which flushes
+// each file it writes. Without rsync on the machine the comparisons are left out with a
+// message.
 //
 //   build/bench/sync_bench
 #include <unistd.h>
@@ -118,7 +121,7 @@ Clock::duration MirrorRun(AppSettings& settings, const rb::Ref<BenchHost>& host,
 }
 
 // rsync -a --delete of the player's notes into `destination`; with `flush`, each file
-// written is flushed to the disk as the framework's file copy does (--fsync).
+// written is flushed to the disk on its own (--fsync).
 Clock::duration Rsync(const fs::path& destination, bool flush) {
     const std::string command = std::string("rsync -a --delete ") + (flush ? "--fsync '" : "'") +
                                 Space().Notes().string() + "/' '" + destination.string() + "/'";

@@ -100,6 +100,10 @@ bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
         if (rb::PathIsWithin(target, source) || rb::PathIsWithin(source, target))
             return false;
     }
+    // The copies below skip their own flush to the disk; the destination's file system
+    // is flushed once when the mirror ends (on every way out), and the mirror counts
+    // only when that flush went well. Subfolders' mirrors leave it to this one.
+    rb::FolderItem::DeferredFlush flush(*destination);
     if (!FolderItemExtensions::Clear(destination, false))
         return false;
     if (!destination->Exists())
@@ -121,7 +125,7 @@ bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
             return false;
         rb::YieldToRunLoop();
     }
-    return true;
+    return flush.Flush();
 }
 
 // --- Scan ------------------------------------------------------------------------

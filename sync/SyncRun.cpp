@@ -57,6 +57,10 @@ void SyncWindow::Sync() {
         return;
 
     bool ok = false;
+    // One flush of the destination's file system for the tree and the database, at the
+    // end: the player may be unplugged as soon as the sheet closes, so the run counts
+    // only once the copies are on the disk.
+    rb::FolderItem::DeferredFlush flush(*DestFolder);
     try {
         ok = root->CopyTo(DestFolder);
     } catch (const rb::RuntimeException&) {
@@ -74,6 +78,7 @@ void SyncWindow::Sync() {
             ok = database->CopyFileTo(DestFolder) && copy && copy->Exists();
         }
     }
+    ok = flush.Flush() && ok;
     if (!ok)
         rb::MsgBox(kSyncFailed());
 }

@@ -2,7 +2,8 @@
 // music database, a disk folder put back on a player, the caution dialog and its
 // counts, a declined run, and the faults a run must not hide or cause: the note being
 // edited, a destination that is or holds the source, a failed database copy, a source
-// that vanishes half way, a gone player, a destination that cannot be emptied.
+// that vanishes half way, a gone player, a destination that cannot be emptied, a
+// destination whose final flush to the disk fails.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -12,6 +13,7 @@
 
 #include "rbframework/Timer.h"
 #include "support/FileSizeLimit.h"
+#include "support/FlushRecorder.h"
 #include "sync/SyncFixture.h"
 
 namespace {
@@ -233,6 +235,34 @@ TEST_F(MirrorRunTest, AFailedDatabaseCopyIsReported) {
     EXPECT_EQ(LastMessage(dialogs), kFailed);
     EXPECT_EQ(ReadFile(temp.PathOf("Backup/Work/Plan.txt")), "Plan");
     EXPECT_FALSE(PathExists(temp.PathOf("Backup/iTunesDB")));
+}
+
+TEST_F(MirrorRunTest, TheCopiesReachTheDiskInOneFlushWhoseFailureIsReported) {
+    // Every copy of a run, the database's too, leaves its flush to one flush of the
+    // destination's file system at the end; the player may be unplugged right after.
+    testsupport::FlushRecorder flushes;
+    struct Case {
+        const char* name;
+        bool backup;
+        int error;
+    };
+    for (const Case& c : {Case{"backup", true, 0}, Case{"onto the player", false, 0},
+                          Case{"backup, failed flush", true, EIO},
+                          Case{"onto the player, failed flush", false, EIO}}) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        c.backup ? BackUpTo("Backup") : PutBackOnPlayer();
+        flushes.Take();
+        flushes.volumeError = c.error;
+        ASSERT_TRUE(RunSync());
+        const std::string destination = temp.PathOf(c.backup ? "Backup" : "Pod/Notes");
+        EXPECT_EQ(flushes.Take(), std::vector<std::string>{"volume " + destination});
+        EXPECT_EQ(ReadFile(destination + "/Work/Plan.txt"), "Plan");
+        if (c.error != 0)
+            EXPECT_EQ(LastMessage(dialogs), kFailed);
+        else
+            EXPECT_EQ(dialogs.Count(Kind::MsgBox), 0u);
+    }
 }
 
 TEST_F(MirrorRunTest, APlayerWithoutADatabaseHasNothingToCopy) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "FileSystemInternal.h"
+#include "FolderItemFlush.h"
 #include "TextInternal.h"
 #include "rbframework/BinaryStream.h"
 #include "rbframework/FileType.h"
@@ -490,8 +491,17 @@ int CopyContents(int in, const struct stat& st, const String& to) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times); // the dates are a courtesy: a file system without them still gets the copy
     }
-    if (!err && ::fsync(out) != 0 && errno != EINVAL && errno != EROFS)
-        err = errno;
+    if (!err) {
+        // Inside a DeferredFlush scope over this file system the scope flushes once at
+        // its end instead.
+        struct stat written {};
+        const bool deferred = ::fstat(out, &written) == 0 && detail::FlushIsDeferred(written.st_dev);
+        if (!deferred) {
+            const int flushed = detail::FlushFile(out, to);
+            if (flushed != 0 && flushed != EINVAL && flushed != EROFS)
+                err = flushed;
+        }
+    }
     if (::close(out) != 0 && !err)
         err = errno;
     if (err)

@@ -32,6 +32,15 @@
 // the system's access check (faccessat W_OK, effective ids) answers; a read-only
 // volume or an immutable item is not writeable. Root passes every mode-bit check, so
 // tests replace the check through testhooks::SetWriteAccessChecker.
+//
+// Flushing: a player may be unplugged the moment an operation answers, so what
+// CopyFileTo and ReplaceContents write is on the disk before they answer true (each
+// flushes the file it wrote, ReplaceContents its folder too). A tree copy pays one
+// disk flush per file that way, most of its time; inside a FolderItem::DeferredFlush
+// scope (below) its copies skip their own flush and the scope flushes the whole file
+// system once at its end (FlushVolume), which then answers for every copy made inside
+// it. A flush that fails (a write-back error, a full disk) is a failed operation:
+// false, with the code of the error.
 #include <functional>
 #include <vector>
 
@@ -180,7 +189,16 @@ public:
     // a missing file is created. On failure the hidden file is gone, the old file is
     // whole, and LastErrorCode tells why.
     bool ReplaceContents(const Bytes& bytes);
+    // Writes everything the file system holding the item (or, for a missing item, its
+    // nearest existing folder) keeps in memory to the disk (syncfs(2)), then has the
+    // device flush its own write cache, as unplugging a player needs. Other programs'
+    // unwritten data on that file system is written too, so this waits for them: on a
+    // player that is only our own. False with LastErrorCode when anything written since
+    // the file system was last flushed failed to reach the disk.
+    bool FlushVolume();
     Int32 LastErrorCode() const { return lastError_; }
+
+    class DeferredFlush;
 
     // --- Persistent references ---------------------------------------------------
     // An ASCII text that names the item across restarts; GetFolderItem turns it back
@@ -214,6 +232,47 @@ private:
     mutable std::shared_ptr<Listing> listing_;
 };
 
+// One disk flush at the end of a tree copy in place of one per copied file:
+//
+//   FolderItem::DeferredFlush flush(*destination);
+//   bool ok = CopyTheTree(destination);
+//   ok = flush.Flush() && ok; // the copies count only once they are on the disk
+//
+// Deferred are the CopyFileTo calls made while the scope is open, by the cooperative
+// thread that made it (or by the user-interface thread's own stack, for a scope made
+// there), onto the file system that holds `destination` (or, while that does not exist
+// yet, its nearest existing folder). Other code that runs while the thread waits at a
+// yield point, and copies onto another file system, still flush each file. A scope
+// opened inside another of the same thread over the same file system leaves the work
+// to the outer one (its Flush answers true at once), so a recursive copy may open one
+// at every level. Where the file system cannot be reached (an unreadable folder) the
+// scope defers nothing and its Flush answers true.
+//
+// Flush happens once: at Flush, or when the scope goes without one (an early return,
+// an exception, a killed thread), and then its outcome is lost.
+class RB_EXPORT FolderItem::DeferredFlush {
+public:
+    explicit DeferredFlush(const FolderItem& destination);
+    ~DeferredFlush();
+    DeferredFlush(const DeferredFlush&) = delete;
+    DeferredFlush& operator=(const DeferredFlush&) = delete;
+
+    // Ends the deferral and flushes the file system as FlushVolume does. False with
+    // LastErrorCode when the flush failed, or when writing anything back to that file
+    // system failed since the scope was opened. A second call answers as the first.
+    bool Flush();
+    Int32 LastErrorCode() const { return lastError_; }
+
+private:
+    // The destination or its nearest existing folder, open for the flush (-1 when the
+    // scope defers nothing): opened before the first copy, so the flush also reports
+    // write-back errors that happened during the copy.
+    int fd_ = -1;
+    String path_;
+    bool flushed_ = false;
+    Int32 lastError_ = 0;
+};
+
 // The framework's GetFolderItem: a save-info text from GetSaveInfo gives its item, or
 // nullptr when that item is gone; otherwise `text` is a path (mode 0 and 1: a POSIX
 // path; mode 2: a "file://" URL) and the item is given whether or not it exists.
@@ -233,6 +292,13 @@ RB_EXPORT void SetWriteAccessChecker(WriteAccessChecker checker);
 // no-replace rename: 0 normal, 1 the no-replace rename is refused (files go by
 // link and unlink, folders by check-then-rename), 2 link is refused too.
 RB_EXPORT void SetMoveFallbackLevel(int level);
+// Replaces the flushes to the disk of CopyFileTo (fsync(2) of the copied file, kind
+// File, with the copy's path) and of FlushVolume and DeferredFlush (kind Volume, with
+// the path of the folder whose file system is flushed). The hook answers 0 or the
+// errno value the flush is to fail with; nullptr restores the system's calls.
+enum class FlushKind { File, Volume };
+using FlushHook = std::function<int(FlushKind kind, const String& path)>;
+RB_EXPORT void SetFlushHook(FlushHook hook);
 } // namespace testhooks
 
 } // namespace rb
