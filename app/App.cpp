@@ -2,6 +2,7 @@
 
 #include "menus/MainMenu.h"
 #include "update_check/VersionCheckEventNotifier.h"
+#include "links/LinkWindow.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
@@ -13,8 +14,10 @@
 
 // The notes store asks which notes folder the main window has open (folder checks
 // refuse it and anything inside or around it), and over which window its error
-// dialogs hang; both are read at each use.
+// dialogs hang; both are read at each use. The link editor palette, while open, is
+// kept in mLinkWin.
 App::App() {
+    LinkWindow::SetPaletteSlot(&mLinkWin);
     FoldersManagement::SetOpenNotesFolderProvider([this]() -> rb::Ref<rb::FolderItem> {
         return mWin && mWin->Scriblet ? mWin->Scriblet->FolderItem() : nullptr;
     });
@@ -22,6 +25,7 @@ App::App() {
 }
 
 App::~App() {
+    LinkWindow::SetPaletteSlot(nullptr);
     FoldersManagement::SetOpenNotesFolderProvider(nullptr);
     FoldersManagement::SetSheetParentProvider(nullptr);
 }

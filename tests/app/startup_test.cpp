@@ -24,6 +24,7 @@
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
 #include "support/HookGuard.h"
+#include "support/LaunchRun.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
 #include "support/ScopedEnvironment.h"
@@ -47,27 +48,8 @@ protected:
 
     std::string PrefsPath() const { return temp.PathOf("config/Zerbino/Scriblet/Preferences"); }
 
-    // Runs `app` from its Open event to the end of its quit. `whileRunning` is called
-    // from the run loop once the main window is shown and must end the run; should it
-    // not, a fail-safe quits after 20 s of real time and the test fails.
     static int RunLaunch(class App& app, const std::function<void()>& whileRunning) {
-        rb::Timer watch;
-        watch.SetPeriod(5);
-        watch.Action = [&](rb::Timer& t) {
-            if (!app.mWin || !app.mWin->Visible())
-                return;
-            t.SetMode(rb::Timer::ModeOff);
-            whileRunning();
-        };
-        watch.SetMode(rb::Timer::ModeMultiple);
-        rb::Timer failSafe;
-        failSafe.SetPeriod(20000);
-        failSafe.Action = [&](rb::Timer&) {
-            ADD_FAILURE() << "the launch did not end";
-            app.Quit();
-        };
-        failSafe.SetMode(rb::Timer::ModeSingle);
-        return app.Run();
+        return testsupport::RunLaunch(app, whileRunning);
     }
 
     static int MainWindowsOpen() {

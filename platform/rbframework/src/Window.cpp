@@ -264,6 +264,10 @@ Qt::WindowFlags WindowImpl::Flags() const {
         flags = Qt::Dialog;
         break;
     case Window::Frame::Floating:
+        // A tool window: the desktop keeps it above its application's windows only
+        // (transient for the application's group), not above other applications'.
+        flags = Qt::Tool;
+        break;
     case Window::Frame::GlobalFloating:
         flags = Qt::Tool | Qt::WindowStaysOnTopHint;
         break;

@@ -63,7 +63,7 @@ public:
         Document = 0,
         MovableModal = 1,   // a dialog; application-modal while shown
         ModalDialog = 2,    // likewise, without moving on this platform's terms
-        Floating = 3,       // kept above the document windows
+        Floating = 3,       // kept above the application's own windows
         PlainBox = 4,       // no frame
         ShadowedBox = 5,    // no frame
         Rounded = 6,        // a document window; with SetFrameless, no frame

@@ -1,0 +1,3 @@
+#include "links/LinkHost.h"
+
+LinkHost::~LinkHost() = default;

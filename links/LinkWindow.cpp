@@ -1,0 +1,338 @@
+#include "links/LinkWindow.h"
+
+#include <algorithm>
+
+#include "editing/iPodNoteField.h"
+#include "links/AddLinkWindow.h"
+#include "links/LinkHost.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/iPodLink.h"
+#include "notes_store/iPodNote.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/Graphics.h"
+#include "rbframework/Locale.h"
+#include "rbframework/Picture.h"
+#include "rbframework/Text.h"
+#include "resources/PictureResources.h"
+#include "settings/AppSettings.h"
+#include "utilities/GlobalFunctions.h"
+#include "utilities/GraphicModule.h"
+#include "window_bases/WindowExtensions.h"
+
+namespace {
+
+constexpr const char* kPlaceholder = "<???\?>";
+// The editor's own words for a link its note no longer holds (not localised).
+constexpr const char* kLinkNotFound = "Link not found.";
+
+rb::Ref<LinkWindow>* gSlot = nullptr;
+
+rb::Ref<LinkWindow>& Slot() {
+    // Never destroyed: a palette left in it must not outlive the platform at exit.
+    static auto* const own = new rb::Ref<LinkWindow>();
+    return gSlot ? *gSlot : *own;
+}
+
+} // namespace
+
+// --- Texts ---------------------------------------------------------------------------------------
+
+rb::String LinkWindow::kTitle() {
+    return rb::LocalizedConstant("LinkWindow.kTitle", "Link Editor");
+}
+rb::String LinkWindow::kLinkTextLabel() {
+    return rb::LocalizedConstant("LinkWindow.kLinkTextLabel", "Text to link:");
+}
+rb::String LinkWindow::kLinkedNoteLabel() {
+    return rb::LocalizedConstant("LinkWindow.kLinkedNoteLabel", "Linked note:");
+}
+rb::String LinkWindow::kLinkedFolderLabel() {
+    return rb::LocalizedConstant("LinkWindow.kLinkedFolderLabel", "Linked folder:");
+}
+rb::String LinkWindow::kLinkedMusicLabel() {
+    return rb::LocalizedConstant("LinkWindow.kLinkedMusicLabel", "Linked music:");
+}
+rb::String LinkWindow::kAddLink() {
+    return rb::LocalizedConstant("LinkWindow.kAddLink", "Add Link");
+}
+rb::String LinkWindow::kEditLink() {
+    return rb::LocalizedConstant("LinkWindow.kEditLink", "Edit Link");
+}
+rb::String LinkWindow::kRemoveLink() {
+    return rb::LocalizedConstant("LinkWindow.kRemoveLink", "Remove Link");
+}
+rb::String LinkWindow::kLinkExplanation() {
+    return rb::LocalizedConstant(
+        "LinkWindow.kLinkExplanation",
+        "The link feature lets you link notes to one another or to music; choose the note, "
+        "folder or music you want to link.\r(Hold down the Option \"\u2325\" key while clicking "
+        "on a link to navigate to the linked item)");
+}
+rb::String LinkWindow::kNoteGone() {
+    return rb::LocalizedConstant("LinkWindow.kNoteGone",
+                                 "The link was not written: the note \u201C<???\?>\u201D is no "
+                                 "longer open in the editor.");
+}
+
+// --- The one palette -----------------------------------------------------------------------------
+
+void LinkWindow::SetPaletteSlot(rb::Ref<LinkWindow>* slot) {
+    gSlot = slot;
+}
+
+rb::Ref<LinkWindow> LinkWindow::Palette() {
+    return Slot();
+}
+
+void LinkWindow::Toggle(const rb::Ref<LinkHost>& host) {
+    if (const rb::Ref<LinkWindow> open = Slot()) {
+        open->Close(); // its Close event leaves the slot
+        return;
+    }
+    if (!host)
+        return;
+    auto palette = rb::New<LinkWindow>();
+    palette->Open(); // the icons
+    Slot() = palette;
+    palette->InitWith(host);
+    palette->Show();
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+LinkWindow::LinkWindow() {
+    SetFrame(Frame::Floating);
+    SetTitle(kTitle());
+    SetResizable(true);
+    SetCloseBox(true);
+    SetMinimizeBox(true);
+    SetZoomBox(false);
+    SetMinWidth(kWidth);
+    SetMinHeight(kHeight);
+    SetMaxWidth(32000);
+    SetMaxHeight(kHeight);
+    SetBounds(0, 0, kWidth, kHeight);
+
+    // Buttons keep their distance to the right edge; the texts widen with the palette.
+    const auto button = [this](const rb::Ref<rb::PushButton>& b, const char* name, rb::Int32 left,
+                               const rb::String& caption) {
+        b->SetName(name);
+        b->SetBounds(left, 200, 110, 20);
+        b->SetLockLeft(false);
+        b->SetLockRight(true);
+        b->SetCaption(caption);
+        b->SetEnabled(false);
+        AddControl(b);
+    };
+    const auto text = [this](const rb::Ref<rb::StaticText>& t, const char* name, rb::Int32 left,
+                             rb::Int32 top, rb::Int32 width, rb::Int32 height, const rb::String& caption) {
+        t->SetName(name);
+        t->SetBounds(left, top, width, height);
+        t->SetText(caption);
+        t->SetTextColor(rb::Color{0, 0, 0});
+        AddControl(t);
+    };
+    button(AddLinkButton, "AddLinkButton", 278, kAddLink());
+    button(RemoveLinkButton, "RemoveLinkButton", 20, kRemoveLink());
+    button(EditLinkButton, "EditLinkButton", 149, kEditLink());
+
+    text(LinkTextLabel, "LinkTextLabel", 20, 14, 100, 20, kLinkTextLabel());
+    LinkTextLabel->SetTextAlign(rb::StaticText::Alignment::Right);
+    text(LinkedNoteLabel, "LinkedNoteLabel", 20, 46, 100, 20, kLinkedNoteLabel());
+    LinkedNoteLabel->SetTextAlign(rb::StaticText::Alignment::Right);
+    text(LinkText, "LinkText", 132, 16, 256, 39, "Text");
+    LinkText->SetMultiline(true);
+    LinkText->SetLockRight(true);
+    text(LinkedNote, "LinkedNote", 132, 48, 256, 70, "Note");
+    LinkedNote->SetMultiline(true);
+    LinkedNote->SetLockRight(true);
+
+    Separator1->SetName("Separator1");
+    Separator1->SetBounds(22, 121, 366, 4);
+    Separator1->SetLockRight(true);
+    AddControl(Separator1);
+
+    // Four lines of the small font on this platform: from just below the separator
+    // down to the buttons' row.
+    text(StaticText1, "StaticText1", 20, 128, 368, 64, kLinkExplanation());
+    StaticText1->SetMultiline(true);
+    StaticText1->SetTextFont("SmallSystem");
+    StaticText1->SetLockRight(true);
+
+    LinkIconCanvas->SetName("LinkIconCanvas");
+    LinkIconCanvas->SetBounds(54, 77, kIconSize, kIconSize);
+    LinkIconCanvas->SetAcceptFocus(false);
+    LinkIconCanvas->SetEraseBackground(true);
+    AddControl(LinkIconCanvas);
+
+    AddLinkButton->Action = [this] { AddLinkButton_Action(); };
+    RemoveLinkButton->Action = [this] { RemoveLinkButton_Action(); };
+    EditLinkButton->Action = [this] { EditLinkButton_Action(); };
+    LinkIconCanvas->Paint = [this](rb::Graphics& g) { LinkIconCanvas_Paint(g); };
+}
+
+LinkWindow::~LinkWindow() = default;
+
+void LinkWindow::Event_Open() {
+    const rb::Int32 w = LinkIconCanvas->Width();
+    const rb::Int32 h = LinkIconCanvas->Height();
+    mNoteIcon = GraphicModule::ScalePict(::FileIcon(), w, h, true, false, "");
+    mFolderIcon = GraphicModule::ScalePict(::FolderImage(), w, h, true, false, "");
+    mMusicIcon = GraphicModule::ScalePict(::MusicIcon(), w, h, true, false, "");
+}
+
+void LinkWindow::Event_Close() {
+    AppSettings& settings = Settings();
+    settings.LinkWinLeft = Left();
+    settings.LinkWinTop = Top();
+    settings.LinkWinWidth = Width();
+    settings.LinkWinHeight = Height();
+    if (Slot().get() == this)
+        Slot() = nullptr; // the framework keeps the window until the next pass
+}
+
+// --- Showing the selection -----------------------------------------------------------------------
+
+void LinkWindow::InitWith(const rb::Ref<LinkHost>& host) {
+    mWin = host;
+    if (!host)
+        return;
+    const AppSettings& settings = Settings();
+    if (settings.LinkWinLeft == AppSettings::kNeverPlaced && settings.LinkWinTop == AppSettings::kNeverPlaced) {
+        const rb::Window& beside = host->LinkHostWindow();
+        SetLeft(std::max<rb::Int32>(0, beside.Left() - Width() - kGapToHost));
+        SetTop(beside.Top());
+    } else {
+        WindowExtensions::ValidatePosition(*this, settings.LinkWinLeft, settings.LinkWinTop,
+                                           settings.LinkWinWidth, settings.LinkWinHeight);
+    }
+    UpdateInfo(host->LinkEditor().CurrentSelLink());
+}
+
+void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!link) {
+        rb::String selected;
+        bool noteOpen = false;
+        if (host) {
+            iPodNoteField& editor = host->LinkEditor();
+            selected = rb::Trim(editor.SelText());
+            noteOpen = host->LinkNotesRoot() && editor.CurrentNote();
+        }
+        if (AddLinkWindow::HoldsLineEnd(selected))
+            selected.clear(); // a selection over several lines is not offered
+        mShownLink = nullptr;
+        LinkText->SetUnderline(false);
+        LinkText->SetText(selected);
+        LinkIcon = nullptr;
+        LinkedNote->SetText("");
+        LinkedNoteLabel->SetText("");
+        RemoveLinkButton->SetEnabled(false);
+        EditLinkButton->SetEnabled(false);
+        AddLinkButton->SetEnabled(noteOpen && !selected.empty());
+    } else if (link->ParseLink()) {
+        mShownLink = link;
+        LinkText->SetUnderline(true);
+        LinkText->SetText(link->Value);
+        if (link->MusicFilter) {
+            LinkedNoteLabel->SetText(kLinkedMusicLabel());
+            LinkedNote->SetText(link->Description());
+            LinkIcon = mMusicIcon;
+        } else {
+            const rb::Ref<ScribletInterface> target = link->LinkedNote();
+            const bool folder = target && target->Type() == ScribletInterface::kTypeFolder;
+            LinkedNoteLabel->SetText(folder ? kLinkedFolderLabel() : kLinkedNoteLabel());
+            LinkIcon = folder ? mFolderIcon : mNoteIcon;
+            // The path as the note writes it, without its escapes.
+            LinkedNote->SetText(GlobalFunctions::Unescape(link->NakedLink(), "\\"));
+        }
+        RemoveLinkButton->SetEnabled(true);
+        EditLinkButton->SetEnabled(true);
+        AddLinkButton->SetEnabled(false);
+    }
+    LinkIconCanvas->Invalidate(true);
+}
+
+void LinkWindow::LinkIconCanvas_Paint(rb::Graphics& g) {
+    if (LinkIcon)
+        g.DrawPicture(LinkIcon, 0, 0);
+}
+
+// --- Commands ------------------------------------------------------------------------------------
+
+rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link) {
+    auto sheet = rb::New<AddLinkWindow>();
+    sheet->SetTitle(title);
+    sheet->mWin = mWin;
+    sheet->InitWin(link);
+    Hide();
+    sheet->ShowModalWithin(&host.LinkHostWindow());
+    Show(); // nothing once the palette has closed meanwhile
+    return sheet->ChosenLink;
+}
+
+bool LinkWindow::NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link) {
+    const rb::Ref<iPodNote> note = host.LinkEditor().CurrentNote();
+    return note && link && std::find(note->Links.begin(), note->Links.end(), link) != note->Links.end();
+}
+
+void LinkWindow::AddLinkButton_Action() {
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!host)
+        return;
+    iPodNoteField& editor = host->LinkEditor();
+    const rb::Ref<iPodNote> note = editor.CurrentNote();
+    if (!note || !host->LinkNotesRoot()) {
+        rb::Beep();
+        return;
+    }
+    const rb::String name = note->Name(); // read while the file is sure to be there
+    const rb::String chosen = ChooseTarget(*host, kAddLink(), nullptr);
+    if (chosen.empty())
+        return;
+    // While the sheet was up the note may have gone (its file, the player).
+    if (editor.CurrentNote() != note || !note->Valid()) {
+        rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
+        return;
+    }
+    const rb::Ref<iPodLink> link = editor.AddLink(chosen);
+    if (!link)
+        return; // not written: the note said why, and nothing changed
+    UpdateInfo(link);
+    host->LinkCollectNote(true);
+}
+
+void LinkWindow::EditLinkButton_Action() {
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!host)
+        return;
+    const rb::Ref<iPodLink> link = mShownLink;
+    if (!NoteHolds(*host, link)) {
+        rb::MsgBox(kLinkNotFound);
+        UpdateInfo(nullptr);
+        return;
+    }
+    const rb::Ref<iPodNote> note = host->LinkEditor().CurrentNote();
+    const rb::String name = note->Name();
+    const rb::String chosen = ChooseTarget(*host, kEditLink(), link);
+    if (chosen.empty())
+        return;
+    if (host->LinkEditor().CurrentNote() != note || !note->Valid() || !NoteHolds(*host, link)) {
+        rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
+        return;
+    }
+    const rb::String before = link->Link;
+    link->Link = chosen; // the range and the linked text stay
+    if (!host->LinkCollectNote(true))
+        link->Link = before; // not written (and said so): the note stays as its file is
+    UpdateInfo(link);
+}
+
+void LinkWindow::RemoveLinkButton_Action() {
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!host)
+        return;
+    // The editor says "Link not found." for a link its note no longer holds.
+    host->LinkEditor().RemoveLink(mShownLink);
+    UpdateInfo(nullptr);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// How a shown window asks the desktop to stack it, for tests: kept above every window
+// of the desktop (stay-on-top), or a tool window, kept above its own application's
+// windows only.
+#include "rbframework/Types.h"
+
+namespace rb {
+
+class Window;
+
+// False for a window never shown, or closed.
+RB_EXPORT bool KeptAboveAllWindows(Window& window);
+RB_EXPORT bool KeptAboveItsApplication(Window& window);
+
+} // namespace rb

@@ -1,0 +1,29 @@
+#include "rbframework/WindowStacking.h"
+
+#include <QWidget>
+
+#include "WindowImpl.h"
+
+namespace rb {
+
+namespace {
+
+QWidget* ShownFrame(Window& window) {
+    detail::WindowImpl& impl = detail::WindowAccess::Impl(window);
+    QWidget* frame = impl.closed ? nullptr : impl.frame.data();
+    return frame && frame->isVisible() ? frame : nullptr;
+}
+
+} // namespace
+
+bool KeptAboveAllWindows(Window& window) {
+    QWidget* frame = ShownFrame(window);
+    return frame && frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool KeptAboveItsApplication(Window& window) {
+    QWidget* frame = ShownFrame(window);
+    return frame && frame->windowType() == Qt::Tool;
+}
+
+} // namespace rb

@@ -1,0 +1,348 @@
+// The link editor palette over a stand-in for the main window: opening and placing it,
+// following the editor's selection, and its three commands through the sheet, down to
+// the note file.
+#include <filesystem>
+#include <functional>
+
+#include "links/LinkHostStandIn.h"
+#include "links/LinkMusicContainer.h"
+#include "links/MusicBrowserFixture.h"
+#include "rbframework/Picture.h"
+#include "rbframework/TestInput.h"
+
+namespace {
+
+using linktest::ModalSteps;
+using linktest::PumpUntil;
+using linktest::ShownWindow;
+using linktest::Written;
+using testsupport::RecordingDialogService;
+using Kind = RecordingDialogService::Kind;
+
+class PaletteTest : public linktest::LinkTest {
+protected:
+    // What the palette shows, as the tests compare it.
+    struct Shown {
+        rb::String text;
+        bool underlined = false;
+        rb::String label;
+        rb::String target;
+        const char* icon = "none"; // "music", "folder", "note"
+        bool remove = false, edit = false, add = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown Showing(const LinkWindow& p) const {
+        const char* icon = !p.LinkIcon                 ? "none"
+                           : p.LinkIcon == p.mMusicIcon  ? "music"
+                           : p.LinkIcon == p.mFolderIcon ? "folder"
+                           : p.LinkIcon == p.mNoteIcon   ? "note"
+                                                         : "other";
+        return {p.LinkText->Text(),           p.LinkText->Underline(),        p.LinkedNoteLabel->Text(),
+                p.LinkedNote->Text(),         icon,
+                p.RemoveLinkButton->Enabled(), p.EditLinkButton->Enabled(), p.AddLinkButton->Enabled()};
+    }
+
+    // Pushes `button` of the palette and, inside the sheet it opens, runs `inSheet`.
+    // False when no sheet came.
+    bool WithSheet(rb::PushButton& button, const std::function<void(AddLinkWindow&)>& inSheet) {
+        ModalSteps steps;
+        steps.Then([] { return ShownWindow<AddLinkWindow>() != nullptr; },
+                   [&] {
+                       const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
+                       EXPECT_FALSE(LinkWindow::Palette()->Visible()); // hidden meanwhile
+                       inSheet(*sheet);
+                   });
+        button.Push();
+        EXPECT_FALSE(steps.TimedOut());
+        return steps.Done();
+    }
+    // Selects the sheet's row showing `text` (folders opened by the caller).
+    static void ChooseRow(AddLinkWindow& sheet, const rb::String& text) {
+        const rb::Int32 row = sheet.PodNotesList->ListCount();
+        for (rb::Int32 r = 0; r < row; ++r)
+            if (sheet.PodNotesList->Cell(r, 0) == text) {
+                sheet.PodNotesList->SetListIndex(r);
+                return;
+            }
+        ADD_FAILURE() << "no row " << text;
+    }
+};
+
+// --- Opening, placing, closing ------------------------------------------------------------
+
+TEST_F(PaletteTest, AtItsFirstOpeningThePaletteStandsLeftOfTheHostWindow) {
+    struct Case {
+        rb::Int32 hostLeft, left;
+    };
+    for (const Case c : {Case{600, 600 - 408 - 5}, Case{100, 0}}) {
+        SCOPED_TRACE(c.hostLeft);
+        settings.ResetToDefaults();
+        host->SetLeft(c.hostLeft);
+        const rb::Ref<LinkWindow> palette = OpenPalette();
+        EXPECT_EQ(palette->Left(), c.left);
+        EXPECT_EQ(palette->Top(), host->Top());
+        EXPECT_EQ(palette->Width(), LinkWindow::kWidth);
+        EXPECT_EQ(palette->Height(), LinkWindow::kHeight);
+        EXPECT_TRUE(palette->Visible());
+        EXPECT_EQ(palette->Title(), "Link Editor");
+        LinkWindow::Toggle(host);
+        EXPECT_FALSE(LinkWindow::Palette());
+        EXPECT_TRUE(palette->Closed());
+    }
+}
+
+TEST_F(PaletteTest, ClosingStoresTheFrameAndTheNextOpeningTakesItBack) {
+    rb::Ref<LinkWindow> palette = OpenPalette();
+    palette->SetBounds(150, 180, 500, 300); // only the width can change
+    EXPECT_EQ(palette->Height(), LinkWindow::kHeight);
+    rb::testinput::ClickCloseBox(*palette);
+    ASSERT_TRUE(PumpUntil([&] { return palette->Closed(); }));
+    EXPECT_FALSE(LinkWindow::Palette());
+    EXPECT_EQ(settings.LinkWinLeft, 150);
+    EXPECT_EQ(settings.LinkWinTop, 180);
+    EXPECT_EQ(settings.LinkWinWidth, 500);
+    EXPECT_EQ(settings.LinkWinHeight, LinkWindow::kHeight);
+
+    host->SetLeft(700); // no longer decides
+    palette = OpenPalette();
+    EXPECT_EQ(palette->Left(), 150);
+    EXPECT_EQ(palette->Top(), 180);
+    EXPECT_EQ(palette->Width(), 500);
+    EXPECT_EQ(palette->Height(), LinkWindow::kHeight);
+}
+
+// The palette is of this application: above its windows, not above every other
+// application's.
+TEST_F(PaletteTest, ThePaletteIsAFloatingWindowWithItsButtonsOffUntilItShowsSomething) {
+    auto palette = rb::New<LinkWindow>();
+    EXPECT_EQ(palette->FrameType(), rb::Window::Frame::Floating);
+    EXPECT_FALSE(palette->AddLinkButton->Enabled());
+    EXPECT_FALSE(palette->EditLinkButton->Enabled());
+    EXPECT_FALSE(palette->RemoveLinkButton->Enabled());
+    EXPECT_EQ(palette->MaxHeight(), LinkWindow::kHeight);
+    EXPECT_EQ(palette->MinWidth(), LinkWindow::kWidth);
+    palette->Close();
+}
+
+// --- Following the editor ----------------------------------------------------------------
+
+TEST_F(PaletteTest, WithoutALinkThePaletteOffersTheSelectedTextOnOneLine) {
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo  fetch the milk\nand bread");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    struct Case {
+        const char* name;
+        rb::Int32 start, length;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"blanks around a word", 3, 7, "fetch"},
+        {"blanks only", 2, 2, ""},
+        {"an insertion point", 4, 0, ""},
+        {"two lines", 13, 9, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.start, c.length);
+        const bool offered = *c.text != 0;
+        EXPECT_EQ(Showing(*palette), (Shown{c.text, false, "", "", "none", false, false, offered}));
+    }
+}
+
+TEST_F(PaletteTest, WithALinkThePaletteShowsItsTargetLabelAndIcon) {
+    MakeNote("Errands/Shop.txt", "<TITLE>Shop</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\n"
+                     "<A HREF=\"ipod:music?song=Tide\">tide</A> "
+                     "<A HREF=\"/Errands\">errands</A> "
+                     "<A HREF=\"/Errands/Shop.txt\">shop</A> "
+                     "<A HREF=\"/Errands/Gone\\:d.txt\">gone</A> "
+                     "<B HREF=\"x\">bold</B> end");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    struct Case {
+        const char* name;
+        rb::Int32 at; // the insertion point
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"music", 1, {"tide", true, "Linked music:", "Play the song \u201CTide\u201D", "music", true, true, false}},
+        {"folder", 7, {"errands", true, "Linked folder:", "/Errands", "folder", true, true, false}},
+        {"note", 15, {"shop", true, "Linked note:", "/Errands/Shop.txt", "note", true, true, false}},
+        {"missing note", 21, {"gone", true, "Linked note:", "/Errands/Gone:d.txt", "note", true, true, false}},
+        // An element that is no link: the palette shows what it showed.
+        {"not a link", 26, {"gone", true, "Linked note:", "/Errands/Gone:d.txt", "note", true, true, false}},
+        {"off every link", 29, {"", false, "", "", "none", false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.at, 0);
+        EXPECT_EQ(Showing(*palette), c.shown);
+    }
+}
+
+TEST_F(PaletteTest, OpenedOverALinkThePaletteShowsItAtOnce) {
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nsee <A HREF=\"ipod:music?artist=Marlowe\">him</A>");
+    Select(5, 1);
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    EXPECT_EQ(Showing(*palette), (Shown{"him", true, "Linked music:", "Play the songs of the artist \u201CMarlowe\u201D ",
+                                       "music", true, true, false}));
+}
+
+// Add Link needs a note of an open source in the editor: with a folder current (its
+// text still in the field) or no source, it is off.
+TEST_F(PaletteTest, AddLinkIsOffWithoutANoteOfAnOpenSourceInTheEditor) {
+    MakeNote("Errands/Shop.txt", "<TITLE>Shop</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(3, 5);
+    EXPECT_TRUE(palette->AddLinkButton->Enabled());
+
+    host->editor->CurrentPodNote = Item("Errands");
+    Select(3, 4);
+    EXPECT_EQ(palette->LinkText->Text(), "fetc");
+    EXPECT_FALSE(palette->AddLinkButton->Enabled());
+
+    host->Load(Item("Walk.txt"));
+    host->root = nullptr;
+    Select(3, 5);
+    EXPECT_FALSE(palette->AddLinkButton->Enabled());
+}
+
+// --- Add, Edit, Remove ----------------------------------------------------------------------
+
+TEST_F(PaletteTest, AddLinkToANoteWritesTheElementAndShowsTheNewLink) {
+    MakeNote("Errands/Shop.txt", "<TITLE>Shop</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(3, 5);
+    ASSERT_TRUE(WithSheet(*palette->AddLinkButton, [](AddLinkWindow& sheet) {
+        EXPECT_EQ(sheet.Title(), "Add Link");
+        sheet.PodNotesList->SetExpanded(0, true);
+        ChooseRow(sheet, "Shop");
+        sheet.OkButton->Push();
+    }));
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go <A HREF=\"/Errands/Shop.txt\">fetch</A> it"));
+    EXPECT_TRUE(palette->Visible());
+    EXPECT_EQ(Showing(*palette), (Shown{"fetch", true, "Linked note:", "/Errands/Shop.txt", "note", true, true, false}));
+    EXPECT_EQ(host->editor->CurrentSelLink(), palette->mShownLink);
+    EXPECT_EQ(host->collected, (std::vector<bool>{true}));
+}
+
+TEST_F(PaletteTest, AddLinkCancelledChangesNothing) {
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(3, 5);
+    const Shown before = Showing(*palette);
+    ASSERT_TRUE(WithSheet(*palette->AddLinkButton, [](AddLinkWindow& sheet) {
+        ChooseRow(sheet, "Shop");
+        sheet.CancelButton->Push();
+    }));
+    EXPECT_EQ(NoteFile("Walk.txt"), "<TITLE>Walk</TITLE>\nGo fetch it");
+    EXPECT_EQ(Showing(*palette), before);
+    EXPECT_TRUE(host->collected.empty());
+}
+
+TEST_F(PaletteTest, AddLinkToMusicWritesTheBrowsersLink) {
+    const std::string pod = temp.MakeFolder("Pod");
+    host->database = rb::New<rb::FolderItem>(
+        gpodtest::WriteDatabase(pod, musictest::LibraryTracks(), musictest::LibraryPlaylists()).databasePath);
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nplay Marlowe now");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(5, 7);
+    rb::String browsers;
+    ASSERT_TRUE(WithSheet(*palette->AddLinkButton, [&](AddLinkWindow& sheet) {
+        sheet.LinkModePop->SetListIndex(AddLinkWindow::kMusicMode);
+        sheet.lmc->DataPanel->SetValue(LinkMusicContainer::kComboTab);
+        musictest::Choose(*sheet.lmc->ArtistsComboList, "Marlowe");
+        browsers = sheet.lmc->ChosenLink;
+        sheet.OkButton->Push();
+    }));
+    EXPECT_EQ(browsers, "HREF=\"ipod:music?artist=Marlowe\"");
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "play <A " + browsers + ">Marlowe</A> now"));
+    EXPECT_EQ(Showing(*palette).label, "Linked music:");
+}
+
+TEST_F(PaletteTest, EditLinkReplacesTheTargetAndKeepsTheLinkedText) {
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    MakeNote("Errands/Bank.txt", "<TITLE>Bank</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo <A HREF=\"/Shop.txt\">fetch</A> it");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(4, 0);
+    ASSERT_TRUE(WithSheet(*palette->EditLinkButton, [](AddLinkWindow& sheet) {
+        EXPECT_EQ(sheet.Title(), "Edit Link");
+        ASSERT_GE(sheet.PodNotesList->ListIndex(), 0);
+        EXPECT_EQ(sheet.PodNotesList->Cell(sheet.PodNotesList->ListIndex(), 0), "Shop"); // the link's target
+        sheet.PodNotesList->SetListIndex(0);                                           // "Errands"
+        sheet.OkButton->Push();
+    }));
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go <A HREF=\"/Errands\">fetch</A> it"));
+    EXPECT_EQ(Showing(*palette), (Shown{"fetch", true, "Linked folder:", "/Errands", "folder", true, true, false}));
+    EXPECT_EQ(host->collected, (std::vector<bool>{true}));
+}
+
+TEST_F(PaletteTest, RemoveLinkKeepsTheTextAndOffersItForANewLink) {
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo <A HREF=\"/Shop.txt\">fetch</A> it");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(3, 5);
+    palette->RemoveLinkButton->Push();
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go fetch it"));
+    EXPECT_EQ(Showing(*palette), (Shown{"fetch", false, "", "", "none", false, false, true}));
+    EXPECT_EQ(dialogs.Count(Kind::MsgBox), 0u);
+}
+
+// The editor's current link may be another element than the one the palette shows (an
+// element that is no link leaves the palette as it was): Edit and Remove take the
+// shown one.
+TEST_F(PaletteTest, EditAndRemoveActOnTheLinkThePaletteShows) {
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    const std::string body = "<A HREF=\"/Shop.txt\">shop</A><B HREF=\"x\">bold</B>";
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\n" + body);
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(1, 0); // in the link
+    Select(6, 0); // in the other element
+    ASSERT_EQ(host->editor->CurrentSelLink()->Tag, "B");
+    ASSERT_EQ(palette->LinkText->Text(), "shop");
+
+    ASSERT_TRUE(WithSheet(*palette->EditLinkButton, [](AddLinkWindow& sheet) {
+        const rb::Int32 row = sheet.PodNotesList->ListIndex();
+        EXPECT_TRUE(row >= 0 && sheet.PodNotesList->Cell(row, 0) == "Shop"); // the shown link's target
+        sheet.CancelButton->Push();
+    }));
+    palette->RemoveLinkButton->Push();
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "shop<B HREF=\"x\">bold</B>"));
+}
+
+// While the sheet is up the note may stop being the editor's (the window loaded
+// another, or the note vanished): the link goes nowhere, and the user is told.
+TEST_F(PaletteTest, ALinkForANoteThatIsNoLongerInTheEditorIsNotWritten) {
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    const std::string other = "<TITLE>Other</TITLE>\nanother note";
+    MakeNote("Other.txt", other);
+    struct Case {
+        const char* name;
+        bool deleteFile;
+    };
+    for (const Case c : {Case{"another note loaded", false}, Case{"the note's file deleted", true}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
+        const rb::Ref<LinkWindow> palette = OpenPalette();
+        Select(3, 5);
+        ASSERT_TRUE(WithSheet(*palette->AddLinkButton, [&](AddLinkWindow& sheet) {
+            ChooseRow(sheet, "Shop");
+            if (c.deleteFile)
+                std::filesystem::remove(notesPath + "/Walk.txt");
+            else
+                host->Load(Item("Other.txt"));
+            sheet.OkButton->Push();
+        }));
+        ASSERT_EQ(dialogs.Count(Kind::MsgBox), 1u);
+        EXPECT_EQ(dialogs.Last(Kind::MsgBox).message,
+                  "The link was not written: the note \u201CWalk\u201D is no longer open in the editor.");
+        EXPECT_EQ(NoteFile("Other.txt"), other);
+        EXPECT_EQ(NoteFile("Walk.txt"), c.deleteFile ? "" : "<TITLE>Walk</TITLE>\nGo fetch it");
+        EXPECT_TRUE(host->collected.empty());
+        LinkWindow::Toggle(host);
+    }
+}
+
+} // namespace
