@@ -3,6 +3,8 @@
 // rows added from the ExpandRow event) and a large music library's track table
 // (50,000 rows of 8 columns) filled and sorted by one column. Each run shows the list
 // in a window and ends with it repainted, so Qt's own layout of the rows is counted.
+// The fill that yields to the run loop after each row, as the program's long fills do,
+// also counts the run loop's turns (and the list's repaints in them) on the real clock.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/lists_bench
 #include <string>
@@ -13,6 +15,7 @@
 #include "rbframework/Application.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/Picture.h"
+#include "rbframework/RunLoop.h"
 #include "rbframework/Window.h"
 
 namespace {
@@ -77,7 +80,7 @@ void BM_NotesTreeFilledAndExpanded(benchmark::State& state) {
 }
 BENCHMARK(BM_NotesTreeFilledAndExpanded)->Unit(benchmark::kMillisecond);
 
-void FillTable(rb::ListBox& list) {
+void FillTable(rb::ListBox& list, bool yielding = false) {
     list.DeleteAllRows();
     for (int t = 0; t < kTracks; ++t) {
         // Titles in no particular order, as a library's database holds them.
@@ -87,6 +90,8 @@ void FillTable(rb::ListBox& list) {
         for (int c = 1; c < kColumns; ++c)
             list.SetCell(row, c, "Value " + std::to_string((key + c * 31) % 997));
         list.SetCellTag(row, 1, rb::Variant(key * 1000));
+        if (yielding)
+            rb::YieldToRunLoop();
     }
 }
 
@@ -98,6 +103,15 @@ void BM_TrackTableFilled(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TrackTableFilled)->Unit(benchmark::kMillisecond);
+
+void BM_TrackTableFilledYielding(benchmark::State& state) {
+    ShownTable shown;
+    for (auto _ : state) {
+        FillTable(*shown.list, true);
+        shown.list->Refresh();
+    }
+}
+BENCHMARK(BM_TrackTableFilledYielding)->Unit(benchmark::kMillisecond);
 
 // Times Sort alone: each run sorts a freshly filled table.
 void TimeSorts(benchmark::State& state, rb::ListBox& list) {
@@ -116,6 +130,20 @@ void BM_TrackTableSortedByTitle(benchmark::State& state) {
     TimeSorts(state, *shown.list);
 }
 BENCHMARK(BM_TrackTableSortedByTitle)->Unit(benchmark::kMillisecond);
+
+// A table sorted by title sorted again (a list filled in order, then sorted).
+void BM_TrackTableSortedAgain(benchmark::State& state) {
+    ShownTable shown;
+    rb::ListBox& list = *shown.list;
+    list.SetSortedColumn(0);
+    FillTable(list);
+    list.Sort();
+    for (auto _ : state) {
+        list.Sort();
+        list.Refresh();
+    }
+}
+BENCHMARK(BM_TrackTableSortedAgain)->Unit(benchmark::kMillisecond);
 
 // The whole fill of the music browser: rows added, then sorted by title.
 void BM_TrackTableFilledAndSorted(benchmark::State& state) {

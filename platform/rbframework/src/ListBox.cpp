@@ -50,13 +50,27 @@ const String& ListRow::Text(Int32 column) const {
 }
 
 void ListState::Insert(Int32 at, ListRow row) {
-    {
-        PushingToQt pushing(*this);
-        if (model)
-            model->BeginInsert(at, at);
-        rows.insert(rows.begin() + at, std::move(row));
-        if (model)
-            model->EndInsert();
+    // A row next to or inside the unannounced run joins it; elsewhere the run is told
+    // first and the row starts a run of its own.
+    if (unannounced > 0 && (at < unannouncedAt || at > unannouncedAt + unannounced))
+        AnnounceRows();
+    rows.insert(rows.begin() + at, std::move(row));
+    if (model) {
+        if (unannounced == 0) {
+            unannouncedAt = at;
+            if (!announcePosted && view) {
+                announcePosted = true;
+                ListView* v = view;
+                QMetaObject::invokeMethod(
+                    v,
+                    [v] {
+                        v->state.announcePosted = false;
+                        v->state.AnnounceRows();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        ++unannounced;
     }
     for (ExpandContext& c : expanding) {
         if (c.folder >= at)
@@ -70,9 +84,21 @@ void ListState::Insert(Int32 at, ListRow row) {
         ++editRow;
 }
 
+void ListState::InsertNew(Int32 at, const String& text, Int32 depth, bool folder) {
+    ListRow row;
+    // Room for a cell in each column at once: a table's rows get them one by one.
+    row.cells.reserve(columns.size());
+    row.cells.push_back(text);
+    row.depth = depth;
+    row.folder = folder;
+    Insert(at, std::move(row));
+    lastIndex = at;
+}
+
 void ListState::Remove(Int32 from, Int32 count) {
     if (count <= 0)
         return;
+    AnnounceRows();
     const Int32 end = from + count;
     if (editor && editRow >= from && editRow < end)
         EndEdit(false);
@@ -104,6 +130,23 @@ void ListState::Remove(Int32 from, Int32 count) {
     shift(lastIndex);
     shift(editRow);
     scrollPosition = std::min(scrollPosition, MaxScrollPosition());
+}
+
+void ListState::AnnounceRows() {
+    // Not again from inside (an event Qt sends the view while it hears of the run).
+    if (unannounced == 0 || announcing)
+        return;
+    if (!model) { // gone with the widget: nobody to tell
+        unannounced = 0;
+        return;
+    }
+    PushingToQt pushing(*this);
+    announcing = true;
+    // Qt is told of the run while its model still lacks it, then finds it there.
+    model->BeginInsert(unannouncedAt, unannouncedAt + unannounced - 1);
+    unannounced = 0;
+    model->EndInsert();
+    announcing = false;
 }
 
 Int32 ListState::SubtreeEnd(Int32 row) const {
@@ -207,33 +250,20 @@ void ListBox::AddRow(const String& text) {
     ListState& s = *state_;
     Int32 at = 0, depth = 0;
     s.NextPlace(at, depth);
-    ListRow row;
-    row.cells.push_back(text);
-    row.depth = depth;
-    s.Insert(at, std::move(row));
-    s.lastIndex = at;
+    s.InsertNew(at, text, depth, false);
 }
 
 void ListBox::AddFolder(const String& text) {
     ListState& s = *state_;
     Int32 at = 0, depth = 0;
     s.NextPlace(at, depth);
-    ListRow row;
-    row.cells.push_back(text);
-    row.depth = depth;
-    row.folder = true;
-    s.Insert(at, std::move(row));
-    s.lastIndex = at;
+    s.InsertNew(at, text, depth, true);
 }
 
 void ListBox::InsertRow(Int32 row, const String& text) {
     ListState& s = *state_;
     const Int32 at = std::clamp(row, 0, s.Count());
-    ListRow r;
-    r.cells.push_back(text);
-    r.depth = at < s.Count() ? s.rows[static_cast<std::size_t>(at)].depth : 0;
-    s.Insert(at, std::move(r));
-    s.lastIndex = at;
+    s.InsertNew(at, text, at < s.Count() ? s.rows[static_cast<std::size_t>(at)].depth : 0, false);
 }
 
 void ListBox::RemoveRow(Int32 row) {
@@ -256,6 +286,7 @@ void ListBox::DeleteAllRows() {
         if (s.model)
             s.model->BeginReset();
         s.rows.clear();
+        s.unannounced = 0; // the reset covers them
         s.selCount = 0;
         if (s.model)
             s.model->EndReset();

@@ -108,9 +108,20 @@ struct ListState {
     Int32 pendingEditRow = -1;
     Int32 pendingEditColumn = -1;
 
+    // Both go when Qt deletes the list's widget, which may be before the list (its
+    // window gone): the list then keeps its rows without them.
     QPointer<ListView> view;
-    ListModel* model = nullptr; // owned by the view
-    bool pushing = false;       // our own changes reach Qt: its signals are not the user's
+    QPointer<ListModel> model; // owned by the view
+    bool pushing = false;      // our own changes reach Qt: its signals are not the user's
+    // Rows inserted that Qt's model has not been told of yet: `unannounced` rows from
+    // `unannouncedAt` (0 when none). A fill adds rows one by one, and Qt's per-row
+    // notifications cost more than the rows; they are told as one run at the next
+    // run-loop turn, or before anything else reaches Qt (AnnounceRows). Until then Qt
+    // sees the rows without the run, consistently (ListModel, OurRow).
+    Int32 unannouncedAt = 0;
+    Int32 unannounced = 0;
+    bool announcePosted = false;
+    bool announcing = false;
 
     // --- Checks -----------------------------------------------------------------------------
     void CheckRow(Int32 row) const;
@@ -124,6 +135,8 @@ struct ListState {
     // --- Rows ----------------------------------------------------------------------------------
     // Puts `row` at `at` (0 .. Count()), telling Qt and the expand contexts.
     void Insert(Int32 at, ListRow row);
+    // A new row with `text` in column 0 at `at`; it becomes LastIndex.
+    void InsertNew(Int32 at, const String& text, Int32 depth, bool folder);
     // Removes `count` rows from `from`, telling Qt; false selection flags are dropped
     // with them (a selected one marks the selection changed).
     void Remove(Int32 from, Int32 count);
@@ -131,6 +144,11 @@ struct ListState {
     Int32 SubtreeEnd(Int32 row) const;
     // Where a new row goes and how deep: the end, or under the expanding folder.
     void NextPlace(Int32& at, Int32& depth) const;
+    // Tells Qt's model of the unannounced rows. Everything that hands Qt rows, indexes
+    // or row-dependent state calls it first.
+    void AnnounceRows();
+    // Our row of a row of Qt's model (which lacks the unannounced run).
+    Int32 OurRow(int qtRow) const { return qtRow < unannouncedAt ? qtRow : qtRow + unannounced; }
 
     // --- Selection -------------------------------------------------------------------------
     void Select(Int32 row, bool on);

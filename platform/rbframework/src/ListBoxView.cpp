@@ -78,7 +78,7 @@ double ShareOf(const String& entry) {
 // --- The model -----------------------------------------------------------------------------
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : s_.Count();
+    return parent.isValid() ? 0 : s_.Count() - s_.unannounced;
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -86,10 +86,10 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= s_.Count() || index.column() >= s_.ColumnCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= s_.ColumnCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return ToQt(s_.rows[static_cast<std::size_t>(index.row())].Text(index.column()));
+        return ToQt(s_.rows[static_cast<std::size_t>(s_.OurRow(index.row()))].Text(index.column()));
     return {};
 }
 
@@ -252,6 +252,7 @@ void ListState::ComputeWidths() {
 void ListState::PushSelection() {
     if (!view || !model)
         return;
+    AnnounceRows();
     PushingToQt pushing(*this);
     QItemSelection selection;
     const int lastColumn = ColumnCount() - 1;
@@ -290,6 +291,7 @@ void ListState::PushColumns() {
 void ListState::PushScroll() {
     if (!view)
         return;
+    AnnounceRows(); // Qt's scroll ranges count the rows it knows
     PushingToQt pushing(*this);
     QScrollBar* vertical = view->verticalScrollBar();
     QScrollBar* horizontal = view->horizontalScrollBar();
@@ -303,6 +305,7 @@ void ListState::PushScroll() {
 void ListState::PushLook() {
     if (!view)
         return;
+    AnnounceRows();
     PushingToQt pushing(*this);
     view->setHeaderHidden(!hasHeading);
     view->setVerticalScrollBarPolicy(scrollBarVertical ? Qt::ScrollBarAlwaysOn
@@ -437,6 +440,8 @@ std::unique_ptr<QMouseEvent> ListView::InListCoordinates(const QMouseEvent& even
 }
 
 bool ListView::viewportEvent(QEvent* event) {
+    // What Qt paints or hit-tests is every row.
+    state.AnnounceRows();
     const bool outer = viaViewport_;
     viaViewport_ = true;
     const bool handled = QTreeView::viewportEvent(event);
@@ -445,6 +450,7 @@ bool ListView::viewportEvent(QEvent* event) {
 }
 
 bool ListView::event(QEvent* event) {
+    state.AnnounceRows();
     // The list has no caption: screen readers name it by its help tag.
     if (event->type() == QEvent::ToolTipChange)
         setAccessibleName(toolTip());
@@ -485,7 +491,7 @@ void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const {
     if (!impl)
         return;
-    const int row = index.row();
+    const int row = state.OurRow(index.row());
     const bool active = isEnabled() && isActiveWindow() && hasFocus();
     const QHeaderView* head = header();
     for (Int32 c = 0; c < state.ColumnCount() && row < state.Count(); ++c) {
@@ -638,6 +644,7 @@ bool ListView::OwnPress(QMouseEvent* event) {
 // coordinates); a declined one presses the heading. The cell editor's keys and focus
 // are the list's too.
 bool ListView::eventFilter(QObject* watched, QEvent* event) {
+    state.AnnounceRows();
     if (impl && watched == header()->viewport())
         return RouteChildMouse(*impl, this, header()->viewport(), event, headerCaptured_);
     if (impl && state.editor && watched == ControlWidget(*state.editor))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include <QCoreApplication>
@@ -79,6 +80,26 @@ constexpr std::size_t kThreadStackBytes = 1024 * 1024;
 // While a thread waits on a condition the run loop checks it at least this often
 // (real milliseconds, about one tick).
 constexpr int kWaitPollMilliseconds = 17;
+
+// CLOCK_MONOTONIC_COARSE, in nanoseconds: real time as of the system's latest timer
+// interrupt, so it lags real time by less than its resolution. -1: the system has none.
+Int64 CoarseNanoseconds() {
+    timespec t{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
+        return -1;
+    return static_cast<Int64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+Int64 CoarseResolution() {
+    static const Int64 resolution = [] {
+        timespec t{};
+        if (::clock_getres(CLOCK_MONOTONIC_COARSE, &t) != 0)
+            return Int64{-1};
+        return static_cast<Int64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }();
+    return resolution;
+}
+
 } // namespace
 
 void ThreadImpl::Yield() {
@@ -108,7 +129,9 @@ Scheduler& Scheduler::Instance() {
     return *instance;
 }
 
-Scheduler::Scheduler() : kickType_(QEvent::registerEventType()) {}
+Scheduler::Scheduler() : kickType_(QEvent::registerEventType()) {
+    yieldByCoarse_ = CurrentClock().PassesByItself() && CoarseResolution() >= 0;
+}
 
 Int64 Scheduler::Now() { return CurrentClock().UptimeMicroseconds(); }
 
@@ -336,11 +359,31 @@ void Scheduler::ClockReplaced(Int64 oldUptime, Int64 newUptime) {
         if (thread->state == Thread::States::Sleeping)
             thread->wakeAt += delta;
     yieldGateValid_ = false;
+    yieldQuietUntil_ = -1;
+    yieldByCoarse_ = CurrentClock().PassesByItself() && CoarseResolution() >= 0;
     Arm();
 }
 
 bool Scheduler::TakeYieldTurn() {
-    const UInt32 tick = Ticks();
+    Int64 coarse = -1;
+    if (yieldByCoarse_) {
+        coarse = CoarseNanoseconds();
+        if (coarse >= 0 && coarse < yieldQuietUntil_)
+            return false;
+    }
+    // The coarse reading comes first: the real time since it is at least the time since
+    // the clock's reading below.
+    const Int64 now = CurrentClock().UptimeMicroseconds();
+    // As Ticks() counts: 1/60 s of uptime, kept as a 32-bit count.
+    const UInt64 ticks = static_cast<UInt64>(now) * 60u / 1000000u;
+    if (coarse >= 0) {
+        // Two coarse readings differ from the real time between them by less than the
+        // resolution, and the uptime's rounding may hide a microsecond: while a later
+        // coarse reading is short of this bound, the next tick has not begun.
+        const auto nextTickAt = static_cast<Int64>(((ticks + 1) * 1000000u + 59u) / 60u);
+        yieldQuietUntil_ = coarse + (nextTickAt - now) * 1000 - CoarseResolution() - 1000;
+    }
+    const auto tick = static_cast<UInt32>(ticks);
     if (yieldGateValid_ && tick == yieldGateTick_)
         return false;
     yieldGateValid_ = true;

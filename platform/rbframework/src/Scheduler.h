@@ -84,7 +84,10 @@ public:
     static Int64 Now();
 
     // YieldToRunLoop's once-per-tick gate on the user-interface thread: true when the
-    // tick count moved since the last yield that did its work.
+    // tick count moved since the last yield that did its work. Long loops call it for
+    // every element, so under the real clock it reads the clock only when the coarse
+    // monotonic clock (a few nanoseconds to read) leaves it possible that the next tick
+    // has begun; under a clock that does not pass by itself it reads the clock each time.
     bool TakeYieldTurn();
 
 protected:
@@ -103,6 +106,12 @@ private:
     int kickType_ = 0;
     bool yieldGateValid_ = false;
     UInt32 yieldGateTick_ = 0;
+    // The installed clock passes by itself and the coarse clock exists (set at each
+    // clock change).
+    bool yieldByCoarse_ = false;
+    // A coarse clock reading (nanoseconds) before which the tick cannot have moved
+    // since the gate last read the clock; -1: none.
+    Int64 yieldQuietUntil_ = -1;
     static inline ThreadImpl* current_ = nullptr;
 };
 

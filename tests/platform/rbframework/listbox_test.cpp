@@ -2,6 +2,7 @@
 // expand and collapse, column widths, geometry and scrolling, sorting, the cell
 // painting events, inline editing, and the control events that keep the list from
 // its own handling. Clicks and keys go through the platform's event delivery.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "rbframework/ListBox.h"
 #include "rbframework/Picture.h"
 #include "rbframework/TestInput.h"
+#include "rbframework/Text.h"
 #include "rbframework/Window.h"
 #include "rbframework/WindowCapture.h"
 #include "support/RunLoopPump.h"
@@ -29,6 +31,7 @@ using testsupport::PumpPasses;
 using testsupport::PumpUntil;
 
 const String kDown = "\x1f";
+const String kUp = "\x1e";
 const String kReturn = "\r";
 const String kEscape = "\x1b";
 
@@ -333,6 +336,32 @@ TEST_F(ListBoxTest, SortComparesTextsWithoutCaseUnlessCompareRowsDecides) {
     EXPECT_EQ(log, (Log{"Change 0"})) << "sorting is no change";
 }
 
+TEST_F(ListBoxTest, SortOrdersAsTheTextComparisonDoesAndKeepsEqualRowsInOrder) {
+    // Texts that fold alike, accented letters, prefixes, an empty cell, and bytes that
+    // are not UTF-8 (each compares as a character of its own, after U+DBFF).
+    const std::vector<String> texts = {
+        "apple", "APPLE", "apple pie", "Apple", "", "zebra", "b", "B", "a",
+        // Äpfel, äpfel, é, É, fullwidth A
+        "\xC3\x84pfel", "\xC3\xA4pfel", "\xC3\xA9", "\xC3\x89", "\xEF\xBC\xA1",
+        // U+E000 and U+1F600, around the ill-formed ones
+        "\xEE\x80\x80", "\xF0\x9F\x98\x80", "\x80", "\xFF", "\xC3", "a\xFF"};
+    for (const String& text : texts)
+        list->AddRow(text);
+    list->SetSortedColumn(0);
+    for (const Int32 direction : {ListBox::SortAscending, ListBox::SortDescending}) {
+        list->SetColumnSortDirection(0, direction);
+        std::vector<String> expected = Column0();
+        std::stable_sort(expected.begin(), expected.end(), [&](const String& a, const String& b) {
+            const int order = rb::TextCompare(a, b);
+            return direction == ListBox::SortAscending ? order < 0 : order > 0;
+        });
+        list->Sort();
+        EXPECT_EQ(Column0(), expected) << "direction " << direction;
+        list->Sort();
+        EXPECT_EQ(Column0(), expected) << "sorted again, direction " << direction;
+    }
+}
+
 TEST_F(ListBoxTest, APressedHeadingSortsByItsColumnUnlessHeaderPressedHandlesIt) {
     list->SetColumnCount(2);
     list->SetHasHeading(true);
@@ -373,6 +402,92 @@ TEST_F(ListBoxTest, SortingAHierarchicalListKeepsEachRowUnderItsFolder) {
     list->Sort();
     EXPECT_EQ(Column0(), (std::vector<String>{"a", "a1", "a2", "b", "b1", "b2"}));
     EXPECT_TRUE(list->Expanded(3));
+}
+
+// --- Rows between run-loop turns ----------------------------------------------------------
+
+TEST_F(ListBoxTest, TheViewFollowsRowsAddedRemovedAndSortedBetweenRunLoopTurns) {
+    list->SetHierarchical(true);
+    list->ExpandRow = [this](Int32 row) {
+        list->AddRow(list->Cell(row, 0) + "1");
+        list->AddRow(list->Cell(row, 0) + "2");
+    };
+    std::vector<String> painted;
+    list->CellBackgroundPaint = [&](rb::Graphics&, Int32 row, Int32) {
+        painted.push_back(list->Cell(row, 0));
+        return false;
+    };
+    Show();
+    // Each step chooses a row by code, then changes the rows without a run-loop turn.
+    // The window is then drawn, the up arrow moves the choice from where the chosen row
+    // went, and a click chooses the last row.
+    const auto check = [&](const std::vector<String>& expected, const String& chosen) {
+        EXPECT_EQ(Column0(), expected);
+        ASSERT_GE(list->ListIndex(), 1);
+        EXPECT_EQ(list->Cell(list->ListIndex(), 0), chosen);
+        painted.clear();
+        rb::CaptureWindowContent(*window);
+        EXPECT_EQ(painted, expected) << "the rows drawn";
+        const Int32 above = list->ListIndex() - 1;
+        input::KeyPress(*window, kUp);
+        EXPECT_EQ(list->ListIndex(), above) << "the row above " << chosen;
+        ClickRow(list->ListCount() - 1);
+        EXPECT_EQ(list->ListIndex(), list->ListCount() - 1) << "the last row clicked";
+    };
+    Fill({"b", "d"});
+    list->SetListIndex(0);
+    list->InsertRow(1, "c"); // among rows the list shows
+    list->InsertRow(0, "a"); // above the row just inserted
+    check({"a", "b", "c", "d"}, "b");
+
+    list->AddFolder("f");
+    Fill({"g", "h"});
+    list->SetListIndex(6);
+    list->SetExpanded(4, true); // rows added above others
+    list->RemoveRow(7);         // a row below them
+    check({"a", "b", "c", "d", "f", "f1", "f2", "h"}, "h");
+
+    list->SetListIndex(1);
+    list->InsertRow(0, "e");
+    list->SetSortedColumn(0);
+    list->Sort();
+    check({"a", "b", "c", "d", "e", "f", "f1", "f2", "h"}, "b");
+
+    list->SetListIndex(3);
+    Fill({"i", "j"});
+    list->RemoveRow(10); // one of the rows just added
+    check({"a", "b", "c", "d", "e", "f", "f1", "f2", "h", "i"}, "d");
+
+    Fill({"x", "y"});
+    list->DeleteAllRows();
+    Fill({"y", "z"});
+    list->SetListIndex(1);
+    check({"y", "z"}, "z");
+    PumpPasses(2);
+    list->SetListIndex(1);
+    check({"y", "z"}, "z");
+}
+
+TEST_F(ListBoxTest, AListKeepsItsRowsAfterItsWindowIsGone) {
+    auto other = rb::New<rb::Window>();
+    auto kept = rb::New<ListBox>();
+    other->AddControl(kept);
+    kept->AddRow("b");
+    other->Show();
+    other->Close();
+    other.reset();
+    PumpPasses(); // the window's widgets are deleted
+    kept->AddRow("a");
+    kept->SetCell(0, 0, "c");
+    kept->SetSortedColumn(0);
+    kept->Sort();
+    kept->SetListIndex(1);
+    kept->RemoveRow(0);
+    EXPECT_EQ(kept->ListCount(), 1);
+    EXPECT_EQ(kept->Cell(0, 0), "c");
+    EXPECT_EQ(kept->ListIndex(), 0);
+    kept->DeleteAllRows();
+    EXPECT_EQ(kept->ListCount(), 0);
 }
 
 // --- Painting ------------------------------------------------------------------------------

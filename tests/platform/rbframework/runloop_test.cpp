@@ -1,5 +1,6 @@
 // The run loop: the yield of long loops, modal waits, and the application object that
 // runs the loop.
+#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,40 @@ TEST_F(RunLoopYieldTest, TheYieldLetsReadyThreadsRun) {
     }
     EXPECT_EQ(steps, 3);
     thread->Kill();
+}
+
+// Under the real clock the yield skips reading it while the next tick cannot have come.
+TEST(RunLoopYieldRealClockTest, TheYieldTakesATurnAtEachNewTickAndNoMore) {
+    testsupport::EnsureEventLoop();
+    ASSERT_TRUE(rb::CurrentClock().PassesByItself());
+    rb::Timer timer;
+    int passes = 0;
+    timer.Action = [&](rb::Timer&) { ++passes; };
+    timer.SetPeriod(0);
+    timer.SetMode(rb::Timer::ModeMultiple);
+    const rb::UInt32 start = rb::Ticks();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (passes < 4 && std::chrono::steady_clock::now() < bound)
+        rb::YieldToRunLoop();
+    const rb::UInt32 ticks = rb::Ticks() - start;
+    EXPECT_EQ(passes, 4);
+    EXPECT_LE(static_cast<rb::UInt32>(passes), ticks + 1);
+
+    // A test clock put in its place drives the yield from its first advance on.
+    {
+        rb::TestClock clock;
+        rb::YieldToRunLoop();
+        const int before = passes;
+        clock.AdvanceMicroseconds(1000000 / 60 + 1);
+        rb::YieldToRunLoop();
+        EXPECT_EQ(passes, before + 1);
+    }
+    // And the real clock again, once it is back.
+    const int before = passes;
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (passes == before && std::chrono::steady_clock::now() < again)
+        rb::YieldToRunLoop();
+    EXPECT_EQ(passes, before + 1);
 }
 
 TEST_F(RunLoopYieldTest, RunUntilAnswersAtOnceWhenDoneAndGivesUpAtItsBound) {
