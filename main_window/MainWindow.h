@@ -13,8 +13,17 @@
 //                           the player or of an item
 //   MainWindowNotes.cpp     the current item: loading it into the editor, writing it
 //                           back, the editor's and the list pane's events
-//   MainWindowCommands.cpp  menu commands, the bottom bar and the warning pane's button
+//   MainWindowCommands.cpp  menu commands, the bottom bar and the warning pane's button,
+//                           revealing the current item
+//   MainWindowFolders.cpp   the folder commands (another player or disk folder, a new
+//                           notes folder)
+//   MainWindowItems.cpp     adding items, and renaming or moving them with the current
+//                           item followed to its new place
+//   MainWindowPrint.cpp     printing the note
+//   MainWindowImport.cpp    importing a player's music database into a disk folder
 //   MainWindowTexts.cpp     the window's localisable texts
+//   MainWindowLinks.cpp     the link editor's side: opening and closing the palette,
+//                           passing it the editor's selection, following a link
 //
 // States: no source (Scriblet nil, the warning pane shown, ScanTimer polling the mounted
 // volumes every second) or a source open (the list filled, the timer off).
@@ -32,9 +41,11 @@
 //
 // Rows are found by the item's id (myList::FindNoteid), never by a remembered row
 // number. The window's timers stop when it closes.
+#include <optional>
 #include <vector>
 
 #include "controls/NotificableInterface.h"
+#include "links/LinkHost.h"
 #include "rbframework/Types.h"
 #include "sync/SyncHost.h"
 #include "window_bases/DragWin.h"
@@ -58,7 +69,7 @@ class iPodLink;
 class iPodWarning;
 class myList;
 
-class MainWindow : public DragWin, public SyncHost, public NotificableInterface {
+class MainWindow : public DragWin, public SyncHost, public LinkHost, public NotificableInterface {
 public:
     // Made with rb::New, as every window.
     MainWindow();
@@ -104,6 +115,7 @@ public:
     static rb::String kSelectiPodFolderLocation();
     static rb::String kImportMusicDbMessage();
     static rb::String kImportMusicDbExplanation();
+    static rb::String kImportMusicDbFailed();
 
     // --- Stored state ---------------------------------------------------------------------
     // The root folder node of the open notes source; nil while none is open.
@@ -157,8 +169,8 @@ public:
     // Forgets the source and opens one: the only player, the remembered disk folder, or
     // the one the user chooses among several; with none, the no-source state.
     void InitPod();
-    // Opens `folder` as the notes source (after writing back the note being edited;
-    // when that write fails, nothing changes).
+    // Opens `folder` as the notes source (after writing back the note being edited when
+    // it is still there; when that write fails, nothing changes).
     void InitPodNotes(const rb::Ref<rb::FolderItem>& folder);
     // The player poll: opens the only player mounted, or the one chosen among several.
     void ScanTimer_Action();
@@ -230,8 +242,17 @@ public:
     // Adds a note (kind 1) or a folder (0) at the selected level, after writing back
     // the note being edited.
     void AddiPodItem(rb::Int32 kind);
-    // The list's new name for the current item.
-    void SetNoteName(const rb::String& name);
+    // Gives `item` (the row whose name the user edited) the new name as the notes store
+    // makes it, then rebuilds the list; a nil or vanished item is only shown as it is.
+    void SetNoteName(const rb::Ref<ScribletInterface>& item, const rb::String& name);
+    // Around a rename or a move of `item`: when the current item is `item` or lies
+    // inside it, BeginItemChange writes the note being edited first (false when that
+    // fails: the change is not to be made) and gives in `below` the current item's path
+    // below `item` ("" for `item` itself); `below` stays empty otherwise. EndItemChange,
+    // given `item`'s new path, makes the current item the tree's item at its new place,
+    // so that the refill that follows selects it.
+    bool BeginItemChange(const rb::Ref<ScribletInterface>& item, std::optional<rb::String>& below);
+    void EndItemChange(const std::optional<rb::String>& below, const rb::String& newPath);
     void PrintNote();
     void RevealItem(const rb::Ref<rb::FolderItem>& item);
     void ToggleLinkWin();
@@ -255,6 +276,13 @@ public:
     // without a choice.
     rb::Ref<rb::FolderItem> SyncChoosePlayer(const std::vector<rb::Ref<rb::FolderItem>>& players,
                                              const rb::String& prompt) override;
+
+    // --- The link windows reach the window through LinkHost (MainWindowLinks.cpp) ------
+    rb::Window& LinkHostWindow() override { return *this; }
+    iPodNoteField& LinkEditor() override;
+    rb::Ref<ScribletClass> LinkNotesRoot() override { return Scriblet; }
+    rb::Ref<rb::FolderItem> LinkMusicDatabase() override { return iPodDBFile; }
+    bool LinkCollectNote(bool force) override { return CollectNote(force); }
 
 protected:
     // Runs SavePrefs.
@@ -283,6 +311,13 @@ private:
     void ShowNoSource();
     // The enabling of the window's own menu items (Save Now, Undo, Redo...).
     void EnableCommandItems();
+    // The Notes menu's link editor item says whether the palette is open.
+    void EnableLinkItems();
+    // Before a folder command changes the source: the note being edited is written when
+    // it is still there; false when that write failed.
+    bool CollectBeforeSourceChange();
+    // The item of the open tree at `path` (absolute), read afresh; nil when there is none.
+    rb::Ref<ScribletInterface> ItemAtPath(const rb::String& path);
 
     // A write failed and nothing was typed since: leaving the note does not try again
     // at once (the user just saw the failure).

@@ -1,5 +1,6 @@
 // The main window's commands: its menu handlers and menu enabling, the bottom bar with
-// the Action menu, and the warning pane's button.
+// the Action menu, the warning pane's button, and revealing an item in the desktop's
+// file manager.
 #include "main_window/MainWindow.h"
 
 #include "controls/IndexedMenu.h"
@@ -11,7 +12,9 @@
 #include "menus/MenuLocales.h"
 #include "notes_store/ScribletInterface.h"
 #include "rbframework/Dialogs.h"
+#include "rbframework/MenuBar.h"
 #include "rbframework/MenuItem.h"
+#include "utilities/AEFinder.h"
 
 namespace {
 
@@ -49,6 +52,12 @@ void MainWindow::EnableCommandItems() {
     }
     if (const rb::Ref<rb::MenuItem> item = MENUNotesRevealItem())
         item->SetEnabled(CurrentPodNote() != nullptr);
+    EnableLinkItems();
+    // Nowhere to add to while no source is open.
+    if (const rb::Ref<rb::MenuBar> bar = rb::ApplicationMenuBar())
+        for (const char* name : {"MenuNotesNewNote", "MenuNotesNewFolder"})
+            if (const rb::Ref<rb::MenuItem> item = bar->FindItem(name))
+                item->SetEnabled(Scriblet != nullptr);
 }
 
 // --- Menu handlers -------------------------------------------------------------------------------
@@ -144,6 +153,12 @@ bool MainWindow::ActionMenu_Hit(const rb::Ref<IndexedMenu>& item) {
     case kSyncItem:
         Sync();
         break;
+    case kVisitItem:
+        // The maker's home page, as Visit in the application's menu opens it.
+        if (const rb::Ref<rb::MenuBar> bar = rb::ApplicationMenuBar())
+            if (const rb::Ref<rb::MenuItem> visit = bar->FindItem("AppVisit"))
+                rb::ChooseMenuItem(visit);
+        break;
     default:
         break;
     }
@@ -165,30 +180,11 @@ void MainWindow::StoreNotesButton_Action() {
     SelectPodFolderLocation();
 }
 
-// --- Commands still to come
-// ------------------------------------------------------------------------ The folder commands,
-// adding items, printing, revealing, the music database import and the link editor come with the
-// window's commands; meanwhile each does only what the window's own flow needs of it.
+// --- Revealing ----------------------------------------------------------------------------------
 
-void MainWindow::SelectPodFolder() {}
-
-bool MainWindow::AcceptFolderWarning(const rb::Ref<rb::FolderItem>&) {
-    return false;
+void MainWindow::RevealItem(const rb::Ref<rb::FolderItem>& item) {
+    AEFinder finder;
+    finder.RevealInFinder(item);
+    if (!finder.Sent)
+        rb::Beep();
 }
-
-void MainWindow::SelectPodFolderLocation() {}
-
-void MainWindow::AddiPodItem(rb::Int32) {
-    // Whatever is added, the note being edited is written first.
-    CollectNote(false);
-}
-
-void MainWindow::SetNoteName(const rb::String&) {}
-
-void MainWindow::PrintNote() {}
-
-void MainWindow::RevealItem(const rb::Ref<rb::FolderItem>&) {}
-
-void MainWindow::ToggleLinkWin() {}
-
-void MainWindow::ImportMusicDB() {}

@@ -117,6 +117,10 @@ void MainWindow::NotesList_ListChange(myList& list) {
             return;
     } else if (item->Type() == ScribletInterface::kTypeNote) {
         NoteEditField->SetText(true);
+        // The insertion point at the start, also when the same text was loaded again
+        // (which leaves the editor's loading selection, the whole text, in place): a key
+        // typed next must not replace the note.
+        NoteEditField->SetSelStart(0);
         NoteEditField->SetEnabled(true);
         SetModified(false);
         if (!list.HasFocus)
@@ -211,13 +215,9 @@ void MainWindow::NoteEditField_SelChange() {
     HandleSelChange(nullptr);
 }
 
-void MainWindow::NoteEditField_LinkClicked(const rb::Ref<iPodLink>&) {}
-
 void MainWindow::NoteEditField_SelLinkChanged(const rb::Ref<iPodLink>& link) {
     HandleSelChange(link);
 }
-
-void MainWindow::HandleSelChange(const rb::Ref<iPodLink>&) {}
 
 // --- The list pane's events ------------------------------------------------------------------
 

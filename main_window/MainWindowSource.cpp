@@ -104,9 +104,13 @@ void MainWindow::ShowNoSource() {
 
 void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
     // The note in the editor is written before it goes; if it cannot be, the window
-    // stays on it.
-    if (!LeaveNote())
+    // stays on it. A note that has gone with its source is not written (its loss is
+    // told by whoever found it).
+    if (!CollectBeforeSourceChange())
         return;
+    // From here the old item is no one's: the editor's focus loss below must not try to
+    // write it, nor report its loss once more.
+    SetCurrentPodNote(nullptr);
     ScanTimer->SetMode(rb::Timer::ModeOff);
     PodWarning->SetVisible(false);
     StoreNotesButton->SetVisible(false);

@@ -136,3 +136,10 @@ rb::String MainWindow::kImportMusicDbExplanation() {
     return rb::LocalizedConstant("MainWindow.kImportMusicDbExplanation",
                                  "Questa azione non pu\u00f2 essere annullata.");
 }
+
+rb::String MainWindow::kImportMusicDbFailed() {
+    return rb::LocalizedConstant(
+        "MainWindow.kImportMusicDbFailed",
+        "The music database of the iPod \u201c<SCBL>\u201d could not be imported (error "
+        "<?ERR>). The notes folder keeps the music database it had.");
+}

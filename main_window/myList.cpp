@@ -144,6 +144,10 @@ rb::Int32 myList::FindNoteid(const rb::String& id) {
 }
 
 rb::Int32 myList::ParentRow(rb::Int32 row) {
+    return FindParentRow(row, true);
+}
+
+rb::Int32 myList::FindParentRow(rb::Int32 row, bool yield) {
     const rb::Ref<myRowData> data = RowDataOf(row);
     if (!data || data->Indent <= 0 || !data->iPodNote)
         return -1;
@@ -151,7 +155,8 @@ rb::Int32 myList::ParentRow(rb::Int32 row) {
     for (rb::Int32 r = row - 1; r >= 0; --r) {
         if (ItemOf(r).get() == static_cast<ScribletInterface*>(parent.get()))
             return r;
-        rb::YieldToRunLoop();
+        if (yield)
+            rb::YieldToRunLoop();
     }
     return -1;
 }
@@ -327,12 +332,6 @@ void myList::Event_CellGotFocus(rb::Int32 row, rb::Int32 column) {
     NoteTitle = Cell(row, column);
 }
 
-void myList::Event_CellAction(rb::Int32 row, rb::Int32 column) {
-    // The row keeps showing the name the item has: renaming it in place comes with the
-    // list's rename.
-    SetCell(row, column, NoteTitle);
-}
-
 void myList::Event_CellLostFocus(rb::Int32, rb::Int32) {
     Editing = false;
     mEditEndedThisPass = true;
@@ -347,12 +346,3 @@ bool myList::Wait() {
     return nt != nullptr;
 }
 
-void myList::Notified(const rb::Variant&) {
-    nt = nullptr;
-}
-
-void myList::DragiPodItem(rb::Int32) {}
-
-rb::Int32 myList::Event_AcceptDrag(const rb::Ref<mbs::DragItemMBS>&, rb::Int32) {
-    return kNothing;
-}

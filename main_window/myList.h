@@ -20,13 +20,38 @@
 // none. Keys: Return and Enter open the selected row's cell editor with its text
 // selected; Left closes an open folder, Right opens a closed one.
 //
-// Every loop over rows or items gives the run loop a turn after each element.
+// Renaming (myListItems.cpp): a cell edit that ends with a changed text hands the new
+// name, with the edited row's item (and its id at that moment), to the window 10 ms
+// later, out of the list's cell event; that item is renamed, wherever the selection
+// has gone meanwhile. The exact text counts: a change of letter case renames.
+//
+// Adding and deleting (myListItems.cpp): new items go beside the selected note or into
+// the selected folder (the top level with no row selected). Deleting asks first, as a
+// sheet, except with Option held or for an empty note read without error and unedited;
+// a sheet that could not be shown deletes nothing. Items are deleted for good, never
+// to a trash. A delete that fails, even in part, is told and the rows are read again
+// from the disk.
+//
+// Dragging (myListDrag.cpp): a row dragged from the picture zone carries the private
+// flavour "NtRw" (row ";" depth) and "Scbl" (the window's title). The list takes only
+// its own rows: on a folder row (the folder), on a note row (its folder), below the
+// rows (the top level); never onto the item's own folder, itself, or a folder inside a
+// dragged folder. A move that fails is told and the rows are read again from the disk;
+// the item shown in the editor stays shown, in its new place.
+//
+// Every loop over rows or items gives the run loop a turn after each element, except
+// while the list is asked where a drag would land (AcceptRowDrag): it is moving its drop
+// outline then, and a repaint in between would leave the outline behind.
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "controls/DroppableList.h"
 #include "controls/NotificableInterface.h"
 
+namespace rb {
+class Picture;
+}
 class MainWindow;
 class NotifyTimer;
 class ScribletInterface;
@@ -91,12 +116,58 @@ public:
     // Whether the window's close must wait: a cell editor is open (the list then takes
     // the focus, which ends it) or a rename is still pending.
     bool Wait();
-    // Drags the row's item out of the list; the drag itself comes with the list's
-    // drag and drop.
+    // Drags the row's item (myListDrag.cpp); returns when the drag has ended.
     void DragiPodItem(rb::Int32 row);
 
-    // The deferred rename fired.
+    // The deferred rename fired: the window renames the request's item.
     void Notified(const rb::Variant& parameter) override;
+
+    // --- Localisable texts (key "myList.<name>"; myListItems.cpp) --------------------------
+    static rb::String kUntitledNote();
+    static rb::String kUntitledFolder();
+    static rb::String kAlertDeleteNoteMessage();
+    static rb::String kAlertDeleteNoteExplanation();
+    static rb::String kAlertDeleteFolderMessage();
+    static rb::String kAlertDeleteFolderExplanation();
+    static rb::String kAlertDeleteButton();
+    static rb::String kDeleteFailed();
+    static rb::String kMoveFailed();
+
+    // What a deferred rename carries: the edited row's item, its id when the edit
+    // ended, and the new name.
+    struct RenameRequest {
+        rb::Ref<ScribletInterface> item;
+        rb::String id;
+        rb::String name;
+    };
+
+    // --- Adding and deleting (myListItems.cpp) ---------------------------------------------
+    // A new folder (kind 0) or note (any other kind) beside the selected note, inside the
+    // selected folder, or at the top level; its row is then selected.
+    void AddiPodItem(rb::Int32 kind);
+    // Backspace and Edit > Delete: asks, then DeleteSelected; nothing without a selected
+    // row.
+    void Delete();
+    // Deletes the selected row's item without asking, then has the window show the
+    // selection again.
+    void DeleteSelected();
+    // Deletes the row's item on disk and removes the row; a failure is told and the
+    // rows are read again.
+    void DeleteNote(rb::Int32 row);
+
+    // --- Dragging (myListDrag.cpp) -----------------------------------------------------------
+    // The drag image of an item of `type` (0 folder, else note): its icon in the top-left
+    // corner of a picture 50 pixels wider and 5 taller, and the mask (black opaque).
+    std::array<rb::Ref<rb::Picture>, 2> CreateImage(rb::Int32 type);
+    // Where a drag over `row` (-1: below the rows) would land: a folder row, -1 for the
+    // top level, or kNothing.
+    rb::Int32 AcceptRowDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row);
+    // Moves the dragged row's item into the folder of the accepted row; true when it was
+    // moved.
+    bool HandleRowDrop(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row);
+    // The accepted flavour, from the last accepting AcceptRowDrag to the drop.
+    rb::Int32 DragItemid = 0;
+    rb::String DragType;
 
     // The row's payload and item; nullptr for a row without one.
     rb::Ref<myRowData> RowDataOf(rb::Int32 row) const;
@@ -117,10 +188,14 @@ protected:
     void Event_CellGotFocus(rb::Int32 row, rb::Int32 column) override;
     void Event_CellAction(rb::Int32 row, rb::Int32 column) override;
     void Event_CellLostFocus(rb::Int32 row, rb::Int32 column) override;
-    // Drops are refused until the list takes dragged rows.
     rb::Int32 Event_AcceptDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row) override;
+    bool Event_HandleDrop(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row) override;
+    void Event_BaseListBoxDelete() override;
 
 private:
+    // ParentRow, with or without a turn of the run loop after each row.
+    rb::Int32 FindParentRow(rb::Int32 row, bool yield);
+
     // The press being handled toggled its folder on the triangle: its release makes no
     // double click of it.
     bool mPressToggled = false;

@@ -1,0 +1,116 @@
+// The main window's folder commands: Choose Folder… / Change Folder… (another player,
+// or a disk folder after a warning about what it holds) and Store Notes in My
+// Computer… (a new, empty notes folder).
+//
+// Each writes the note being edited back before the window's source fields change, so
+// that a write that fails leaves the window on its source and its note as they were.
+// A note that is no longer there (its player unplugged) is not written: the loss was
+// or will be told once, by the window's own recovery.
+#include "main_window/MainWindow.h"
+
+#include "editing/SplitField.h"
+#include "main_window/FolderContents.h"
+#include "notes_store/FoldersManagement.h"
+#include "notes_store/ScribletClass.h"
+#include "notes_store/iPodModule.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/FolderItem.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/Text.h"
+#include "utilities/GlobalFunctions.h"
+#include "utilities/GlobalLocales.h"
+
+namespace {
+
+constexpr const char* kPlayerPlaceholder = "<?\?\?>";
+// The placeholder with its quotation marks and the blank after them, which goes when
+// several players are found.
+constexpr const char* kQuotedPlayerPlaceholder = "\u201c<?\?\?>\u201d ";
+
+} // namespace
+
+bool MainWindow::CollectBeforeSourceChange() {
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    if (!current || !current->Valid())
+        return true;
+    return LeaveNote();
+}
+
+void MainWindow::SelectPodFolder() {
+    std::vector<rb::Ref<rb::FolderItem>> players = iPodModule::ScanForPod();
+    // The player open now is no other source.
+    if (!mPodName.empty() && Scriblet && Scriblet->FolderItem()) {
+        const rb::Int64 openVolume = Scriblet->FolderItem()->MacVRefNum();
+        for (std::size_t i = players.size(); i-- > 0;) {
+            if (players[i]->DisplayName() == mPodName && players[i]->MacVRefNum() == openVolume)
+                players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+            rb::YieldToRunLoop();
+        }
+    }
+
+    if (!players.empty()) {
+        rb::MessageDialog question;
+        question.Message =
+            players.size() == 1
+                ? rb::Replace(kIpodDetectedMessage(), kPlayerPlaceholder, players.front()->DisplayName())
+                : rb::Replace(kIpodDetectedMessage(), kQuotedPlayerPlaceholder, "");
+        question.Explanation = kIpodDetectedExplanation();
+        question.ActionButton.Caption = GlobalLocales::kOK();
+        question.AlternateActionButton.Caption = kSelectFolder();
+        question.AlternateActionButton.Visible = true;
+        const rb::MessageDialog::Button* answer = question.ShowModal();
+        if (answer == &question.ActionButton) {
+            const rb::Ref<rb::FolderItem> volume = ChooseSource(players);
+            if (!volume || !volume->Exists() || !CollectBeforeSourceChange())
+                return;
+            mPodName = volume->DisplayName();
+            iPodDBFile = iPodModule::iPodDBFile(volume);
+            InitPodNotes(iPodModule::ScribletFolder(volume));
+            return;
+        }
+        if (answer != &question.AlternateActionButton)
+            return; // the question could not be asked
+    }
+
+    const rb::Ref<rb::FolderItem> folder = FoldersManagement::SelectFolder(kSelectiPodFolder());
+    if (!folder || !AcceptFolderWarning(folder) || !CollectBeforeSourceChange())
+        return;
+    mPodName.clear();
+    iPodDBFile = iPodModule::iPodDBFile(folder);
+    InitPodNotes(folder);
+}
+
+bool MainWindow::AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder) {
+    const FolderContents contents = FolderContents::Of(folder);
+    if (contents.Total() < 1)
+        return true;
+    // The count goes in before the name, so a name holding "<?ITC>" is shown as it is.
+    rb::String message = rb::ReplaceAll(kAlertChosenFolderMessage(), "<?ITC>", contents.Phrase());
+    message = rb::ReplaceAll(message, "<FLDR>", folder->DisplayName()) + contents.InvisibleSuffix();
+
+    rb::MessageDialog warning;
+    warning.IconKind = rb::MessageDialog::Icon::Caution;
+    warning.Message = message;
+    warning.Explanation = kAlertChosenFolderExplanation();
+    warning.ActionButton.Caption = GlobalLocales::kOK();
+    warning.CancelButton.Caption = GlobalLocales::kCancel();
+    warning.CancelButton.Visible = true;
+    // A warning that could not be shown counts as Cancel.
+    return warning.ShowModalWithin(this) == &warning.ActionButton;
+}
+
+void MainWindow::SelectPodFolderLocation() {
+    const rb::Ref<rb::FolderItem> location = rb::SelectFolder(kSelectiPodFolderLocation());
+    if (!location || !CollectBeforeSourceChange())
+        return;
+    const rb::Ref<rb::FolderItem> folder = location->Child(
+        GlobalFunctions::GetUniqueFileName(kDefaultNotesFolderName(), location, ""));
+    if (!folder)
+        return;
+    folder->CreateAsFolder();
+    if (!folder->Exists())
+        return;
+    mPodName.clear();
+    iPodDBFile = nullptr;
+    InitPodNotes(folder);
+}
