@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // The system's re-open request: its codes arrive byte-reversed and are flipped back;
 // while the application is iconized it brings the hidden windows back; a second
 // launch (another process) hands it over through the per-user socket.

@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // The main road, end to end, through the whole application: a player is a tmpfs
 // mounted in a private mount namespace and found through the system's mount table;
 // its tree shows with the rows' pictures; a note is selected, typed into and left, and

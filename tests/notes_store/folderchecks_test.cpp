@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // The folder checks: the choice of a notes folder, the tests it must pass (reserved
 // folders, the open notes folder, applications, locks, permissions) and the count of
 // what a folder holds.

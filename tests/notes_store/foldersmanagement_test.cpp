@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // The permission test and the file error dialog.
 #include <algorithm>
 #include <vector>

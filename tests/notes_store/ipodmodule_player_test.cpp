@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // Finding players among the mounted volumes, and the places of their notes folder and
 // music database.
 #include <algorithm>

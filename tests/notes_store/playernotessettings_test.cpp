@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // The player's notes settings file: what the readers find and the bytes the setters
 // leave behind.
 #include <sys/stat.h>

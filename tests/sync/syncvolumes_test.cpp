@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // Mirror runs onto and from a player that is a real mounted file system: a tmpfs in a
 // private mount namespace, found by the sheet through the system's mount table like a
 // plugged-in player. A full player and a player mounted read-only fail the run, which

@@ -1,3 +1,4 @@
+// scriblet-test: own process (it chooses the screens Qt starts with)
 // Window placement: saved frames kept reachable on the screens, and the screen a
 // window is on. The rules are checked over lists of screens (with menu bars and
 // docks the offscreen desktop lacks), then on real windows over the offscreen

@@ -1,3 +1,4 @@
+// scriblet-test: own process (it chooses the screens Qt starts with)
 // Zoom from the Window menu on the offscreen desktop's two screens (tests/data/screens):
 // a window on the second screen is zoomed onto the main screen, whatever screen holds
 // it, and the next Zoom takes it back to where it was. The command is chosen from the

@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // Flushing to the disk: a copy on its own flushes its file; inside a DeferredFlush scope
 // the copies of the scope's thread onto its file system leave it to one flush of the
 // file system at the end, whose failure is reported; other threads' copies, copies onto

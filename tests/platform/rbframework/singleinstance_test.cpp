@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // One running copy per user: a second launch (a forked process) hands the re-open
 // request to the copy that listens, which receives it as the system's re-open event;
 // left-over, foreign and garbled sockets.

@@ -1,3 +1,4 @@
+// scriblet-test: own process (it chooses the screens Qt starts with)
 // The desktop services: screens and their available areas, the clipboard, the
 // keyboard state, the double-click interval, web addresses, cursors and sounds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 #include <gtest/gtest.h>
 
 #include <fstream>
