@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+# Every C++ file is formatted as .clang-format says (scripts/format.sh formats them).
+scripts/format.sh --check
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${SCRIBLET_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"

@@ -1,15 +1,15 @@
 #include "app/App.h"
 
-#include "menus/MainMenu.h"
-#include "update_check/VersionCheckEventNotifier.h"
 #include "links/LinkWindow.h"
 #include "main_window/MainWindow.h"
+#include "menus/MainMenu.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodTypes.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/MenuBar.h"
 #include "update_check/Cron.h"
+#include "update_check/VersionCheckEventNotifier.h"
 #include "update_check/myVersionCheck.h"
 
 // The notes store asks which notes folder the main window has open (folder checks

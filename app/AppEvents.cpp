@@ -5,13 +5,13 @@
 #include "app/IconizedWin.h"
 #include "main_window/MainWindow.h"
 #include "preferences/PrefsWindow.h"
-#include "utilities/GlobalFunctions.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Screen.h"
 #include "rbframework/Text.h"
 #include "resources/PictureResources.h"
 #include "update_check/Cron.h"
+#include "utilities/GlobalFunctions.h"
 
 void App::Event_Open() {
     // The plug-in kit's drawing needs no switching on here.

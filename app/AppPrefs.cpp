@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "app/App.h"
-#include "settings/BrontalPrefs.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/SpecialFolder.h"
+#include "settings/BrontalPrefs.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ rb::Ref<rb::FolderItem> App::GetPrefsFile() {
         preferences->CreateAsFolder();
     if (preferences && !preferences->Directory())
         preferences = nullptr;
-    rb::Ref<rb::FolderItem> product = EnsureFolder(EnsureFolder(preferences, kBrandFolder), kProductFolder);
+    rb::Ref<rb::FolderItem> product =
+        EnsureFolder(EnsureFolder(preferences, kBrandFolder), kProductFolder);
     rb::Ref<rb::FolderItem> file = product ? product->Child(kPrefsFileName) : nullptr;
     if (!file)
         rb::MsgBox(kCantManage);

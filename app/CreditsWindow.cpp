@@ -62,9 +62,7 @@ void CreditsWindow::CreateControls() {
     PushButton1->Action = [this] { PushButton1_Action(); };
 }
 
-void CreditsWindow::PushButton1_Action() {
-    Close();
-}
+void CreditsWindow::PushButton1_Action() { Close(); }
 
 rb::Ref<class CreditsWindow> CreditsWindow() {
     rb::Ref<class CreditsWindow> window = Current().lock();

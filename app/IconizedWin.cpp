@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "app/App.h"
-#include "window_bases/WindowExtensions.h"
 #include "mbs/WindowsMBS.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/RunLoop.h"
 #include "resources/PictureResources.h"
+#include "window_bases/WindowExtensions.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ rb::WeakRef<class IconizedWin>& Current() {
 
 } // namespace
 
-IconizedWin::IconizedWin() {
-    Layout();
-}
+IconizedWin::IconizedWin() { Layout(); }
 
 IconizedWin::~IconizedWin() = default;
 
@@ -82,9 +80,7 @@ void IconizedWin::Event_Open() {
     doQuit = true;
 }
 
-bool IconizedWin::Event_MouseDown(rb::Int32, rb::Int32) {
-    return true;
-}
+bool IconizedWin::Event_MouseDown(rb::Int32, rb::Int32) { return true; }
 
 void IconizedWin::Event_MouseUp(rb::Int32 x, rb::Int32 y) {
     if (0 < x && x < Width() && 0 < y && y < Height())

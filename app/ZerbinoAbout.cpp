@@ -4,7 +4,6 @@
 #include "app/CreditsWindow.h"
 #include "mbs/Pictures.h"
 #include "mbs/WindowsMBS.h"
-#include "utilities/GlobalLocales.h"
 #include "rbframework/Cursor.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Graphics.h"
@@ -13,6 +12,7 @@
 #include "rbframework/Text.h"
 #include "resources/PictureResources.h"
 #include "update_check/myVersionCheck.h"
+#include "utilities/GlobalLocales.h"
 
 const char* const ZerbinoAbout::kProductName = "Scriblet";
 const char* const ZerbinoAbout::kCopyright = "Copyright \u00a9 Zerbino\r"
@@ -184,34 +184,22 @@ void ZerbinoAbout::Event_Paint(rb::Graphics& g) {
     }
 }
 
-void ZerbinoAbout::OkButton_Action() {
-    Close();
-}
+void ZerbinoAbout::OkButton_Action() { Close(); }
 
 void ZerbinoAbout::AppVersionText_Open() {
     AppVersionText->SetText(VersionLine(myVersionCheck::kProductVersion));
 }
 
-bool ZerbinoAbout::CreditsButton_MouseDown(rb::Int32, rb::Int32) {
-    return true;
-}
+bool ZerbinoAbout::CreditsButton_MouseDown(rb::Int32, rb::Int32) { return true; }
 
-void ZerbinoAbout::CreditsButton_MouseUp(rb::Int32, rb::Int32) {
-    CreditsWindow()->ShowModal();
-}
+void ZerbinoAbout::CreditsButton_MouseUp(rb::Int32, rb::Int32) { CreditsWindow()->ShowModal(); }
 
-bool ZerbinoAbout::AppHomeText_MouseDown(rb::Int32, rb::Int32) {
-    return true;
-}
+bool ZerbinoAbout::AppHomeText_MouseDown(rb::Int32, rb::Int32) { return true; }
 
-void ZerbinoAbout::AppHomeText_MouseUp(rb::Int32, rb::Int32) {
-    App().GoHome(false);
-}
+void ZerbinoAbout::AppHomeText_MouseUp(rb::Int32, rb::Int32) { App().GoHome(false); }
 
 void ZerbinoAbout::AppHomeText_MouseEnter() {
     AppHomeText->SetMouseCursor(rb::Cursors::FingerPointer());
 }
 
-void ZerbinoAbout::AppIconCanvas_Paint(rb::Graphics& g) {
-    g.DrawPicture(AppIconThumbnail(), 0, 0);
-}
+void ZerbinoAbout::AppIconCanvas_Paint(rb::Graphics& g) { g.DrawPicture(AppIconThumbnail(), 0, 0); }

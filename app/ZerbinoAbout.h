@@ -5,10 +5,10 @@
 // copyright notice with a "Credits…" line that opens the credits window, a link to the
 // maker's home page and an OK button. Not modal; moved by dragging its background
 // (DragWin), closed with OK or File > Close. Each About command makes a new box.
-#include "window_bases/DragWin.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/StaticText.h"
+#include "window_bases/DragWin.h"
 
 namespace mbs {
 class CGImageMBS;

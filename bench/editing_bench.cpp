@@ -48,7 +48,8 @@ std::string NoteBody() {
         while (words.size() + linked.size() + 1 < stretch)
             words += "word ";
         words.resize(stretch - linked.size() - 1, ' ');
-        body += words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked + "</A> ";
+        body +=
+            words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked + "</A> ";
         text += words.size() + linked.size() + 1;
     }
     return body + std::string(kNoteBytes - text, '.');
@@ -59,7 +60,8 @@ std::string NoteBody() {
 class Editor {
 public:
     Editor() {
-        folder_ = fs::temp_directory_path() / ("scriblet-editing-bench-" + std::to_string(::getpid()));
+        folder_ =
+            fs::temp_directory_path() / ("scriblet-editing-bench-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         std::ofstream(folder_ / "Note.txt", std::ios::binary) << NoteBody();
@@ -101,7 +103,9 @@ public:
     }
 
     void Key(const rb::String& key) { rb::testinput::KeyPress(*window, key); }
-    bool Choose(const char* name) { return rb::ChooseMenuItem(rb::ApplicationMenuBar()->FindItem(name)); }
+    bool Choose(const char* name) {
+        return rb::ChooseMenuItem(rb::ApplicationMenuBar()->FindItem(name));
+    }
 
     class Host : public rb::Window {
     public:

@@ -160,9 +160,7 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-bool FileExists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
-}
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 std::string DatabasePath(const std::string& mountPoint) {
     return mountPoint + "/iPod_Control/iTunes/iTunesDB";

@@ -86,9 +86,7 @@ Narrowing Narrow(LinkMusicContainer& browser) {
 }
 
 // Back to every genre (not timed).
-void Widen(LinkMusicContainer& browser) {
-    browser.GenresComboList->SetListIndex(0);
-}
+void Widen(LinkMusicContainer& browser) { browser.GenresComboList->SetListIndex(0); }
 
 void BM_Read(benchmark::State& state, const std::string& folder) {
     const auto file = rb::New<rb::FolderItem>(DatabasePath(folder));

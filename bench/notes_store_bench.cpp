@@ -152,7 +152,8 @@ BENCHMARK(BM_WriteNote)->Unit(benchmark::kMicrosecond);
 // The parse alone, without the disk.
 void BM_StripTags(benchmark::State& state) {
     std::ifstream in(BigNote(), std::ios::binary);
-    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string contents{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     auto note = rb::New<iPodNote>(nullptr, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(note->StripTags(contents));
@@ -183,8 +184,8 @@ std::string BreaksThenLinks() {
 std::string Note64KB() {
     std::string text = "\xEF\xBB\xBF<TITLE>Long note</TITLE>\n";
     for (int i = 0; text.size() < 64 * 1024; ++i)
-        text += "Line " + std::to_string(i) + " links to <A HREF=\"ipod:music?artist=A" + std::to_string(i) +
-                "\">an artist</A>, says <B>something</B><br> and goes on.\n";
+        text += "Line " + std::to_string(i) + " links to <A HREF=\"ipod:music?artist=A" +
+                std::to_string(i) + "\">an artist</A>, says <B>something</B><br> and goes on.\n";
     return text;
 }
 

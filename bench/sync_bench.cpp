@@ -104,9 +104,7 @@ bool HaveRsync() {
     return have;
 }
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // One mirror run of the player's notes into `destination`, as the sheet makes it.
 Clock::duration MirrorRun(AppSettings& settings, const rb::Ref<BenchHost>& host,
@@ -196,14 +194,10 @@ void MirrorAgainstRsync(benchmark::State& state, bool emptyFirst) {
     rb::InstallDialogService(previous);
 }
 
-void BM_MirrorOntoEmptyFolder(benchmark::State& state) {
-    MirrorAgainstRsync(state, true);
-}
+void BM_MirrorOntoEmptyFolder(benchmark::State& state) { MirrorAgainstRsync(state, true); }
 BENCHMARK(BM_MirrorOntoEmptyFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_MirrorOntoTheSameTree(benchmark::State& state) {
-    MirrorAgainstRsync(state, false);
-}
+void BM_MirrorOntoTheSameTree(benchmark::State& state) { MirrorAgainstRsync(state, false); }
 BENCHMARK(BM_MirrorOntoTheSameTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

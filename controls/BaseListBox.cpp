@@ -25,17 +25,13 @@ private:
     bool& flag_;
 };
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 } // namespace
 
 // --- ListBoxTimer ------------------------------------------------------------------------
 
-ListBoxTimer::~ListBoxTimer() {
-    TargetObject = nullptr;
-}
+ListBoxTimer::~ListBoxTimer() { TargetObject = nullptr; }
 
 void ListBoxTimer::Event_Action() {
     if (Flag) {
@@ -143,9 +139,7 @@ void BaseListBox::DeleteAllRows() {
     FSGradientListbox::DeleteAllRows();
 }
 
-void BaseListBox::ForceChange() {
-    Event_BaseListBoxChange();
-}
+void BaseListBox::ForceChange() { Event_BaseListBoxChange(); }
 
 rb::Int32 BaseListBox::FindString(const rb::String& text, rb::Int32 column) const {
     for (rb::Int32 row = 0; row < ListCount(); ++row)
@@ -260,18 +254,10 @@ void BaseListBox::Event_BaseListBoxDoubleClick(rb::Int32 modifiers) {
     if (DoubleClick)
         DoubleClick(modifiers);
 }
-void BaseListBox::Event_BaseListBoxOpen() {
-    FSGradientListbox::Event_Open();
-}
-void BaseListBox::Event_BaseListBoxClose() {
-    FSGradientListbox::Event_Close();
-}
-void BaseListBox::Event_BaseListBoxEnableMenuItems() {
-    FSGradientListbox::Event_EnableMenuItems();
-}
-void BaseListBox::Event_BaseListBoxChange() {
-    FSGradientListbox::Event_Change();
-}
+void BaseListBox::Event_BaseListBoxOpen() { FSGradientListbox::Event_Open(); }
+void BaseListBox::Event_BaseListBoxClose() { FSGradientListbox::Event_Close(); }
+void BaseListBox::Event_BaseListBoxEnableMenuItems() { FSGradientListbox::Event_EnableMenuItems(); }
+void BaseListBox::Event_BaseListBoxChange() { FSGradientListbox::Event_Change(); }
 void BaseListBox::Event_BaseListBoxGotFocus() {
     FSGradientListbox::Event_FSGradientListboxGotFocus();
 }
@@ -289,9 +275,7 @@ void BaseListBox::Event_BaseListBoxDelete() {
     if (Delete)
         Delete();
 }
-bool BaseListBox::Event_BaseListBoxCopy() {
-    return Copy ? Copy() : false;
-}
+bool BaseListBox::Event_BaseListBoxCopy() { return Copy ? Copy() : false; }
 void BaseListBox::Event_BaseListBoxExpandRow(rb::Int32 row) {
     FSGradientListbox::Event_ExpandRow(row);
 }

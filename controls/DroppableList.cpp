@@ -16,13 +16,9 @@ DroppableList::DroppableList() {
 
 DroppableList::~DroppableList() = default;
 
-rb::Int32 DroppableList::RightAllowance() const {
-    return ScrollBarVertical() ? kScrollBar : 0;
-}
+rb::Int32 DroppableList::RightAllowance() const { return ScrollBarVertical() ? kScrollBar : 0; }
 
-rb::Int32 DroppableList::BottomAllowance() const {
-    return ScrollBarHorizontal() ? kScrollBar : 0;
-}
+rb::Int32 DroppableList::BottomAllowance() const { return ScrollBarHorizontal() ? kScrollBar : 0; }
 
 void DroppableList::Event_BaseListBoxOpen() {
     mRowHit = kNothing;
@@ -190,9 +186,7 @@ void DroppableList::ScrollHorizontal(rb::Int32 delta) {
     SetScrollPositionX(ScrollPositionX() + delta);
 }
 
-void DroppableList::ScrollVertical(rb::Int32 delta) {
-    SetScrollPosition(ScrollPosition() + delta);
-}
+void DroppableList::ScrollVertical(rb::Int32 delta) { SetScrollPosition(ScrollPosition() + delta); }
 
 void DroppableList::StartAutoScroll(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 x,
                                     rb::Int32 y) {
@@ -210,9 +204,7 @@ void DroppableList::StopAutoScroll() {
     scrollItem_.reset();
 }
 
-bool DroppableList::AutoScrolling() const {
-    return scrollTimer_->Mode() != rb::Timer::ModeOff;
-}
+bool DroppableList::AutoScrolling() const { return scrollTimer_->Mode() != rb::Timer::ModeOff; }
 
 // One step while the pointer rests where the last tracking message found it; a move,
 // a leave or a drop comes as a tracking message and takes over.
@@ -329,9 +321,7 @@ void DroppableList::SetFocusCell(rb::Int32 column) {
 
 // --- The events' defaults --------------------------------------------------------------------
 
-void DroppableList::Event_DroppableListOpen() {
-    BaseListBox::Event_BaseListBoxOpen();
-}
+void DroppableList::Event_DroppableListOpen() { BaseListBox::Event_BaseListBoxOpen(); }
 
 rb::Int32 DroppableList::Event_AcceptDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row) {
     return AcceptDrag ? AcceptDrag(item, row) : 0;

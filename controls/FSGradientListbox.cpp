@@ -64,10 +64,6 @@ bool FSGradientListbox::Event_FSGradientListboxCellTextPaint(rb::Graphics& g, rb
     return ListBox::Event_CellTextPaint(g, row, column, x, y);
 }
 
-void FSGradientListbox::Event_FSGradientListboxGotFocus() {
-    ListBox::Event_GotFocus();
-}
+void FSGradientListbox::Event_FSGradientListboxGotFocus() { ListBox::Event_GotFocus(); }
 
-void FSGradientListbox::Event_FSGradientListboxLostFocus() {
-    ListBox::Event_LostFocus();
-}
+void FSGradientListbox::Event_FSGradientListboxLostFocus() { ListBox::Event_LostFocus(); }

@@ -111,17 +111,13 @@ void MetalButton::SetTextFont(const rb::String& font) {
     }
 }
 
-rb::Int32 MetalButton::TextOffset() const {
-    return LeftBorderWidth + (mIcon ? mIcon->Width() : 0);
-}
+rb::Int32 MetalButton::TextOffset() const { return LeftBorderWidth + (mIcon ? mIcon->Width() : 0); }
 
 rb::Int32 MetalButton::pTop() const {
     return Button ? SkinStrip::CentredTop(Height(), Button->Height()) : Top();
 }
 
-rb::Int32 MetalButton::pHeight() const {
-    return Button ? Button->Height() : Height();
-}
+rb::Int32 MetalButton::pHeight() const { return Button ? Button->Height() : Height(); }
 
 void MetalButton::enable(bool value) {
     state = 0;
@@ -129,9 +125,7 @@ void MetalButton::enable(bool value) {
     Invalidate(true);
 }
 
-rb::Ref<rb::Picture> MetalButton::MenuArrow() const {
-    return SkinOf(Skin).arrow();
-}
+rb::Ref<rb::Picture> MetalButton::MenuArrow() const { return SkinOf(Skin).arrow(); }
 
 rb::Ref<rb::Picture> MetalButton::DimPicture(const rb::Ref<rb::Picture>& picture) {
     if (!picture)
@@ -254,9 +248,7 @@ void MetalButton::Event_Open() {
     Inited = true;
 }
 
-void MetalButton::Event_MetalButtonOpen() {
-    rb::Canvas::Event_Open();
-}
+void MetalButton::Event_MetalButtonOpen() { rb::Canvas::Event_Open(); }
 
 void MetalButton::Event_Paint(rb::Graphics& g) {
     if (Width() != LastWidth || Height() != LastHeight)

@@ -59,9 +59,7 @@ void MetalMenu::AddItem(const rb::String& text, const rb::Variant& tag) {
     TheMenu().Append(NewEntry(ItemsCount(), text, tag));
 }
 
-void MetalMenu::AddSeparator() {
-    AddItem("-");
-}
+void MetalMenu::AddSeparator() { AddItem("-"); }
 
 void MetalMenu::DeleteAllItems() {
     for (rb::Int32 i = ItemsCount() - 1; i >= 0; --i) {
@@ -104,9 +102,7 @@ void MetalMenu::SetItemTag(rb::Int32 index, const rb::Variant& tag) {
         entry->SetTag(tag);
 }
 
-rb::Int32 MetalMenu::ItemsCount() const {
-    return TheMenu().Count();
-}
+rb::Int32 MetalMenu::ItemsCount() const { return TheMenu().Count(); }
 
 rb::Int32 MetalMenu::TagScan(const rb::Variant& tag) const {
     for (rb::Int32 i = 0; i < ItemsCount(); ++i) {
@@ -117,9 +113,7 @@ rb::Int32 MetalMenu::TagScan(const rb::Variant& tag) const {
     return -1;
 }
 
-rb::String MetalMenu::Text() const {
-    return ItemText(mMenuIndex);
-}
+rb::String MetalMenu::Text() const { return ItemText(mMenuIndex); }
 
 void MetalMenu::MenuHit(const rb::Ref<IndexedMenu>& item) {
     // The chosen index may name no entry any more (it was removed, or the entries moved).
@@ -138,9 +132,7 @@ void MetalMenu::Event_MetalButtonOpen() {
     Event_MetalMenuOpen();
 }
 
-void MetalMenu::Event_MetalMenuOpen() {
-    MetalButton::Event_MetalButtonOpen();
-}
+void MetalMenu::Event_MetalMenuOpen() { MetalButton::Event_MetalButtonOpen(); }
 
 void MetalMenu::Event_MetalButtonMouseDown(rb::Int32, rb::Int32) {
     Event_EnableMenu();
@@ -151,15 +143,11 @@ void MetalMenu::Event_MetalButtonMouseDown(rb::Int32, rb::Int32) {
     Redraw();
 }
 
-void MetalMenu::ShowMenu(rb::Int32 x, rb::Int32 y) {
-    TheMenu().PopUp(x, y);
-}
+void MetalMenu::ShowMenu(rb::Int32 x, rb::Int32 y) { TheMenu().PopUp(x, y); }
 
 void MetalMenu::Event_EnableMenu() {
     if (EnableMenu)
         EnableMenu();
 }
 
-bool MetalMenu::Event_Hit(const rb::Ref<IndexedMenu>& item) {
-    return Hit ? Hit(item) : false;
-}
+bool MetalMenu::Event_Hit(const rb::Ref<IndexedMenu>& item) { return Hit ? Hit(item) : false; }

@@ -48,9 +48,7 @@ void SplitContainer::Event_myContainerOpen() {
     Event_SplitContainerOpen();
 }
 
-void SplitContainer::Event_SplitContainerOpen() {
-    myContainerControl::Event_myContainerOpen();
-}
+void SplitContainer::Event_SplitContainerOpen() { myContainerControl::Event_myContainerOpen(); }
 
 bool SplitContainer::Event_MouseDown(rb::Int32 x, rb::Int32 y) {
     if (inSplitter(x, y)) {
@@ -65,9 +63,7 @@ bool SplitContainer::Event_SplitContainerMouseDown(rb::Int32 x, rb::Int32 y) {
     return rb::ContainerControl::Event_MouseDown(x, y);
 }
 
-void SplitContainer::Event_MouseDrag(rb::Int32 x, rb::Int32 y) {
-    HandleDrag(x, y);
-}
+void SplitContainer::Event_MouseDrag(rb::Int32 x, rb::Int32 y) { HandleDrag(x, y); }
 
 void SplitContainer::Event_MouseMove(rb::Int32 x, rb::Int32 y) {
     if (inSplitter(x, y))

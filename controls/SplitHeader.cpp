@@ -70,9 +70,7 @@ rb::Int32 SplitHeader::pTop() const {
     return Header ? SkinStrip::CentredTop(Height(), Header->Height()) : Top();
 }
 
-rb::Int32 SplitHeader::pHeight() const {
-    return Header ? Header->Height() : Height();
-}
+rb::Int32 SplitHeader::pHeight() const { return Header ? Header->Height() : Height(); }
 
 void SplitHeader::enable(bool value) {
     state = 0;
@@ -85,13 +83,9 @@ bool SplitHeader::inSplitter(rb::Int32 x, rb::Int32 y) {
     return Enabled() && 0 <= y && y <= h && w - kGripWidth < x && x <= w;
 }
 
-rb::Int32 SplitHeader::theTop() {
-    return Top() - (Parent() ? Parent()->Top() : 0);
-}
+rb::Int32 SplitHeader::theTop() { return Top() - (Parent() ? Parent()->Top() : 0); }
 
-rb::Int32 SplitHeader::theLeft() {
-    return Left() - (Parent() ? Parent()->Left() : 0);
-}
+rb::Int32 SplitHeader::theLeft() { return Left() - (Parent() ? Parent()->Left() : 0); }
 
 void SplitHeader::HandleDrag(rb::Int32 dx, rb::Int32 dy) {
     if (Splitter)
@@ -190,9 +184,7 @@ void SplitHeader::DrawText(rb::Graphics& g, rb::Int32 style) {
         g.DrawString(mCaption, x, y + g.TextAscent(), available, available < textWidth);
 }
 
-void SplitHeader::Redraw() {
-    Invalidate(true);
-}
+void SplitHeader::Redraw() { Invalidate(true); }
 
 void SplitHeader::Event_Open() {
     rb::Canvas::Event_Open();

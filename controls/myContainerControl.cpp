@@ -3,13 +3,9 @@
 myContainerControl::myContainerControl() = default;
 myContainerControl::~myContainerControl() = default;
 
-rb::Int32 myContainerControl::LeftOffset() const {
-    return InitialLeft - Left();
-}
+rb::Int32 myContainerControl::LeftOffset() const { return InitialLeft - Left(); }
 
-rb::Int32 myContainerControl::TopOffset() const {
-    return InitialTop - Top();
-}
+rb::Int32 myContainerControl::TopOffset() const { return InitialTop - Top(); }
 
 void myContainerControl::InitValues() {
     InitialLeft = Left();
@@ -41,18 +37,10 @@ void myContainerControl::Event_Moved() {
     Event_myContainerMoved();
 }
 
-void myContainerControl::Event_myContainerOpen() {
-    rb::ContainerControl::Event_Open();
-}
+void myContainerControl::Event_myContainerOpen() { rb::ContainerControl::Event_Open(); }
 
-void myContainerControl::Event_myContainerResizing() {
-    rb::ContainerControl::Event_Resizing();
-}
+void myContainerControl::Event_myContainerResizing() { rb::ContainerControl::Event_Resizing(); }
 
-void myContainerControl::Event_myContainerResized() {
-    rb::ContainerControl::Event_Resized();
-}
+void myContainerControl::Event_myContainerResized() { rb::ContainerControl::Event_Resized(); }
 
-void myContainerControl::Event_myContainerMoved() {
-    rb::ContainerControl::Event_Moved();
-}
+void myContainerControl::Event_myContainerMoved() { rb::ContainerControl::Event_Moved(); }

@@ -17,13 +17,9 @@ void DropTextTimer::startWatching(const rb::Ref<UndoableEditField>& field) {
     SetMode(ModeMultiple);
 }
 
-void DropTextTimer::stop() {
-    SetMode(ModeOff);
-}
+void DropTextTimer::stop() { SetMode(ModeOff); }
 
-bool DropTextTimer::MouseButtonDown() const {
-    return rb::System::MouseDown();
-}
+bool DropTextTimer::MouseButtonDown() const { return rb::System::MouseDown(); }
 
 void DropTextTimer::Event_Action() {
     if (MouseButtonDown())

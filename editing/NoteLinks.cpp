@@ -15,8 +15,9 @@ void TakeValue(iPodLink& link, const rb::String& text) {
 }
 
 void SortByStart(Links& links) {
-    std::stable_sort(links.begin(), links.end(),
-                     [](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) { return a->Start < b->Start; });
+    std::stable_sort(
+        links.begin(), links.end(),
+        [](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) { return a->Start < b->Start; });
 }
 
 } // namespace
@@ -99,14 +100,16 @@ std::vector<LinkRange> Take(const Links& links) {
 }
 
 bool Holds(const Links& links, const iPodLink* link) {
-    return std::any_of(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) { return l.get() == link; });
+    return std::any_of(links.begin(), links.end(),
+                       [&](const rb::Ref<iPodLink>& l) { return l.get() == link; });
 }
 
-void Restore(Links& links, const std::vector<LinkRange>& before, const std::vector<rb::Ref<iPodLink>>& removed,
-             rb::Int32 textLength) {
+void Restore(Links& links, const std::vector<LinkRange>& before,
+             const std::vector<rb::Ref<iPodLink>>& removed, rb::Int32 textLength) {
     for (const LinkRange& range : before) {
-        const bool wasRemoved = std::any_of(removed.begin(), removed.end(),
-                                            [&](const rb::Ref<iPodLink>& l) { return l == range.link; });
+        const bool wasRemoved =
+            std::any_of(removed.begin(), removed.end(),
+                        [&](const rb::Ref<iPodLink>& l) { return l == range.link; });
         if (!Holds(links, range.link.get())) {
             if (!wasRemoved)
                 continue; // taken out since, by other means

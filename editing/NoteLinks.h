@@ -42,8 +42,8 @@ std::vector<LinkRange> Take(const Links& links);
 // `removed` that `before` holds into it; every range is then cut to a text of
 // `textLength` characters (a link left with nothing goes) and the list put in Start
 // order (links of equal Start keep their order).
-void Restore(Links& links, const std::vector<LinkRange>& before, const std::vector<rb::Ref<iPodLink>>& removed,
-             rb::Int32 textLength);
+void Restore(Links& links, const std::vector<LinkRange>& before,
+             const std::vector<rb::Ref<iPodLink>>& removed, rb::Int32 textLength);
 
 bool Holds(const Links& links, const iPodLink* link);
 // The first link that holds character `position`; nullptr for none.

@@ -11,13 +11,11 @@ ChangeAction::ChangeAction(const rb::Ref<UndoProvider>& sender) : UndoableAction
 ChangeAction::ChangeAction(const rb::Ref<UndoProvider>& sender, const rb::String& oldContents)
     : UndoableAction(sender), oldContents(oldContents) {}
 
-ChangeAction::ChangeAction(const rb::Ref<UndoProvider>& sender, rb::Int32 pos, const rb::String& oldContents,
-                           const rb::String& newContents)
+ChangeAction::ChangeAction(const rb::Ref<UndoProvider>& sender, rb::Int32 pos,
+                           const rb::String& oldContents, const rb::String& newContents)
     : UndoableAction(sender), oldContents(oldContents), newContents(newContents), pos(pos) {}
 
-void ChangeAction::changed(const rb::String& old) {
-    oldContents = old;
-}
+void ChangeAction::changed(const rb::String& old) { oldContents = old; }
 
 void ChangeAction::changed(rb::Int32 at, const rb::String& old, const rb::String& now) {
     pos = at;
@@ -30,7 +28,8 @@ MoveAction::MoveAction(const rb::Ref<UndoProvider>& sender) : UndoableAction(sen
 MoveAction::MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos)
     : UndoableAction(sender), oldPos(oldPos), newPos(newPos) {}
 
-MoveAction::MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos, rb::Int32 length)
+MoveAction::MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos,
+                       rb::Int32 length)
     : UndoableAction(sender), oldPos(oldPos), newPos(newPos), length(length) {}
 
 void MoveAction::moved(rb::Int32 from, rb::Int32 to) {

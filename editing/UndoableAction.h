@@ -81,7 +81,8 @@ class MoveAction : public UndoableAction {
 public:
     explicit MoveAction(const rb::Ref<UndoProvider>& sender);
     MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos);
-    MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos, rb::Int32 length);
+    MoveAction(const rb::Ref<UndoProvider>& sender, rb::Int32 oldPos, rb::Int32 newPos,
+               rb::Int32 length);
 
     void moved(rb::Int32 oldPos, rb::Int32 newPos);
     void moved(rb::Int32 oldPos, rb::Int32 newPos, rb::Int32 length);

@@ -133,13 +133,9 @@ void UndoableEditField::fireModifiedEvent(const rb::Ref<UndoableAction>& action)
     Event_UndoableEditFieldModified(action);
 }
 
-void UndoableEditField::fireTypingEvent() {
-    Event_UndoableEditFieldModified(typingAction);
-}
+void UndoableEditField::fireTypingEvent() { Event_UndoableEditFieldModified(typingAction); }
 
-void UndoableEditField::fireDeletingEvent() {
-    Event_UndoableEditFieldModified(deletingAction);
-}
+void UndoableEditField::fireDeletingEvent() { Event_UndoableEditFieldModified(deletingAction); }
 
 // --- Keys -------------------------------------------------------------------------------------
 
@@ -348,7 +344,8 @@ void UndoableEditField::undo(const rb::Ref<UndoableAction>& action) {
         if (change->pos < 0 || rb::Mid(text, change->pos + 1, newLength) != change->newContents ||
             change->pos + newLength > rb::Len(text))
             return;
-        const rb::String restored = FitInsertion(change->pos, change->newContents, change->oldContents);
+        const rb::String restored =
+            FitInsertion(change->pos, change->newContents, change->oldContents);
         Initing = true;
         SetSelStart(change->pos);
         SetSelLength(newLength);
@@ -365,8 +362,8 @@ void UndoableEditField::undo(const rb::Ref<UndoableAction>& action) {
     }
     if (const auto move = std::dynamic_pointer_cast<MoveAction>(action)) {
         const rb::Int32 length = rb::Len(text);
-        if (move->length <= 0 || move->newPos < 0 || move->newPos + move->length > length || move->oldPos < 0 ||
-            move->oldPos > length - move->length)
+        if (move->length <= 0 || move->newPos < 0 || move->newPos + move->length > length ||
+            move->oldPos < 0 || move->oldPos > length - move->length)
             return;
         Initing = true;
         SetSelStart(move->newPos);
@@ -406,9 +403,7 @@ void UndoableEditField::SelectAll() {
     Event_UndoableEditFieldSelChangeViaCode();
 }
 
-void UndoableEditField::FireSelChange() {
-    Event_UndoableEditFieldSelChangeViaCode();
-}
+void UndoableEditField::FireSelChange() { Event_UndoableEditFieldSelChangeViaCode(); }
 
 void UndoableEditField::Event_GotFocus() {
     ManageFocus(true);
@@ -471,10 +466,12 @@ bool UndoableEditField::EditPasteAction() {
 
 // --- Hooks ------------------------------------------------------------------------------------
 
-void UndoableEditField::TextEdited(UndoableAction&, rb::Int32, const rb::String&, const rb::String&) {}
+void UndoableEditField::TextEdited(UndoableAction&, rb::Int32, const rb::String&,
+                                   const rb::String&) {}
 void UndoableEditField::TextMoved(MoveAction&) {}
 void UndoableEditField::ActionReversed(UndoableAction&, UndoableAction&) {}
-rb::String UndoableEditField::FitInsertion(rb::Int32, const rb::String&, const rb::String& inserted) {
+rb::String UndoableEditField::FitInsertion(rb::Int32, const rb::String&,
+                                           const rb::String& inserted) {
     return inserted;
 }
 

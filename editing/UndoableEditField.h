@@ -173,7 +173,8 @@ protected:
     virtual void ActionReversed(UndoableAction& undone, UndoableAction& reverse);
     // What of `inserted` an undo puts back in place of `removed` at `pos`; all of it
     // by default.
-    virtual rb::String FitInsertion(rb::Int32 pos, const rb::String& removed, const rb::String& inserted);
+    virtual rb::String FitInsertion(rb::Int32 pos, const rb::String& removed,
+                                    const rb::String& inserted);
 
     // During the TextChange event of a change of the user's: the change, and a cut of
     // what it inserted to its first `keep` characters (the rest of the text stays; a

@@ -25,16 +25,15 @@ constexpr rb::UInt32 kBackspace = 8;
 constexpr rb::UInt32 kForwardDelete = 127;
 constexpr const char* kLinkNotFound = "Link not found.";
 
-rb::Int64 Bytes(const rb::String& text) {
-    return static_cast<rb::Int64>(text.size());
-}
+rb::Int64 Bytes(const rb::String& text) { return static_cast<rb::Int64>(text.size()); }
 
 } // namespace
 
 rb::String iPodNoteField::kTextLimitWarning() {
-    return rb::LocalizedConstant("iPodNoteField.kTextLimitWarning",
-                                 "Sorry, the maximum length allowed for a note is <LMT>. The note will be "
-                                 "truncated.");
+    return rb::LocalizedConstant(
+        "iPodNoteField.kTextLimitWarning",
+        "Sorry, the maximum length allowed for a note is <LMT>. The note will be "
+        "truncated.");
 }
 
 iPodNoteField::iPodNoteField() = default;
@@ -165,7 +164,8 @@ void iPodNoteField::Event_UndoableEditFieldTextChange() {
     TrimInsertion(rb::Len(keep));
 }
 
-rb::String iPodNoteField::FitInsertion(rb::Int32, const rb::String& removed, const rb::String& inserted) {
+rb::String iPodNoteField::FitInsertion(rb::Int32, const rb::String& removed,
+                                       const rb::String& inserted) {
     if (MaxByteLength <= 0 || Bytes(inserted) <= Bytes(removed))
         return inserted;
     const rb::Int64 other = Bytes(Text()) - Bytes(removed);
@@ -336,7 +336,8 @@ bool iPodNoteField::Event_UndoableEditFieldMouseDown(rb::Int32, rb::Int32) {
 void iPodNoteField::Event_MouseUp(rb::Int32 x, rb::Int32 y) {
     if (mCurrentMouseLink) {
         const rb::Int32 position = CharPosAtXY(x, y);
-        if (mCurrentMouseLink->Start <= position && position < mCurrentMouseLink->Start + mCurrentMouseLink->Len)
+        if (mCurrentMouseLink->Start <= position &&
+            position < mCurrentMouseLink->Start + mCurrentMouseLink->Len)
             Event_iPodNoteFieldLinkClicked(mCurrentMouseLink);
         else
             mCurrentMouseLink = nullptr;
@@ -353,14 +354,16 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     // A run still open ends first: its change is in the text the new link is over.
     ResetUndo(true);
     auto link = rb::New<iPodLink>(note);
-    link->Tag = rb::String("A"); // through a temporary: GCC 12 misreads the literal's copy (-Wrestrict)
+    link->Tag =
+        rb::String("A"); // through a temporary: GCC 12 misreads the literal's copy (-Wrestrict)
     link->Link = target;
     link->Start = SelStart();
     link->Value = SelText();
     link->Len = rb::Len(link->Value);
     auto& links = note->Links;
-    const auto at = std::find_if(links.begin(), links.end(),
-                                 [&](const rb::Ref<iPodLink>& l) { return l->Start > link->Start; });
+    const auto at = std::find_if(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) {
+        return l->Start > link->Start;
+    });
     links.insert(at, link);
     if (CollectNote(true) != 1) {
         links.erase(std::find(links.begin(), links.end(), link));
@@ -396,9 +399,7 @@ void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
     SetSelLength(length);
 }
 
-void iPodNoteField::RemoveCurrentLink() {
-    RemoveLink(mCurrentSelLink);
-}
+void iPodNoteField::RemoveCurrentLink() { RemoveLink(mCurrentSelLink); }
 
 // --- Events to the holder -----------------------------------------------------------------------
 

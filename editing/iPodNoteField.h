@@ -111,7 +111,8 @@ protected:
                     const rb::String& inserted) override;
     void TextMoved(MoveAction& action) override;
     void ActionReversed(UndoableAction& undone, UndoableAction& reverse) override;
-    rb::String FitInsertion(rb::Int32 pos, const rb::String& removed, const rb::String& inserted) override;
+    rb::String FitInsertion(rb::Int32 pos, const rb::String& removed,
+                            const rb::String& inserted) override;
 
     // The events raised to the holder; each default calls the handler of its name.
     virtual bool Event_iPodNoteFieldKeyDown(const rb::String& key);

@@ -29,7 +29,9 @@ void Check(bool condition) {
 // The length of the well-formed UTF-8 sequence at `i` (the Unicode standard's table
 // of well-formed byte sequences), 0 when none starts there.
 std::size_t WellFormedAt(std::string_view s, std::size_t i) {
-    const auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0x100u; };
+    const auto at = [&](std::size_t k) {
+        return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0x100u;
+    };
     const auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
     const unsigned b0 = at(0);
     if (b0 < 0x80)
@@ -63,7 +65,8 @@ void CheckKeepsEveryByte(std::string_view bytes, std::string_view text) {
             j += n;
         } else {
             const auto b = static_cast<unsigned char>(bytes[i]);
-            const char latin1[] = {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+            const char latin1[] = {static_cast<char>(0xC0 | (b >> 6)),
+                                   static_cast<char>(0x80 | (b & 0x3F))};
             Check(text.substr(j, 2) == std::string_view(latin1, 2));
             i += 1;
             j += 2;
@@ -85,10 +88,11 @@ void CheckDetection(const rb::Bytes& file) {
 
     FileEncodingChecker again;
     Check(again.DecodedString(file) == text);
-    Check(again.Enc == checker.Enc && again.LittleEndian == checker.LittleEndian && again.BomLen == checker.BomLen &&
-          again.Lossless == checker.Lossless);
+    Check(again.Enc == checker.Enc && again.LittleEndian == checker.LittleEndian &&
+          again.BomLen == checker.BomLen && again.Lossless == checker.Lossless);
 
-    const std::string_view rest = std::string_view(file.raw()).substr(static_cast<std::size_t>(checker.BomLen));
+    const std::string_view rest =
+        std::string_view(file.raw()).substr(static_cast<std::size_t>(checker.BomLen));
     if (checker.Enc == rb::Encodings::UTF8()) {
         Check(checker.Lossless);
         CheckKeepsEveryByte(rest, text);
@@ -101,7 +105,8 @@ void CheckDetection(const rb::Bytes& file) {
     const bool utf16 = checker.Enc == rb::Encodings::UTF16();
     const rb::TextEncoding big = utf16 ? rb::Encodings::UTF16BE() : rb::Encodings::UCS4BE();
     const rb::TextEncoding little = utf16 ? rb::Encodings::UTF16LE() : rb::Encodings::UCS4LE();
-    Check(rb::ConvertEncoding(text, big).raw() == rest || rb::ConvertEncoding(text, little).raw() == rest);
+    Check(rb::ConvertEncoding(text, big).raw() == rest ||
+          rb::ConvertEncoding(text, little).raw() == rest);
 }
 
 // The declaration as the note finds it: first in the file, after a byte-order mark.
@@ -109,8 +114,8 @@ void CheckDeclared(const rb::Bytes& file) {
     std::string_view afterMark = file.raw();
     if (afterMark.starts_with("\xEF\xBB\xBF"))
         afterMark.remove_prefix(3);
-    const rb::String name =
-        iPodNote::GetEncodingTag(rb::DefineEncoding(rb::Bytes(std::string(afterMark)), rb::Encodings::ISOLatin1()));
+    const rb::String name = iPodNote::GetEncodingTag(
+        rb::DefineEncoding(rb::Bytes(std::string(afterMark)), rb::Encodings::ISOLatin1()));
     const rb::TextEncoding declared = iPodNote::DeclaredEncoding(name);
     if (!declared)
         return;
@@ -123,8 +128,9 @@ void CheckDeclared(const rb::Bytes& file) {
 
 void CheckTable(const rb::Bytes& file) {
     const rb::TextEncoding table[] = {
-        rb::Encodings::ISOLatin1(),      rb::Encodings::MacRoman(),       rb::Encodings::MacJapanese(),
-        rb::Encodings::MacChineseSimp(), rb::Encodings::MacChineseTrad(), rb::Encodings::MacKorean(),
+        rb::Encodings::ISOLatin1(),      rb::Encodings::MacRoman(),
+        rb::Encodings::MacJapanese(),    rb::Encodings::MacChineseSimp(),
+        rb::Encodings::MacChineseTrad(), rb::Encodings::MacKorean(),
         rb::Encodings::UTF8(),           rb::Encodings::UTF16(),
     };
     for (const rb::TextEncoding& encoding : table) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "settings/PrefsFileFormat.h"
 #include "rbframework/Exceptions.h"
+#include "settings/PrefsFileFormat.h"
 
 namespace {
 

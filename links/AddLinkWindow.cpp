@@ -47,10 +47,12 @@ rb::String AddLinkWindow::kLinkNotFound() {
     return rb::LocalizedConstant("AddLinkWindow.kLinkNotFound", "Link not found");
 }
 rb::String AddLinkWindow::kLinkToNote() {
-    return rb::LocalizedConstant("AddLinkWindow.kLinkToNote", "Link to the note: \u201C<???\?>\u201D");
+    return rb::LocalizedConstant("AddLinkWindow.kLinkToNote",
+                                 "Link to the note: \u201C<???\?>\u201D");
 }
 rb::String AddLinkWindow::kLinkToFolder() {
-    return rb::LocalizedConstant("AddLinkWindow.kLinkToFolder", "Link to the folder: \u201C<???\?>\u201D");
+    return rb::LocalizedConstant("AddLinkWindow.kLinkToFolder",
+                                 "Link to the folder: \u201C<???\?>\u201D");
 }
 rb::String AddLinkWindow::kNotLinkable() {
     return rb::LocalizedConstant(
@@ -247,7 +249,8 @@ bool AddLinkWindow::ShowNote(const rb::Ref<ScribletInterface>& item) {
         // The folders from the root down to the item's own, each opened by its id: two
         // folders of one level may have names that compare equal.
         std::vector<rb::Ref<ScribletClass>> folders;
-        for (rb::Ref<ScribletClass> folder = item->ParentPod(); folder; folder = folder->ParentPod()) {
+        for (rb::Ref<ScribletClass> folder = item->ParentPod(); folder;
+             folder = folder->ParentPod()) {
             folders.insert(folders.begin(), folder);
             rb::YieldToRunLoop();
         }
@@ -282,7 +285,8 @@ bool AddLinkWindow::HoldsLineEnd(std::string_view text) {
         if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
             return true;
         if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+             static_cast<unsigned char>(text[i + 2]) == 0xA9))
             return true;
     }
     return false;
@@ -321,7 +325,8 @@ void AddLinkWindow::UpdateLink() {
         LinkInfo->SetText(rb::ReplaceAll(kNotLinkable(), kPlaceholder, item->Name()));
         return;
     }
-    const rb::String text = item->Type() == ScribletInterface::kTypeFolder ? kLinkToFolder() : kLinkToNote();
+    const rb::String text =
+        item->Type() == ScribletInterface::kTypeFolder ? kLinkToFolder() : kLinkToNote();
     LinkInfo->SetText(rb::Replace(text, kPlaceholder, item->Path()));
 }
 
@@ -372,13 +377,9 @@ void AddLinkWindow::CentreOnHost() {
 
 // --- Events --------------------------------------------------------------------------------------
 
-void AddLinkWindow::PodNotesList_DoubleClick() {
-    OkButton->Push();
-}
+void AddLinkWindow::PodNotesList_DoubleClick() { OkButton->Push(); }
 
-void AddLinkWindow::PodNotesList_Change() {
-    UpdateLink();
-}
+void AddLinkWindow::PodNotesList_Change() { UpdateLink(); }
 
 void AddLinkWindow::OkButton_Action() {
     if (LinkModePop->ListIndex() == kNoteMode) {
@@ -401,6 +402,4 @@ void AddLinkWindow::CancelButton_Action() {
     Close();
 }
 
-void AddLinkWindow::LinkModePop_Change() {
-    ManageControls(LinkModePop->ListIndex());
-}
+void AddLinkWindow::LinkModePop_Change() { ManageControls(LinkModePop->ListIndex()); }

@@ -61,14 +61,15 @@ public:
     ~AddLinkWindow() override;
 
     // --- Localisable texts (key "AddLinkWindow.<name>") ----------------------------------
-    static rb::String kLinkModeNote();    // "Note or Folder"
-    static rb::String kLinkModeMusic();   // "Music"
-    static rb::String kLinkText();        // "Link to"
-    static rb::String kNoMusicDatabase(); // "No music database available." CR "Connect your iPod..."
-    static rb::String kNoLinkSelected();  // "No link selected"
-    static rb::String kLinkNotFound();    // "Link not found"
-    static rb::String kLinkToNote();      // "Link to the note: “<????>”"
-    static rb::String kLinkToFolder();    // "Link to the folder: “<????>”"
+    static rb::String kLinkModeNote();  // "Note or Folder"
+    static rb::String kLinkModeMusic(); // "Music"
+    static rb::String kLinkText();      // "Link to"
+    static rb::String
+    kNoMusicDatabase();                  // "No music database available." CR "Connect your iPod..."
+    static rb::String kNoLinkSelected(); // "No link selected"
+    static rb::String kLinkNotFound();   // "Link not found"
+    static rb::String kLinkToNote();     // "Link to the note: “<????>”"
+    static rb::String kLinkToFolder();   // "Link to the folder: “<????>”"
     // "“<????>” cannot be the target of a link: ..." with the item's name.
     static rb::String kNotLinkable();
 

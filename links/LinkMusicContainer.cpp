@@ -178,9 +178,7 @@ void LinkMusicContainer::Event_Close() {
 
 // --- Filling -------------------------------------------------------------------------
 
-void LinkMusicContainer::InitWin(const rb::Ref<rb::FolderItem>& file) {
-    InitPod(file);
-}
+void LinkMusicContainer::InitWin(const rb::Ref<rb::FolderItem>& file) { InitPod(file); }
 
 void LinkMusicContainer::InitPod(const rb::Ref<rb::FolderItem>& file) {
     const ScopedValue<bool> initing(Initing, true, false);
@@ -327,14 +325,8 @@ void LinkMusicContainer::AlbumsComboList_Change() {
     LinkChanged();
 }
 
-void LinkMusicContainer::TracksList_Change() {
-    LinkChanged();
-}
+void LinkMusicContainer::TracksList_Change() { LinkChanged(); }
 
-void LinkMusicContainer::DataPanel_Change() {
-    LinkChanged();
-}
+void LinkMusicContainer::DataPanel_Change() { LinkChanged(); }
 
-void LinkMusicContainer::NowPlayingBox_Action() {
-    LinkChanged();
-}
+void LinkMusicContainer::NowPlayingBox_Action() { LinkChanged(); }

@@ -76,13 +76,9 @@ rb::String LinkWindow::kNoteGone() {
 
 // --- The one palette -----------------------------------------------------------------------------
 
-void LinkWindow::SetPaletteSlot(rb::Ref<LinkWindow>* slot) {
-    gSlot = slot;
-}
+void LinkWindow::SetPaletteSlot(rb::Ref<LinkWindow>* slot) { gSlot = slot; }
 
-rb::Ref<LinkWindow> LinkWindow::Palette() {
-    return Slot();
-}
+rb::Ref<LinkWindow> LinkWindow::Palette() { return Slot(); }
 
 void LinkWindow::Toggle(const rb::Ref<LinkHost>& host) {
     if (const rb::Ref<LinkWindow> open = Slot()) {
@@ -125,7 +121,8 @@ LinkWindow::LinkWindow() {
         AddControl(b);
     };
     const auto text = [this](const rb::Ref<rb::StaticText>& t, const char* name, rb::Int32 left,
-                             rb::Int32 top, rb::Int32 width, rb::Int32 height, const rb::String& caption) {
+                             rb::Int32 top, rb::Int32 width, rb::Int32 height,
+                             const rb::String& caption) {
         t->SetName(name);
         t->SetBounds(left, top, width, height);
         t->SetText(caption);
@@ -198,7 +195,8 @@ void LinkWindow::InitWith(const rb::Ref<LinkHost>& host) {
     if (!host)
         return;
     const AppSettings& settings = Settings();
-    if (settings.LinkWinLeft == AppSettings::kNeverPlaced && settings.LinkWinTop == AppSettings::kNeverPlaced) {
+    if (settings.LinkWinLeft == AppSettings::kNeverPlaced &&
+        settings.LinkWinTop == AppSettings::kNeverPlaced) {
         const rb::Window& beside = host->LinkHostWindow();
         SetLeft(std::max<rb::Int32>(0, beside.Left() - Width() - kGapToHost));
         SetTop(beside.Top());
@@ -260,7 +258,8 @@ void LinkWindow::LinkIconCanvas_Paint(rb::Graphics& g) {
 
 // --- Commands ------------------------------------------------------------------------------------
 
-rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link) {
+rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title,
+                                    const rb::Ref<iPodLink>& link) {
     auto sheet = rb::New<AddLinkWindow>();
     sheet->SetTitle(title);
     sheet->mWin = mWin;
@@ -273,7 +272,8 @@ rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title, con
 
 bool LinkWindow::NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link) {
     const rb::Ref<iPodNote> note = host.LinkEditor().CurrentNote();
-    return note && link && std::find(note->Links.begin(), note->Links.end(), link) != note->Links.end();
+    return note && link &&
+           std::find(note->Links.begin(), note->Links.end(), link) != note->Links.end();
 }
 
 void LinkWindow::AddLinkButton_Action() {

@@ -242,8 +242,8 @@ const char* PastEndOf(bool fileEnd) {
 
 // Byte offsets of the fields this reader takes, from the start of their record.
 namespace field {
-constexpr Int32 kHeaderLength = 4; // every record: the length of its own fields
-constexpr Int32 kTotal = 8;        // every record: its total length, or a list's item count
+constexpr Int32 kHeaderLength = 4;       // every record: the length of its own fields
+constexpr Int32 kTotal = 8;              // every record: its total length, or a list's item count
 constexpr Int32 kDataObjectType = 12;    // mhod: what the data object holds
 constexpr Int32 kSectionType = 12;       // mhsd: which list the section holds
 constexpr Int32 kUrlText = 24;           // mhod of a URL kind: the UTF-8 text
@@ -349,8 +349,8 @@ void iPodDatabase::Read() {
     try {
         rb::Int32 error = rb::FolderItem::kErrorNone;
         contents = rb::MappedFile::Open(*mDBFile, &error);
-        if (!contents && (error == rb::FolderItem::kErrorIO ||
-                          error == rb::FolderItem::kErrorNotEnoughMemory))
+        if (!contents &&
+            (error == rb::FolderItem::kErrorIO || error == rb::FolderItem::kErrorNotEnoughMemory))
             throw rb::RuntimeException(rb::LocalizedConstant(
                 "iPodDatabase.kCannotRead", "The music database could not be read from the disk."));
         if (!contents)
@@ -606,15 +606,9 @@ rb::Ref<rb::Dictionary> iPodDatabase::DataDictionary(std::string_view key,
     return groups;
 }
 
-rb::Ref<rb::Dictionary> iPodDatabase::Artists() const {
-    return DataDictionary("Artist");
-}
-rb::Ref<rb::Dictionary> iPodDatabase::Albums() const {
-    return DataDictionary("Album");
-}
-rb::Ref<rb::Dictionary> iPodDatabase::Genres() const {
-    return DataDictionary("Genre");
-}
+rb::Ref<rb::Dictionary> iPodDatabase::Artists() const { return DataDictionary("Artist"); }
+rb::Ref<rb::Dictionary> iPodDatabase::Albums() const { return DataDictionary("Album"); }
+rb::Ref<rb::Dictionary> iPodDatabase::Genres() const { return DataDictionary("Genre"); }
 rb::Ref<rb::Dictionary> iPodDatabase::Artists(const rb::Ref<rb::Collection>& tracks) const {
     return DataDictionary("Artist", tracks);
 }

@@ -45,13 +45,9 @@ void iPodList::SortAndSelectFirst() {
         SetListIndex(0);
 }
 
-void iPodList::PinRow(rb::Int32 row) {
-    SetRowTag(row, kPinned);
-}
+void iPodList::PinRow(rb::Int32 row) { SetRowTag(row, kPinned); }
 
-bool iPodList::RowIsPinned(rb::Int32 row) const {
-    return RowTag(row).Equals(kPinned);
-}
+bool iPodList::RowIsPinned(rb::Int32 row) const { return RowTag(row).Equals(kPinned); }
 
 bool iPodList::Event_HeaderPressed(rb::Int32) {
     SetHeadingIndex(-1);

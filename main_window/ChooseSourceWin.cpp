@@ -60,17 +60,11 @@ void ChooseSourceWin::OkAction() {
     Close();
 }
 
-void ChooseSourceWin::SourceList_Open() {
-    SourceList->SetDefaultRowHeight(kRowHeight);
-}
+void ChooseSourceWin::SourceList_Open() { SourceList->SetDefaultRowHeight(kRowHeight); }
 
-void ChooseSourceWin::SourceList_DoubleClick(rb::Int32) {
-    OkAction();
-}
+void ChooseSourceWin::SourceList_DoubleClick(rb::Int32) { OkAction(); }
 
-void ChooseSourceWin::OkButton_Action() {
-    OkAction();
-}
+void ChooseSourceWin::OkButton_Action() { OkAction(); }
 
 namespace iPodModule {
 

@@ -9,9 +9,7 @@
 namespace {
 
 // GetConstant's form for a count: 1 for exactly one, 2 for any other count.
-rb::Int32 FormFor(rb::Int32 count) {
-    return count == 1 ? 1 : 2;
-}
+rb::Int32 FormFor(rb::Int32 count) { return count == 1 ? 1 : 2; }
 
 } // namespace
 

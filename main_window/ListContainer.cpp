@@ -59,13 +59,9 @@ ListContainer::ListContainer() : theHeader(rb::New<SplitHeader>()), theList(rb::
 
 ListContainer::~ListContainer() = default;
 
-void ListContainer::SetFocus() {
-    theList->SetFocus();
-}
+void ListContainer::SetFocus() { theList->SetFocus(); }
 
-void ListContainer::WindowActivated(bool active) {
-    theHeader->enable(active);
-}
+void ListContainer::WindowActivated(bool active) { theHeader->enable(active); }
 
 void ListContainer::Event_SplitContainerOpen() {
     SplitterWidth = 1;

@@ -157,9 +157,7 @@ MainWindow::MainWindow()
     AddMenuHandlers();
 }
 
-MainWindow::~MainWindow() {
-    ScanTimer->SetMode(rb::Timer::ModeOff);
-}
+MainWindow::~MainWindow() { ScanTimer->SetMode(rb::Timer::ModeOff); }
 
 // --- Start-up ----------------------------------------------------------------------------------
 
@@ -276,8 +274,9 @@ bool MainWindow::MenuFileSync_Action() {
     return true;
 }
 
-rb::Ref<rb::FolderItem> MainWindow::SyncChoosePlayer(
-    const std::vector<rb::Ref<rb::FolderItem>>& players, const rb::String& prompt) {
+rb::Ref<rb::FolderItem>
+MainWindow::SyncChoosePlayer(const std::vector<rb::Ref<rb::FolderItem>>& players,
+                             const rb::String& prompt) {
     if (rb::Ref<rb::FolderItem> chosen = iPodModule::ChooseSource(players, prompt))
         return chosen;
     return players.empty() ? nullptr : players.front();

@@ -120,13 +120,9 @@ bool MainWindow::MENUFileImportMusicDB_Action() {
 
 // --- The bottom bar and the warning pane's button ------------------------------------------------
 
-void MainWindow::AddNoteButton_Action() {
-    AddiPodItem(ScribletInterface::kTypeNote);
-}
+void MainWindow::AddNoteButton_Action() { AddiPodItem(ScribletInterface::kTypeNote); }
 
-void MainWindow::AddFolderButton_Action() {
-    AddiPodItem(ScribletInterface::kTypeFolder);
-}
+void MainWindow::AddFolderButton_Action() { AddiPodItem(ScribletInterface::kTypeFolder); }
 
 void MainWindow::ActionMenu_Open() {
     ActionMenu->SetDrawMenuArrow(false);
@@ -165,9 +161,7 @@ bool MainWindow::ActionMenu_Hit(const rb::Ref<IndexedMenu>& item) {
     return true; // the button keeps its icon and no item gets a check mark
 }
 
-void MainWindow::ShowLinksButton_Action() {
-    ToggleLinkWin();
-}
+void MainWindow::ShowLinksButton_Action() { ToggleLinkWin(); }
 
 void MainWindow::StoreNotesButton_Open() {
     // Out of the warning pane (which lies in the editor, disabled while no source is
@@ -176,9 +170,7 @@ void MainWindow::StoreNotesButton_Open() {
     StoreNotesButton->SetCaption(kStoreNotesButton());
 }
 
-void MainWindow::StoreNotesButton_Action() {
-    SelectPodFolderLocation();
-}
+void MainWindow::StoreNotesButton_Action() { SelectPodFolderLocation(); }
 
 // --- Revealing ----------------------------------------------------------------------------------
 

@@ -50,10 +50,10 @@ void MainWindow::SelectPodFolder() {
 
     if (!players.empty()) {
         rb::MessageDialog question;
-        question.Message =
-            players.size() == 1
-                ? rb::Replace(kIpodDetectedMessage(), kPlayerPlaceholder, players.front()->DisplayName())
-                : rb::Replace(kIpodDetectedMessage(), kQuotedPlayerPlaceholder, "");
+        question.Message = players.size() == 1
+                               ? rb::Replace(kIpodDetectedMessage(), kPlayerPlaceholder,
+                                             players.front()->DisplayName())
+                               : rb::Replace(kIpodDetectedMessage(), kQuotedPlayerPlaceholder, "");
         question.Explanation = kIpodDetectedExplanation();
         question.ActionButton.Caption = GlobalLocales::kOK();
         question.AlternateActionButton.Caption = kSelectFolder();

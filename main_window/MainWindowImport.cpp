@@ -27,7 +27,8 @@ bool ReadWhole(const rb::Ref<rb::FolderItem>& file, rb::Bytes& bytes, rb::Int32&
         return false;
     }
     bytes = stream->Read(stream->Length());
-    const bool ok = !stream->ReadError() && static_cast<rb::Int64>(bytes.size()) == stream->Length();
+    const bool ok =
+        !stream->ReadError() && static_cast<rb::Int64>(bytes.size()) == stream->Length();
     stream->Close();
     if (!ok)
         code = rb::FolderItem::kErrorIO;
@@ -59,9 +60,9 @@ void MainWindow::ImportMusicDB() {
 
     if (iPodDBFile || destination->Exists()) {
         rb::MessageDialog question;
-        question.Message = rb::ReplaceAll(
-            rb::ReplaceAll(kImportMusicDbMessage(), "<FLDR>", folder->DisplayName()), "<SCBL>",
-            volume->DisplayName());
+        question.Message =
+            rb::ReplaceAll(rb::ReplaceAll(kImportMusicDbMessage(), "<FLDR>", folder->DisplayName()),
+                           "<SCBL>", volume->DisplayName());
         question.Explanation = kImportMusicDbExplanation();
         question.ActionButton.Caption = GlobalLocales::kOK();
         question.CancelButton.Caption = GlobalLocales::kCancel();
@@ -76,9 +77,9 @@ void MainWindow::ImportMusicDB() {
     if (!ReadWhole(source, bytes, code) || !destination->ReplaceContents(bytes)) {
         if (code == 0)
             code = destination->LastErrorCode();
-        rb::MsgBox(rb::ReplaceAll(
-            rb::ReplaceAll(kImportMusicDbFailed(), "<SCBL>", volume->DisplayName()), "<?ERR>",
-            rb::Str(code)));
+        rb::MsgBox(
+            rb::ReplaceAll(rb::ReplaceAll(kImportMusicDbFailed(), "<SCBL>", volume->DisplayName()),
+                           "<?ERR>", rb::Str(code)));
         return;
     }
     iPodDBFile = destination;

@@ -16,9 +16,7 @@
 #include "rbframework/Sound.h"
 #include "resources/PictureResources.h"
 
-iPodNoteField& MainWindow::LinkEditor() {
-    return *NoteEditField;
-}
+iPodNoteField& MainWindow::LinkEditor() { return *NoteEditField; }
 
 void MainWindow::ToggleLinkWin() {
     LinkWindow::Toggle(std::static_pointer_cast<MainWindow>(shared_from_this()));

@@ -41,9 +41,7 @@ void MainWindow::SetCurrentPodNote(const rb::Ref<ScribletInterface>& item) {
     NoteEditField->CurrentPodNote = item;
 }
 
-void MainWindow::SetModified(bool modified) {
-    carbon::SetWindowModified(this, modified);
-}
+void MainWindow::SetModified(bool modified) { carbon::SetWindowModified(this, modified); }
 
 // --- Writing back --------------------------------------------------------------------------
 
@@ -77,9 +75,7 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     return outcome;
 }
 
-bool MainWindow::CollectNote(bool force) {
-    return Collect(force, true) == Collected::Written;
-}
+bool MainWindow::CollectNote(bool force) { return Collect(force, true) == Collected::Written; }
 
 bool MainWindow::LeaveNote() {
     // The failure was shown a moment ago (the focus left the editor for the list) and
@@ -170,9 +166,7 @@ void MainWindow::EnableButtons(bool enabled) {
 
 // --- The editor's events ---------------------------------------------------------------------
 
-void MainWindow::NoteEditField_LostFocus() {
-    CollectNote(false);
-}
+void MainWindow::NoteEditField_LostFocus() { CollectNote(false); }
 
 bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
     switch (rb::Asc(key)) {
@@ -196,13 +190,9 @@ bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
     }
 }
 
-void MainWindow::NoteEditField_Open() {
-    NoteEditField->MinWidth = kEditorMinWidth;
-}
+void MainWindow::NoteEditField_Open() { NoteEditField->MinWidth = kEditorMinWidth; }
 
-void MainWindow::NoteEditField_Resized() {
-    SetSplitters();
-}
+void MainWindow::NoteEditField_Resized() { SetSplitters(); }
 
 void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
     if (us)
@@ -211,9 +201,7 @@ void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
     SetModified(true);
 }
 
-void MainWindow::NoteEditField_SelChange() {
-    HandleSelChange(nullptr);
-}
+void MainWindow::NoteEditField_SelChange() { HandleSelChange(nullptr); }
 
 void MainWindow::NoteEditField_SelLinkChanged(const rb::Ref<iPodLink>& link) {
     HandleSelChange(link);

@@ -41,18 +41,14 @@ void TellLost(const rb::String& message, const rb::String& explanation) {
 
 } // namespace
 
-myList& MainWindow::NotesListBox() const {
-    return *NotesList->theList;
-}
+myList& MainWindow::NotesListBox() const { return *NotesList->theList; }
 
 rb::Ref<rb::FolderItem>
 MainWindow::ChooseSource(const std::vector<rb::Ref<rb::FolderItem>>& candidates) {
     return iPodModule::ChooseSource(candidates, "");
 }
 
-void MainWindow::FillList() {
-    NotesListBox().UpdateList(false);
-}
+void MainWindow::FillList() { NotesListBox().UpdateList(false); }
 
 // --- Finding and opening ----------------------------------------------------------------------
 

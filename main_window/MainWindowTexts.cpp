@@ -6,6 +6,8 @@
 #include "rbframework/Locale.h"
 
 rb::String MainWindow::kAddNoteHelpTag() {
+    // One line per text.
+    // clang-format off
     return rb::LocalizedConstant("MainWindow.kAddNoteHelpTag",
                                  "Add a new note at the currently selected level.");
 }
@@ -142,4 +144,5 @@ rb::String MainWindow::kImportMusicDbFailed() {
         "MainWindow.kImportMusicDbFailed",
         "The music database of the iPod \u201c<SCBL>\u201d could not be imported (error "
         "<?ERR>). The notes folder keeps the music database it had.");
+    // clang-format on
 }

@@ -50,9 +50,7 @@ rb::Ref<ScribletInterface> myList::ItemOf(rb::Int32 row) const {
     return data ? data->iPodNote : nullptr;
 }
 
-void myList::ToggleFolder(rb::Int32 row) {
-    SetExpanded(row, !Expanded(row));
-}
+void myList::ToggleFolder(rb::Int32 row) { SetExpanded(row, !Expanded(row)); }
 
 // --- Filling ----------------------------------------------------------------------------------
 
@@ -143,9 +141,7 @@ rb::Int32 myList::FindNoteid(const rb::String& id) {
     return kNotShown;
 }
 
-rb::Int32 myList::ParentRow(rb::Int32 row) {
-    return FindParentRow(row, true);
-}
+rb::Int32 myList::ParentRow(rb::Int32 row) { return FindParentRow(row, true); }
 
 rb::Int32 myList::FindParentRow(rb::Int32 row, bool yield) {
     const rb::Ref<myRowData> data = RowDataOf(row);
@@ -345,4 +341,3 @@ bool myList::Wait() {
     }
     return nt != nullptr;
 }
-

@@ -126,7 +126,8 @@ rb::Int32 myList::AcceptRowDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32
     const rb::String targetId = target->id();
     if (targetId == sourceId)
         return kNothing;
-    if (const rb::Ref<ScribletClass> parent = source->ParentPod(); parent && parent->id() == targetId)
+    if (const rb::Ref<ScribletClass> parent = source->ParentPod();
+        parent && parent->id() == targetId)
         return kNothing; // already there
     if (source->Type() == ScribletInterface::kTypeFolder) {
         // Not into a folder inside the dragged one.

@@ -25,9 +25,7 @@ constexpr rb::Int32 kRenamePause = 10; // ms from the edit's end to the rename
 
 // --- Texts -------------------------------------------------------------------------------------
 
-rb::String myList::kUntitledNote() {
-    return rb::LocalizedConstant("myList.kUntitledNote", "Note");
-}
+rb::String myList::kUntitledNote() { return rb::LocalizedConstant("myList.kUntitledNote", "Note"); }
 
 rb::String myList::kUntitledFolder() {
     return rb::LocalizedConstant("myList.kUntitledFolder", "Folder");
@@ -116,7 +114,8 @@ void myList::AddiPodItem(rb::Int32 kind) {
     if (!NoteWindow)
         return;
     const rb::Int32 row = ListIndex();
-    const rb::Ref<ScribletInterface> current = row >= 0 ? ItemOf(row) : NoteWindow->CurrentPodNote();
+    const rb::Ref<ScribletInterface> current =
+        row >= 0 ? ItemOf(row) : NoteWindow->CurrentPodNote();
     if (!current || !current->Valid()) {
         NoteWindow->UpdatePod();
         return;
@@ -152,9 +151,7 @@ bool IsEmptyNoteInEditor(const rb::Ref<ScribletInterface>& item, const SplitFiel
 
 } // namespace
 
-void myList::Event_BaseListBoxDelete() {
-    Delete();
-}
+void myList::Event_BaseListBoxDelete() { Delete(); }
 
 void myList::Delete() {
     const rb::Int32 row = ListIndex();
@@ -171,9 +168,9 @@ void myList::Delete() {
             rb::String firstLine;
             const FolderContents contents = FolderContents::Of(item->FolderItem());
             if (contents.Total() > 0) {
-                firstLine = rb::ReplaceAll(kAlertDeleteFolderExplanation(), "<?ITC>",
-                                           contents.Phrase()) +
-                            contents.InvisibleSuffix() + rb::EndOfLine();
+                firstLine =
+                    rb::ReplaceAll(kAlertDeleteFolderExplanation(), "<?ITC>", contents.Phrase()) +
+                    contents.InvisibleSuffix() + rb::EndOfLine();
                 dialog.IconKind = rb::MessageDialog::Icon::Caution;
             }
             dialog.Explanation = firstLine + kAlertDeleteNoteExplanation();

@@ -15,7 +15,8 @@ MainMenu::MainMenu() {
 
 MainMenu::~MainMenu() = default;
 
-void MainMenu::AddMenu(const rb::Ref<rb::MenuItem>& menu, const rb::String& name, const rb::String& text) {
+void MainMenu::AddMenu(const rb::Ref<rb::MenuItem>& menu, const rb::String& name,
+                       const rb::String& text) {
     menu->SetName(name);
     menu->SetAutoEnable(true);
     menu->SetText(text);
@@ -23,8 +24,9 @@ void MainMenu::AddMenu(const rb::Ref<rb::MenuItem>& menu, const rb::String& name
     Append(menu);
 }
 
-void MainMenu::AddItem(const rb::String& menuName, const rb::Ref<rb::MenuItem>& item, const rb::String& name,
-                       const rb::String& text, const rb::String& shortcut, bool autoEnable) {
+void MainMenu::AddItem(const rb::String& menuName, const rb::Ref<rb::MenuItem>& item,
+                       const rb::String& name, const rb::String& text, const rb::String& shortcut,
+                       bool autoEnable) {
     item->SetName(name);
     item->SetAutoEnable(autoEnable);
     item->SetText(text);
@@ -40,7 +42,8 @@ void MainMenu::Untitled0() {
     AddItem("FileMenu", rb::New<rb::MenuItem>(), "MENUFileClose", kMENUFileClose(), "Cmd+W");
     AddItem("FileMenu", rb::New<rb::MenuItem>(), "UntitledSeparator", "-");
     AddItem("FileMenu", rb::New<rb::MenuItem>(), "MENUFileSync", kMENUFileSync(), "Cmd+Shift+S");
-    AddItem("FileMenu", rb::New<rb::MenuItem>(), "MENUFileImportMusicDB", kMENUFileImportMusicDB(), "", false);
+    AddItem("FileMenu", rb::New<rb::MenuItem>(), "MENUFileImportMusicDB", kMENUFileImportMusicDB(),
+            "", false);
     AddItem("FileMenu", rb::New<rb::MenuItem>(), "UntitledSeparator1", "-");
     AddItem("FileMenu", rb::New<rb::MenuItem>(), "MENUFilePageSetup", kMENUFilePageSetup());
     AddItem("FileMenu", rb::New<rb::MenuItem>(), "MENUFilePrint", kMENUFilePrint(), "Cmd+P", false);
@@ -63,10 +66,13 @@ void MainMenu::Untitled1() {
 void MainMenu::Untitled2() {
     AddMenu(rb::New<rb::MenuItem>(), "MenuNotes", kMENUNotes());
     AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MenuNotesNewNote", kMENUNotesNewNote(), "Cmd+N");
-    AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MenuNotesNewFolder", kMENUNotesNewFolder(), "Cmd+Shift+N");
+    AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MenuNotesNewFolder", kMENUNotesNewFolder(),
+            "Cmd+Shift+N");
     AddItem("MenuNotes", rb::New<rb::MenuItem>(), "UntitledSeparator2", "-");
-    AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MENUNotesShowLinksEditor", kMenuShowLinksEditor(), "Cmd+L");
-    AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MENUNotesRevealItem", kMenuRevealItem(), "Cmd+R");
+    AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MENUNotesShowLinksEditor",
+            kMenuShowLinksEditor(), "Cmd+L");
+    AddItem("MenuNotes", rb::New<rb::MenuItem>(), "MENUNotesRevealItem", kMenuRevealItem(),
+            "Cmd+R");
 }
 
 void MainMenu::Untitled3() {
@@ -78,7 +84,8 @@ void MainMenu::Untitled3() {
     AddItem("WindowMenu", rb::New<rb::AppleMenuItem>(), "AppVisit", kMenuVisit());
     AddItem("WindowMenu", rb::New<rb::AppleMenuItem>(), "AppCheckUpdates", kMenuCheckForUpdates());
     AddItem("WindowMenu", rb::New<rb::AppleMenuItem>(), "AppSeparator2", "-");
-    AddItem("WindowMenu", rb::New<rb::PrefsMenuItem>(), "AppPreferences", kMENUPreferences(), "Cmd+,");
+    AddItem("WindowMenu", rb::New<rb::PrefsMenuItem>(), "AppPreferences", kMENUPreferences(),
+            "Cmd+,");
 }
 
 void MainMenu::Untitled4() {

@@ -32,8 +32,9 @@ private:
     void AddMenu(const rb::Ref<rb::MenuItem>& menu, const rb::String& name, const rb::String& text);
     // Appends `item` to the bar's menu named `menuName`; a text of "-" makes a
     // separator, which gets no shortcut.
-    void AddItem(const rb::String& menuName, const rb::Ref<rb::MenuItem>& item, const rb::String& name,
-                 const rb::String& text, const rb::String& shortcut = rb::String(), bool autoEnable = true);
+    void AddItem(const rb::String& menuName, const rb::Ref<rb::MenuItem>& item,
+                 const rb::String& name, const rb::String& text,
+                 const rb::String& shortcut = rb::String(), bool autoEnable = true);
 };
 
 // The one menu bar, built at the first call; the same object for the rest of the run.

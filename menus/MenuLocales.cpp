@@ -4,6 +4,8 @@
 
 namespace MenuLocales {
 
+// One line per text, in menu order.
+// clang-format off
 rb::String kMENUFile() { return rb::LocalizedConstant("MenuLocales.kMENUFile", "File"); }
 rb::String kMENUFileSave() { return rb::LocalizedConstant("MenuLocales.kMENUFileSave", "Save Now"); }
 rb::String kMENUFileOpen() { return rb::LocalizedConstant("MenuLocales.kMENUFileOpen", "Choose Folder…"); }
@@ -35,5 +37,6 @@ rb::String kMENUPreferences() { return rb::LocalizedConstant("MenuLocales.kMENUP
 rb::String kMenuHelp() { return rb::LocalizedConstant("MenuLocales.kMenuHelp", "Help"); }
 rb::String kMenuHelpOnlineManual() { return rb::LocalizedConstant("MenuLocales.kMenuHelpOnlineManual", "Online Manual"); }
 rb::String kMENUFileChangeFolder() { return rb::LocalizedConstant("MenuLocales.kMENUFileChangeFolder", "Change Folder…"); }
+// clang-format on
 
 } // namespace MenuLocales

@@ -66,7 +66,8 @@ void FileEncodingChecker::GuessEncoding(const rb::Bytes& head) {
     }
 }
 
-rb::String FileEncodingChecker::EncodedString(const rb::Ref<rb::FolderItem>& file, rb::TextEncoding target) {
+rb::String FileEncodingChecker::EncodedString(const rb::Ref<rb::FolderItem>& file,
+                                              rb::TextEncoding target) {
     GuessFileEncoding(file);
     Lossless = true;
     const auto stream = file ? file->OpenAsBinaryFile(false) : nullptr;
@@ -90,7 +91,8 @@ rb::String FileEncodingChecker::DecodedString(const rb::Bytes& bytes, rb::TextEn
     return text;
 }
 
-rb::String FileEncodingChecker::Decode(const rb::Bytes& bytes, rb::TextEncoding encoding, bool& lossless) {
+rb::String FileEncodingChecker::Decode(const rb::Bytes& bytes, rb::TextEncoding encoding,
+                                       bool& lossless) {
     if (!encoding || encoding == rb::Encodings::UTF8()) {
         lossless = true;
         return rb::DefineUTF8OrLatin1(bytes);

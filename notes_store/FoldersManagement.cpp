@@ -5,13 +5,13 @@
 
 #include "mbs/FolderItemMBS.h"
 #include "mbs/StandardFolders.h"
-#include "utilities/GlobalLocales.h"
 #include "rbframework/Dictionary.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Locale.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
+#include "utilities/GlobalLocales.h"
 
 namespace FoldersManagement {
 
@@ -312,9 +312,7 @@ rb::String kVolumeSelectedExplanation() {
                                  "Please select a folder.");
 }
 
-void SetSheetParentProvider(SheetParentProvider provider) {
-    SheetParent() = std::move(provider);
-}
+void SetSheetParentProvider(SheetParentProvider provider) { SheetParent() = std::move(provider); }
 
 void SetOpenNotesFolderProvider(OpenNotesFolderProvider provider) {
     OpenNotesFolder() = std::move(provider);

@@ -52,9 +52,7 @@ char32_t Fold(char32_t c) {
 bool IsNameLetter(char32_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0x17F || c == 0x212A;
 }
-bool IsNameChar(char32_t c) {
-    return IsNameLetter(c) || (c >= '0' && c <= '9');
-}
+bool IsNameChar(char32_t c) { return IsNameLetter(c) || (c >= '0' && c <= '9'); }
 
 // "\w": letters and digits of every script and "_". Characters outside ASCII are asked
 // of the regular expressions, once each.

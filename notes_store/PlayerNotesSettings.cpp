@@ -47,9 +47,7 @@ struct Element {
     bool operator==(const Element&) const = default;
 };
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool HasAt(std::string_view text, std::size_t pos, std::string_view word) {
     if (pos > text.size() || text.size() - pos < word.size())
@@ -346,17 +344,11 @@ rb::String PlayerNotesSettings::PrefsText() const {
     return rb::DefineEncoding(FileBytes(), rb::Encodings::UTF8());
 }
 
-bool PlayerNotesSettings::PrefsNoteOnlyMode() const {
-    return NoteOnlyModeIn(FileBytes());
-}
+bool PlayerNotesSettings::PrefsNoteOnlyMode() const { return NoteOnlyModeIn(FileBytes()); }
 
-bool PlayerNotesSettings::PrefsNowPlaying() const {
-    return NowPlayingIn(FileBytes());
-}
+bool PlayerNotesSettings::PrefsNowPlaying() const { return NowPlayingIn(FileBytes()); }
 
-rb::String PlayerNotesSettings::PrefsNotesTitle() const {
-    return NotesTitleIn(FileBytes());
-}
+rb::String PlayerNotesSettings::PrefsNotesTitle() const { return NotesTitleIn(FileBytes()); }
 
 rb::String PlayerNotesSettings::Title() const {
     rb::String title = PrefsNotesTitle();

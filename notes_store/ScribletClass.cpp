@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "notes_store/FolderItemExtensions.h"
-#include "utilities/GlobalFunctions.h"
 #include "notes_store/PlayerNotesSettings.h"
 #include "notes_store/iPodModule.h"
 #include "notes_store/iPodNote.h"
@@ -14,6 +13,7 @@
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 #include "rbframework/Volumes.h"
+#include "utilities/GlobalFunctions.h"
 
 ScribletClass::ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent) {
     if (!folder)
@@ -244,21 +244,25 @@ rb::Ref<ScribletInterface> ScribletClass::ItemById(const rb::String& id) {
 }
 
 rb::Int32 ScribletClass::IndexOfByName(const rb::String& name) {
-    return FindWhere(Scan(), [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
+    return FindWhere(Scan(),
+                     [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
         .index;
 }
 
 rb::Ref<ScribletInterface> ScribletClass::ItemByName(const rb::String& name) {
-    return FindWhere(Scan(), [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
+    return FindWhere(Scan(),
+                     [&](ScribletInterface& item) { return rb::TextEquals(item.Name(), name); })
         .item;
 }
 
 rb::Int32 ScribletClass::IndexOfByFileName(const rb::String& fileName) {
-    return FindWhere(Scan(), [&](ScribletInterface& item) { return HasFileName(item, fileName); }).index;
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return HasFileName(item, fileName); })
+        .index;
 }
 
 rb::Ref<ScribletInterface> ScribletClass::ItemByFileName(const rb::String& fileName) {
-    return FindWhere(Scan(), [&](ScribletInterface& item) { return HasFileName(item, fileName); }).item;
+    return FindWhere(Scan(), [&](ScribletInterface& item) { return HasFileName(item, fileName); })
+        .item;
 }
 
 // --- Adding and removing ---------------------------------------------------------
@@ -354,13 +358,25 @@ rb::Ref<rb::FolderItem> ScribletClass::Preferences() {
 }
 
 rb::String ScribletClass::PrefsText() { return PlayerNotesSettings(Preferences()).PrefsText(); }
-bool ScribletClass::PrefsNoteOnlyMode() { return PlayerNotesSettings(Preferences()).PrefsNoteOnlyMode(); }
-void ScribletClass::SetPrefsNoteOnlyMode(bool on) { PlayerNotesSettings(Preferences()).SetPrefsNoteOnlyMode(on); }
-bool ScribletClass::PrefsNowPlaying() { return PlayerNotesSettings(Preferences()).PrefsNowPlaying(); }
-void ScribletClass::SetPrefsNowPlaying(bool on) { PlayerNotesSettings(Preferences()).SetPrefsNowPlaying(on); }
-rb::String ScribletClass::PrefsNotesTitle() { return PlayerNotesSettings(Preferences()).PrefsNotesTitle(); }
+bool ScribletClass::PrefsNoteOnlyMode() {
+    return PlayerNotesSettings(Preferences()).PrefsNoteOnlyMode();
+}
+void ScribletClass::SetPrefsNoteOnlyMode(bool on) {
+    PlayerNotesSettings(Preferences()).SetPrefsNoteOnlyMode(on);
+}
+bool ScribletClass::PrefsNowPlaying() {
+    return PlayerNotesSettings(Preferences()).PrefsNowPlaying();
+}
+void ScribletClass::SetPrefsNowPlaying(bool on) {
+    PlayerNotesSettings(Preferences()).SetPrefsNowPlaying(on);
+}
+rb::String ScribletClass::PrefsNotesTitle() {
+    return PlayerNotesSettings(Preferences()).PrefsNotesTitle();
+}
 void ScribletClass::SetPrefsNotesTitle(const rb::String& title) {
     PlayerNotesSettings(Preferences()).SetPrefsNotesTitle(title);
 }
 rb::String ScribletClass::Title() { return PlayerNotesSettings(Preferences()).Title(); }
-void ScribletClass::SetTitle(const rb::String& title) { PlayerNotesSettings(Preferences()).SetTitle(title, Name()); }
+void ScribletClass::SetTitle(const rb::String& title) {
+    PlayerNotesSettings(Preferences()).SetTitle(title, Name());
+}

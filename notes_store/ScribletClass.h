@@ -38,8 +38,7 @@
 
 class iPodNote;
 
-class ScribletClass : public ScribletInterface,
-                      public std::enable_shared_from_this<ScribletClass> {
+class ScribletClass : public ScribletInterface, public std::enable_shared_from_this<ScribletClass> {
     // Only a node makes nodes through the constructor that takes its folder as it is.
     class ScanKey {
         friend class ScribletClass;
@@ -85,8 +84,7 @@ public:
     // Adds a note file named after `title` (and " <number>" when number > 0) with a
     // unique name and writes `text` into it with that title. The note object of the
     // following scan, or nullptr when the file could not be named or written.
-    rb::Ref<iPodNote> AddNote(const rb::String& title, const rb::String& text,
-                              rb::Int32 number);
+    rb::Ref<iPodNote> AddNote(const rb::String& title, const rb::String& text, rb::Int32 number);
     // A new folder with a unique name made of `name`; nullptr (after a beep when no
     // name could be made) when the folder was not made.
     rb::Ref<ScribletClass> AddFolder(const rb::String& name);

@@ -1,6 +1,5 @@
 #include "notes_store/iPodLink.h"
 
-#include "utilities/GlobalFunctions.h"
 #include "notes_store/LinksModule.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodNote.h"
@@ -9,6 +8,7 @@
 #include "rbframework/RegEx.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
+#include "utilities/GlobalFunctions.h"
 
 namespace {
 
@@ -48,15 +48,15 @@ bool iPodLink::ParseLink() {
         std::size_t from = 0;
         while (true) {
             const std::size_t amp = query.find('&', from);
-            const std::string_view piece =
-                std::string_view(query).substr(from, amp == rb::String::npos ? rb::String::npos : amp - from);
+            const std::string_view piece = std::string_view(query).substr(
+                from, amp == rb::String::npos ? rb::String::npos : amp - from);
             const std::size_t eq = piece.find('=');
             const rb::String key(piece.substr(0, eq));
             rb::String value;
             if (eq != std::string_view::npos) {
                 const std::size_t eq2 = piece.find('=', eq + 1);
-                value = rb::DecodeURLComponent(
-                    piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1));
+                value = rb::DecodeURLComponent(piece.substr(
+                    eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1));
             }
             MusicFilter->Value(key, value);
             rb::YieldToRunLoop();
@@ -78,7 +78,8 @@ bool iPodLink::ParseLink() {
             continue;
         }
         if (IsSeparator(target[i])) {
-            Parent.push_back(GlobalFunctions::Unescape(target.substr(segmentStart, i + 1 - segmentStart), "\\"));
+            Parent.push_back(
+                GlobalFunctions::Unescape(target.substr(segmentStart, i + 1 - segmentStart), "\\"));
             segmentStart = i + 1;
             rb::YieldToRunLoop();
         }
@@ -112,7 +113,8 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
     if (!owner)
         return nullptr;
 
-    const bool fromRoot = !Parent.empty() && Parent.front().size() == 1 && IsSeparator(Parent.front()[0]);
+    const bool fromRoot =
+        !Parent.empty() && Parent.front().size() == 1 && IsSeparator(Parent.front()[0]);
     rb::Ref<ScribletClass> node = fromRoot ? owner->RootPod() : owner->ParentPod();
     if (!node)
         return nullptr;

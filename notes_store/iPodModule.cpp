@@ -109,8 +109,6 @@ rb::String StripTagValue(std::string_view text, std::string_view tag) {
     return RemoveAll(text, "<" + t + "\\b[^>]*>.*?</" + t + ">[\\r\\n]?");
 }
 
-rb::String kScribletTitle() {
-    return rb::LocalizedConstant("iPodModule.kScribletTitle", "Notes");
-}
+rb::String kScribletTitle() { return rb::LocalizedConstant("iPodModule.kScribletTitle", "Notes"); }
 
 } // namespace iPodModule

@@ -1,6 +1,5 @@
 #include "notes_store/iPodNote.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -10,7 +9,6 @@
 #include "notes_store/FolderItemExtensions.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/NoteMarkup.h"
-#include "utilities/GlobalFunctions.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodModule.h"
@@ -23,6 +21,7 @@
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 #include "rbframework/TextInputStream.h"
+#include "utilities/GlobalFunctions.h"
 
 namespace {
 
@@ -32,10 +31,13 @@ constexpr std::string_view kDeclarationStart = "<?xml encoding=";
 // The first place `needle` (ASCII) stands in `haystack`, letters compared without
 // regard to case; npos when nowhere.
 std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
                                 [&](char a, char b) { return lower(a) == lower(b); });
-    return it == haystack.end() ? std::string_view::npos : static_cast<std::size_t>(it - haystack.begin());
+    return it == haystack.end() ? std::string_view::npos
+                                : static_cast<std::size_t>(it - haystack.begin());
 }
 const char* const kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">";
 // The read error reported for a note whose bytes are not valid in their encoding (beyond
@@ -47,8 +49,12 @@ constexpr rb::Int32 kErrorUndecodable = 200;
 iPodNote::iPodNote(rb::Ref<rb::FolderItem> file, rb::Ref<ScribletClass> parent)
     : mNoteFile(std::move(file)), mParentPod(std::move(parent)) {}
 
-rb::String iPodNote::kWriteError() { return rb::LocalizedConstant("iPodNote.kWriteError", "Write error: "); }
-rb::String iPodNote::kReadError() { return rb::LocalizedConstant("iPodNote.kReadError", "Read error: "); }
+rb::String iPodNote::kWriteError() {
+    return rb::LocalizedConstant("iPodNote.kWriteError", "Write error: ");
+}
+rb::String iPodNote::kReadError() {
+    return rb::LocalizedConstant("iPodNote.kReadError", "Read error: ");
+}
 
 // --- Tree item -------------------------------------------------------------------
 
@@ -97,7 +103,8 @@ bool iPodNote::SetName(const rb::String& newName) {
     if (text.rfind(kByteOrderMark, 0) == 0)
         text.erase(0, 3);
 
-    const rb::String fileName = GlobalFunctions::GetUniqueFileName(newName, mNoteFile->Parent(), "txt");
+    const rb::String fileName =
+        GlobalFunctions::GetUniqueFileName(newName, mNoteFile->Parent(), "txt");
     if (!mNoteFile->SetName(fileName)) {
         rb::MsgBox(kWriteError() + rb::Str(mNoteFile->LastErrorCode()));
         return false;
@@ -186,9 +193,8 @@ bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 
         held.push_back(link);
         spans.push_back({link->Start, link->Len});
     }
-    content += NoteMarkup::Compose(text, spans, [&](std::size_t i) {
-        return std::make_pair(held[i]->Tag, held[i]->Link);
-    });
+    content += NoteMarkup::Compose(
+        text, spans, [&](std::size_t i) { return std::make_pair(held[i]->Tag, held[i]->Link); });
     return ReplaceFileContents(rb::Bytes::FromText(content));
 }
 
@@ -198,7 +204,8 @@ bool iPodNote::MayChangeFile() {
         return false;
     }
     if (!FoldersManagement::GetFolderPermissions(mNoteFile)) {
-        FoldersManagement::FolderError(mNoteFile->DisplayName(), FoldersManagement::kErrorNoPermission);
+        FoldersManagement::FolderError(mNoteFile->DisplayName(),
+                                       FoldersManagement::kErrorNoPermission);
         return false;
     }
     return true;
@@ -272,8 +279,8 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
     std::string_view afterMark = bytes.raw();
     if (afterMark.starts_with(kByteOrderMark))
         afterMark.remove_prefix(3);
-    const rb::String declaredName =
-        GetEncodingTag(rb::DefineEncoding(rb::Bytes(std::string(afterMark)), rb::Encodings::ISOLatin1()));
+    const rb::String declaredName = GetEncodingTag(
+        rb::DefineEncoding(rb::Bytes(std::string(afterMark)), rb::Encodings::ISOLatin1()));
     const rb::TextEncoding declared = DeclaredEncoding(declaredName);
     bool lossless = true;
     if (declared) {
@@ -283,10 +290,10 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
         text = checker.DecodedString(bytes);
         // A declared encoding that no converter here knows: ASCII reads the same in any
         // encoding a declaration can be written in, other bytes would be guessed at.
-        lossless = checker.Lossless &&
-                   (declaredName.empty() || std::all_of(afterMark.begin(), afterMark.end(), [](char c) {
-                        return static_cast<unsigned char>(c) < 0x80;
-                    }));
+        lossless = checker.Lossless && (declaredName.empty() ||
+                                        std::all_of(afterMark.begin(), afterMark.end(), [](char c) {
+                                            return static_cast<unsigned char>(c) < 0x80;
+                                        }));
     }
     // Text that lacks what some bytes held is never shown to be saved over the note.
     if (!lossless)

@@ -23,9 +23,10 @@ rb::Ref<rb::FileType> Declare(const char* name, const char* extensions, const ch
 } // namespace
 
 void Initialize() {
-    pTextPlain = Declare("text/plain",
-                         ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt",
-                         "TEXT", "????");
+    pTextPlain =
+        Declare("text/plain",
+                ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt",
+                "TEXT", "????");
     pIPodLinx = Declare("iPodLinx", ".linx", "TEXT", "????");
     pIPodLink = Declare("iPodLink", ".link", "TEXT", "????");
     pApplicationPrefs = Declare("application/prefs", ".prefs;.pref;.inf", "pref", "Scbl");

@@ -15,9 +15,7 @@ const rb::Color kWhite(255, 255, 255);
 const rb::Color kBlack(0, 0, 0);
 
 // A half as the framework converts it: a real number cut to a whole pixel.
-rb::Int32 Half(double length) {
-    return static_cast<rb::Int32>(length / 2);
-}
+rb::Int32 Half(double length) { return static_cast<rb::Int32>(length / 2); }
 
 // Enabled as the screen shows it: a control inside a disabled container is disabled
 // there whatever its own flag says. (The platform repaints a control when its

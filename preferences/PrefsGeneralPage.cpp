@@ -35,12 +35,8 @@ rb::String PrefsWindow::kAcceptTabTip() {
 rb::String PrefsWindow::kIconizedWIndowSizeCaption() {
     return rb::LocalizedConstant("PrefsWindow.kIconizedWIndowSizeCaption", "Iconized window size:");
 }
-rb::String PrefsWindow::kSmall() {
-    return rb::LocalizedConstant("PrefsWindow.kSmall", "Small");
-}
-rb::String PrefsWindow::kBig() {
-    return rb::LocalizedConstant("PrefsWindow.kBig", "Big");
-}
+rb::String PrefsWindow::kSmall() { return rb::LocalizedConstant("PrefsWindow.kSmall", "Small"); }
+rb::String PrefsWindow::kBig() { return rb::LocalizedConstant("PrefsWindow.kBig", "Big"); }
 
 const std::vector<rb::String>& PrefsWindow::FontSizes() {
     static const std::vector<rb::String> sizes = {"9",  "10", "11", "12", "13", "14",
@@ -104,9 +100,7 @@ void PrefsWindow::SizeField1_Open() {
     }
 }
 
-void PrefsWindow::AcceptTabCheckBox_Open() {
-    AcceptTabCheckBox->SetValue(Settings().AcceptTabs);
-}
+void PrefsWindow::AcceptTabCheckBox_Open() { AcceptTabCheckBox->SetValue(Settings().AcceptTabs); }
 
 void PrefsWindow::BigIconizedWinRadio_Open() {
     // Small is on from the start; the stored size shows.

@@ -10,9 +10,7 @@ const Color kBodyTop(252, 252, 253);
 const Color kBodyBottom(220, 225, 233);
 constexpr double kW = 398, kH = 300, kRadius = 22, kBanner = 88;
 
-Color BodyAt(double y) {
-    return Mix(kBodyTop, kBodyBottom, (y - 1) / (kH - 3));
-}
+Color BodyAt(double y) { return Mix(kBodyTop, kBodyBottom, (y - 1) / (kH - 3)); }
 
 void Staff(ArtCanvas& c, Color line, Color ink) {
     c.Paint(line);

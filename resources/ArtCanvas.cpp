@@ -7,9 +7,7 @@
 namespace artwork {
 
 namespace {
-rb::UInt8 Channel(double v) {
-    return static_cast<rb::UInt8>(std::clamp(std::lround(v), 0L, 255L));
-}
+rb::UInt8 Channel(double v) { return static_cast<rb::UInt8>(std::clamp(std::lround(v), 0L, 255L)); }
 } // namespace
 
 rb::Color Mix(rb::Color a, rb::Color b, double t) {
@@ -21,9 +19,7 @@ rb::Color Mix(rb::Color a, rb::Color b, double t) {
 ArtCanvas::ArtCanvas(rb::Graphics& g, bool mask, double scale)
     : g_(g), mask_(mask), scale_(scale) {}
 
-int ArtCanvas::Px(double v) const {
-    return static_cast<int>(std::lround(v * scale_));
-}
+int ArtCanvas::Px(double v) const { return static_cast<int>(std::lround(v * scale_)); }
 
 void ArtCanvas::SetGround(rb::Color ground) {
     hasGround_ = true;

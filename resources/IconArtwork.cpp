@@ -101,9 +101,7 @@ void NoteIcon(ArtCanvas& c) {
         c.Rect(8.5, 11 + 4 * i, 15, 1.4);
 }
 
-void FolderIcon(ArtCanvas& c) {
-    Folder(c, 2, 5, 28, 23);
-}
+void FolderIcon(ArtCanvas& c) { Folder(c, 2, 5, 28, 23); }
 
 void MusicIcon(ArtCanvas& c) {
     const Color ink(88, 46, 150);

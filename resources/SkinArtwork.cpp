@@ -51,12 +51,8 @@ void Arrow(ArtCanvas& c, Color ink) {
 
 } // namespace
 
-void HeaderSkin(ArtCanvas& c) {
-    Header(c, Color(240, 240, 242), Color(206, 206, 210));
-}
-void HeaderSkinPressed(ArtCanvas& c) {
-    Header(c, Color(200, 200, 205), Color(170, 170, 176));
-}
+void HeaderSkin(ArtCanvas& c) { Header(c, Color(240, 240, 242), Color(206, 206, 210)); }
+void HeaderSkinPressed(ArtCanvas& c) { Header(c, Color(200, 200, 205), Color(170, 170, 176)); }
 
 void MetalButtonSkin(ArtCanvas& c) {
     c.SetGround(Color(255, 255, 255));
@@ -96,11 +92,7 @@ void GlassButtonSkinMenuPressed(ArtCanvas& c) {
     c.Rect(w - 16, 3, 1, h - 6);
 }
 
-void MetalMenuArrow(ArtCanvas& c) {
-    Arrow(c, Color(50, 50, 56));
-}
-void GlassMenuArrow(ArtCanvas& c) {
-    Arrow(c, Color(24, 48, 96));
-}
+void MetalMenuArrow(ArtCanvas& c) { Arrow(c, Color(50, 50, 56)); }
+void GlassMenuArrow(ArtCanvas& c) { Arrow(c, Color(24, 48, 96)); }
 
 } // namespace artwork

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libxkbcommon-dev libboost-context-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgpod-dev
-  dbus-daemon util-linux
+  dbus-daemon util-linux clang-format
   poppler-utils
 )
 

@@ -2,9 +2,9 @@
 
 #include <variant>
 
-#include "utilities/Declares.h"
 #include "rbframework/Exceptions.h"
 #include "settings/BrontalPrefs.h"
+#include "utilities/Declares.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ struct Setting {
 };
 
 // A row for a plain field: the field's own kind is the value's.
-template <auto Member>
-Setting Field(std::string_view key, Value withoutSettings) {
+template <auto Member> Setting Field(std::string_view key, Value withoutSettings) {
     using T = std::remove_cvref_t<decltype(std::declval<AppSettings&>().*Member)>;
     return {key, std::move(withoutSettings),
             [](const AppSettings& s) -> Value { return s.*Member; },
@@ -32,7 +31,8 @@ Setting Field(std::string_view key, Value withoutSettings) {
 // The settings in the order the file keeps them.
 const std::vector<Setting>& Table() {
     static const std::vector<Setting> table = {
-        {"AutoCheckForUpdates", true, [](const AppSettings& s) -> Value { return s.AutoCheckForUpdates(); },
+        {"AutoCheckForUpdates", true,
+         [](const AppSettings& s) -> Value { return s.AutoCheckForUpdates(); },
          [](AppSettings& s, const Value& v) { s.SetAutoCheckForUpdates(std::get<bool>(v)); }},
         {"LastUpdateCheck", rb::Date::FromTotalSeconds(0),
          [](const AppSettings& s) -> Value {
@@ -63,14 +63,16 @@ const std::vector<Setting>& Table() {
         Field<&AppSettings::MiniWinTop>("MiniWinTop", AppSettings::kNeverPlaced),
         Field<&AppSettings::IconizeBigWin>("IconizeBigWin", false),
         Field<&AppSettings::SplitterValue>("SplitterValue", 0),
-        {"NoteFont", rb::String("Lucida Grande"), [](const AppSettings& s) -> Value { return s.NoteFont; },
+        {"NoteFont", rb::String("Lucida Grande"),
+         [](const AppSettings& s) -> Value { return s.NoteFont; },
          [](AppSettings& s, const Value& v) {
              // The stored font stays as stored even when it is not installed: the editor
              // shows it in an installed face, and the user's choice survives.
              const rb::String& font = std::get<rb::String>(v);
              s.NoteFont = font.empty() ? Declares::GetSystemFontName() : font;
          }},
-        {"NoteFontSize", rb::Int32(13), [](const AppSettings& s) -> Value { return s.NoteFontSize; },
+        {"NoteFontSize", rb::Int32(13),
+         [](const AppSettings& s) -> Value { return s.NoteFontSize; },
          [](AppSettings& s, const Value& v) {
              const rb::Int32 size = std::get<rb::Int32>(v);
              s.NoteFontSize = size > 0 ? size : Declares::GetSystemFontSize();
@@ -83,18 +85,20 @@ const std::vector<Setting>& Table() {
 
 Value Read(const BrontalPrefs& store, std::string_view key, const Value& kind) {
     switch (kind.index()) {
-    case 0: return store.getBoolValue(key);
-    case 1: return store.getIntValue(key);
-    case 2: return store.getStrValue(key);
-    default: return rb::Date::FromTotalSeconds(store.getDblValue(key));
+    case 0:
+        return store.getBoolValue(key);
+    case 1:
+        return store.getIntValue(key);
+    case 2:
+        return store.getStrValue(key);
+    default:
+        return rb::Date::FromTotalSeconds(store.getDblValue(key));
     }
 }
 
 } // namespace
 
-AppSettings::AppSettings() {
-    gRegistered = this;
-}
+AppSettings::AppSettings() { gRegistered = this; }
 
 AppSettings::~AppSettings() {
     if (gRegistered == this)
@@ -120,7 +124,8 @@ void AppSettings::WriteTo(BrontalPrefs& store) const {
             [&](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, rb::String>)
-                    store.setValue(setting.key, BrontalPrefs::FitsString(value) ? value : rb::String());
+                    store.setValue(setting.key,
+                                   BrontalPrefs::FitsString(value) ? value : rb::String());
                 else
                     store.setValue(setting.key, value);
             },

@@ -38,7 +38,7 @@ public:
     rb::String PodFolder;              // saved location (GetSaveInfo) of the last disk notes folder
     rb::String iPodName;               // the player whose notes were open at quit
     bool LastSourceWasFolder = false;
-    rb::Int32 winLeft = 0;  // the main window's frame, applied only when PrefsFound
+    rb::Int32 winLeft = 0; // the main window's frame, applied only when PrefsFound
     rb::Int32 winTop = 0;
     rb::Int32 winWidth = 0;
     rb::Int32 winHeight = 0;
@@ -53,7 +53,7 @@ public:
     rb::Int32 MiniWinLeft = 0;
     rb::Int32 MiniWinTop = 0;
     bool IconizeBigWin = false;
-    rb::Int32 SplitterValue = 0; // width of the main window's notes list
+    rb::Int32 SplitterValue = 0;           // width of the main window's notes list
     rb::String NoteFont = "Lucida Grande"; // shown in an installed face when missing
     rb::Int32 NoteFontSize = 13;           // points
     bool AcceptTabs = false;

@@ -4,11 +4,11 @@
 #include <limits>
 #include <utility>
 
-#include "settings/PrefsFileFormat.h"
 #include "rbframework/BinaryStream.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
+#include "settings/PrefsFileFormat.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ ReadResult ReadWholeFile(rb::FolderItem& file) {
         return result;
     const rb::Int64 length = stream->Length();
     if (length > std::numeric_limits<rb::Int32>::max())
-        throw rb::UnsupportedFormatException("Damaged preferences file: longer than its offsets can reach");
+        throw rb::UnsupportedFormatException(
+            "Damaged preferences file: longer than its offsets can reach");
     result.bytes = stream->Read(length);
     result.ok = !stream->ReadError() && static_cast<rb::Int64>(result.bytes.size()) == length;
     stream->Close();
@@ -121,7 +122,9 @@ rb::Int32 BrontalPrefs::getIntValue(std::string_view key) const {
 
 rb::String BrontalPrefs::getStrValue(std::string_view key) const {
     const PrefsValue* v = read.Find(key);
-    return v && v->kind() == PrefsValue::Kind::String ? PrefsFileFormat::TextOfStored(v->storedString()) : rb::String();
+    return v && v->kind() == PrefsValue::Kind::String
+               ? PrefsFileFormat::TextOfStored(v->storedString())
+               : rb::String();
 }
 
 rb::Bytes BrontalPrefs::getBytesValue(std::string_view key) const {
@@ -140,20 +143,25 @@ double BrontalPrefs::getDblValue(std::string_view key) const {
         return 0.0;
     switch (v->kind()) {
     case PrefsValue::Kind::Double:
-    case PrefsValue::Kind::Date: return v->doubleValue();
-    case PrefsValue::Kind::Int32: return v->intValue();
-    default: return 0.0;
+    case PrefsValue::Kind::Date:
+        return v->doubleValue();
+    case PrefsValue::Kind::Int32:
+        return v->intValue();
+    default:
+        return 0.0;
     }
 }
 
 rb::Date BrontalPrefs::getDateValue(std::string_view key) const {
     const PrefsValue* v = read.Find(key);
-    return v && v->kind() == PrefsValue::Kind::Date ? rb::Date::FromTotalSeconds(v->doubleValue()) : rb::Date();
+    return v && v->kind() == PrefsValue::Kind::Date ? rb::Date::FromTotalSeconds(v->doubleValue())
+                                                    : rb::Date();
 }
 
 rb::Ref<PrefsIntArray> BrontalPrefs::getIntArrValue(std::string_view key) const {
     const PrefsValue* v = read.Find(key);
-    return v && v->kind() == PrefsValue::Kind::IntArray ? v->intArray()->clone() : rb::New<PrefsIntArray>();
+    return v && v->kind() == PrefsValue::Kind::IntArray ? v->intArray()->clone()
+                                                        : rb::New<PrefsIntArray>();
 }
 
 PrefsValue BrontalPrefs::getVariantValue(std::string_view key) const {
@@ -176,15 +184,22 @@ bool BrontalPrefs::FitsString(std::string_view text) {
 void BrontalPrefs::Store(std::string_view key, PrefsValue value) {
     if (!FitsKey(key))
         throw rb::OutOfBoundsException("A preferences key is longer than 255 bytes.");
-    if (value.kind() == PrefsValue::Kind::String && value.storedString().size() > PrefsFileFormat::kMaxStringBytes)
+    if (value.kind() == PrefsValue::Kind::String &&
+        value.storedString().size() > PrefsFileFormat::kMaxStringBytes)
         throw rb::OutOfBoundsException("A preferences string is longer than 32767 bytes.");
     read.Set(key, std::move(value));
     changed = true;
 }
 
-void BrontalPrefs::setValue(std::string_view key, rb::Int32 value) { Store(key, PrefsValue::Int(value)); }
-void BrontalPrefs::setValue(std::string_view key, double value) { Store(key, PrefsValue::Double(value)); }
-void BrontalPrefs::setValue(std::string_view key, bool value) { Store(key, PrefsValue::Boolean(value)); }
+void BrontalPrefs::setValue(std::string_view key, rb::Int32 value) {
+    Store(key, PrefsValue::Int(value));
+}
+void BrontalPrefs::setValue(std::string_view key, double value) {
+    Store(key, PrefsValue::Double(value));
+}
+void BrontalPrefs::setValue(std::string_view key, bool value) {
+    Store(key, PrefsValue::Boolean(value));
+}
 
 void BrontalPrefs::setValue(std::string_view key, const rb::Date& value) {
     Store(key, PrefsValue::DateSeconds(value.TotalSeconds()));
@@ -200,7 +215,9 @@ void BrontalPrefs::setValue(std::string_view key, const char* text) {
     setValue(key, rb::String(text));
 }
 
-void BrontalPrefs::setValue(std::string_view key, const rb::Bytes& raw) { Store(key, PrefsValue::StoredString(raw)); }
+void BrontalPrefs::setValue(std::string_view key, const rb::Bytes& raw) {
+    Store(key, PrefsValue::StoredString(raw));
+}
 
 void BrontalPrefs::setValue(std::string_view key, const rb::Ref<PrefsIntArray>& array) {
     if (!array)

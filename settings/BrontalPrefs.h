@@ -11,10 +11,10 @@
 //
 // Texts are stored in Mac Roman, with the rule of PrefsFileFormat for texts that Mac
 // Roman cannot hold; raw bytes (setValue with rb::Bytes) are stored byte for byte.
-#include "settings/PrefsIntArray.h"
-#include "settings/PrefsValue.h"
 #include "rbframework/Date.h"
 #include "rbframework/Types.h"
+#include "settings/PrefsIntArray.h"
+#include "settings/PrefsValue.h"
 
 namespace rb {
 class FolderItem;

@@ -48,9 +48,13 @@ void WriteRecord(rb::BinaryStream& out, const PrefsValues::Entry& entry) {
     WriteShortString(out, entry.storedKey);
     out.WriteUInt8(static_cast<rb::UInt8>(value.kind()));
     switch (value.kind()) {
-    case PrefsValue::Kind::Int32: out.WriteInt32(value.intValue()); break;
+    case PrefsValue::Kind::Int32:
+        out.WriteInt32(value.intValue());
+        break;
     case PrefsValue::Kind::Double:
-    case PrefsValue::Kind::Date: out.WriteDouble(value.doubleValue()); break;
+    case PrefsValue::Kind::Date:
+        out.WriteDouble(value.doubleValue());
+        break;
     case PrefsValue::Kind::String: {
         const rb::Bytes& stored = value.storedString();
         if (stored.size() > PrefsFileFormat::kMaxStringBytes)
@@ -59,8 +63,12 @@ void WriteRecord(rb::BinaryStream& out, const PrefsValues::Entry& entry) {
         out.Write(PrefsFileFormat::Scramble(stored));
         break;
     }
-    case PrefsValue::Kind::Boolean: out.WriteUInt8(value.boolValue() ? 1 : 0); break;
-    case PrefsValue::Kind::IntArray: value.intArray()->write(out); break;
+    case PrefsValue::Kind::Boolean:
+        out.WriteUInt8(value.boolValue() ? 1 : 0);
+        break;
+    case PrefsValue::Kind::IntArray:
+        value.intArray()->write(out);
+        break;
     }
 }
 
@@ -71,7 +79,9 @@ void ReadRecord(rb::BinaryStream& in, PrefsValues& values) {
     Need(in, keyLength + 1);
     rb::Bytes storedKey = PrefsFileFormat::Scramble(in.Read(keyLength));
     const rb::String key = PrefsFileFormat::TextOfStored(storedKey);
-    const auto set = [&](PrefsValue value) { values.Set(key, std::move(storedKey), std::move(value)); };
+    const auto set = [&](PrefsValue value) {
+        values.Set(key, std::move(storedKey), std::move(value));
+    };
     const rb::UInt8 type = in.ReadUInt8();
     switch (static_cast<PrefsValue::Kind>(type)) {
     case PrefsValue::Kind::Int32:
@@ -170,7 +180,8 @@ std::vector<PrefsFileFormat::IndexEntry> PrefsFileFormat::ReadIndex(const rb::By
     return entries;
 }
 
-PrefsFileFormat::Section PrefsFileFormat::ReadSection(const rb::Bytes& file, std::string_view version) {
+PrefsFileFormat::Section PrefsFileFormat::ReadSection(const rb::Bytes& file,
+                                                      std::string_view version) {
     Section section;
     const std::vector<IndexEntry> entries = ReadIndex(file);
     const IndexEntry* own = nullptr;
@@ -183,7 +194,8 @@ PrefsFileFormat::Section PrefsFileFormat::ReadSection(const rb::Bytes& file, std
     if (!own)
         return section;
 
-    rb::BinaryStream in(rb::Bytes(file.data() + own->start, static_cast<std::size_t>(own->end - own->start)));
+    rb::BinaryStream in(
+        rb::Bytes(file.data() + own->start, static_cast<std::size_t>(own->end - own->start)));
     in.SetLittleEndian(false);
     try {
         // The first record is read before the first test, as the store always has.
@@ -199,7 +211,8 @@ PrefsFileFormat::Section PrefsFileFormat::ReadSection(const rb::Bytes& file, std
     return section;
 }
 
-rb::Bytes PrefsFileFormat::Compose(const rb::Bytes* existing, std::string_view version, const PrefsValues& values) {
+rb::Bytes PrefsFileFormat::Compose(const rb::Bytes* existing, std::string_view version,
+                                   const PrefsValues& values) {
     struct Other {
         rb::Bytes name;
         rb::Int64 end;
@@ -213,7 +226,8 @@ rb::Bytes PrefsFileFormat::Compose(const rb::Bytes* existing, std::string_view v
             // Every section of the own name is replaced by the section written now.
             if (rb::TextEquals(TextOfStored(entry.name), version))
                 continue;
-            out.Write(rb::Bytes(existing->data() + entry.start, static_cast<std::size_t>(entry.end - entry.start)));
+            out.Write(rb::Bytes(existing->data() + entry.start,
+                                static_cast<std::size_t>(entry.end - entry.start)));
             others.push_back({entry.name, out.Position()});
         }
     }
@@ -224,7 +238,8 @@ rb::Bytes PrefsFileFormat::Compose(const rb::Bytes* existing, std::string_view v
 
     const rb::Int64 indexOffset = out.Position();
     if (indexOffset > std::numeric_limits<rb::Int32>::max())
-        throw rb::OutOfBoundsException("The preferences file would be longer than its offsets can reach.");
+        throw rb::OutOfBoundsException(
+            "The preferences file would be longer than its offsets can reach.");
     rb::Int64 previousEnd = 0;
     for (const Other& other : others) {
         if (other.end != previousEnd) {

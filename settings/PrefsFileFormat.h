@@ -26,8 +26,8 @@
 // the mark and some odd letters, never a damaged record.
 #include <vector>
 
-#include "settings/PrefsValue.h"
 #include "rbframework/Types.h"
+#include "settings/PrefsValue.h"
 
 class PrefsFileFormat {
 public:
@@ -54,9 +54,9 @@ public:
     static std::vector<IndexEntry> ReadIndex(const rb::Bytes& file);
 
     enum class SectionStatus {
-        Read,        // the section was found and every record read
-        NoSection,   // the file holds no section of that name
-        Damaged,     // a record of the section runs past its end: nothing is kept
+        Read,      // the section was found and every record read
+        NoSection, // the file holds no section of that name
+        Damaged,   // a record of the section runs past its end: nothing is kept
     };
     struct Section {
         PrefsValues values;
@@ -76,5 +76,6 @@ public:
     // is empty and other entries remain. Raises UnsupportedFormatException when
     // `existing` has a damaged index, OutOfBoundsException when a name, key or string
     // is too long for its field (the store refuses those when they are set).
-    static rb::Bytes Compose(const rb::Bytes* existing, std::string_view version, const PrefsValues& values);
+    static rb::Bytes Compose(const rb::Bytes* existing, std::string_view version,
+                             const PrefsValues& values);
 };

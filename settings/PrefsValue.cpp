@@ -1,7 +1,7 @@
 #include "settings/PrefsValue.h"
 
-#include "settings/PrefsFileFormat.h"
 #include "rbframework/Text.h"
+#include "settings/PrefsFileFormat.h"
 
 PrefsValue PrefsValue::Int(rb::Int32 value) {
     PrefsValue v;
@@ -50,11 +50,15 @@ bool PrefsValue::operator==(const PrefsValue& other) const {
         return false;
     switch (kind_) {
     case Kind::Int32:
-    case Kind::Boolean: return int_ == other.int_;
+    case Kind::Boolean:
+        return int_ == other.int_;
     case Kind::Double:
-    case Kind::Date: return double_ == other.double_;
-    case Kind::String: return bytes_ == other.bytes_;
-    case Kind::IntArray: return *array_ == *other.array_;
+    case Kind::Date:
+        return double_ == other.double_;
+    case Kind::String:
+        return bytes_ == other.bytes_;
+    case Kind::IntArray:
+        return *array_ == *other.array_;
     }
     return false;
 }

@@ -3,9 +3,9 @@
 // section's keyed collection of them (PrefsValues).
 #include <vector>
 
-#include "settings/PrefsIntArray.h"
 #include "rbframework/Dictionary.h"
 #include "rbframework/Types.h"
+#include "settings/PrefsIntArray.h"
 
 // One stored value. The kind numbers are the type codes of the file's records.
 class PrefsValue {

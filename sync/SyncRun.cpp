@@ -15,9 +15,7 @@
 namespace {
 
 // GetConstant's form for a count: 1 for exactly one, 2 for any other count.
-rb::Int32 FormFor(rb::Int32 count) {
-    return count == 1 ? 1 : 2;
-}
+rb::Int32 FormFor(rb::Int32 count) { return count == 1 ? 1 : 2; }
 
 // "2 folders and 1 file", "3 files", "1 folder": what the caution dialog says a
 // folder holds.

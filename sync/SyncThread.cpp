@@ -9,9 +9,7 @@ SyncThread::SyncThread(rb::Ref<SyncWindow> w) : mWin(std::move(w)) {
 }
 
 // The body uses mWin: it must not outlive the thread object.
-SyncThread::~SyncThread() {
-    Kill();
-}
+SyncThread::~SyncThread() { Kill(); }
 
 void SyncThread::Event_Run() {
     // The sheet closes on every way out of the run, so a failure can never leave it

@@ -64,9 +64,7 @@ rb::String SyncWindow::kSyncInProgress() {
 rb::String SyncWindow::kSyncFailed() {
     return rb::LocalizedConstant("SyncWindow.kSyncFailed", "Sync failed.");
 }
-rb::String SyncWindow::kSource() {
-    return rb::LocalizedConstant("SyncWindow.kSource", "Source:");
-}
+rb::String SyncWindow::kSource() { return rb::LocalizedConstant("SyncWindow.kSource", "Source:"); }
 rb::String SyncWindow::kDestination() {
     return rb::LocalizedConstant("SyncWindow.kDestination", "Destination:");
 }
@@ -85,9 +83,7 @@ rb::String SyncWindow::kAlertChosenFolderExplanation() {
         "All its contents will be PERMANENTLY deleted and will be replaced by "
         "the contents of the source Scriblet folder.\rThis Action cannot be undone.");
 }
-rb::String SyncWindow::kSync() {
-    return rb::LocalizedConstant("SyncWindow.kSync", "Sync");
-}
+rb::String SyncWindow::kSync() { return rb::LocalizedConstant("SyncWindow.kSync", "Sync"); }
 
 // --- Building ------------------------------------------------------------------------
 
@@ -290,9 +286,7 @@ void SyncWindow::OkButton_Action() {
     rb::New<SyncThread>(std::static_pointer_cast<SyncWindow>(shared_from_this()))->Run();
 }
 
-void SyncWindow::CancelButton_Action() {
-    Close();
-}
+void SyncWindow::CancelButton_Action() { Close(); }
 
 bool SyncWindow::DestinationClashesWithSource() const {
     const rb::Ref<ScribletClass> root = mWin ? mWin->SyncNotesRoot() : nullptr;
@@ -324,9 +318,7 @@ void SyncWindow::Event_Close() {
 
 // --- Painting ------------------------------------------------------------------------
 
-void SyncWindow::SourceCanvas_Paint(rb::Graphics& g) {
-    DrawCentred(g, SourcePict);
-}
+void SyncWindow::SourceCanvas_Paint(rb::Graphics& g) { DrawCentred(g, SourcePict); }
 
 void SyncWindow::DestinationCanvas_Paint(rb::Graphics& g) {
     DrawCentred(g, ShowMissingIcon ? MissingDestPict : DestPict);

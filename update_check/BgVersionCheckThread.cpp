@@ -3,6 +3,4 @@
 #include "update_check/UpdateCheckHost.h"
 #include "update_check/VersionCheckEventNotifier.h"
 
-void BgVersionCheckThread::Event_Run() {
-    UpdateHost().CheckVersion(nullptr, true);
-}
+void BgVersionCheckThread::Event_Run() { UpdateHost().CheckVersion(nullptr, true); }

@@ -42,9 +42,7 @@ Reaper& TheReaper() {
     return *reaper;
 }
 
-char FoldASCII(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr std::size_t npos = std::string::npos;
 

@@ -62,9 +62,9 @@ private:
     bool ended_ = false;
     // Each search goes over the bytes that came since the last one, so a reply that
     // trickles in costs time linear in its length.
-    std::size_t lengthScan_ = 0;                  // where the length search goes on
-    std::size_t lengthAt_ = std::string::npos;    // the "Content-Length: " found
-    std::size_t lengthEnd_ = 0;                   // just after the CR that ends its value
-    std::size_t headScan_ = 0;                    // where the head's end search goes on
+    std::size_t lengthScan_ = 0;               // where the length search goes on
+    std::size_t lengthAt_ = std::string::npos; // the "Content-Length: " found
+    std::size_t lengthEnd_ = 0;                // just after the CR that ends its value
+    std::size_t headScan_ = 0;                 // where the head's end search goes on
     std::size_t bodyStart_ = std::string::npos;
 };

@@ -1,7 +1,7 @@
 #include "update_check/Cron.h"
 
-#include "settings/AppSettings.h"
 #include "rbframework/Date.h"
+#include "settings/AppSettings.h"
 #include "update_check/BgVersionCheckThread.h"
 #include "update_check/UpdateCheckHost.h"
 

@@ -10,9 +10,7 @@ UpdateResultsDisplay* g_installed = nullptr;
 
 UpdateResultsDisplay::~UpdateResultsDisplay() = default;
 
-UpdateResultsDisplay& UpdateResults() {
-    return g_installed ? *g_installed : UpdateResultsWindow();
-}
+UpdateResultsDisplay& UpdateResults() { return g_installed ? *g_installed : UpdateResultsWindow(); }
 
 UpdateResultsDisplay* InstallUpdateResultsDisplay(UpdateResultsDisplay* display) {
     UpdateResultsDisplay* previous = g_installed;

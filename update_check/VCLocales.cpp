@@ -22,15 +22,9 @@ rb::String kVersCheckDisableWDInfo2TEXT() {
 rb::String kVersCheckDisableWDEnableBTN() {
     return Text("kVersCheckDisableWDEnableBTN", "Enable Checking");
 }
-rb::String kVersCheckDisableWDokBTN() {
-    return Text("kVersCheckDisableWDokBTN", "OK");
-}
-rb::String kVersChecResWDokBTN() {
-    return Text("kVersChecResWDokBTN", "Download");
-}
-rb::String kVersChecResWDcancBTN() {
-    return Text("kVersChecResWDcancBTN", "Later");
-}
+rb::String kVersCheckDisableWDokBTN() { return Text("kVersCheckDisableWDokBTN", "OK"); }
+rb::String kVersChecResWDokBTN() { return Text("kVersChecResWDokBTN", "Download"); }
+rb::String kVersChecResWDcancBTN() { return Text("kVersChecResWDcancBTN", "Later"); }
 rb::String kVersChecResWDdisableBTN() {
     return Text("kVersChecResWDdisableBTN", "Disable Checking");
 }

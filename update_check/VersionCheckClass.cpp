@@ -11,9 +11,7 @@ VersionCheckServer& ServerOverride() {
     return server;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -88,13 +86,9 @@ void VersionCheckClass::CheckForUpdate() {
     s = rb::New<CheckSocket>(shared_from_this());
 }
 
-void VersionCheckClass::FireUpdateAvailable() {
-    Event_UpdateAvailable();
-}
+void VersionCheckClass::FireUpdateAvailable() { Event_UpdateAvailable(); }
 
-void VersionCheckClass::FireError(rb::Int32 code) {
-    Event_Error(code);
-}
+void VersionCheckClass::FireError(rb::Int32 code) { Event_Error(code); }
 
 std::optional<int> VersionCheckClass::CompareVersions(std::string_view a, std::string_view b) {
     const auto pa = VersionParts(a);

@@ -1,7 +1,7 @@
 #include "update_check/VersionCheckDisableWD.h"
 
-#include "settings/AppSettings.h"
 #include "rbframework/Color.h"
+#include "settings/AppSettings.h"
 #include "update_check/Cron.h"
 #include "update_check/VCLocales.h"
 
@@ -59,9 +59,7 @@ bool VersionCheckDisableWD::Event_CancelClose(bool appQuitting) {
     return !closingByButton_ && !appQuitting;
 }
 
-void VersionCheckDisableWD::VersCheckDisableWDokBTN_Action() {
-    CloseByButton();
-}
+void VersionCheckDisableWD::VersCheckDisableWDokBTN_Action() { CloseByButton(); }
 
 void VersionCheckDisableWD::VersCheckDisableWDEnableBTN_Action() {
     // The setter switches the weekly timer on as well.

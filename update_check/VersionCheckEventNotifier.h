@@ -24,10 +24,11 @@ public:
     void AttachEventFired(const rb::Ref<Owner>& owner,
                           void (Owner::*method)(VersionCheckEventNotifier&, const rb::String&)) {
         rb::WeakRef<Owner> weak = owner;
-        AttachEventFired(rb::WeakRef<void>(owner), [weak, method](VersionCheckEventNotifier& sender, const rb::String& name) {
-            if (rb::Ref<Owner> alive = weak.lock())
-                ((*alive).*method)(sender, name);
-        });
+        AttachEventFired(rb::WeakRef<void>(owner),
+                         [weak, method](VersionCheckEventNotifier& sender, const rb::String& name) {
+                             if (rb::Ref<Owner> alive = weak.lock())
+                                 ((*alive).*method)(sender, name);
+                         });
     }
     // The general form: `handler` runs only while `owner` lives. The handler must not
     // hold the owner strongly.

@@ -87,9 +87,7 @@ void VersionCheckResultsWD::VersChecResWDdisableBTN_Action() {
     VersionCheckDisableWD()->ShowModal();
 }
 
-void VersionCheckResultsWD::VersChecResWDcancBTN_Action() {
-    Close();
-}
+void VersionCheckResultsWD::VersChecResWDcancBTN_Action() { Close(); }
 
 void VersionCheckResultsWD::VersChecResWDokBTN_Action() {
     // Only an address that passed the check reaches the browser; the button is

@@ -1,7 +1,5 @@
 #include "update_check/myVersionCheck.h"
 
-#include "update_check/VersionCheckEventNotifier.h"
-#include "utilities/GlobalLocales.h"
 #include "rbframework/Date.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Text.h"
@@ -9,6 +7,8 @@
 #include "update_check/UpdateCheckHost.h"
 #include "update_check/UpdateResultsDisplay.h"
 #include "update_check/VCLocales.h"
+#include "update_check/VersionCheckEventNotifier.h"
+#include "utilities/GlobalLocales.h"
 
 namespace {
 

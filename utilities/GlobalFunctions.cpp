@@ -35,7 +35,8 @@ rb::String FitName(const rb::String& stem, const rb::String& tail) {
 
 } // namespace
 
-rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 start, rb::Int32 count) {
+rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 start,
+                 rb::Int32 count) {
     start = std::max(start, 0);
     count = std::max(count, 0);
     rb::String result = rb::Left(source, start);
@@ -64,7 +65,8 @@ bool Equal(const rb::Ref<rb::FolderItem>& receiver, const rb::Ref<rb::FolderItem
         throw rb::NilObjectException("GlobalFunctions::Equal on a nil item");
     if (!other)
         return false;
-    return receiver->MacDirID() == other->MacDirID() && receiver->MacVRefNum() == other->MacVRefNum() &&
+    return receiver->MacDirID() == other->MacDirID() &&
+           receiver->MacVRefNum() == other->MacVRefNum() &&
            rb::TextEquals(receiver->Name(), other->Name()) &&
            rb::TextEquals(receiver->ShellPath(), other->ShellPath());
 }

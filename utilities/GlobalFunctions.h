@@ -14,7 +14,8 @@ namespace GlobalFunctions {
 // `source` with the `count` characters from the 0-based offset `start` replaced by
 // `insertion`; a count of 0 inserts. Nothing of the source follows the insertion when
 // start + count reaches its end. A negative start or count is taken as 0.
-rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 start, rb::Int32 count);
+rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 start,
+                 rb::Int32 count);
 
 // A name usable as one file name here: "" becomes "Untitled"; a name longer than 250
 // characters keeps its first 250; ":", "/" and NUL become "_" (the last two would

@@ -1,13 +1,13 @@
 #include "utilities/IconGetter.h"
 
 #include "mbs/Icons.h"
-#include "utilities/GraphicModule.h"
 #include "rbframework/BinaryStream.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/SpecialFolder.h"
+#include "utilities/GraphicModule.h"
 
 namespace {
 

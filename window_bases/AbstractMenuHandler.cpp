@@ -1,10 +1,10 @@
 #include "window_bases/AbstractMenuHandler.h"
 
-#include "window_bases/MenuWindow.h"
-#include "window_bases/NotifyingMenuItem.h"
-#include "utilities/DBCModule.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Window.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/MenuWindow.h"
+#include "window_bases/NotifyingMenuItem.h"
 
 AbstractMenuHandler::AbstractMenuHandler() = default;
 AbstractMenuHandler::~AbstractMenuHandler() = default;
@@ -46,6 +46,4 @@ void AbstractMenuHandler::Claim(const rb::Ref<NotifyingMenuItem>& item) {
 
 void AbstractMenuHandler::Event_EnableMenu(const rb::Ref<NotifyingMenuItem>&) {}
 
-bool AbstractMenuHandler::Event_Action(const rb::Ref<NotifyingMenuItem>&) {
-    return false;
-}
+bool AbstractMenuHandler::Event_Action(const rb::Ref<NotifyingMenuItem>&) { return false; }

@@ -1,9 +1,9 @@
 #include "window_bases/BringAllToFrontMenuHandler.h"
 
-#include "window_bases/NotifyingMenuItem.h"
-#include "utilities/DBCModule.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Window.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/NotifyingMenuItem.h"
 
 BringAllToFrontMenuHandler::BringAllToFrontMenuHandler() = default;
 BringAllToFrontMenuHandler::~BringAllToFrontMenuHandler() = default;

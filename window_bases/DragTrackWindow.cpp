@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "window_bases/MyDragReceiver.h"
-#include "window_bases/MyDragTracker.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
+#include "window_bases/MyDragReceiver.h"
+#include "window_bases/MyDragTracker.h"
 
 DragTrackWindow::DragTrackWindow() = default;
 DragTrackWindow::~DragTrackWindow() = default;
@@ -66,15 +66,9 @@ bool DragTrackWindow::HandleDrop(const rb::Ref<mbs::DragItemMBS>& item) {
     return false;
 }
 
-void DragTrackWindow::SetTrackit(bool on) {
-    mTrackit_ = on;
-}
-bool DragTrackWindow::Trackit() const {
-    return mTrackit_;
-}
-void DragTrackWindow::SetDragFocus(bool on) {
-    DrawFocus(on);
-}
+void DragTrackWindow::SetTrackit(bool on) { mTrackit_ = on; }
+bool DragTrackWindow::Trackit() const { return mTrackit_; }
+void DragTrackWindow::SetDragFocus(bool on) { DrawFocus(on); }
 
 void DragTrackWindow::RegisterReceiver(const rb::Ref<DragTrackInterface>& target) {
     // A nil target would fail every later drag; it is refused here instead.
@@ -99,9 +93,5 @@ void DragTrackWindow::DrawFocus(bool on) {
 }
 
 void DragTrackWindow::Event_DragTrackWindowOpen() {}
-bool DragTrackWindow::Event_HandleDrag(const rb::Ref<mbs::DragItemMBS>&) {
-    return false;
-}
-bool DragTrackWindow::Event_HandleDropEvent(const rb::Ref<mbs::DragItemMBS>&) {
-    return false;
-}
+bool DragTrackWindow::Event_HandleDrag(const rb::Ref<mbs::DragItemMBS>&) { return false; }
+bool DragTrackWindow::Event_HandleDropEvent(const rb::Ref<mbs::DragItemMBS>&) { return false; }

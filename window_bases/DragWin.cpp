@@ -43,7 +43,5 @@ void DragWin::Event_MouseDrag(rb::Int32 x, rb::Int32 y) {
     Event_DragWinMouseDrag(x, y);
 }
 
-bool DragWin::Event_DragWinMouseDown(rb::Int32, rb::Int32) {
-    return false;
-}
+bool DragWin::Event_DragWinMouseDown(rb::Int32, rb::Int32) { return false; }
 void DragWin::Event_DragWinMouseDrag(rb::Int32, rb::Int32) {}

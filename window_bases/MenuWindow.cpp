@@ -1,9 +1,9 @@
 #include "window_bases/MenuWindow.h"
 
-#include "window_bases/WindowMenuItem.h"
-#include "utilities/DBCModule.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/MenuBar.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/WindowMenuItem.h"
 
 MenuWindow::MenuWindow() = default;
 MenuWindow::~MenuWindow() = default;

@@ -27,7 +27,8 @@ public:
     bool MenuFileClose_Action();
 
     // The application's Window menu: the child named "WindowMenu" of the application's
-    // menu bar (rb::ApplicationMenuBar). nullptr when the bar has no such child or it is not a WindowMenuItem.
+    // menu bar (rb::ApplicationMenuBar). nullptr when the bar has no such child or it is not a
+    // WindowMenuItem.
     static rb::Ref<WindowMenuItem> WindowMenu();
 
 protected:

@@ -1,10 +1,10 @@
 #include "window_bases/MinimizeWindowMenuHandler.h"
 
+#include "carbon/Windows.h"
+#include "rbframework/Window.h"
+#include "utilities/DBCModule.h"
 #include "window_bases/MenuWindow.h"
 #include "window_bases/NotifyingMenuItem.h"
-#include "carbon/Windows.h"
-#include "utilities/DBCModule.h"
-#include "rbframework/Window.h"
 
 MinimizeWindowMenuHandler::MinimizeWindowMenuHandler(const rb::Ref<rb::Window>& w) {
     try {

@@ -2,15 +2,11 @@
 
 #include "rbframework/Exceptions.h"
 
-MyDragReceiver::MyDragReceiver(rb::Window& w) {
-    AttachWindow(w);
-}
+MyDragReceiver::MyDragReceiver(rb::Window& w) { AttachWindow(w); }
 
 MyDragReceiver::~MyDragReceiver() = default;
 
-void MyDragReceiver::Kill() {
-    dti.reset();
-}
+void MyDragReceiver::Kill() { dti.reset(); }
 
 bool MyDragReceiver::Event_Received(const rb::Ref<mbs::DragItemMBS>& item) {
     const rb::Ref<DragTrackInterface> target = dti.lock();

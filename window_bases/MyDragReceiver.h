@@ -1,8 +1,8 @@
 #pragma once
 // Hands the kit's drops on a window to a drop-target dispatch (`dti`, normally the
 // window itself, a DragTrackWindow), answers unchanged.
-#include "window_bases/DragTrackInterface.h"
 #include "mbs/DragReceiverMBS.h"
+#include "window_bases/DragTrackInterface.h"
 
 class MyDragReceiver : public mbs::DragReceiverMBS {
 public:

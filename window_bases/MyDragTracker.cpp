@@ -2,15 +2,11 @@
 
 #include "rbframework/Exceptions.h"
 
-MyDragTracker::MyDragTracker(rb::Window& w) {
-    AttachWindow(w);
-}
+MyDragTracker::MyDragTracker(rb::Window& w) { AttachWindow(w); }
 
 MyDragTracker::~MyDragTracker() = default;
 
-void MyDragTracker::Kill() {
-    dti.reset();
-}
+void MyDragTracker::Kill() { dti.reset(); }
 
 bool MyDragTracker::Event_Dragging(rb::Int32 message, const rb::Ref<mbs::DragItemMBS>& item) {
     const rb::Ref<DragTrackInterface> target = dti.lock();

@@ -1,8 +1,8 @@
 #pragma once
 // Hands the kit's tracking calls of a window to a drop-target dispatch (`dti`,
 // normally the window itself, a DragTrackWindow), answers unchanged.
-#include "window_bases/DragTrackInterface.h"
 #include "mbs/DragTrackerMBS.h"
+#include "window_bases/DragTrackInterface.h"
 
 class MyDragTracker : public mbs::DragTrackerMBS {
 public:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "window_bases/WindowMenuItem.h"
-#include "utilities/DBCModule.h"
 #include "rbframework/RunLoop.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/WindowMenuItem.h"
 
 NotifyingMenuItem::NotifyingMenuItem() = default;
 

@@ -10,8 +10,8 @@
 // again unchanged.
 #include <vector>
 
-#include "window_bases/MenuHandler.h"
 #include "rbframework/MenuItem.h"
+#include "window_bases/MenuHandler.h"
 
 class WindowMenuItem;
 

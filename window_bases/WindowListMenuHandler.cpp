@@ -1,10 +1,10 @@
 #include "window_bases/WindowListMenuHandler.h"
 
-#include "window_bases/MenuWindow.h"
-#include "window_bases/NotifyingMenuItem.h"
-#include "utilities/DBCModule.h"
 #include "rbframework/Text.h"
 #include "rbframework/Window.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/MenuWindow.h"
+#include "window_bases/NotifyingMenuItem.h"
 
 WindowListMenuHandler::WindowListMenuHandler(const rb::Ref<rb::Window>& w) {
     try {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "rbframework/Locale.h"
+#include "rbframework/RunLoop.h"
+#include "rbframework/Text.h"
+#include "rbframework/Window.h"
+#include "utilities/DBCModule.h"
 #include "window_bases/BringAllToFrontMenuHandler.h"
 #include "window_bases/MinimizeWindowMenuHandler.h"
 #include "window_bases/NotifyingMenuItem.h"
 #include "window_bases/WindowListMenuHandler.h"
 #include "window_bases/ZoomWindowMenuHandler.h"
-#include "utilities/DBCModule.h"
-#include "rbframework/Locale.h"
-#include "rbframework/RunLoop.h"
-#include "rbframework/Text.h"
-#include "rbframework/Window.h"
 
 namespace {
 

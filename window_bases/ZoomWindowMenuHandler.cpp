@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "window_bases/MenuWindow.h"
-#include "window_bases/NotifyingMenuItem.h"
 #include "mbs/WindowsMBS.h"
-#include "utilities/DBCModule.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Screen.h"
 #include "rbframework/Window.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/MenuWindow.h"
+#include "window_bases/NotifyingMenuItem.h"
 
 ZoomWindowMenuHandler::ZoomWindowMenuHandler(const rb::Ref<rb::Window>& w) {
     try {
@@ -61,8 +61,7 @@ bool ZoomWindowMenuHandler::Event_Action(const rb::Ref<NotifyingMenuItem>&) {
             window->SetLeft(screen->AvailableLeft() + leftBorder);
             const rb::Int32 titleHeight = titleBar ? titleBar->Height : 0;
             window->SetTop(screen->AvailableTop() + titleHeight);
-            window->SetWidth(
-                std::min(window->MaxWidth(), screen->AvailableWidth() - sideBorders));
+            window->SetWidth(std::min(window->MaxWidth(), screen->AvailableWidth() - sideBorders));
             window->SetHeight(
                 std::min(window->MaxHeight(), screen->AvailableHeight() - titleHeight));
         } else {

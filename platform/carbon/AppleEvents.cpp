@@ -178,9 +178,7 @@ void UseBus(std::string_view address) {
     TestBusAddress() = rb::String(address);
 }
 
-void SetSendObserver(SendObserver observer) {
-    Observer() = std::move(observer);
-}
+void SetSendObserver(SendObserver observer) { Observer() = std::move(observer); }
 
 } // namespace testhooks
 

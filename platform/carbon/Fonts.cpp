@@ -7,9 +7,7 @@
 
 namespace carbon {
 
-rb::Int16 GetSysFont() {
-    return kSystemFontFamily;
-}
+rb::Int16 GetSysFont() { return kSystemFontFamily; }
 
 rb::Int16 GetDefFontSize() {
     return static_cast<rb::Int16>(std::clamp<rb::Int32>(rb::SystemFontSize(), 1, INT16_MAX));

@@ -89,9 +89,7 @@ StandInFileManager::~StandInFileManager() {
     QDBusConnection::disconnectFromBus(impl_->connectionName);
 }
 
-bool StandInFileManager::Serving() const {
-    return impl_->serving;
-}
+bool StandInFileManager::Serving() const { return impl_->serving; }
 
 void StandInFileManager::Fail(std::string_view method, bool fail) {
     std::lock_guard lock(impl_->mutex);

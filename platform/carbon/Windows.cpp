@@ -57,8 +57,6 @@ OSStatus SetWindowModified(WindowPtr window, bool modified) {
     return kNoErr;
 }
 
-bool IsWindowModified(WindowPtr window) {
-    return Frame(window) && window->ContentsChanged();
-}
+bool IsWindowModified(WindowPtr window) { return Frame(window) && window->ContentsChanged(); }
 
 } // namespace carbon

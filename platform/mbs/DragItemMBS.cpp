@@ -220,30 +220,14 @@ bool DragItemMBS::FlavorOnlyPrivate(rb::Int32 itemID, rb::Int32 type) const {
 rb::Ref<rb::Picture> DragItemMBS::DragImage() const {
     return contents_ && contents_->image ? contents_->image->Picture() : nullptr;
 }
-rb::Int32 DragItemMBS::DragImageHandle() const {
-    return contents_ ? contents_->imageHandle : 0;
-}
-float DragItemMBS::DragImageOffsetX() const {
-    return contents_ ? contents_->offsetX : 0;
-}
-float DragItemMBS::DragImageOffsetY() const {
-    return contents_ ? contents_->offsetY : 0;
-}
-rb::Int32 DragItemMBS::DragImageFlags() const {
-    return contents_ ? contents_->imageFlags : 0;
-}
-rb::Int32 DragItemMBS::ItemLeft() const {
-    return contents_ ? contents_->left : 0;
-}
-rb::Int32 DragItemMBS::ItemTop() const {
-    return contents_ ? contents_->top : 0;
-}
-rb::Int32 DragItemMBS::ItemWidth() const {
-    return contents_ ? contents_->width : 0;
-}
-rb::Int32 DragItemMBS::ItemHeight() const {
-    return contents_ ? contents_->height : 0;
-}
+rb::Int32 DragItemMBS::DragImageHandle() const { return contents_ ? contents_->imageHandle : 0; }
+float DragItemMBS::DragImageOffsetX() const { return contents_ ? contents_->offsetX : 0; }
+float DragItemMBS::DragImageOffsetY() const { return contents_ ? contents_->offsetY : 0; }
+rb::Int32 DragItemMBS::DragImageFlags() const { return contents_ ? contents_->imageFlags : 0; }
+rb::Int32 DragItemMBS::ItemLeft() const { return contents_ ? contents_->left : 0; }
+rb::Int32 DragItemMBS::ItemTop() const { return contents_ ? contents_->top : 0; }
+rb::Int32 DragItemMBS::ItemWidth() const { return contents_ ? contents_->width : 0; }
+rb::Int32 DragItemMBS::ItemHeight() const { return contents_ ? contents_->height : 0; }
 
 namespace detail {
 

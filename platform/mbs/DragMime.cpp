@@ -130,9 +130,7 @@ QStringList DragMimeData::formats() const {
     return list;
 }
 
-bool DragMimeData::hasFormat(const QString& mimeType) const {
-    return formats().contains(mimeType);
-}
+bool DragMimeData::hasFormat(const QString& mimeType) const { return formats().contains(mimeType); }
 
 QVariant DragMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
     (void)type;

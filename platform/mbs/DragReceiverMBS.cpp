@@ -6,20 +6,14 @@ namespace mbs {
 
 DragReceiverMBS::DragReceiverMBS() = default;
 
-DragReceiverMBS::~DragReceiverMBS() {
-    Close();
-}
+DragReceiverMBS::~DragReceiverMBS() { Close(); }
 
 bool DragReceiverMBS::AttachWindow(rb::Window& window) {
     return detail::DragAttachAccess::Attach(*this, window);
 }
 
-void DragReceiverMBS::Close() {
-    detail::DragAttachAccess::Detach(*this);
-}
+void DragReceiverMBS::Close() { detail::DragAttachAccess::Detach(*this); }
 
-bool DragReceiverMBS::Event_Received(const rb::Ref<DragItemMBS>&) {
-    return false;
-}
+bool DragReceiverMBS::Event_Received(const rb::Ref<DragItemMBS>&) { return false; }
 
 } // namespace mbs

@@ -6,20 +6,14 @@ namespace mbs {
 
 DragTrackerMBS::DragTrackerMBS() = default;
 
-DragTrackerMBS::~DragTrackerMBS() {
-    Close();
-}
+DragTrackerMBS::~DragTrackerMBS() { Close(); }
 
 bool DragTrackerMBS::AttachWindow(rb::Window& window) {
     return detail::DragAttachAccess::Attach(*this, window);
 }
 
-void DragTrackerMBS::Close() {
-    detail::DragAttachAccess::Detach(*this);
-}
+void DragTrackerMBS::Close() { detail::DragAttachAccess::Detach(*this); }
 
-bool DragTrackerMBS::Event_Dragging(rb::Int32, const rb::Ref<DragItemMBS>&) {
-    return false;
-}
+bool DragTrackerMBS::Event_Dragging(rb::Int32, const rb::Ref<DragItemMBS>&) { return false; }
 
 } // namespace mbs

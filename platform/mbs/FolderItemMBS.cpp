@@ -8,9 +8,7 @@ namespace mbs {
 
 namespace {
 
-bool Hidden(const rb::String& name) {
-    return !name.empty() && name.front() == '.';
-}
+bool Hidden(const rb::String& name) { return !name.empty() && name.front() == '.'; }
 
 // Adds the entries of `folder` to `size`; `device` is the file system of the folder
 // the count started in.
@@ -41,9 +39,7 @@ bool CountEntries(const rb::FolderItem& folder, bool recursive, rb::Int64 device
 
 } // namespace
 
-rb::Int32 CountMBS(const rb::Ref<rb::FolderItem>& folder) {
-    return folder ? folder->Count() : 0;
-}
+rb::Int32 CountMBS(const rb::Ref<rb::FolderItem>& folder) { return folder ? folder->Count() : 0; }
 
 rb::Ref<FilePermissionsMBS> PermissionsMBS(const rb::Ref<rb::FolderItem>& item) {
     if (!item)

@@ -18,9 +18,7 @@ namespace mbs {
 
 namespace {
 
-bool HaveGui() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Theme lookups need a theme. A platform that names none (the offscreen platform, a
 // bare window manager) also gives Qt no place to look, so the freedesktop folders are
@@ -91,9 +89,7 @@ QImage StandIn(bool folder) {
     return image;
 }
 
-bool IsVolumeRoot(const rb::FolderItem& item) {
-    return item.Directory() && !item.Parent();
-}
+bool IsVolumeRoot(const rb::FolderItem& item) { return item.Directory() && !item.Parent(); }
 
 } // namespace
 

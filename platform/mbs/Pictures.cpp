@@ -63,16 +63,10 @@ rb::Bytes PicHandleDataMBS(const rb::Ref<rb::Picture>& picture) {
     return rb::Bytes(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
-CGImageMBS::~CGImageMBS() {
-    Images().erase(handle_);
-}
+CGImageMBS::~CGImageMBS() { Images().erase(handle_); }
 
-rb::Int32 CGImageMBS::Width() const {
-    return picture_->Width();
-}
-rb::Int32 CGImageMBS::Height() const {
-    return picture_->Height();
-}
+rb::Int32 CGImageMBS::Width() const { return picture_->Width(); }
+rb::Int32 CGImageMBS::Height() const { return picture_->Height(); }
 
 rb::Ref<rb::Picture> CGImageMBS::Picture() const {
     auto out = BitmapMBS(picture_);

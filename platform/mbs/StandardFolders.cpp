@@ -116,21 +116,13 @@ std::vector<rb::Ref<rb::FolderItem>> FindFolders(rb::Int32 domain, FolderType ty
 rb::Ref<rb::FolderItem> DomainLibraryFolderMBS(rb::Int32 d) {
     return First(d, FolderType::Library);
 }
-rb::Ref<rb::FolderItem> SystemFolderMBS(rb::Int32 d) {
-    return First(d, FolderType::System);
-}
-rb::Ref<rb::FolderItem> DesktopFolderMBS(rb::Int32 d) {
-    return First(d, FolderType::Desktop);
-}
+rb::Ref<rb::FolderItem> SystemFolderMBS(rb::Int32 d) { return First(d, FolderType::System); }
+rb::Ref<rb::FolderItem> DesktopFolderMBS(rb::Int32 d) { return First(d, FolderType::Desktop); }
 rb::Ref<rb::FolderItem> SystemDesktopFolderMBS(rb::Int32 d) {
     return First(d, FolderType::SystemDesktop);
 }
-rb::Ref<rb::FolderItem> UsersFolderMBS(rb::Int32 d) {
-    return First(d, FolderType::Users);
-}
-rb::Ref<rb::FolderItem> PublicFolderMBS(rb::Int32 d) {
-    return First(d, FolderType::Public);
-}
+rb::Ref<rb::FolderItem> UsersFolderMBS(rb::Int32 d) { return First(d, FolderType::Users); }
+rb::Ref<rb::FolderItem> PublicFolderMBS(rb::Int32 d) { return First(d, FolderType::Public); }
 rb::Ref<rb::FolderItem> SharedUserDataFolderMBS(rb::Int32 d) {
     return First(d, FolderType::SharedUserData);
 }
@@ -143,9 +135,7 @@ rb::Ref<rb::FolderItem> CurrentUserRemoteFolderLocationFolderMBS(rb::Int32 d) {
 rb::Ref<rb::FolderItem> ApplicationsFolderMBS(rb::Int32 d) {
     return First(d, FolderType::Applications);
 }
-rb::Ref<rb::FolderItem> DocumentsFolderMBS(rb::Int32 d) {
-    return First(d, FolderType::Documents);
-}
+rb::Ref<rb::FolderItem> DocumentsFolderMBS(rb::Int32 d) { return First(d, FolderType::Documents); }
 rb::Ref<rb::FolderItem> MovieDocumentsFolderMBS(rb::Int32 d) {
     return First(d, FolderType::MovieDocuments);
 }

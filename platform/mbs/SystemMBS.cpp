@@ -32,9 +32,7 @@ void DelayMBS(double seconds) {
     }
 }
 
-rb::Int32 DoubleClickTimeMBS() {
-    return rb::System::DoubleClickTime();
-}
+rb::Int32 DoubleClickTimeMBS() { return rb::System::DoubleClickTime(); }
 
 rb::Int32 OSTypeFromStringMBS(std::string_view code) {
     rb::UInt32 value = 0;

@@ -8,16 +8,16 @@
 #include "menus/MainMenu.h"
 
 #include "app/App.h"
-#include "settings/BrontalPrefs.h"
-#include "update_check/Cron.h"
-#include "utilities/Declares.h"
-#include "settings/PrefsFileFormat.h"
 #include "main_window/MainWindow.h"
 #include "rbframework/FolderItem.h"
+#include "settings/BrontalPrefs.h"
+#include "settings/PrefsFileFormat.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "update_check/Cron.h"
+#include "utilities/Declares.h"
 
 namespace {
 
@@ -26,15 +26,31 @@ using testsupport::ReadFile;
 using Kind = PrefsValue::Kind;
 
 const std::vector<std::pair<const char*, Kind>> kKeys = {
-    {"AutoCheckForUpdates", Kind::Boolean}, {"LastUpdateCheck", Kind::Date},  {"PodFolder", Kind::String},
-    {"iPodName", Kind::String},             {"LastSourceWasFolder", Kind::Boolean},
-    {"winLeft", Kind::Int32},               {"winTop", Kind::Int32},          {"winWidth", Kind::Int32},
-    {"winHeight", Kind::Int32},             {"LinkWinLeft", Kind::Int32},     {"LinkWinTop", Kind::Int32},
-    {"LinkWinWidth", Kind::Int32},          {"LinkWinHeight", Kind::Int32},   {"LinkWinOpen", Kind::Boolean},
-    {"PrefsWinLeft", Kind::Int32},          {"PrefsWinTop", Kind::Int32},     {"PrefsWinPane", Kind::Int32},
-    {"MiniWinLeft", Kind::Int32},           {"MiniWinTop", Kind::Int32},      {"IconizeBigWin", Kind::Boolean},
-    {"SplitterValue", Kind::Int32},         {"NoteFont", Kind::String},       {"NoteFontSize", Kind::Int32},
-    {"AcceptTabs", Kind::Boolean},          {"pageSetupSettings", Kind::String},
+    {"AutoCheckForUpdates", Kind::Boolean},
+    {"LastUpdateCheck", Kind::Date},
+    {"PodFolder", Kind::String},
+    {"iPodName", Kind::String},
+    {"LastSourceWasFolder", Kind::Boolean},
+    {"winLeft", Kind::Int32},
+    {"winTop", Kind::Int32},
+    {"winWidth", Kind::Int32},
+    {"winHeight", Kind::Int32},
+    {"LinkWinLeft", Kind::Int32},
+    {"LinkWinTop", Kind::Int32},
+    {"LinkWinWidth", Kind::Int32},
+    {"LinkWinHeight", Kind::Int32},
+    {"LinkWinOpen", Kind::Boolean},
+    {"PrefsWinLeft", Kind::Int32},
+    {"PrefsWinTop", Kind::Int32},
+    {"PrefsWinPane", Kind::Int32},
+    {"MiniWinLeft", Kind::Int32},
+    {"MiniWinTop", Kind::Int32},
+    {"IconizeBigWin", Kind::Boolean},
+    {"SplitterValue", Kind::Int32},
+    {"NoteFont", Kind::String},
+    {"NoteFontSize", Kind::Int32},
+    {"AcceptTabs", Kind::Boolean},
+    {"pageSetupSettings", Kind::String},
 };
 
 // The application object as start-up leaves it before the settings are read.
@@ -113,7 +129,7 @@ TEST_F(AppPrefsTest, EverySettingComesBackAtTheNextLaunch) {
         app->SetAutoCheckForUpdates(false);
         app->lastUpdateCheck->SetTotalSeconds(3064017906.5);
         app->PodFolder = "/home/ann/Notes é";
-        app->iPodName = "Плеер Анны";      // outside Mac Roman
+        app->iPodName = "Плеер Анны"; // outside Mac Roman
         app->LastSourceWasFolder = true;
         app->winLeft = 1, app->winTop = 2, app->winWidth = 3, app->winHeight = 4;
         app->LinkWinLeft = 5, app->LinkWinTop = -6, app->LinkWinWidth = 7, app->LinkWinHeight = 8;
@@ -136,9 +152,10 @@ TEST_F(AppPrefsTest, EverySettingComesBackAtTheNextLaunch) {
     EXPECT_EQ(app->PodFolder, "/home/ann/Notes é");
     EXPECT_EQ(app->iPodName, "Плеер Анны");
     EXPECT_TRUE(app->LastSourceWasFolder);
-    EXPECT_EQ(std::vector<rb::Int32>({app->winLeft, app->winTop, app->winWidth, app->winHeight, app->LinkWinLeft,
-                                      app->LinkWinTop, app->LinkWinWidth, app->LinkWinHeight, app->PrefsWinLeft,
-                                      app->PrefsWinTop, app->PrefsWinPane, app->MiniWinLeft, app->MiniWinTop,
+    EXPECT_EQ(std::vector<rb::Int32>({app->winLeft, app->winTop, app->winWidth, app->winHeight,
+                                      app->LinkWinLeft, app->LinkWinTop, app->LinkWinWidth,
+                                      app->LinkWinHeight, app->PrefsWinLeft, app->PrefsWinTop,
+                                      app->PrefsWinPane, app->MiniWinLeft, app->MiniWinTop,
                                       app->SplitterValue, app->NoteFontSize}),
               std::vector<rb::Int32>({1, 2, 3, 4, 5, -6, 7, 8, 9, 10, 2, 11, 12, 250, 16}));
     EXPECT_TRUE(app->LinkWinOpen);
@@ -151,7 +168,8 @@ TEST_F(AppPrefsTest, EverySettingComesBackAtTheNextLaunch) {
     // What Mac Roman holds is stored in Mac Roman; the rest in the marked UTF-8 form.
     BrontalPrefs store(PrefsFile(), "100");
     EXPECT_EQ(store.getBytesValue("PodFolder").raw(), "/home/ann/Notes \x8E");
-    EXPECT_EQ(store.getBytesValue("iPodName").raw(), "\xEF\xBB\xBF" "Плеер Анны");
+    EXPECT_EQ(store.getBytesValue("iPodName").raw(), "\xEF\xBB\xBF"
+                                                     "Плеер Анны");
 }
 
 TEST_F(AppPrefsTest, ATextTooLongForTheFileIsStoredEmptyAndTheRestIsWritten) {
@@ -193,9 +211,13 @@ TEST_F(AppPrefsTest, ADamagedFileIsDeletedSilentlyAndReplacedAtQuit) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"index offset below 3", std::string("\x0A\x14\x36\x36\x56\x07\x47\x45\x16\x26\x37\x0B\x01\x03\x13\x03\x03\x00\x00\x00\x02", 21)},
+        {"index offset below 3",
+         std::string(
+             "\x0A\x14\x36\x36\x56\x07\x47\x45\x16\x26\x37\x0B\x01\x03\x13\x03\x03\x00\x00\x00\x02",
+             21)},
         {"shorter than 8 bytes", "abc"},
-        {"unknown type code", std::string("\x01\x16\x03\x00\x00\x00\x01\x03\x13\x03\x03\x00\x00\x00\x07", 15)},
+        {"unknown type code",
+         std::string("\x01\x16\x03\x00\x00\x00\x01\x03\x13\x03\x03\x00\x00\x00\x07", 15)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,13 +297,15 @@ TEST_F(AppPrefsTest, AnUnreachablePlaceIsReportedAndTheSettingsKeepTheirValues) 
     {
         auto app = Launch();
         EXPECT_EQ(dialogs.Messages(),
-                  (std::vector<rb::String>{"Preferences file can't be managed", "Can't read from preferences file."}));
+                  (std::vector<rb::String>{"Preferences file can't be managed",
+                                           "Can't read from preferences file."}));
         EXPECT_FALSE(app->PrefsFound);
         EXPECT_EQ(app->LinkWinLeft, App::kNeverPlaced);
         dialogs.Clear();
         app->SavePrefs();
         EXPECT_EQ(dialogs.Messages(),
-                  (std::vector<rb::String>{"Preferences file can't be managed", "Can't write to preferences file."}));
+                  (std::vector<rb::String>{"Preferences file can't be managed",
+                                           "Can't write to preferences file."}));
     }
     EXPECT_EQ(ReadFile(temp.PathOf("plain-file")), "not a folder");
 }
@@ -289,8 +313,8 @@ TEST_F(AppPrefsTest, AnUnreachablePlaceIsReportedAndTheSettingsKeepTheirValues) 
 TEST_F(AppPrefsTest, AFileWhereTheBrandFolderShouldBeIsLeftAlone) {
     temp.WriteFile("config/Zerbino", "someone's file");
     auto app = Launch();
-    EXPECT_EQ(dialogs.Messages(),
-              (std::vector<rb::String>{"Preferences file can't be managed", "Can't read from preferences file."}));
+    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Preferences file can't be managed",
+                                                           "Can't read from preferences file."}));
     EXPECT_EQ(ReadFile(temp.PathOf("config/Zerbino")), "someone's file");
 }
 
@@ -333,8 +357,9 @@ TEST_F(AppPrefsTest, AFailedWriteAtQuitIsReportedAndTheQuitStillEnds) {
         }
         EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Can't write to preferences file."});
         EXPECT_EQ(ReadFile(PrefsPath()), old);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.PathOf("config/Zerbino/Scriblet")),
-                                std::filesystem::directory_iterator()),
+        EXPECT_EQ(std::distance(
+                      std::filesystem::directory_iterator(temp.PathOf("config/Zerbino/Scriblet")),
+                      std::filesystem::directory_iterator()),
                   1)
             << "nothing but the file";
     }

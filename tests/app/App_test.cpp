@@ -6,20 +6,20 @@
 
 #include "menus/MainMenu.h"
 
-#include "update_check/Cron.h"
-#include "utilities/Declares.h"
-#include "update_check/VersionCheckEventNotifier.h"
 #include "editing/SplitField.h"
 #include "main_window/ListContainer.h"
 #include "main_window/MainWindow.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
-#include "rbframework/FolderItem.h"
-#include "support/TempFolder.h"
 #include "rbframework/Exceptions.h"
+#include "rbframework/FolderItem.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/Text.h"
 #include "rbframework/Volumes.h"
+#include "support/TempFolder.h"
+#include "update_check/Cron.h"
+#include "update_check/VersionCheckEventNotifier.h"
+#include "utilities/Declares.h"
 
 namespace {
 
@@ -49,9 +49,10 @@ TEST(App, FieldsHoldTheirValuesAtCreation) {
     EXPECT_EQ(app.pageSetupSettings, "");
     EXPECT_EQ(app.PodFolder, "");
     EXPECT_EQ(app.iPodName, "");
-    for (rb::Int32 value : {app.winWidth, app.winLeft, app.winTop, app.winHeight, app.MiniWinLeft, app.MiniWinTop,
-                            app.SplitterValue, app.LinkWinLeft, app.LinkWinTop, app.LinkWinWidth, app.LinkWinHeight,
-                            app.PrefsWinLeft, app.PrefsWinTop, app.PrefsWinPane})
+    for (rb::Int32 value :
+         {app.winWidth, app.winLeft, app.winTop, app.winHeight, app.MiniWinLeft, app.MiniWinTop,
+          app.SplitterValue, app.LinkWinLeft, app.LinkWinTop, app.LinkWinWidth, app.LinkWinHeight,
+          app.PrefsWinLeft, app.PrefsWinTop, app.PrefsWinPane})
         EXPECT_EQ(value, 0);
 }
 
@@ -114,10 +115,11 @@ TEST(VersionCheckEventNotifier, AHandlerMayDetachItselfWhileItRuns) {
     auto notifier = rb::New<VersionCheckEventNotifier>();
     auto owner = rb::New<int>(0);
     int calls = 0;
-    notifier->AttachEventFired(owner, [&calls](VersionCheckEventNotifier& sender, const rb::String&) {
-        ++calls;
-        sender.Detach();
-    });
+    notifier->AttachEventFired(owner,
+                               [&calls](VersionCheckEventNotifier& sender, const rb::String&) {
+                                   ++calls;
+                                   sender.Detach();
+                               });
     notifier->FireEvent("Error");
     notifier->FireEvent("Error");
     EXPECT_EQ(calls, 1);
@@ -127,7 +129,8 @@ TEST(Declares, SystemFontComesFromTheFrameworkAndMissingFontsFallBack) {
     EXPECT_EQ(Declares::GetSystemFontName(), rb::SystemFontName());
     EXPECT_FALSE(Declares::GetSystemFontName().empty());
     EXPECT_GT(Declares::GetSystemFontSize(), 0);
-    EXPECT_EQ(Declares::GetFontNameFromID(0x10000), Declares::GetSystemFontName()); // low 16 bits only
+    EXPECT_EQ(Declares::GetFontNameFromID(0x10000),
+              Declares::GetSystemFontName()); // low 16 bits only
     EXPECT_EQ(Declares::GetFontNameFromID(rb::FontCount() + 1), "");
     if (rb::FontCount() > 0) {
         EXPECT_EQ(Declares::GetFontNameFromID(1), rb::Font(0));

@@ -118,7 +118,9 @@ TEST_F(IconizedViewTest, TheReopenEventBringsTheHiddenWindowsBackInTheirOrder) {
     EXPECT_TRUE(app.HandleAppleEvent("tvea", "ppar"));
     EXPECT_FALSE(app.AppIconized);
     EXPECT_TRUE(app.WinStack.empty());
-    EXPECT_TRUE(PumpUntil([] { return ShownTitles() == std::vector<rb::String>{"Front", "Middle", "Back"}; }));
+    EXPECT_TRUE(PumpUntil([] {
+        return ShownTitles() == std::vector<rb::String>{"Front", "Middle", "Back"};
+    }));
     EXPECT_FALSE(app.Quitting()) << "the iconized view closed without quitting";
 }
 
@@ -137,7 +139,9 @@ TEST_F(IconizedViewTest, ASecondLaunchHandsTheReopenRequestToTheRunningCopy) {
             EXPECT_EQ(second.Claim(), rb::SingleInstance::Outcome::HandedOver);
         }));
         EXPECT_TRUE(PumpUntil([&] { return !app.AppIconized; }));
-        EXPECT_TRUE(PumpUntil([] { return ShownTitles() == std::vector<rb::String>{"Front", "Middle", "Back"}; }));
+        EXPECT_TRUE(PumpUntil([] {
+            return ShownTitles() == std::vector<rb::String>{"Front", "Middle", "Back"};
+        }));
         EXPECT_FALSE(app.Quitting());
     }
 }

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "menus/MainMenu.h"
 #include "app/ZerbinoAbout.h"
 #include "editing/SplitField.h"
 #include "main_window/ListContainer.h"
 #include "main_window/MainWindow.h"
+#include "menus/MainMenu.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/iPodTypes.h"
 #include "preferences/PrefsWindow.h"
@@ -77,12 +77,12 @@ TEST_F(StartupTest, TheStartRoutinesMakeTheApplicationWithItsMenuBarAndCommands)
     std::unique_ptr<class App> app = NewAppInstance();
     EXPECT_EQ(&App(), app.get());
     EXPECT_EQ(rb::ApplicationMenuBar(), MainMenu());
-    for (const char* name : {"MENUFilePageSetup", "AppleAbout", "AppPreferences", "HelpManual", "AppCheckUpdates",
-                             "AppVisit"})
+    for (const char* name : {"MENUFilePageSetup", "AppleAbout", "AppPreferences", "HelpManual",
+                             "AppCheckUpdates", "AppVisit"})
         EXPECT_FALSE(app->MenuCommands().Has(name)) << "bound by the next routine";
     ApplicationAddMenuHandlers();
-    for (const char* name : {"MENUFilePageSetup", "AppleAbout", "AppPreferences", "HelpManual", "AppCheckUpdates",
-                             "AppVisit", "appvisit", "HELPMANUAL"})
+    for (const char* name : {"MENUFilePageSetup", "AppleAbout", "AppPreferences", "HelpManual",
+                             "AppCheckUpdates", "AppVisit", "appvisit", "HELPMANUAL"})
         EXPECT_TRUE(app->MenuCommands().Has(name)) << name;
     EXPECT_FALSE(app->AppInited) << "everything else happens in the Open event";
     EXPECT_EQ(app->mWin, nullptr);
@@ -106,7 +106,8 @@ TEST_F(StartupTest, ALaunchQuitCycleWritesThePreferencesAndTheNextLaunchRestores
             EXPECT_EQ(app->checkTimer->Mode(), rb::Timer::ModeMultiple);
             EXPECT_TRUE(app->AutoCheckForUpdates());
             EXPECT_FALSE(app->PrefsFound);
-            for (rb::Int32 position : {app->MiniWinLeft, app->MiniWinTop, app->LinkWinLeft, app->LinkWinTop})
+            for (rb::Int32 position :
+                 {app->MiniWinLeft, app->MiniWinTop, app->LinkWinLeft, app->LinkWinTop})
                 EXPECT_EQ(position, App::kNeverPlaced);
             EXPECT_EQ(app->mWin->Title(), "Scriblet");
 
@@ -158,9 +159,10 @@ TEST_F(StartupTest, SettingsThatCannotBeReachedAreReportedAndTheRunGoesOnWithThe
         app->mWin->Close();
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(dialogs.Messages(),
-              (std::vector<rb::String>{"Preferences file can't be managed", "Can't read from preferences file.",
-                                       "Preferences file can't be managed", "Can't write to preferences file."}));
+    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Preferences file can't be managed",
+                                                           "Can't read from preferences file.",
+                                                           "Preferences file can't be managed",
+                                                           "Can't write to preferences file."}));
 }
 
 // An application that refuses to quit, so that closing its main window (which asks
@@ -173,7 +175,8 @@ protected:
 TEST_F(StartupTest, FileErrorsHangAsSheetsFromTheMainWindow) {
     StayingApp app;
     FoldersManagement::FolderError("Notes", FoldersManagement::kErrorNotFound, 0);
-    EXPECT_FALSE(dialogs.Last(testsupport::RecordingDialogService::Kind::MessageDialog).sheet) << "no window yet";
+    EXPECT_FALSE(dialogs.Last(testsupport::RecordingDialogService::Kind::MessageDialog).sheet)
+        << "no window yet";
 
     app.mWin = rb::New<MainWindow>();
     app.mWin->Show();
@@ -280,7 +283,8 @@ TEST_F(CommandsTest, AboutOpensANewAboutBoxEachTimeAndPreferencesOneWindow) {
     auto aboutBoxes = [] {
         int count = 0;
         for (rb::Int32 i = 0; i < rb::WindowCount(); ++i)
-            if (auto box = std::dynamic_pointer_cast<ZerbinoAbout>(rb::WindowAt(i)); box && box->Visible())
+            if (auto box = std::dynamic_pointer_cast<ZerbinoAbout>(rb::WindowAt(i));
+                box && box->Visible())
                 ++count;
         return count;
     };
@@ -312,7 +316,8 @@ TEST_F(CommandsTest, PageSetupKeepsTheLayoutOnlyWhenConfirmed) {
         PageSetupAnswer confirm(true);
         EXPECT_FALSE(Choose("MENUFilePageSetup"));
     }
-    EXPECT_NE(app.pageSetupSettings.find("orientation=landscape"), rb::String::npos) << app.pageSetupSettings;
+    EXPECT_NE(app.pageSetupSettings.find("orientation=landscape"), rb::String::npos)
+        << app.pageSetupSettings;
 
     // The dialog starts from the stored layout: confirmed again unchanged, it stays.
     const rb::String stored = app.pageSetupSettings;

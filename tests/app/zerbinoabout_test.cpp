@@ -77,9 +77,7 @@ bool TextGrey(rb::Color c) {
     return c.Red < 215 && std::abs(c.Red - c.Green) < 12 && std::abs(c.Green - c.Blue) < 20;
 }
 // The link's blue (102, 153, 255).
-bool LinkBlue(rb::Color c) {
-    return c.Blue > 200 && c.Red < 200 && c.Blue - c.Red > 40;
-}
+bool LinkBlue(rb::Color c) { return c.Blue > 200 && c.Red < 200 && c.Blue - c.Red > 40; }
 
 TEST_F(ZerbinoAboutTest, TakesTheArtworksSizeAndShape) {
     const rb::Ref<ZerbinoAbout> box = ShowBox();
@@ -281,8 +279,7 @@ TEST_F(ZerbinoAboutTest, ASplashIsTheBoxWithoutItsOkButtonAndFileCloseStillClose
 
     // Only the button goes: the rest of the box is as it always is.
     EXPECT_FALSE(splash->OkButton->Visible());
-    for (const rb::Ref<rb::RectControl>& shown :
-         std::initializer_list<rb::Ref<rb::RectControl>>{
+    for (const rb::Ref<rb::RectControl>& shown : std::initializer_list<rb::Ref<rb::RectControl>>{
              splash->AppNameText, splash->AppVersionText, splash->AppCopyrightText,
              splash->CreditsButton, splash->AppHomeText, splash->AppIconCanvas})
         EXPECT_TRUE(shown->Visible()) << shown->Name();

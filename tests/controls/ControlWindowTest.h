@@ -62,9 +62,7 @@ inline rb::Int32 FirstColumnOf(const rb::Ref<rb::Picture>& p, rb::Color colour) 
 }
 
 // Text ink: dark, and grey (the disabled caption).
-inline bool Dark(rb::Color c) {
-    return c.Red < 70 && c.Green < 70 && c.Blue < 70;
-}
+inline bool Dark(rb::Color c) { return c.Red < 70 && c.Green < 70 && c.Blue < 70; }
 inline bool MidGrey(rb::Color c) {
     return c.Red > 110 && c.Red < 150 && c.Red == c.Green && c.Green == c.Blue;
 }

@@ -28,9 +28,7 @@ bool Near(Color a, Color b, int tolerance = 2) {
            std::abs(a.Blue - b.Blue) <= tolerance;
 }
 
-Ref<Picture> Icon(Color colour, Int32 size = 8) {
-    return controlstest::Filled(size, size, colour);
-}
+Ref<Picture> Icon(Color colour, Int32 size = 8) { return controlstest::Filled(size, size, colour); }
 
 const Color kRed(230, 0, 0);
 const Color kBlack(0, 0, 0);

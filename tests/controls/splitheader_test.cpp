@@ -25,9 +25,7 @@ using rb::Ref;
 namespace input = rb::testinput;
 
 // A square icon of one colour.
-Ref<Picture> Icon(Color colour, Int32 size = 4) {
-    return controlstest::Filled(size, size, colour);
-}
+Ref<Picture> Icon(Color colour, Int32 size = 4) { return controlstest::Filled(size, size, colour); }
 
 bool Opaque(const Ref<Picture>& p) {
     for (Int32 x = 0; x < p->Width(); ++x)

@@ -47,9 +47,10 @@ inline void InstallEditMenu() {
     auto edit = rb::New<rb::MenuItem>("Edit");
     edit->SetName("EditMenu");
     edit->SetAutoEnable(true);
-    const char* items[][2] = {{"EditUndo", "Undo"},   {"EditRedo", "Redo"},   {"EditCut", "Cut"},
-                              {"EditCopy", "Copy"},   {"EditPaste", "Paste"}, {"EditClear", "Clear"},
-                              {"EditSelectAll", "Select All"}};
+    const char* items[][2] = {
+        {"EditUndo", "Undo"},           {"EditRedo", "Redo"},   {"EditCut", "Cut"},
+        {"EditCopy", "Copy"},           {"EditPaste", "Paste"}, {"EditClear", "Clear"},
+        {"EditSelectAll", "Select All"}};
     for (const auto& [name, text] : items) {
         auto item = rb::New<rb::MenuItem>(text);
         item->SetName(name);
@@ -65,9 +66,7 @@ inline rb::Ref<rb::MenuItem> BarItem(const rb::String& name) {
 
 // Chooses the Edit menu's item as the user does: the enabling pass runs first and only
 // an enabled item is chosen. False when it was disabled.
-inline bool Choose(const rb::String& name) {
-    return rb::ChooseMenuItem(BarItem(name));
-}
+inline bool Choose(const rb::String& name) { return rb::ChooseMenuItem(BarItem(name)); }
 
 class NoteEditorHost : public rb::Window {
 public:
@@ -86,7 +85,9 @@ public:
             reported.push_back(action);
             us.record(action);
         };
-        editor->EndAction = [this](const rb::Ref<UndoableAction>& action) { ended.push_back(action); };
+        editor->EndAction = [this](const rb::Ref<UndoableAction>& action) {
+            ended.push_back(action);
+        };
         editor->LostFocus = [this] { CollectNote(false); };
         editor->KeyDown = [this](const rb::String& key) {
             keys.push_back(key);
@@ -96,7 +97,9 @@ public:
             }
             return false;
         };
-        editor->SelLinkChanged = [this](const rb::Ref<iPodLink>& link) { selLinks.push_back(link); };
+        editor->SelLinkChanged = [this](const rb::Ref<iPodLink>& link) {
+            selLinks.push_back(link);
+        };
         editor->SelChange = [this] { ++selChanges; };
         editor->LinkClicked = [this](const rb::Ref<iPodLink>& link) { clicked.push_back(link); };
         MenuCommands().Add("EditUndo", [this] {
@@ -173,7 +176,8 @@ protected:
         host->Show();
         ASSERT_TRUE(testsupport::PumpUntil([&] { return host->IsActive(); }));
         host->editor->SetFocus();
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return host->editor->rb::RectControl::HasFocus(); }));
+        ASSERT_TRUE(
+            testsupport::PumpUntil([&] { return host->editor->rb::RectControl::HasFocus(); }));
     }
     void TearDown() override {
         host->Close();

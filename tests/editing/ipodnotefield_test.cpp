@@ -18,7 +18,8 @@ using rb::Int32;
 using rb::String;
 using Kind = testsupport::RecordingDialogService::Kind;
 
-const String kWarning = "Sorry, the maximum length allowed for a note is 4000. The note will be truncated.";
+const String kWarning =
+    "Sorry, the maximum length allowed for a note is 4000. The note will be truncated.";
 
 // `bytes` bytes of plain text (digits), so the note file holds it as it is.
 std::string Filler(std::size_t bytes) {
@@ -33,7 +34,8 @@ protected:
     std::size_t Bytes() { return Editor().Text().size(); }
 };
 
-// --- Loading and collecting --------------------------------------------------------------------------
+// --- Loading and collecting
+// --------------------------------------------------------------------------
 
 TEST_F(NoteFieldTest, CollectNoteWritesOnlyWhenEditedOrForced) {
     auto note = Open("first");
@@ -80,7 +82,9 @@ TEST_F(NoteFieldTest, LoadingAnotherNoteEndsThePendingRunFirst) {
     Select(0, 0);
     Type("X");
     std::vector<String> shownAtEnd;
-    host->editor->EndAction = [&](const rb::Ref<UndoableAction>&) { shownAtEnd.push_back(Editor().Text()); };
+    host->editor->EndAction = [&](const rb::Ref<UndoableAction>&) {
+        shownAtEnd.push_back(Editor().Text());
+    };
     auto second = MakeNote("Second.txt", "three <A HREF=\"b\">four</A>");
     host->Load(second);
     EXPECT_EQ(shownAtEnd, (std::vector<String>{"Xone two"}));
@@ -134,7 +138,8 @@ TEST_F(NoteFieldTest, APasteComesInPlainAndTheClipboardKeepsItsText) {
         EXPECT_FALSE(run.Underline || run.Bold || run.Italic);
 }
 
-// --- The 4000-byte limit -----------------------------------------------------------------------------
+// --- The 4000-byte limit
+// -----------------------------------------------------------------------------
 
 TEST_F(NoteFieldTest, AtTheLimitOnlyBackspaceAndDeleteGoThrough) {
     Open(Filler(4000));
@@ -178,18 +183,21 @@ TEST_F(NoteFieldTest, AnInsertionPastTheLimitKeepsWhatFitsAndTheRestOfTheText) {
         rb::Clipboard().SetText(c.pasted);
         Select(2 + c.at, 0);
         ASSERT_TRUE(Choose("EditPaste"));
-        const String expected = "! " + rb::Left(before, c.at) + c.wentIn + rb::Mid(before, c.at + 1) + " ?";
+        const String expected =
+            "! " + rb::Left(before, c.at) + c.wentIn + rb::Mid(before, c.at + 1) + " ?";
         EXPECT_EQ(Editor().Text(), expected);
         EXPECT_LE(Bytes(), 4000u);
         EXPECT_EQ(dialogs.Messages(), (std::vector<String>{kWarning}));
         EXPECT_EQ(dialogs.Count(Kind::Beep), 1u);
-        EXPECT_EQ(Links(note), (std::vector<LinkState>{{0, 1, "!"}, {rb::Len(expected) - 1, 1, "?"}}))
+        EXPECT_EQ(Links(note),
+                  (std::vector<LinkState>{{0, 1, "!"}, {rb::Len(expected) - 1, 1, "?"}}))
             << "the links stay on their text";
         if (!c.wentIn.empty()) {
             ASSERT_EQ(host->us.actions().size(), 1u);
             ASSERT_TRUE(Choose("EditUndo"));
             EXPECT_EQ(Editor().Text(), "! " + before + " ?") << "the undo takes out what went in";
-            EXPECT_EQ(Links(note), (std::vector<LinkState>{{0, 1, "!"}, {rb::Len(before) + 3, 1, "?"}}));
+            EXPECT_EQ(Links(note),
+                      (std::vector<LinkState>{{0, 1, "!"}, {rb::Len(before) + 3, 1, "?"}}));
         } else {
             EXPECT_TRUE(host->us.actions().empty());
         }
@@ -235,7 +243,8 @@ TEST_F(NoteFieldTest, TheLimitWarningNamesTheLimit) {
     EXPECT_EQ(Editor().MaxByteLength, 4000);
 }
 
-// --- The pane --------------------------------------------------------------------------------------
+// --- The pane
+// --------------------------------------------------------------------------------------
 
 TEST_F(NoteFieldTest, ThePaneFollowsTheSplitter) {
     int resized = 0;

@@ -25,7 +25,8 @@ using rb::String;
 // stack it serves.
 class TextProvider : public UndoProvider, public std::enable_shared_from_this<TextProvider> {
 public:
-    explicit TextProvider(UndoStack& stack, String text = {}) : stack(stack), text(std::move(text)) {}
+    explicit TextProvider(UndoStack& stack, String text = {})
+        : stack(stack), text(std::move(text)) {}
 
     void undo(const rb::Ref<UndoableAction>& action) override {
         ++undos;
@@ -33,11 +34,14 @@ public:
             return;
         rb::Ref<UndoableAction> reverse;
         if (auto c = std::dynamic_pointer_cast<ChangeAction>(action)) {
-            text = rb::Left(text, c->pos) + c->oldContents + rb::Mid(text, c->pos + 1 + rb::Len(c->newContents));
-            reverse = rb::New<ChangeAction>(shared_from_this(), c->pos, c->newContents, c->oldContents);
+            text = rb::Left(text, c->pos) + c->oldContents +
+                   rb::Mid(text, c->pos + 1 + rb::Len(c->newContents));
+            reverse =
+                rb::New<ChangeAction>(shared_from_this(), c->pos, c->newContents, c->oldContents);
         } else if (auto m = std::dynamic_pointer_cast<MoveAction>(action)) {
             const String block = rb::Mid(text, m->newPos + 1, m->length);
-            const String without = rb::Left(text, m->newPos) + rb::Mid(text, m->newPos + 1 + m->length);
+            const String without =
+                rb::Left(text, m->newPos) + rb::Mid(text, m->newPos + 1 + m->length);
             text = rb::Left(without, m->oldPos) + block + rb::Mid(without, m->oldPos + 1);
             reverse = rb::New<MoveAction>(shared_from_this(), m->newPos, m->oldPos, m->length);
         }
@@ -47,7 +51,8 @@ public:
     void fireModifiedEvent(const rb::Ref<UndoableAction>& action) override { stack.record(action); }
 
     // An edit made "by the user": applied and recorded.
-    rb::Ref<ChangeAction> Change(Int32 pos, const String& from, const String& to, const String& word) {
+    rb::Ref<ChangeAction> Change(Int32 pos, const String& from, const String& to,
+                                 const String& word) {
         text = rb::Left(text, pos) + to + rb::Mid(text, pos + 1 + rb::Len(from));
         auto action = rb::New<ChangeAction>(shared_from_this(), pos, from, to);
         action->menuText = word;
@@ -77,7 +82,9 @@ protected:
             rb::SetApplicationMenuBar(bar);
         }
     }
-    static String ItemText(const char* name) { return rb::ApplicationMenuBar()->FindItem(name)->Text(); }
+    static String ItemText(const char* name) {
+        return rb::ApplicationMenuBar()->FindItem(name)->Text();
+    }
     std::vector<String> Words() const {
         std::vector<String> words;
         for (const auto& action : stack.actions())
@@ -189,7 +196,8 @@ TEST_F(UndoStackTest, AnUndoThatReportsNothingChangesNothing) {
     EXPECT_EQ(stack.index(), 1) << "its field is gone";
 }
 
-// --- The reverse as the edit field applies it ------------------------------------------------------
+// --- The reverse as the edit field applies it
+// ------------------------------------------------------
 
 class ReverseTest : public UndoStackTest {
 protected:

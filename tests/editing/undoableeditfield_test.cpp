@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "editing/DropTextTimer.h"
-#include "editing/UndoableEditField.h"
 #include "editing/NoteEditorHost.h"
-#include "rbframework/MenuTestHooks.h"
+#include "editing/UndoableEditField.h"
 #include "mbs/DragTest.h"
 #include "rbframework/Keyboard.h"
+#include "rbframework/MenuTestHooks.h"
 #include "utilities/myEditFieldModule.h"
 
 namespace {
@@ -36,7 +36,8 @@ protected:
     }
 };
 
-// --- Typing and deleting runs ----------------------------------------------------------------------
+// --- Typing and deleting runs
+// ----------------------------------------------------------------------
 
 TEST_F(UndoableEditFieldTest, ATypingRunIsReportedAtItsFirstKeyAndGrowsUntilACommandKey) {
     Open("");
@@ -112,7 +113,8 @@ TEST_F(UndoableEditFieldTest, TabReturnAndEnterAreTypedAndJoinTheRun) {
     Key(kEnter);
     ASSERT_EQ(host->reported.size(), 1u);
     ExpectChange(host->reported[0], 0, "", "a\t\n\n", "Typing");
-    EXPECT_EQ(Editor().Text(), "a\t\n\n") << "a Return goes in, and is recorded, as the line end it types";
+    EXPECT_EQ(Editor().Text(), "a\t\n\n")
+        << "a Return goes in, and is recorded, as the line end it types";
 }
 
 TEST_F(UndoableEditFieldTest, KeysTheFieldOrItsHolderRefuseChangeNothing) {
@@ -158,7 +160,8 @@ TEST_F(UndoableEditFieldTest, ASelectionChangeTheRunDidNotMakeEndsIt) {
     EXPECT_EQ(Editor().Text(), "abcdef");
 }
 
-// --- Commands -------------------------------------------------------------------------------------
+// --- Commands
+// -------------------------------------------------------------------------------------
 
 TEST_F(UndoableEditFieldTest, CutClearAndPasteAreActionsOfTheirOwn) {
     Open("abcdef");
@@ -236,7 +239,8 @@ TEST_F(UndoableEditFieldTest, TheContextualMenuSendsTheSameCommands) {
     ExpectChange(host->reported.back(), 1, "bc", "", "Cut");
 }
 
-// --- Drags ----------------------------------------------------------------------------------------
+// --- Drags
+// ----------------------------------------------------------------------------------------
 
 TEST_F(UndoableEditFieldTest, ADragInsideTheFieldIsAMove) {
     Open("abcdefgh");
@@ -349,7 +353,8 @@ TEST_F(UndoableEditFieldTest, TheWatcherRecordsADropThatChangedTheLengthOnceTheB
     EXPECT_TRUE(host->reported.empty()) << "the length did not change";
 }
 
-// --- Undo, flags, focus ------------------------------------------------------------------------------
+// --- Undo, flags, focus
+// ------------------------------------------------------------------------------
 
 TEST_F(UndoableEditFieldTest, UndoAndRedoMarkTheFieldEditedSoItIsSaved) {
     auto note = Open("abc");

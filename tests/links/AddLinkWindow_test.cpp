@@ -46,7 +46,9 @@ protected:
         ADD_FAILURE() << "no row " << text;
         return -1;
     }
-    rb::Ref<ScribletInterface> SelectedItem() const { return sheet->ItemOf(sheet->PodNotesList->ListIndex()); }
+    rb::Ref<ScribletInterface> SelectedItem() const {
+        return sheet->ItemOf(sheet->PodNotesList->ListIndex());
+    }
 
     // The first link of a note holding `element` (a link element), loaded as the
     // editor loads it.
@@ -174,7 +176,9 @@ TEST_F(SheetTest, ARefusedTargetIsToldAndTheSheetStaysOpen) {
     sheet->OkButton->Push();
     EXPECT_FALSE(sheet->Closed());
     ASSERT_EQ(dialogs.Count(Kind::MsgBox), 1u);
-    EXPECT_EQ(dialogs.Last(Kind::MsgBox).message.find("\u201CGreater\u201D cannot be the target of a link"), 0u);
+    EXPECT_EQ(dialogs.Last(Kind::MsgBox)
+                  .message.find("\u201CGreater\u201D cannot be the target of a link"),
+              0u);
     EXPECT_EQ(sheet->ChosenLink, "");
 }
 
@@ -184,7 +188,8 @@ TEST_F(SheetTest, AnEditedNoteLinkOpensTheFoldersAboveItsTargetAndSelectsIt) {
     MakeNote("Work/Projects/Plan.txt", "<TITLE>Plan</TITLE>\n");
     MakeNote("Work/Other.txt", "<TITLE>Other</TITLE>\n");
     NewSheet(LinkOf("<A HREF=\"/Work/Projects/Plan.txt\">the plan</A>"));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Owner", "Work", "  Other", "  Projects", "    Plan"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"Owner", "Work", "  Other", "  Projects", "    Plan"}));
     ASSERT_TRUE(SelectedItem());
     EXPECT_EQ(SelectedItem()->id(), Item("Work/Projects/Plan.txt")->id());
     EXPECT_EQ(sheet->LinkInfo->Text(), "Link to the note: \u201C/Work/Projects/Plan.txt\u201D");

@@ -60,9 +60,7 @@ inline Blob List(std::string_view tag, std::uint32_t count, const Blob& items,
     return list;
 }
 
-inline Blob Root(const Blob& sections) {
-    return Record("mhbd", 104, sections);
-}
+inline Blob Root(const Blob& sections) { return Record("mhbd", 104, sections); }
 
 inline Blob Section(std::uint32_t type, const Blob& records) {
     return Record("mhsd", 96, records, {{12, type}});
@@ -76,12 +74,8 @@ inline Blob Track(std::uint32_t id, std::uint32_t lengthMs, bool compilation,
     return track;
 }
 
-inline Blob Playlist(const Blob& children) {
-    return Record("mhyp", 108, children);
-}
-inline Blob Album(const Blob& children) {
-    return Record("mhia", 88, children);
-}
+inline Blob Playlist(const Blob& children) { return Record("mhyp", 108, children); }
+inline Blob Album(const Blob& children) { return Record("mhia", 88, children); }
 
 // A text data object in the UTF-16 layout: length in bytes at 28, text at 40.
 inline Blob Text(std::uint32_t type, std::u16string_view text) {

@@ -128,7 +128,9 @@ protected:
         host->Load(note);
         return note;
     }
-    std::string NoteFile(const std::string& relative) const { return ReadFile(notesPath + "/" + relative); }
+    std::string NoteFile(const std::string& relative) const {
+        return ReadFile(notesPath + "/" + relative);
+    }
 
     void Select(rb::Int32 start, rb::Int32 length) {
         host->editor->SetSelStart(start);

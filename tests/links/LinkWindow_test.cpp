@@ -32,14 +32,19 @@ protected:
         bool operator==(const Shown&) const = default;
     };
     Shown Showing(const LinkWindow& p) const {
-        const char* icon = !p.LinkIcon                 ? "none"
+        const char* icon = !p.LinkIcon                   ? "none"
                            : p.LinkIcon == p.mMusicIcon  ? "music"
                            : p.LinkIcon == p.mFolderIcon ? "folder"
                            : p.LinkIcon == p.mNoteIcon   ? "note"
                                                          : "other";
-        return {p.LinkText->Text(),           p.LinkText->Underline(),        p.LinkedNoteLabel->Text(),
-                p.LinkedNote->Text(),         icon,
-                p.RemoveLinkButton->Enabled(), p.EditLinkButton->Enabled(), p.AddLinkButton->Enabled()};
+        return {p.LinkText->Text(),
+                p.LinkText->Underline(),
+                p.LinkedNoteLabel->Text(),
+                p.LinkedNote->Text(),
+                icon,
+                p.RemoveLinkButton->Enabled(),
+                p.EditLinkButton->Enabled(),
+                p.AddLinkButton->Enabled()};
     }
 
     // Pushes `button` of the palette and, inside the sheet it opens, runs `inSheet`.
@@ -163,12 +168,21 @@ TEST_F(PaletteTest, WithALinkThePaletteShowsItsTargetLabelAndIcon) {
         Shown shown;
     };
     const Case cases[] = {
-        {"music", 1, {"tide", true, "Linked music:", "Play the song \u201CTide\u201D", "music", true, true, false}},
+        {"music",
+         1,
+         {"tide", true, "Linked music:", "Play the song \u201CTide\u201D", "music", true, true,
+          false}},
         {"folder", 7, {"errands", true, "Linked folder:", "/Errands", "folder", true, true, false}},
-        {"note", 15, {"shop", true, "Linked note:", "/Errands/Shop.txt", "note", true, true, false}},
-        {"missing note", 21, {"gone", true, "Linked note:", "/Errands/Gone:d.txt", "note", true, true, false}},
+        {"note",
+         15,
+         {"shop", true, "Linked note:", "/Errands/Shop.txt", "note", true, true, false}},
+        {"missing note",
+         21,
+         {"gone", true, "Linked note:", "/Errands/Gone:d.txt", "note", true, true, false}},
         // An element that is no link: the palette shows what it showed.
-        {"not a link", 26, {"gone", true, "Linked note:", "/Errands/Gone:d.txt", "note", true, true, false}},
+        {"not a link",
+         26,
+         {"gone", true, "Linked note:", "/Errands/Gone:d.txt", "note", true, true, false}},
         {"off every link", 29, {"", false, "", "", "none", false, false, false}},
     };
     for (const Case& c : cases) {
@@ -182,8 +196,10 @@ TEST_F(PaletteTest, OpenedOverALinkThePaletteShowsItAtOnce) {
     Open("Walk.txt", "<TITLE>Walk</TITLE>\nsee <A HREF=\"ipod:music?artist=Marlowe\">him</A>");
     Select(5, 1);
     const rb::Ref<LinkWindow> palette = OpenPalette();
-    EXPECT_EQ(Showing(*palette), (Shown{"him", true, "Linked music:", "Play the songs of the artist \u201CMarlowe\u201D ",
-                                       "music", true, true, false}));
+    EXPECT_EQ(
+        Showing(*palette),
+        (Shown{"him", true, "Linked music:", "Play the songs of the artist \u201CMarlowe\u201D ",
+               "music", true, true, false}));
 }
 
 // Add Link needs a note of an open source in the editor: with a folder current (its
@@ -219,9 +235,11 @@ TEST_F(PaletteTest, AddLinkToANoteWritesTheElementAndShowsTheNewLink) {
         ChooseRow(sheet, "Shop");
         sheet.OkButton->Push();
     }));
-    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go <A HREF=\"/Errands/Shop.txt\">fetch</A> it"));
+    EXPECT_EQ(NoteFile("Walk.txt"),
+              Written("Walk", "Go <A HREF=\"/Errands/Shop.txt\">fetch</A> it"));
     EXPECT_TRUE(palette->Visible());
-    EXPECT_EQ(Showing(*palette), (Shown{"fetch", true, "Linked note:", "/Errands/Shop.txt", "note", true, true, false}));
+    EXPECT_EQ(Showing(*palette), (Shown{"fetch", true, "Linked note:", "/Errands/Shop.txt", "note",
+                                        true, true, false}));
     EXPECT_EQ(host->editor->CurrentSelLink(), palette->mShownLink);
     EXPECT_EQ(host->collected, (std::vector<bool>{true}));
 }
@@ -244,7 +262,8 @@ TEST_F(PaletteTest, AddLinkCancelledChangesNothing) {
 TEST_F(PaletteTest, AddLinkToMusicWritesTheBrowsersLink) {
     const std::string pod = temp.MakeFolder("Pod");
     host->database = rb::New<rb::FolderItem>(
-        gpodtest::WriteDatabase(pod, musictest::LibraryTracks(), musictest::LibraryPlaylists()).databasePath);
+        gpodtest::WriteDatabase(pod, musictest::LibraryTracks(), musictest::LibraryPlaylists())
+            .databasePath);
     Open("Walk.txt", "<TITLE>Walk</TITLE>\nplay Marlowe now");
     const rb::Ref<LinkWindow> palette = OpenPalette();
     Select(5, 7);
@@ -270,12 +289,14 @@ TEST_F(PaletteTest, EditLinkReplacesTheTargetAndKeepsTheLinkedText) {
     ASSERT_TRUE(WithSheet(*palette->EditLinkButton, [](AddLinkWindow& sheet) {
         EXPECT_EQ(sheet.Title(), "Edit Link");
         ASSERT_GE(sheet.PodNotesList->ListIndex(), 0);
-        EXPECT_EQ(sheet.PodNotesList->Cell(sheet.PodNotesList->ListIndex(), 0), "Shop"); // the link's target
-        sheet.PodNotesList->SetListIndex(0);                                           // "Errands"
+        EXPECT_EQ(sheet.PodNotesList->Cell(sheet.PodNotesList->ListIndex(), 0),
+                  "Shop");                   // the link's target
+        sheet.PodNotesList->SetListIndex(0); // "Errands"
         sheet.OkButton->Push();
     }));
     EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go <A HREF=\"/Errands\">fetch</A> it"));
-    EXPECT_EQ(Showing(*palette), (Shown{"fetch", true, "Linked folder:", "/Errands", "folder", true, true, false}));
+    EXPECT_EQ(Showing(*palette),
+              (Shown{"fetch", true, "Linked folder:", "/Errands", "folder", true, true, false}));
     EXPECT_EQ(host->collected, (std::vector<bool>{true}));
 }
 
@@ -304,7 +325,8 @@ TEST_F(PaletteTest, EditAndRemoveActOnTheLinkThePaletteShows) {
 
     ASSERT_TRUE(WithSheet(*palette->EditLinkButton, [](AddLinkWindow& sheet) {
         const rb::Int32 row = sheet.PodNotesList->ListIndex();
-        EXPECT_TRUE(row >= 0 && sheet.PodNotesList->Cell(row, 0) == "Shop"); // the shown link's target
+        EXPECT_TRUE(row >= 0 &&
+                    sheet.PodNotesList->Cell(row, 0) == "Shop"); // the shown link's target
         sheet.CancelButton->Push();
     }));
     palette->RemoveLinkButton->Push();
@@ -321,7 +343,8 @@ TEST_F(PaletteTest, ALinkForANoteThatIsNoLongerInTheEditorIsNotWritten) {
         const char* name;
         bool deleteFile;
     };
-    for (const Case c : {Case{"another note loaded", false}, Case{"the note's file deleted", true}}) {
+    for (const Case c :
+         {Case{"another note loaded", false}, Case{"the note's file deleted", true}}) {
         SCOPED_TRACE(c.name);
         dialogs.Clear();
         Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
@@ -336,8 +359,9 @@ TEST_F(PaletteTest, ALinkForANoteThatIsNoLongerInTheEditorIsNotWritten) {
             sheet.OkButton->Push();
         }));
         ASSERT_EQ(dialogs.Count(Kind::MsgBox), 1u);
-        EXPECT_EQ(dialogs.Last(Kind::MsgBox).message,
-                  "The link was not written: the note \u201CWalk\u201D is no longer open in the editor.");
+        EXPECT_EQ(
+            dialogs.Last(Kind::MsgBox).message,
+            "The link was not written: the note \u201CWalk\u201D is no longer open in the editor.");
         EXPECT_EQ(NoteFile("Other.txt"), other);
         EXPECT_EQ(NoteFile("Walk.txt"), c.deleteFile ? "" : "<TITLE>Walk</TITLE>\nGo fetch it");
         EXPECT_TRUE(host->collected.empty());

@@ -60,9 +60,7 @@ std::string Text(const rb::Ref<rb::Dictionary>& d, const char* key) {
     return d->HasKey(key) ? d->Value(key).StringValue() : std::string("(none)");
 }
 
-std::string OrNone(const std::string& s) {
-    return s.empty() ? "(none)" : s;
-}
+std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 rb::Ref<rb::Dictionary> At(const rb::Ref<rb::Collection>& c, int i) {
     return c->Item(i).ObjectValue<rb::Dictionary>();

@@ -43,16 +43,13 @@ TEST_F(CommandsTest, BeforeAnySourceOnlyTheImportAndTheFolderCommandsAreOffered)
         const char* item;
         bool enabled;
     };
-    for (const Case& c : {Case{"FileMenu", "MENUFileImportMusicDB", true},
-                          Case{"FileMenu", "MENUFileOpen", true},
-                          Case{"FileMenu", "MENUFileSync", false},
-                          Case{"FileMenu", "MENUFilePrint", false},
-                          Case{"FileMenu", "MenuFileSave", false},
-                          Case{"MenuNotes", "MENUNotesRevealItem", false},
-                          Case{"MenuNotes", "MenuNotesNewNote", false},
-                          Case{"MenuNotes", "MenuNotesNewFolder", false},
-                          Case{"EditMenu", "EditUndo", false},
-                          Case{"EditMenu", "EditRedo", false}}) {
+    for (const Case& c :
+         {Case{"FileMenu", "MENUFileImportMusicDB", true}, Case{"FileMenu", "MENUFileOpen", true},
+          Case{"FileMenu", "MENUFileSync", false}, Case{"FileMenu", "MENUFilePrint", false},
+          Case{"FileMenu", "MenuFileSave", false}, Case{"MenuNotes", "MENUNotesRevealItem", false},
+          Case{"MenuNotes", "MenuNotesNewNote", false},
+          Case{"MenuNotes", "MenuNotesNewFolder", false}, Case{"EditMenu", "EditUndo", false},
+          Case{"EditMenu", "EditRedo", false}}) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(menus.Enabled(c.menu, c.item), c.enabled);
     }
@@ -159,9 +156,9 @@ TEST_F(CommandsTest, TheActionMenuPopsUpItsItemsAndRunsTheOneChosen) {
         testsupport::PumpPasses();
     };
     press();
-    EXPECT_EQ(shown, (std::vector<rb::String>{"Reveal Selected Item", "Change Folder\u2026",
-                                              "Synchronize Notes\u2026", "-",
-                                              "Visit Zerbino Online"}));
+    EXPECT_EQ(shown,
+              (std::vector<rb::String>{"Reveal Selected Item", "Change Folder\u2026",
+                                       "Synchronize Notes\u2026", "-", "Visit Zerbino Online"}));
     EXPECT_EQ(visits, 1) << "the maker's home page, as the application's Visit opens it";
     EXPECT_EQ(window->ActionMenu->Caption(), "") << "the button keeps its icon";
 

@@ -200,7 +200,8 @@ TEST_F(FoldersTest, TheNoteBeingEditedIsWrittenBeforeAnotherSourceOpens) {
     dialogs.AnswerNextFolder(temp.ItemOf("Other"));
     window->SelectPodFolder();
     EXPECT_EQ(OpenFolder(), temp.PathOf("Other"));
-    EXPECT_EQ(ReadFile(temp.PathOf("My Notes/Shopping.txt")), WrittenNote("Shopping.txt", "Milk, eggs"));
+    EXPECT_EQ(ReadFile(temp.PathOf("My Notes/Shopping.txt")),
+              WrittenNote("Shopping.txt", "Milk, eggs"));
 }
 
 TEST_F(FoldersTest, AWriteThatFailsKeepsTheSourceAndItsFields) {
@@ -245,7 +246,8 @@ TEST_F(FoldersTest, ANoteWhosePlayerIsGoneIsNotWrittenAndItsLossNotToldAgain) {
     dialogs.AnswerNextFolder(temp.ItemOf("Other"));
     window->SelectPodFolder();
     EXPECT_EQ(OpenFolder(), temp.PathOf("Other"));
-    EXPECT_TRUE(dialogs.Messages().empty()) << "no loss reported on the way" << ::testing::PrintToString(dialogs.Messages());
+    EXPECT_TRUE(dialogs.Messages().empty())
+        << "no loss reported on the way" << ::testing::PrintToString(dialogs.Messages());
     EXPECT_FALSE(testsupport::PathExists(road + "/Notes")) << "nothing written where it was";
 }
 

@@ -53,10 +53,11 @@ protected:
         gpodtest::PlaylistSpec evening;
         evening.title = "Evening";
         evening.members = {1, 0};
-        playerDatabase = gpodtest::WriteDatabase(
-                             road, {Track("Blue in Green", "Miles Davis"), Track("So What", "Miles Davis")},
-                             {evening})
-                             .databasePath;
+        playerDatabase =
+            gpodtest::WriteDatabase(
+                road, {Track("Blue in Green", "Miles Davis"), Track("So What", "Miles Davis")},
+                {evening})
+                .databasePath;
     }
     bool ChooseImport() {
         return mainwindowtest::WindowMenus(*window).Choose("FileMenu", "MENUFileImportMusicDB");
@@ -73,9 +74,10 @@ TEST_F(ImportTest, ConfirmedTheFoldersDatabaseIsReplacedByThePlayers) {
     dialogs.AnswerNext(kAction);
     ASSERT_TRUE(ChooseImport());
     const auto& question = dialogs.Last(Kind::MessageDialog);
-    EXPECT_EQ(question.dialog.Message,
-              "There is a music database currently associated to the notes in \u201cMy Notes\u201d."
-              "\rIt will be deleted and replaced by the music database of the iPod \u201cRoad\u201d.");
+    EXPECT_EQ(
+        question.dialog.Message,
+        "There is a music database currently associated to the notes in \u201cMy Notes\u201d."
+        "\rIt will be deleted and replaced by the music database of the iPod \u201cRoad\u201d.");
     EXPECT_EQ(question.dialog.Explanation, "Questa azione non pu\u00f2 essere annullata.");
     EXPECT_EQ(question.dialog.ActionButton.Caption, "OK");
     EXPECT_TRUE(question.dialog.CancelButton.Visible);
@@ -86,7 +88,8 @@ TEST_F(ImportTest, ConfirmedTheFoldersDatabaseIsReplacedByThePlayers) {
     EXPECT_NE(dump.find("So What"), std::string::npos);
     EXPECT_EQ(dump, gpodtest::DumpWithLibgpod(playerDatabase));
     EXPECT_EQ(window->iPodDBFile->AbsolutePath(), Copy());
-    EXPECT_EQ(Names(temp.PathOf("My Notes")), (std::vector<std::string>{"Shopping.txt", "iTunesDB"}))
+    EXPECT_EQ(Names(temp.PathOf("My Notes")),
+              (std::vector<std::string>{"Shopping.txt", "iTunesDB"}))
         << "no temporary file left";
 }
 
@@ -118,9 +121,11 @@ TEST_F(ImportTest, ACopyThatFailsIsToldAndTheOldDatabaseStays) {
     dialogs.AnswerNext(kAction);
     ASSERT_TRUE(ChooseImport());
     ASSERT_EQ(dialogs.Count(Kind::MsgBox), 1u);
-    EXPECT_EQ(dialogs.Last(Kind::MsgBox).message.rfind(
-                  "The music database of the iPod \u201cRoad\u201d could not be imported (error ", 0),
-              0u);
+    EXPECT_EQ(
+        dialogs.Last(Kind::MsgBox)
+            .message.rfind(
+                "The music database of the iPod \u201cRoad\u201d could not be imported (error ", 0),
+        0u);
     EXPECT_EQ(ReadFile(Copy()), "old database");
     EXPECT_EQ(window->iPodDBFile, before);
 
@@ -134,7 +139,8 @@ TEST_F(ImportTest, ACopyThatFailsIsToldAndTheOldDatabaseStays) {
     SetImmutable(temp.PathOf("My Notes"), false);
     EXPECT_EQ(dialogs.Count(Kind::MsgBox), 2u);
     EXPECT_EQ(ReadFile(Copy()), "old database");
-    EXPECT_EQ(Names(temp.PathOf("My Notes")), (std::vector<std::string>{"Shopping.txt", "iTunesDB"}));
+    EXPECT_EQ(Names(temp.PathOf("My Notes")),
+              (std::vector<std::string>{"Shopping.txt", "iTunesDB"}));
 }
 
 TEST_F(ImportTest, WithNoSourceOpenThereIsNowhereToImportTo) {

@@ -8,8 +8,8 @@
 
 #include "controls/MetalButton.h"
 #include "main_window/SampleTreeFixture.h"
-#include "main_window/iPodWarning.h"
 #include "main_window/WindowMenus.h"
+#include "main_window/iPodWarning.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Keyboard.h"
 #include "support/ImmutableAttribute.h"
@@ -54,7 +54,8 @@ TEST_F(ItemsTest, TwoQuickRequestsMakeOneNoteWhichTheEditorThenShows) {
 
     NextSecond();
     testsupport::ClickOn(*window, *window->AddNoteButton);
-    EXPECT_EQ(ReadFile(Notes("Note 1.txt")), WrittenNote("Note", "")) << "a unique file, the same title";
+    EXPECT_EQ(ReadFile(Notes("Note 1.txt")), WrittenNote("Note", ""))
+        << "a unique file, the same title";
 }
 
 TEST_F(ItemsTest, NewItemsGoBesideTheSelectedNoteIntoTheSelectedFolderOrToTheTop) {

@@ -49,7 +49,8 @@ protected:
 
     void OpenNote(const rb::String& row) {
         ClickRowText(RowOf(row));
-        ASSERT_TRUE(PumpUntil([&] { return Editor().CurrentPodNote && Editor().CurrentPodNote->Name() == row; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Editor().CurrentPodNote && Editor().CurrentPodNote->Name() == row; }));
     }
     // Pushes the palette's `button`; in the sheet it opens, `inSheet` runs.
     void WithSheet(rb::PushButton& button, const std::function<void(AddLinkWindow&)>& inSheet) {
@@ -70,7 +71,8 @@ protected:
     // coordinates.
     std::pair<rb::Int32, rb::Int32> PointAt(rb::Int32 position) {
         for (rb::Int32 x = 8; x < Editor().Width(); ++x)
-            if (Editor().CharPosAtXY(x, 12) == position && Editor().CharPosAtXY(x + 2, 12) == position)
+            if (Editor().CharPosAtXY(x, 12) == position &&
+                Editor().CharPosAtXY(x + 2, 12) == position)
                 return {Editor().Left() + x, Editor().Top() + 12};
         ADD_FAILURE() << "no point for position " << position;
         return {0, 0};
@@ -92,7 +94,9 @@ protected:
 TEST_F(MainWindowLinksTest, TheButtonAndTheNotesMenuOpenAndCloseThePalette) {
     Start();
     mainwindowtest::WindowMenus menus(*window);
-    const auto itemText = [&] { return rb::NthField(menus.Text("MenuNotes", "MENUNotesShowLinksEditor"), "\t", 1); };
+    const auto itemText = [&] {
+        return rb::NthField(menus.Text("MenuNotes", "MENUNotesShowLinksEditor"), "\t", 1);
+    };
     EXPECT_EQ(itemText(), "Show Link Editor");
 
     ClickOn(*window, *window->ShowLinksButton);
@@ -155,7 +159,8 @@ TEST_F(MainWindowLinksTest, AnOptionClickFollowsANoteLinkOrTellsAMissingOneOrAMu
                 "<TITLE>Walk</TITLE>\n<A HREF=\"/Errands/Shop.txt\">shop</A> "
                 "<A HREF=\"/Gone.txt\">gone</A> <A HREF=\"ipod:music?song=Tide\">tide</A>");
     std::vector<rb::String> played;
-    testsupport::HookGuard sound{rb::InstallSoundOutput, [&](const rb::Sound&) { played.push_back("sound"); }};
+    testsupport::HookGuard sound{rb::InstallSoundOutput,
+                                 [&](const rb::Sound&) { played.push_back("sound"); }};
     Start();
     OpenNote("Walk");
 

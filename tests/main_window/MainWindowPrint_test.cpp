@@ -17,17 +17,18 @@ using mainwindowtest::MainWindowTest;
 using Kind = testsupport::RecordingDialogService::Kind;
 using testsupport::PathExists;
 
-constexpr double kMargin = 18;    // the page setup's margins
+constexpr double kMargin = 18;     // the page setup's margins
 constexpr double kBlockInset = 15; // the printout's own, inside them
 
 class PrintTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        previous = rb::PrintDialogTest::InstallAnswer([this](const rb::PrintDialogTest::Request& r) {
-            requests.push_back(r);
-            return answer;
-        });
+        previous =
+            rb::PrintDialogTest::InstallAnswer([this](const rb::PrintDialogTest::Request& r) {
+                requests.push_back(r);
+                return answer;
+            });
     }
     void TearDown() override {
         rb::PrintDialogTest::InstallAnswer(previous);
@@ -45,7 +46,9 @@ protected:
         Start();
         List().SetListIndex(RowOf(selected));
     }
-    bool ChoosePrint() { return mainwindowtest::WindowMenus(*window).Choose("FileMenu", "MENUFilePrint"); }
+    bool ChoosePrint() {
+        return mainwindowtest::WindowMenus(*window).Choose("FileMenu", "MENUFilePrint");
+    }
 
     rb::PrintDialogTest::Answer previous;
     std::vector<rb::PrintDialogTest::Request> requests;

@@ -55,8 +55,7 @@ protected:
         for (const char* folder : {"Lists", "Old", "Recipes"})
             List().SetExpanded(RowOf(folder), true);
         ASSERT_EQ(Rows(), (std::vector<rb::String>{"A.txt", "Lists", "Books.txt", "Old",
-                                                   "Letters.txt", "Recipes", "Soup.txt",
-                                                   "Z.txt"}));
+                                                   "Letters.txt", "Recipes", "Soup.txt", "Z.txt"}));
     }
     void TearDown() override {
         mbs::InstallDragStarter(nullptr);
@@ -73,17 +72,17 @@ protected:
 TEST_F(DragTest, WhereADraggedRowMayLand) {
     struct Case {
         const char* dragged;
-        const char* over; // "" below the rows
+        const char* over;   // "" below the rows
         const char* answer; // a folder row, "top" or "refused"
     };
     const Case cases[] = {
-        {"A.txt", "A.txt", "refused"},       // already at the top level
-        {"A.txt", "", "refused"},            //
-        {"Books.txt", "Z.txt", "top"},       // a top-level note means the top level
-        {"Books.txt", "", "top"},            //
+        {"A.txt", "A.txt", "refused"},        // already at the top level
+        {"A.txt", "", "refused"},             //
+        {"Books.txt", "Z.txt", "top"},        // a top-level note means the top level
+        {"Books.txt", "", "top"},             //
         {"Books.txt", "Soup.txt", "Recipes"}, // a note means its folder
-        {"Books.txt", "Letters.txt", "Old"}, //
-        {"Books.txt", "Lists", "refused"},   // its own folder
+        {"Books.txt", "Letters.txt", "Old"},  //
+        {"Books.txt", "Lists", "refused"},    // its own folder
         {"Books.txt", "Books.txt", "refused"},
         {"Lists", "Lists", "refused"},       // onto itself
         {"Lists", "Books.txt", "refused"},   // onto one of its own notes
@@ -124,8 +123,8 @@ TEST_F(DragTest, WhileHoveringTheFolderIsOutlinedOrTheListRingedAndOtherDragsAre
     drag.Leave();
 
     // Files from another application, or text, are refused everywhere.
-    SimulatedDrag files({{"text/uri-list", rb::Bytes("file:///tmp/x.txt\r\n")},
-                         {"text/plain", rb::Bytes("x")}});
+    SimulatedDrag files(
+        {{"text/uri-list", rb::Bytes("file:///tmp/x.txt\r\n")}, {"text/plain", rb::Bytes("x")}});
     for (const char* row : {"Recipes", "Z.txt", ""}) {
         SCOPED_TRACE(row);
         const auto [x, y] = Over(row);
@@ -186,7 +185,8 @@ TEST_F(DragTest, TheNoteBeingEditedMovesWithItsEditsAndStaysCurrent) {
     EXPECT_TRUE(drag.Drop());
     EXPECT_EQ(testsupport::ReadFile(Notes("Recipes/Old/Letters.txt")),
               mainwindowtest::WrittenNote("Letters.txt", "Dear, Sir"));
-    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(), Notes("Recipes/Old/Letters.txt"));
+    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(),
+              Notes("Recipes/Old/Letters.txt"));
     EXPECT_TRUE(window->CurrentPodNote()->Valid());
     EXPECT_EQ(List().ListIndex(), RowOf("Letters.txt")) << "shown in its new place";
     EXPECT_EQ(Editor().SelLength(), 0) << "loaded again, nothing selected to type over";

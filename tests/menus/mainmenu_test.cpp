@@ -6,12 +6,12 @@
 
 #include "menus/MainMenu.h"
 #include "menus/MenuLocales.h"
-#include "window_bases/WindowMenuItem.h"
 #include "rbframework/Locale.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuTestHooks.h"
 #include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
+#include "window_bases/WindowMenuItem.h"
 
 namespace {
 
@@ -122,8 +122,9 @@ TEST(MainMenu, EveryNamedItemSitsInItsMenuInOrder) {
 TEST(MainMenu, TheWindowMenuIsAWindowMenuItemWithItsFixedEntriesFirst) {
     const rb::Ref<rb::MenuItem> menu = MainMenu()->Child("windowmenu"); // case ignored
     ASSERT_NE(std::dynamic_pointer_cast<WindowMenuItem>(menu), nullptr);
-    const std::vector<rb::String> fixed = {"WindowMinimizeWindow", "WindowZoomWindow", "WindowSeparator1",
-                                           "WindowBringAllToFront", "WindowSeparator3"};
+    const std::vector<rb::String> fixed = {"WindowMinimizeWindow", "WindowZoomWindow",
+                                           "WindowSeparator1", "WindowBringAllToFront",
+                                           "WindowSeparator3"};
     ASSERT_GE(menu->Count(), 11);
     for (std::size_t i = 0; i < fixed.size(); ++i)
         EXPECT_EQ(menu->Item(static_cast<rb::Int32>(i))->Name(), fixed[i]);
@@ -132,12 +133,30 @@ TEST(MainMenu, TheWindowMenuIsAWindowMenuItemWithItsFixedEntriesFirst) {
 }
 
 TEST(MainMenu, TheAccessorsFindTheirItemsInTheApplicationsMenuBar) {
-    const char* const names[] = {"MENUNotesRevealItem", "MENUNotesShowLinksEditor", "EditSelectAll", "EditClear",
-                                 "EditCopy", "EditRedo", "EditUndo", "MENUFilePrint", "MENUFileImportMusicDB",
-                                 "MENUFileSync", "MENUFileOpen", "MenuFileSave"};
-    rb::Ref<rb::MenuItem> (*const accessors[])() = {
-        MENUNotesRevealItem, MENUNotesShowLinksEditor, EditSelectAll, EditClear, EditCopy, EditRedo,
-        EditUndo, MENUFilePrint, MENUFileImportMusicDB, MENUFileSync, MENUFileOpen, MenuFileSave};
+    const char* const names[] = {"MENUNotesRevealItem",
+                                 "MENUNotesShowLinksEditor",
+                                 "EditSelectAll",
+                                 "EditClear",
+                                 "EditCopy",
+                                 "EditRedo",
+                                 "EditUndo",
+                                 "MENUFilePrint",
+                                 "MENUFileImportMusicDB",
+                                 "MENUFileSync",
+                                 "MENUFileOpen",
+                                 "MenuFileSave"};
+    rb::Ref<rb::MenuItem> (*const accessors[])() = {MENUNotesRevealItem,
+                                                    MENUNotesShowLinksEditor,
+                                                    EditSelectAll,
+                                                    EditClear,
+                                                    EditCopy,
+                                                    EditRedo,
+                                                    EditUndo,
+                                                    MENUFilePrint,
+                                                    MENUFileImportMusicDB,
+                                                    MENUFileSync,
+                                                    MENUFileOpen,
+                                                    MenuFileSave};
 
     rb::SetApplicationMenuBar(nullptr);
     for (auto accessor : accessors)
@@ -162,9 +181,9 @@ TEST(MainMenu, ImportAndPrintStayDisabledUnlessCodeEnablesThem) {
     rb::EnableMenuItems();
     EXPECT_FALSE(MENUFileImportMusicDB()->Enabled());
     EXPECT_FALSE(MENUFilePrint()->Enabled());
-    for (const char* name : {"MenuFileSave", "MENUFileOpen", "MENUFileSync", "MENUFilePageSetup", "EditUndo",
-                             "MenuNotesNewNote", "MENUNotesRevealItem", "AppleAbout", "AppPreferences",
-                             "HelpManual", "FileQuit"})
+    for (const char* name : {"MenuFileSave", "MENUFileOpen", "MENUFileSync", "MENUFilePageSetup",
+                             "EditUndo", "MenuNotesNewNote", "MENUNotesRevealItem", "AppleAbout",
+                             "AppPreferences", "HelpManual", "FileQuit"})
         EXPECT_TRUE(MainMenu()->FindItem(name)->Enabled()) << name;
 }
 

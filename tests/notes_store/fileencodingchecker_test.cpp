@@ -27,13 +27,18 @@ TEST_F(TempFolderTest, DetectionByByteOrderMarkOrZeroByte) {
         {"UCS-4LE mark", std::string("\xFF\xFE\0\0H\0\0\0", 8), Encodings::UCS4(), true, 4, "H"},
         {"UCS-4BE mark", std::string("\0\0\xFE\xFF\0\0\0H", 8), Encodings::UCS4(), false, 4, "H"},
         {"plain ASCII", "Hello there", Encodings::UTF8(), false, 0, "Hello there"},
-        {"UTF-16LE without mark reads as big-endian", std::string("H\0i\0", 4), Encodings::UTF16(), false, 0,
-         "\xE4\xA0\x80\xE6\xA4\x80"},
-        {"half a UTF-8 mark with a zero byte", std::string("\xEF\xBB\0A", 4), Encodings::UTF16(), false, 0, nullptr},
-        {"half a UTF-8 mark", "\xEF\xBB" "AB", Encodings::UTF8(), false, 0, nullptr},
+        {"UTF-16LE without mark reads as big-endian", std::string("H\0i\0", 4), Encodings::UTF16(),
+         false, 0, "\xE4\xA0\x80\xE6\xA4\x80"},
+        {"half a UTF-8 mark with a zero byte", std::string("\xEF\xBB\0A", 4), Encodings::UTF16(),
+         false, 0, nullptr},
+        {"half a UTF-8 mark",
+         "\xEF\xBB"
+         "AB",
+         Encodings::UTF8(), false, 0, nullptr},
         {"empty file", "", Encodings::UTF8(), false, 0, ""},
         {"short ASCII file", "ab", Encodings::UTF8(), false, 0, "ab"},
-        {"short file with a zero byte", std::string("a\0", 2), Encodings::UTF16(), false, 0, nullptr},
+        {"short file with a zero byte", std::string("a\0", 2), Encodings::UTF16(), false, 0,
+         nullptr},
         {"UTF-16LE mark alone", "\xFF\xFE", Encodings::UTF16(), true, 2, ""},
     };
     for (const auto& c : cases) {
@@ -66,7 +71,11 @@ TEST_F(TempFolderTest, NoByteIsLostUnnoticed) {
         {"UTF-8 mark and a stray byte", "\xEF\xBB\xBF\xE9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},
         {"a UTF-8 sequence cut off at the end", "ab\xE6\x97", "ab\xC3\xA6\xC2\x97", true},
         {"UTF-16 lone surrogate", std::string("\xFE\xFF\xD8\0", 4), r, false},
-        {"UTF-16 odd length", std::string("\xFF\xFE" "A\0B", 5), "A" + r, false},
+        {"UTF-16 odd length",
+         std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         "A" + r, false},
         {"UTF-16 without a mark, odd length", std::string("\0A\0", 3), "A" + r, false},
         {"UCS-4 out of range", std::string("\0\0\xFE\xFF\0\x11\0\0", 8), r, false},
     };
@@ -115,10 +124,13 @@ TEST_F(TempFolderTest, AFileThatCannotBeOpenedRaisesNilObject) {
 }
 
 TEST_F(TempFolderTest, TextComesInTheTargetEncoding) {
-    temp.WriteFile("note.txt", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC");
+    temp.WriteFile("note.txt", "\xEF\xBB\xBF"
+                               "caf\xC3\xA9 \xE2\x82\xAC");
     const auto file = temp.ItemOf("note.txt");
-    EXPECT_EQ(FileEncodingChecker().EncodedString(file, TextEncoding()), "caf\xC3\xA9 \xE2\x82\xAC");
-    EXPECT_EQ(FileEncodingChecker().EncodedString(file, Encodings::UTF8()), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(FileEncodingChecker().EncodedString(file, TextEncoding()),
+              "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(FileEncodingChecker().EncodedString(file, Encodings::UTF8()),
+              "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(FileEncodingChecker().EncodedString(file, Encodings::ASCII()), "caf? ?");
     EXPECT_EQ(FileEncodingChecker().EncodedString(file, Encodings::ISOLatin1()), "caf\xC3\xA9 ?");
 }

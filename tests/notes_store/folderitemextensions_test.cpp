@@ -54,7 +54,8 @@ TEST_F(TempFolderTest, AFolderIsEmptiedOrDeletedWithEverythingBelow) {
 TEST_F(TempFolderTest, LinksAreDeletedNeverFollowed) {
     MakeTree(temp);
     temp.WriteFile("Outside/keep.txt", "keep");
-    ASSERT_EQ(::symlink(temp.PathOf("Outside").c_str(), temp.PathOf("Tree/Sub/toOutside").c_str()), 0);
+    ASSERT_EQ(::symlink(temp.PathOf("Outside").c_str(), temp.PathOf("Tree/Sub/toOutside").c_str()),
+              0);
     ASSERT_EQ(::symlink("nowhere", temp.PathOf("Tree/dangling").c_str()), 0);
     ASSERT_EQ(::symlink(temp.PathOf("Outside").c_str(), temp.PathOf("TopLink").c_str()), 0);
 
@@ -86,9 +87,8 @@ TEST_F(TempFolderTest, AnEntryThatCannotGoStopsTheWork) {
     for (const char* path : {"Tree", "Tree/a", "Tree/c"})
         ASSERT_EQ(::chown(temp.PathOf(path).c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(temp.PathOf("Tree/b").c_str(), 0755), 0);
-    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser([&] {
-        EXPECT_FALSE(Clear(New<FolderItem>(tree), true));
-    }));
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser(
+        [&] { EXPECT_FALSE(Clear(New<FolderItem>(tree), true)); }));
     EXPECT_FALSE(PathExists(temp.PathOf("Tree/c")));
     EXPECT_TRUE(PathExists(temp.PathOf("Tree/b/locked")));
     EXPECT_TRUE(PathExists(temp.PathOf("Tree/a")));

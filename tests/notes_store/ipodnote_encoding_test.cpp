@@ -46,9 +46,12 @@ enum class Path {
 };
 const char* PathName(Path path) {
     switch (path) {
-    case Path::Rename: return "rename";
-    case Path::ReadWrite: return "read and write";
-    case Path::Editor: return "the editor's save";
+    case Path::Rename:
+        return "rename";
+    case Path::ReadWrite:
+        return "read and write";
+    case Path::Editor:
+        return "the editor's save";
     }
     return "";
 }
@@ -56,7 +59,8 @@ const char* PathName(Path path) {
 // Takes the note through `path`; whether it was written.
 bool ThroughPath(iPodNote& note, Path path) {
     switch (path) {
-    case Path::Rename: return note.SetName("Renamed");
+    case Path::Rename:
+        return note.SetName("Renamed");
     case Path::ReadWrite: {
         const rb::String text = note.Read();
         return note.Write(text, "Kept", 0);
@@ -79,16 +83,24 @@ std::vector<Sample> Samples() {
     return {
         {"Latin 1 without a declaration", "caf\xE9 cr\xE8me", "café crème"},
         {"UTF-8 with one stray byte", "d\xC3\xA9j\xC3\xA0 vu \xB0", "déjà vu °"},
-        {"UTF-8 with a byte-order mark and a stray byte", kBOM + "na\xEFve \xC3\xA9t\xC3\xA9", "naïve été"},
+        {"UTF-8 with a byte-order mark and a stray byte", kBOM + "na\xEFve \xC3\xA9t\xC3\xA9",
+         "naïve été"},
         {"Mac Roman declared", "<?xml encoding=\"Macintosh\"?>\nCaf\x8E cr\x8Fme", "\nCafé crème"},
-        {"KOI8-R declared (not in the table)", "<?xml encoding=\"koi8-r\"?>\n\xF0\xD2\xC9\xD7\xC5\xD4", "\nПривет"},
-        {"Mac Korean declared, a character EUC-KR lacks", "<?xml encoding=\"x-Mac-Korean\"?>\n\x81\x41",
-         "\n\xEA\xB0\x82"},
+        {"KOI8-R declared (not in the table)",
+         "<?xml encoding=\"koi8-r\"?>\n\xF0\xD2\xC9\xD7\xC5\xD4", "\nПривет"},
+        {"Mac Korean declared, a character EUC-KR lacks",
+         "<?xml encoding=\"x-Mac-Korean\"?>\n\x81\x41", "\n\xEA\xB0\x82"},
         {"an unknown declaration over ASCII", "<?xml encoding=\"x-klingon\"?>\nQapla'", "\nQapla'"},
         {"UTF-16 with a lone surrogate", std::string("\xFE\xFF\0A\xD8\0\0B", 8), nullptr},
-        {"UTF-16 cut in a character", std::string("\xFF\xFE" "A\0B", 5), nullptr},
-        {"Shift_JIS declared, a character cut off", "<?xml encoding=\"Shift_JIS\"?>\n\x93", nullptr},
-        {"an unknown declaration over other bytes", "<?xml encoding=\"x-klingon\"?>\nQapla\xA1", nullptr},
+        {"UTF-16 cut in a character",
+         std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         nullptr},
+        {"Shift_JIS declared, a character cut off", "<?xml encoding=\"Shift_JIS\"?>\n\x93",
+         nullptr},
+        {"an unknown declaration over other bytes", "<?xml encoding=\"x-klingon\"?>\nQapla\xA1",
+         nullptr},
     };
 }
 
@@ -194,10 +206,12 @@ TEST_F(NoteEncodingTest, ADeclarationCountsOnlyAtTheStartOfTheFile) {
         const char* text;
     } rows[] = {
         {"at the start", "<?xml encoding=\"Mac\"?>caf\x8E", "café"},
-        {"after a byte-order mark", kBOM + "<?xml encoding=\"UTF-8\"?>caf\xC3\xA9", "\xEF\xBB\xBF" "café"},
+        {"after a byte-order mark", kBOM + "<?xml encoding=\"UTF-8\"?>caf\xC3\xA9",
+         "\xEF\xBB\xBF"
+         "café"},
         {"after the title line", "<TITLE>T</TITLE>\n<?xml encoding=\"Mac\"?>caf\xC3\xA9", "café"},
-        {"inside the title", kBOM + "<TITLE>Caf\xC3\xA9 <?xml encoding=\"Mac\"?></TITLE>\nd\xC3\xA9j\xC3\xA0",
-         "déjà"},
+        {"inside the title",
+         kBOM + "<TITLE>Caf\xC3\xA9 <?xml encoding=\"Mac\"?></TITLE>\nd\xC3\xA9j\xC3\xA0", "déjà"},
         {"after a blank", " <?xml encoding=\"Mac\"?>caf\xC3\xA9", " café"},
         {"in the body", "caf\xC3\xA9\n<?xml encoding=\"Mac\"?>", "café\n"},
     };
@@ -208,7 +222,9 @@ TEST_F(NoteEncodingTest, ADeclarationCountsOnlyAtTheStartOfTheFile) {
 }
 
 TEST_F(NoteEncodingTest, ATitleHoldingADeclarationSurvivesEverySave) {
-    auto note = NoteWith("n.txt", kBOM + "<TITLE>Caf\xC3\xA9 <?xml encoding=\"x-mac-roman\"?></TITLE>\nd\xC3\xA9j\xC3\xA0");
+    auto note = NoteWith(
+        "n.txt",
+        kBOM + "<TITLE>Caf\xC3\xA9 <?xml encoding=\"x-mac-roman\"?></TITLE>\nd\xC3\xA9j\xC3\xA0");
     const std::string title = "Café <?xml encoding=\"x-mac-roman\"?>";
     std::string first;
     for (int save = 0; save < 3; ++save) {

@@ -73,7 +73,8 @@ struct NoteReading {
 };
 
 void PrintTo(const NoteReading& r, std::ostream* out) {
-    *out << "text \"" << r.text << "\", title \"" << r.title << "\", now playing " << r.nowPlaying << ", links";
+    *out << "text \"" << r.text << "\", title \"" << r.title << "\", now playing " << r.nowPlaying
+         << ", links";
     for (const auto& [tag, link, start, len] : r.links)
         *out << " <" << tag << " " << link << ">@" << start << "+" << len;
 }
@@ -132,7 +133,8 @@ TEST_F(NoteTest, WritesTheWorkedExampleByteForByteAndReadsItBack) {
 // and expected.txt (the file after the editor writes it back: Read, then Write with
 // the note's Name and number 0). The note is stored as "note.txt".
 TEST_F(NoteTest, ReadWriteRoundTripsMatchTheFixtures) {
-    const std::vector<std::string> cases = testsupport::CaseFolders("notes_store/notes", "plain.txt");
+    const std::vector<std::string> cases =
+        testsupport::CaseFolders("notes_store/notes", "plain.txt");
     ASSERT_GE(cases.size(), 11u) << "the fixture folders were not found";
     for (const std::string& c : cases) {
         SCOPED_TRACE(c);
@@ -201,30 +203,48 @@ TEST_F(NoteTest, StripTagsFindsElementsAsThePlayerDoes) {
     };
     const Case cases[] = {
         {"lone mark", "a <BR> b", "a <BR> b", {}},
-        {"two on one line", "<A HREF=\"/1\">one</A> and <A HREF=\"/2\">two</A>", "one and two",
+        {"two on one line",
+         "<A HREF=\"/1\">one</A> and <A HREF=\"/2\">two</A>",
+         "one and two",
          {{"A", 0, 3, "HREF=\"/1\""}, {"A", 8, 3, "HREF=\"/2\""}}},
         {"line end after an element stays", "<B>x</B>\ny", "x\ny", {{"B", 0, 1, ""}}},
         {"no element over a line end", "<B>x\ny</B>", "<B>x\ny</B>", {}},
         {"lower-case names", "<a href=\"/x\">x</a>", "x", {{"a", 0, 1, "href=\"/x\""}}},
         {"name ends at a word boundary", "<A_B>x</A_B>", "<A_B>x</A_B>", {}},
         {"title, declaration and now-playing go",
-         "<?xml encoding=\"UTF-8\"?><TITLE>T</TITLE>\n<meta name=\"NowPlaying\" content=\"maybe\">\nbody",
-         "body", {}},
-        {"nested element keeps both ranges inside the text", "<A HREF=\"/o\">1 <B>2</B> 3</A>!", "1 2 3!",
+         "<?xml encoding=\"UTF-8\"?><TITLE>T</TITLE>\n<meta name=\"NowPlaying\" "
+         "content=\"maybe\">\nbody",
+         "body",
+         {}},
+        {"nested element keeps both ranges inside the text",
+         "<A HREF=\"/o\">1 <B>2</B> 3</A>!",
+         "1 2 3!",
          {{"A", 0, 5, "HREF=\"/o\""}, {"B", 2, 1, ""}}},
-        {"the attribute text ends at the first fitting \">\"", "<A HREF=\"a>b\">t</A>", "b\">t",
+        {"the attribute text ends at the first fitting \">\"",
+         "<A HREF=\"a>b\">t</A>",
+         "b\">t",
          {{"A", 0, 4, "HREF=\"a"}}},
         {"a line end after the name is no blank", "<B\n>x</B>", "<B\n>x</B>", {}},
-        {"markup joined by taking out an element is taken out too", "<B>x</<I></I>B>y", "xy",
+        {"markup joined by taking out an element is taken out too",
+         "<B>x</<I></I>B>y",
+         "xy",
          {{"B", 0, 1, ""}, {"I", 1, 0, ""}}},
         {"crossed elements nest: the later is cut to end with the earlier",
-         "<A HREF=\"/a\">x<B>y</A>z</B>", "xyz", {{"A", 0, 2, "HREF=\"/a\""}, {"B", 1, 1, ""}}},
-        {"of two that start together the enclosing one comes first", "<A HREF=\"/a\"><B>y</A>z</B>", "yz",
+         "<A HREF=\"/a\">x<B>y</A>z</B>",
+         "xyz",
+         {{"A", 0, 2, "HREF=\"/a\""}, {"B", 1, 1, ""}}},
+        {"of two that start together the enclosing one comes first",
+         "<A HREF=\"/a\"><B>y</A>z</B>",
+         "yz",
          {{"B", 0, 2, ""}, {"A", 0, 1, "HREF=\"/a\""}}},
-        {"an empty element comes before one that starts with it", "<B><A></A>x</B>", "x",
+        {"an empty element comes before one that starts with it",
+         "<B><A></A>x</B>",
+         "x",
          {{"A", 0, 0, ""}, {"B", 0, 1, ""}}},
         {"inside an element of the same name both end together",
-         "<A HREF=\"/1\"><A HREF=\"/2\">x</A>y</A>", "xy", {{"A", 0, 1, "HREF=\"/2\""}, {"A", 0, 1, "HREF=\"/1\""}}},
+         "<A HREF=\"/1\"><A HREF=\"/2\">x</A>y</A>",
+         "xy",
+         {{"A", 0, 1, "HREF=\"/2\""}, {"A", 0, 1, "HREF=\"/1\""}}},
         {"empty", "", "", {}},
     };
     for (const Case& c : cases) {
@@ -255,20 +275,26 @@ TEST_F(NoteTest, ReadWriteReadGivesBackWhatWasRead) {
     };
     const Case cases[] = {
         {"a declaration joined by taking out the now-playing line",
-         "<?xml encoding=\"UTF-16\"<meta name=\"NowPlaying\" content=\"false\">\n?>Hello world", "Hello world"},
+         "<?xml encoding=\"UTF-16\"<meta name=\"NowPlaying\" content=\"false\">\n?>Hello world",
+         "Hello world"},
         {"a title joined by taking out the now-playing line",
          "<TITLE>T<meta name=\"NowPlaying\" content=\"x\">\n</TITLE>body", "body"},
         {"a now-playing line joined by taking out another",
-         "<meta name=\"NowPlaying\" cont<meta name=\"NowPlaying\" content=\"\">\nent=\"<A HREF=\"/a\">a</A>\">b",
+         "<meta name=\"NowPlaying\" cont<meta name=\"NowPlaying\" content=\"\">\nent=\"<A "
+         "HREF=\"/a\">a</A>\">b",
          "a</A>\">b"},
         {"a closing element joined by taking out an element", "<B>x</<I></I>B>y", "xy"},
         {"crossed elements", "<A HREF=\"/a.txt\"><B>y</A>z</B>", "yz"},
         {"elements that cross", "<A HREF=\"/a.txt\">x<B>y</A>z</B>", "xyz"},
-        {"an element inside one of the same name", "<A HREF=\"/1\">x<A HREF=\"/2\">y</A>z</A>", "xyz"},
-        {"two of the same name that start together", "<A HREF=\"/1\"><A HREF=\"/2\">x</A>y</A>", "xy"},
+        {"an element inside one of the same name", "<A HREF=\"/1\">x<A HREF=\"/2\">y</A>z</A>",
+         "xyz"},
+        {"two of the same name that start together", "<A HREF=\"/1\"><A HREF=\"/2\">x</A>y</A>",
+         "xy"},
         {"an empty link before a link", "<A HREF=\"/y\"></A><A>y</A>", "y"},
-        {"a start tag broken by a line end", "<A HREF=\"/y\"><A\n>x</A>", "<A HREF=\"/y\"><A\n>x</A>"},
-        {"a start tag ended by the closing element of another", "<B </A><A>x</B>y</A>", "<B x</B>y</A>"},
+        {"a start tag broken by a line end", "<A HREF=\"/y\"><A\n>x</A>",
+         "<A HREF=\"/y\"><A\n>x</A>"},
+        {"a start tag ended by the closing element of another", "<B </A><A>x</B>y</A>",
+         "<B x</B>y</A>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,7 +354,8 @@ TEST_F(NoteTest, NameIsTheFirstTitleOrTheDisplayName) {
     EXPECT_EQ(NoteWith("c.txt", "<TITLE></TITLE>\nx")->Name(), "c.txt");
     EXPECT_EQ(NoteWith("d.txt", "")->Read(), "");
     // A declared encoding is honoured for the title too.
-    EXPECT_EQ(NoteWith("e.txt", "<?xml encoding=\"x-mac-roman\"?><TITLE>Caf\x8E</TITLE>")->Name(), "Café");
+    EXPECT_EQ(NoteWith("e.txt", "<?xml encoding=\"x-mac-roman\"?><TITLE>Caf\x8E</TITLE>")->Name(),
+              "Café");
 }
 
 // --- Safe writing ----------------------------------------------------------------
@@ -353,7 +380,8 @@ TEST_F(NoteTest, FailedWriteLeavesTheOldNoteWholeAndReports) {
         EXPECT_FALSE(note->Write(std::string(500, 'x'), "Keep", 0));
     }
     EXPECT_EQ(ReadFile(temp.PathOf("n.txt")), old);
-    EXPECT_EQ(Entries(temp.Path()), std::vector<std::string>{"n.txt"}) << "temporary file left behind";
+    EXPECT_EQ(Entries(temp.Path()), std::vector<std::string>{"n.txt"})
+        << "temporary file left behind";
     ASSERT_EQ(dialogs.Count(Kind::MsgBox), 1u);
     EXPECT_EQ(dialogs.Last(Kind::MsgBox).message,
               "Write error: " + std::to_string(rb::FolderItem::kErrorDiskFull));
@@ -364,14 +392,16 @@ TEST_F(NoteTest, LockedOrUnwritableNoteIsRefusedInTheFolderErrorDialog) {
     ASSERT_TRUE(note->File()->SetLocked(true));
     EXPECT_FALSE(note->Write("new", "", 0));
     ASSERT_EQ(dialogs.Count(Kind::MessageDialog), 1u);
-    EXPECT_NE(dialogs.Last(Kind::MessageDialog).message.find("because it is locked"), std::string::npos);
+    EXPECT_NE(dialogs.Last(Kind::MessageDialog).message.find("because it is locked"),
+              std::string::npos);
     ASSERT_TRUE(note->File()->SetLocked(false));
 
     const std::string path = temp.PathOf("n.txt");
     rb::testhooks::SetWriteAccessChecker([path](const rb::String& p) { return p != path; });
     EXPECT_FALSE(note->Write("new", "", 0));
     ASSERT_EQ(dialogs.Count(Kind::MessageDialog), 2u);
-    EXPECT_NE(dialogs.Last(Kind::MessageDialog).message.find("permission limitations"), std::string::npos);
+    EXPECT_NE(dialogs.Last(Kind::MessageDialog).message.find("permission limitations"),
+              std::string::npos);
     EXPECT_EQ(ReadFile(path), "old");
 }
 
@@ -418,7 +448,8 @@ TEST_F(NoteTest, RenameRewritesAMacRomanNoteAsUTF8WithoutItsDeclaration) {
     ASSERT_TRUE(note->SetName("Menu à la carte"));
     EXPECT_EQ(note->File()->Name(), "Menu à la carte.txt");
     EXPECT_FALSE(testsupport::PathExists(temp.PathOf("Café.txt")));
-    EXPECT_EQ(ReadFile(temp.PathOf("Menu à la carte.txt")), Fixture("rename_macroman", "expected.txt"));
+    EXPECT_EQ(ReadFile(temp.PathOf("Menu à la carte.txt")),
+              Fixture("rename_macroman", "expected.txt"));
     EXPECT_NE(note->id(), oldId);
     EXPECT_EQ(note->Name(), "Menu à la carte");
 

@@ -24,7 +24,8 @@ TEST_F(IPodTypes, DeclaresTheFourTypesInOrder) {
         const char* macCreator;
     } rows[] = {
         {iPodTypes::pTextPlain, "text/plain",
-         ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt", "TEXT", "????"},
+         ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt",
+         "TEXT", "????"},
         {iPodTypes::pIPodLinx, "iPodLinx", ".linx", "TEXT", "????"},
         {iPodTypes::pIPodLink, "iPodLink", ".link", "TEXT", "????"},
         {iPodTypes::pApplicationPrefs, "application/prefs", ".prefs;.pref;.inf", "pref", "Scbl"},
@@ -49,11 +50,16 @@ TEST_F(IPodTypes, FileNamesGiveTheTypeTheNotesTreeTests) {
         bool note; // type name equals "Text/Plain" in the program's comparison
         const char* type;
     } rows[] = {
-        {"Shopping.txt", true, "text/plain"},  {"Shopping.TXT", true, "text/plain"},
-        {"Read me.text", true, "text/plain"},  {"main.cpp", true, "text/plain"},
-        {"Makefile.mak", true, "text/plain"},  {"Song.link", false, "iPodLink"},
-        {"Song.linx", false, "iPodLinx"},      {"Preferences.prefs", false, "application/prefs"},
-        {"Photo.jpg", false, ""},              {"Preferences", false, ""},
+        {"Shopping.txt", true, "text/plain"},
+        {"Shopping.TXT", true, "text/plain"},
+        {"Read me.text", true, "text/plain"},
+        {"main.cpp", true, "text/plain"},
+        {"Makefile.mak", true, "text/plain"},
+        {"Song.link", false, "iPodLink"},
+        {"Song.linx", false, "iPodLinx"},
+        {"Preferences.prefs", false, "application/prefs"},
+        {"Photo.jpg", false, ""},
+        {"Preferences", false, ""},
     };
     for (const auto& r : rows) {
         const rb::FolderItem item(std::string("/tmp/") + r.file);

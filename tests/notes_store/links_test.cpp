@@ -55,8 +55,13 @@ TEST(LinkTarget, MusicQueriesAreDecoded) {
     const Case cases[] = {
         {"song shorthand", "song=Let%20It%20Be", {{"song", "Let It Be"}}},
         {"prefix in any case", "IPOD:Music?artist=AC%2FDC", {{"artist", "AC/DC"}}},
-        {"several keys", "ipod:music?playlist=Road&genre=Rock&artist=Queen&album=Jazz&NowPlaying=false",
-         {{"playlist", "Road"}, {"genre", "Rock"}, {"artist", "Queen"}, {"album", "Jazz"}, {"NowPlaying", "false"}}},
+        {"several keys",
+         "ipod:music?playlist=Road&genre=Rock&artist=Queen&album=Jazz&NowPlaying=false",
+         {{"playlist", "Road"},
+          {"genre", "Rock"},
+          {"artist", "Queen"},
+          {"album", "Jazz"},
+          {"NowPlaying", "false"}}},
         {"encoded & and =", "ipod:music?album=Rock%26Roll%3D1", {{"album", "Rock&Roll=1"}}},
         {"piece without =", "ipod:music?genre", {{"genre", ""}}},
         {"a second = ends the value", "ipod:music?genre=a=b", {{"genre", "a"}}},
@@ -124,7 +129,8 @@ TEST(LinkTarget, DescriptionPutsAMusicLinkIntoWords) {
          "Play the songs of the artist \u201CQueen\u201D of the genre \u201CRock\u201D "},
         {"ipod:music?playlist=Road", "Play the songs in the Playlist \u201CRoad\u201D"},
         {"ipod:music?album=Jazz&artist=Queen&genre=Rock&playlist=Road&NowPlaying=false",
-         "Play the songs in the album \u201CJazz\u201D of the artist \u201CQueen\u201D of the genre "
+         "Play the songs in the album \u201CJazz\u201D of the artist \u201CQueen\u201D of the "
+         "genre "
          "\u201CRock\u201D in the Playlist \u201CRoad\u201D"},
         {"ipod:music?NowPlaying=false", "Play the songs "},
     };
@@ -188,9 +194,9 @@ TEST_F(LinkedNoteTest, PathsResolveFromTheRootOrTheOwnersFolder) {
         {"F/B.txt", "Notes/F/B.txt"}, // starts in the owner's folder without entering F
         {"G/C.txt", ""},
         {"/Missing/B.txt", ""},
-        {"/A.txt/B.txt", ""},         // a note is no folder
-        {"/Alpha/x", ""},             // names are compared with Name, a note's title
-        {"/../secret.txt", ""},       // only listed children are ever walked to
+        {"/A.txt/B.txt", ""},   // a note is no folder
+        {"/Alpha/x", ""},       // names are compared with Name, a note's title
+        {"/../secret.txt", ""}, // only listed children are ever walked to
         {"/F/../../secret.txt", ""},
         {"ipod:music?song=A", ""},
     };

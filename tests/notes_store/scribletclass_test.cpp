@@ -9,8 +9,8 @@
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "notes_store/iPodTypes.h"
-#include "rbframework/Exceptions.h"
 #include "rbframework/Clock.h"
+#include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Volumes.h"
@@ -45,7 +45,8 @@ std::vector<std::string> Names(const std::vector<rb::Ref<rb::FolderItem>>& files
 // Every path below `folder`, relative, sorted; links listed, never followed.
 std::vector<std::string> Tree(const std::string& folder) {
     std::vector<std::string> out;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(folder);
+         it != fs::recursive_directory_iterator(); ++it)
         out.push_back(fs::relative(it->path(), folder).string());
     std::sort(out.begin(), out.end());
     return out;
@@ -141,7 +142,8 @@ TEST_F(FolderNodeTest, LookupsSearchTheNodesOwnChildrenIgnoringCase) {
     temp.WriteFile(In("Work/deep.txt"), "<TITLE>Deep</TITLE>");
     temp.WriteFile(In("note.txt"), "<TITLE>Work</TITLE>\n"); // titled like the folder, listed first
 
-    EXPECT_EQ(root->ItemByName("WORK")->Type(), ScribletInterface::kTypeNote) << "the first listed wins";
+    EXPECT_EQ(root->ItemByName("WORK")->Type(), ScribletInterface::kTypeNote)
+        << "the first listed wins";
     EXPECT_EQ(root->IndexOfByName("work"), 0);
     EXPECT_EQ(root->ItemByName("Deep"), nullptr) << "never deeper";
     EXPECT_EQ(root->IndexOfByName("nothing"), -1);
@@ -164,10 +166,7 @@ TEST_F(FolderNodeTest, PathsEscapeNamesAndJoinThemWithSeparators) {
         const char* path;
     };
     const Case cases[] = {
-        {"Work", "/Work"},
-        {":x", ":\\:x"},
-        {"\\x", ":\\\\x"},
-        {"a:b\\c|d", "/a\\:b\\\\c|d"},
+        {"Work", "/Work"},   {":x", ":\\:x"}, {"\\x", ":\\\\x"}, {"a:b\\c|d", "/a\\:b\\\\c|d"},
         {"Étude", "/Étude"},
     };
     for (const Case& c : cases) {
@@ -285,7 +284,8 @@ TEST_F(FolderNodeTest, CopyToMirrorsTheTreeIntoTheDestination) {
 
     EXPECT_TRUE(root->CopyTo(temp.ItemOf("Out")));
     EXPECT_EQ(Tree(temp.PathOf("Out")),
-              (std::vector<std::string>{"Empty", "Preferences", "Sub", "Sub/b.txt", "Sub/pic.png", "a.txt"}));
+              (std::vector<std::string>{"Empty", "Preferences", "Sub", "Sub/b.txt", "Sub/pic.png",
+                                        "a.txt"}));
     EXPECT_EQ(ReadFile(temp.PathOf("Out/Sub/b.txt")), "b");
 
     EXPECT_TRUE(root->CopyTo(temp.ItemOf("Missing")));
@@ -365,16 +365,19 @@ protected:
             const std::string folder = In("Folder " + std::to_string(f));
             for (int n = 0; n < 5; ++n)
                 temp.WriteFile(folder + "/Note " + std::to_string(n) + ".txt",
-                               "<TITLE>Note " + std::to_string(n) + "</TITLE>\nSee <A HREF=\"/Work/Old/n.txt\">it</A>.");
+                               "<TITLE>Note " + std::to_string(n) +
+                                   "</TITLE>\nSee <A HREF=\"/Work/Old/n.txt\">it</A>.");
         }
-        temp.WriteFile(In("Work/Old/n.txt"), "<TITLE>Deep</TITLE>\nBack to <A HREF=\"/Folder 0\">the start</A>.");
+        temp.WriteFile(In("Work/Old/n.txt"),
+                       "<TITLE>Deep</TITLE>\nBack to <A HREF=\"/Folder 0\">the start</A>.");
         temp.WriteFile(In("top.txt"), "top");
         root.reset();
         baseline = ScribletInterface::LiveItems();
     }
 
     // Every item below `node`, depth first, each listed once as a list row holds it.
-    static void Walk(const rb::Ref<ScribletClass>& node, std::vector<rb::Ref<ScribletInterface>>& rows) {
+    static void Walk(const rb::Ref<ScribletClass>& node,
+                     std::vector<rb::Ref<ScribletInterface>>& rows) {
         for (const auto& item : node->iPodItems()) {
             rows.push_back(item);
             item->Name();
@@ -454,9 +457,8 @@ TEST_F(TreeLifetimeTest, TheLastScanServesWhileNobodyHoldsItsChildren) {
     auto tree = rb::New<ScribletClass>(temp.ItemOf("Notes"), nullptr);
     tree->RefreshNotesArray();
     auto first = tree->PodsArray();
-    ASSERT_EQ(Describe(first),
-              (std::vector<std::string>{"Folder 0:F", "Folder 1:F", "Folder 2:F", "Folder 3:F", "top.txt:N",
-                                        "Work:F"}));
+    ASSERT_EQ(Describe(first), (std::vector<std::string>{"Folder 0:F", "Folder 1:F", "Folder 2:F",
+                                                         "Folder 3:F", "top.txt:N", "Work:F"}));
     EXPECT_EQ(tree->PodsArray()[4], first[4]) << "an item still held is handed out again";
     const std::string workId = first[5]->id();
 

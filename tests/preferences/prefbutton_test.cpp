@@ -30,9 +30,7 @@ const Color kRed(230, 0, 0);
 const Color kWhite(255, 255, 255);
 const Color kBlack(0, 0, 0);
 
-Color At(const Ref<Picture>& p, Int32 x, Int32 y) {
-    return p->Graphics()->Pixel(x, y);
-}
+Color At(const Ref<Picture>& p, Int32 x, Int32 y) { return p->Graphics()->Pixel(x, y); }
 
 bool Near(Color a, Color b, int tolerance = 2) {
     return std::abs(a.Red - b.Red) <= tolerance && std::abs(a.Green - b.Green) <= tolerance &&

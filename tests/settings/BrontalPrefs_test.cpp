@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/PrefsFileFormat.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
+#include "settings/PrefsFileFormat.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempFolder.h"
@@ -17,7 +17,8 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::RecordingDialogService;
 
-const std::string kTwentyOneBytes("\x0A\x14\x36\x36\x56\x07\x47\x45\x16\x26\x37\x0B\x01\x03\x13\x03\x03\x00\x00\x00\x0D", 21);
+const std::string kTwentyOneBytes(
+    "\x0A\x14\x36\x36\x56\x07\x47\x45\x16\x26\x37\x0B\x01\x03\x13\x03\x03\x00\x00\x00\x0D", 21);
 
 class BrontalPrefsTest : public testsupport::TempFolderTest {
 protected:

@@ -32,7 +32,9 @@ rb::Bytes Short(std::string_view ascii) {
 }
 
 // A record with the given type code and raw value bytes.
-rb::Bytes Record(std::string_view key, int type, const rb::Bytes& value) { return Short(key) + B({type}) + value; }
+rb::Bytes Record(std::string_view key, int type, const rb::Bytes& value) {
+    return Short(key) + B({type}) + value;
+}
 
 // A file of (name, section bytes) pairs in order, with its index.
 rb::Bytes FileOf(const std::vector<std::pair<std::string, rb::Bytes>>& sections) {
@@ -51,19 +53,23 @@ PrefsValues Values(std::initializer_list<std::pair<const char*, PrefsValue>> lis
     return values;
 }
 
-PrefsValue Text(std::string_view text) { return PrefsValue::StoredString(PrefsFileFormat::StoredText(text)); }
+PrefsValue Text(std::string_view text) {
+    return PrefsValue::StoredString(PrefsFileFormat::StoredText(text));
+}
 
 rb::Bytes Slice(const rb::Bytes& bytes, std::size_t from, std::size_t to) {
     return rb::Bytes(bytes.raw().substr(from, to - from));
 }
 
 TEST(PrefsFileFormat, OneBooleanInANewFileIsTheTwentyOneByteFile) {
-    const rb::Bytes file = PrefsFileFormat::Compose(nullptr, "100", Values({{"AcceptTabs", PrefsValue::Boolean(true)}}));
-    const rb::Bytes expected = B({10,                                                     // key length
-                                  0x14, 0x36, 0x36, 0x56, 0x07, 0x47, 0x45, 0x16, 0x26, 0x37, // "AcceptTabs" scrambled
-                                  11, 1,                                                  // Boolean, true
-                                  3, 0x13, 0x03, 0x03,                                    // index: "100" scrambled
-                                  0, 0, 0, 13});                                          // its end = index offset
+    const rb::Bytes file = PrefsFileFormat::Compose(
+        nullptr, "100", Values({{"AcceptTabs", PrefsValue::Boolean(true)}}));
+    const rb::Bytes expected =
+        B({10,                                                         // key length
+           0x14, 0x36, 0x36, 0x56, 0x07, 0x47, 0x45, 0x16, 0x26, 0x37, // "AcceptTabs" scrambled
+           11,   1,                                                    // Boolean, true
+           3,    0x13, 0x03, 0x03,                                     // index: "100" scrambled
+           0,    0,    0,    13});                                     // its end = index offset
     EXPECT_EQ(file, expected);
 
     const auto section = PrefsFileFormat::ReadSection(file, "100");
@@ -80,8 +86,8 @@ TEST(PrefsFileFormat, ScramblingSwapsTheHalvesOfEveryByte) {
     EXPECT_EQ(PrefsFileFormat::Scramble(PrefsFileFormat::Scramble(rb::Bytes(all))), rb::Bytes(all));
 
     // Neither names, keys nor strings appear in the clear; counts and numbers do.
-    const rb::Bytes file = PrefsFileFormat::Compose(nullptr, "Section",
-                                                    Values({{"PlainKey", Text("PlainText")}, {"n", PrefsValue::Int(7)}}));
+    const rb::Bytes file = PrefsFileFormat::Compose(
+        nullptr, "Section", Values({{"PlainKey", Text("PlainText")}, {"n", PrefsValue::Int(7)}}));
     EXPECT_EQ(file.raw().find("PlainKey"), std::string::npos);
     EXPECT_EQ(file.raw().find("PlainText"), std::string::npos);
     EXPECT_EQ(file.raw().find("Section"), std::string::npos);
@@ -100,8 +106,7 @@ TEST(PrefsFileFormat, EveryNumberIsBigEndianAndEveryKindRoundTrips) {
     const rb::Bytes file = PrefsFileFormat::Compose(nullptr, "100", values);
 
     const rb::Bytes expectedBody =
-        Record("i", 2, Int32BE(0x01020304)) +
-        Record("d", 5, B({0x3F, 0xF8, 0, 0, 0, 0, 0, 0})) +
+        Record("i", 2, Int32BE(0x01020304)) + Record("d", 5, B({0x3F, 0xF8, 0, 0, 0, 0, 0, 0})) +
         Record("t", 7, B({0x41, 0xE6, 0xD4, 0x26, 0x7E, 0x48, 0x00, 0x00})) +
         Record("s", 8, Int16BE(2) + PrefsFileFormat::Scramble(rb::Bytes::FromText("ab"))) +
         Record("b", 11, B({0})) +
@@ -118,7 +123,9 @@ TEST(PrefsFileFormat, EveryNumberIsBigEndianAndEveryKindRoundTrips) {
 
 // Sections "A", "100", "B"; the store of "100" rewrites its section.
 TEST(PrefsFileFormat, RewritingASectionMovesTheOnesBehindItAndKeepsTheirBytes) {
-    const rb::Bytes a = Record("alpha", 2, Int32BE(1)) + Record("beta", 8, Int16BE(3) + PrefsFileFormat::Scramble(rb::Bytes::FromText("xyz")));
+    const rb::Bytes a =
+        Record("alpha", 2, Int32BE(1)) +
+        Record("beta", 8, Int16BE(3) + PrefsFileFormat::Scramble(rb::Bytes::FromText("xyz")));
     const rb::Bytes oldOwn = Record("old", 11, B({1})) + Record("older", 2, Int32BE(99));
     const rb::Bytes b = Record("gamma", 5, B({0x40, 0, 0, 0, 0, 0, 0, 0}));
     const rb::Bytes before = FileOf({{"A", a}, {"100", oldOwn}, {"B", b}});
@@ -137,7 +144,8 @@ TEST(PrefsFileFormat, RewritingASectionMovesTheOnesBehindItAndKeepsTheirBytes) {
     EXPECT_EQ(index[0].name, rb::Bytes::FromText("A"));
     EXPECT_EQ(index[0].end, static_cast<rb::Int32>(a.size()));
     EXPECT_EQ(index[1].name, rb::Bytes::FromText("B"));
-    EXPECT_EQ(index[1].end, static_cast<rb::Int32>(a.size() + oldOwn.size() + b.size() - oldOwn.size()));
+    EXPECT_EQ(index[1].end,
+              static_cast<rb::Int32>(a.size() + oldOwn.size() + b.size() - oldOwn.size()));
     EXPECT_EQ(index[2].name, rb::Bytes::FromText("100"));
     const rb::Int32 indexOffset = static_cast<rb::Int32>(a.size() + b.size() + newOwn.size());
     EXPECT_EQ(index[2].end, indexOffset);
@@ -157,8 +165,10 @@ TEST(PrefsFileFormat, SectionNamesAreComparedWithoutCaseAndAMissingSectionReadsE
     EXPECT_TRUE(missing.values.IsEmpty());
 
     // A later write adds the own section behind the others.
-    const rb::Bytes written = PrefsFileFormat::Compose(&file, "100", Values({{"x", PrefsValue::Int(1)}}));
-    EXPECT_EQ(written, FileOf({{"Alpha", Record("k", 2, Int32BE(5))}, {"100", Record("x", 2, Int32BE(1))}}));
+    const rb::Bytes written =
+        PrefsFileFormat::Compose(&file, "100", Values({{"x", PrefsValue::Int(1)}}));
+    EXPECT_EQ(written,
+              FileOf({{"Alpha", Record("k", 2, Int32BE(5))}, {"100", Record("x", 2, Int32BE(1))}}));
 }
 
 TEST(PrefsFileFormat, AnEmptyStoreLeavesOnlyWhatTheFormatNeeds) {
@@ -177,9 +187,10 @@ TEST(PrefsFileFormat, EntriesOfEmptySectionsAndOwnDuplicatesAreDropped) {
     const rb::Bytes a = Record("k", 11, B({0}));
     rb::Bytes file = a + Record("x", 11, B({1}));
     // "E" empty at the start, "A", "100", "E2" empty, then a second "100" entry.
-    file += Short("E") + Int32BE(0) + Short("A") + Int32BE(static_cast<rb::Int32>(a.size())) + Short("100") +
-            Int32BE(static_cast<rb::Int32>(file.size())) + Short("E2") + Int32BE(static_cast<rb::Int32>(file.size())) +
-            Short("100") + Int32BE(static_cast<rb::Int32>(file.size()));
+    file += Short("E") + Int32BE(0) + Short("A") + Int32BE(static_cast<rb::Int32>(a.size())) +
+            Short("100") + Int32BE(static_cast<rb::Int32>(file.size())) + Short("E2") +
+            Int32BE(static_cast<rb::Int32>(file.size())) + Short("100") +
+            Int32BE(static_cast<rb::Int32>(file.size()));
     ASSERT_EQ(PrefsFileFormat::ReadIndex(file).size(), 5u);
     EXPECT_EQ(PrefsFileFormat::Compose(&file, "100", Values({{"y", PrefsValue::Int(3)}})),
               FileOf({{"A", a}, {"100", Record("y", 2, Int32BE(3))}}));
@@ -188,7 +199,8 @@ TEST(PrefsFileFormat, EntriesOfEmptySectionsAndOwnDuplicatesAreDropped) {
 TEST(PrefsFileFormat, KeysReadFromAFileAreWrittenBackWithTheirOwnBytes) {
     // "Ôªøé" in Mac Roman: bytes that begin like the UTF-8 mark but are no UTF-8.
     const rb::Bytes odd = B({0xEF, 0xBB, 0xBF, 0x8E});
-    const rb::Bytes own = B({4}) + PrefsFileFormat::Scramble(odd) + B({2}) + Int32BE(1) + Record("plain", 11, B({1}));
+    const rb::Bytes own =
+        B({4}) + PrefsFileFormat::Scramble(odd) + B({2}) + Int32BE(1) + Record("plain", 11, B({1}));
     const rb::Bytes file = FileOf({{"100", own}});
     const auto section = PrefsFileFormat::ReadSection(file, "100");
     ASSERT_EQ(section.values.Count(), 2u);
@@ -197,7 +209,8 @@ TEST(PrefsFileFormat, KeysReadFromAFileAreWrittenBackWithTheirOwnBytes) {
 }
 
 TEST(PrefsFileFormat, ALaterRecordOfTheSameKeyWins) {
-    const rb::Bytes file = FileOf({{"100", Record("Key", 2, Int32BE(1)) + Record("KEY", 2, Int32BE(2))}});
+    const rb::Bytes file =
+        FileOf({{"100", Record("Key", 2, Int32BE(1)) + Record("KEY", 2, Int32BE(2))}});
     const auto section = PrefsFileFormat::ReadSection(file, "100");
     ASSERT_EQ(section.values.Count(), 1u);
     EXPECT_EQ(section.values.Find("key")->intValue(), 2);
@@ -207,8 +220,10 @@ TEST(PrefsFileFormat, RawBytesOfEveryValueComeBackByteForByte) {
     rb::String all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
-    const rb::Bytes file = PrefsFileFormat::Compose(nullptr, "100", Values({{"raw", PrefsValue::StoredString(rb::Bytes(all))}}));
-    EXPECT_EQ(PrefsFileFormat::ReadSection(file, "100").values.Find("raw")->storedString(), rb::Bytes(all));
+    const rb::Bytes file = PrefsFileFormat::Compose(
+        nullptr, "100", Values({{"raw", PrefsValue::StoredString(rb::Bytes(all))}}));
+    EXPECT_EQ(PrefsFileFormat::ReadSection(file, "100").values.Find("raw")->storedString(),
+              rb::Bytes(all));
 }
 
 // Texts are stored in Mac Roman; those Mac Roman cannot hold as a marked UTF-8 form.
@@ -226,7 +241,8 @@ TEST(PrefsFileFormat, TextsRoundTripAndUseMacRomanWhereTheyCan) {
         {"cjk font", "文泉驿微米黑", B({0xEF, 0xBB, 0xBF}) + rb::Bytes::FromText("文泉驿微米黑")},
         {"mixed", "iPod of Zoë 😀", B({0xEF, 0xBB, 0xBF}) + rb::Bytes::FromText("iPod of Zoë 😀")},
         // Mac Roman text that begins like the mark is stored the UTF-8 way too.
-        {"looks like the mark", "Ôªø and more", B({0xEF, 0xBB, 0xBF}) + rb::Bytes::FromText("Ôªø and more")},
+        {"looks like the mark", "Ôªø and more",
+         B({0xEF, 0xBB, 0xBF}) + rb::Bytes::FromText("Ôªø and more")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +251,8 @@ TEST(PrefsFileFormat, TextsRoundTripAndUseMacRomanWhereTheyCan) {
 
         // Through a whole file, as a key, a value and a section name.
         const rb::String section = c.text.empty() ? "s" : c.text;
-        const rb::Bytes file = PrefsFileFormat::Compose(nullptr, section, Values({{"k", Text(c.text)}, {section.c_str(), PrefsValue::Int(1)}}));
+        const rb::Bytes file = PrefsFileFormat::Compose(
+            nullptr, section, Values({{"k", Text(c.text)}, {section.c_str(), PrefsValue::Int(1)}}));
         const auto read = PrefsFileFormat::ReadSection(file, section);
         ASSERT_EQ(read.status, Status::Read);
         EXPECT_EQ(PrefsFileFormat::TextOfStored(read.values.Find("k")->storedString()), c.text);
@@ -262,12 +279,16 @@ TEST(PrefsFileFormat, DamageInTheIndexIsRefused) {
         {"index offset length - 4", B({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12})},
         {"index offset negative", body + Short("100") + Int32BE(-5)},
         {"name runs past the end", body + B({40}) + end(body.size())},
-        {"end offset past the index", body + Short("A") + end(a.size() + 100) + Short("100") + end(body.size())},
-        {"end offsets going backwards", body + Short("A") + end(a.size()) + Short("Z") + end(2) + Short("100") + end(body.size())},
+        {"end offset past the index",
+         body + Short("A") + end(a.size() + 100) + Short("100") + end(body.size())},
+        {"end offsets going backwards",
+         body + Short("A") + end(a.size()) + Short("Z") + end(2) + Short("100") + end(body.size())},
         {"negative end offset", body + Short("A") + Int32BE(-1) + Short("100") + end(body.size())},
         // The own entry comes first; a later one is damaged, and a write would read it.
-        {"damage after the own entry", body + Short("100") + end(a.size()) + B({200}) + Short("B") + end(body.size())},
-        {"stray bytes in the index", body + Short("100") + end(a.size()) + B({0, 0, 0}) + end(body.size())},
+        {"damage after the own entry",
+         body + Short("100") + end(a.size()) + B({200}) + Short("B") + end(body.size())},
+        {"stray bytes in the index",
+         body + Short("100") + end(a.size()) + B({0, 0, 0}) + end(body.size())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,21 +340,26 @@ TEST(PrefsFileFormat, DamageInsideTheOwnSectionGivesAnEmptySection) {
 }
 
 TEST(PrefsFileFormat, AnUnknownTypeCodeIsRefused) {
-    const rb::Bytes file = FileOf({{"100", Record("good", 2, Int32BE(1)) + Record("odd", 3, Int32BE(1))}});
+    const rb::Bytes file =
+        FileOf({{"100", Record("good", 2, Int32BE(1)) + Record("odd", 3, Int32BE(1))}});
     EXPECT_THROW(PrefsFileFormat::ReadSection(file, "100"), rb::UnsupportedFormatException);
     // Only the own section's records are read.
     EXPECT_EQ(PrefsFileFormat::ReadSection(file, "other").status, Status::NoSection);
 }
 
 TEST(PrefsFileFormat, TooLongNamesKeysAndStringsAreNeverWritten) {
-    EXPECT_THROW(PrefsFileFormat::Compose(nullptr, rb::String(256, 'n'), Values({{"k", PrefsValue::Int(1)}})),
+    EXPECT_THROW(PrefsFileFormat::Compose(nullptr, rb::String(256, 'n'),
+                                          Values({{"k", PrefsValue::Int(1)}})),
                  rb::OutOfBoundsException);
-    EXPECT_THROW(PrefsFileFormat::Compose(nullptr, "100", Values({{rb::String(256, 'k').c_str(), PrefsValue::Int(1)}})),
+    EXPECT_THROW(PrefsFileFormat::Compose(
+                     nullptr, "100", Values({{rb::String(256, 'k').c_str(), PrefsValue::Int(1)}})),
                  rb::OutOfBoundsException);
-    EXPECT_THROW(PrefsFileFormat::Compose(nullptr, "100", Values({{"k", Text(rb::String(32768, 's'))}})),
-                 rb::OutOfBoundsException);
+    EXPECT_THROW(
+        PrefsFileFormat::Compose(nullptr, "100", Values({{"k", Text(rb::String(32768, 's'))}})),
+        rb::OutOfBoundsException);
     const rb::Bytes longest = PrefsFileFormat::Compose(
-        nullptr, rb::String(255, 'n'), Values({{rb::String(255, 'k').c_str(), Text(rb::String(32767, 's'))}}));
+        nullptr, rb::String(255, 'n'),
+        Values({{rb::String(255, 'k').c_str(), Text(rb::String(32767, 's'))}}));
     EXPECT_EQ(PrefsFileFormat::ReadSection(longest, rb::String(255, 'n')).values.Count(), 1u);
 }
 

@@ -82,8 +82,9 @@ ChildResult Fork(const std::function<std::string()>& setup, const std::function<
     if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipStatus)
         return {ChildOutcome::Skipped, message};
     if (message.empty())
-        message = WIFSIGNALED(status) ? "the child died of signal " + std::to_string(WTERMSIG(status))
-                                      : "the child failed with status " + std::to_string(WEXITSTATUS(status));
+        message = WIFSIGNALED(status)
+                      ? "the child died of signal " + std::to_string(WTERMSIG(status))
+                      : "the child failed with status " + std::to_string(WEXITSTATUS(status));
     return {ChildOutcome::Failed, message};
 }
 

@@ -38,10 +38,11 @@ ChildResult RunWithPrivateTmpfs(const std::function<void(const std::string& moun
 
 } // namespace testsupport
 
-#define EXPECT_CHILD_PASSES(expression)                                                                 \
-    do {                                                                                               \
-        const ::testsupport::ChildResult childResult_ = (expression);                                  \
-        if (childResult_.outcome == ::testsupport::ChildOutcome::Skipped)                              \
-            GTEST_SKIP() << childResult_.message;                                                      \
-        EXPECT_EQ(childResult_.outcome, ::testsupport::ChildOutcome::Passed) << childResult_.message;  \
+#define EXPECT_CHILD_PASSES(expression)                                                            \
+    do {                                                                                           \
+        const ::testsupport::ChildResult childResult_ = (expression);                              \
+        if (childResult_.outcome == ::testsupport::ChildOutcome::Skipped)                          \
+            GTEST_SKIP() << childResult_.message;                                                  \
+        EXPECT_EQ(childResult_.outcome, ::testsupport::ChildOutcome::Passed)                       \
+            << childResult_.message;                                                               \
     } while (0)

@@ -15,13 +15,14 @@ namespace testsupport {
 class FlushRecorder {
 public:
     FlushRecorder()
-        : guard_(rb::testhooks::SetFlushHook,
-                 [this](rb::testhooks::FlushKind kind, const rb::String& path) {
-                     const bool file = kind == rb::testhooks::FlushKind::File;
-                     flushes.push_back((file ? "file " : "volume ") + path);
-                     return file ? fileError : volumeError;
-                 },
-                 nullptr) {}
+        : guard_(
+              rb::testhooks::SetFlushHook,
+              [this](rb::testhooks::FlushKind kind, const rb::String& path) {
+                  const bool file = kind == rb::testhooks::FlushKind::File;
+                  flushes.push_back((file ? "file " : "volume ") + path);
+                  return file ? fileError : volumeError;
+              },
+              nullptr) {}
     FlushRecorder(const FlushRecorder&) = delete;
     FlushRecorder& operator=(const FlushRecorder&) = delete;
 

@@ -23,11 +23,11 @@ public:
     enum class Kind { MsgBox, MessageDialog, SelectFolder, Beep };
     struct Record {
         Kind kind = Kind::MsgBox;
-        rb::String message;     // MsgBox text, dialog message or folder prompt
-        rb::MessageDialog dialog; // the dialog as shown (MessageDialog only)
-        bool sheet = false;     // shown within a parent window
+        rb::String message;              // MsgBox text, dialog message or folder prompt
+        rb::MessageDialog dialog;        // the dialog as shown (MessageDialog only)
+        bool sheet = false;              // shown within a parent window
         rb::Ref<rb::FolderItem> initial; // SelectFolder only
-        int answer = -1;        // button index given (MessageDialog), -1 otherwise
+        int answer = -1;                 // button index given (MessageDialog), -1 otherwise
     };
 
     RecordingDialogService();

@@ -17,7 +17,8 @@ namespace testsupport {
 namespace {
 
 void MakeParents(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0777);
 }
 
@@ -29,7 +30,8 @@ void Unprotect(const char* path, const struct stat& st) {
         const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             int flags = 0;
-            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL))) {
+            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL))) {
                 flags &= ~(FS_IMMUTABLE_FL | FS_APPEND_FL);
                 ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
             }

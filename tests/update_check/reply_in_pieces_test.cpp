@@ -31,8 +31,9 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    return out << o.count << " outcome(s), " << (o.update ? "update" : "code " + std::to_string(o.code))
-               << ", version \"" << o.version << "\"";
+    return out << o.count << " outcome(s), "
+               << (o.update ? "update" : "code " + std::to_string(o.code)) << ", version \""
+               << o.version << "\"";
 }
 
 class RecordingCheck : public VersionCheckClass {
@@ -78,8 +79,10 @@ protected:
         std::size_t sent = 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             sent += pieces[i].size();
-            EXPECT_TRUE(PumpUntil([&] { return check->s->DataBuffer.size() >= sent || check->outcome.count > 0; }))
-                << "piece " << i;
+            EXPECT_TRUE(PumpUntil([&] {
+                return check->s->DataBuffer.size() >= sent || check->outcome.count > 0;
+            })) << "piece "
+                << i;
             if (check->outcome.count > 0)
                 break;
             EXPECT_EQ(check->s->DataBuffer.size(), sent) << "piece " << i << " came on its own";

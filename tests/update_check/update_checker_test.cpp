@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "update_check/VersionCheckEventNotifier.h"
 #include "rbframework/Clock.h"
 #include "rbframework/Date.h"
 #include "rbframework/Locale.h"
@@ -20,6 +19,7 @@
 #include "update_check/Cron.h"
 #include "update_check/UpdateResultsDisplay.h"
 #include "update_check/VCLocales.h"
+#include "update_check/VersionCheckEventNotifier.h"
 #include "update_check/myVersionCheck.h"
 
 namespace {

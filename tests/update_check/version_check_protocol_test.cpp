@@ -58,9 +58,7 @@ std::string VersionFile(const std::string& version,
            "</infotext>\n</english>\n</scriblet>\n";
 }
 
-std::string Reply(const std::string& body) {
-    return LoopbackHttpServer::HttpReply(body);
-}
+std::string Reply(const std::string& body) { return LoopbackHttpServer::HttpReply(body); }
 
 class VersionCheckProtocolTest : public testsupport::RunLoopTest {
 protected:
@@ -141,13 +139,23 @@ TEST_F(VersionCheckProtocolTest, ComparesVersionsAsNumbers) {
         rb::Int32 code; // when not an update
     };
     const Case cases[] = {
-        {"210", true, 0},     {"200", false, 0},      {"1000", true, 0}, // as text it would sort
-                                                                         // before "200"
-        {"99", false, 0},                             // as text it would sort after "200"
-        {"\t210\t", true, 0}, {"\n210\r\n", true, 0}, // a version on a line of its own
-        {" 200 ", false, 0},  {"0200", false, 0},     {"200.0", false, 0}, {"200.1", true, 0},
-        {"2.10", false, 0},   {"abc", false, 1},      {"", false, 1},      {"2..1", false, 1},
-        {"-210", false, 1},   {"210a", false, 1},
+        {"210", true, 0},
+        {"200", false, 0},
+        {"1000", true, 0}, // as text it would sort
+                           // before "200"
+        {"99", false, 0},  // as text it would sort after "200"
+        {"\t210\t", true, 0},
+        {"\n210\r\n", true, 0}, // a version on a line of its own
+        {" 200 ", false, 0},
+        {"0200", false, 0},
+        {"200.0", false, 0},
+        {"200.1", true, 0},
+        {"2.10", false, 0},
+        {"abc", false, 1},
+        {"", false, 1},
+        {"2..1", false, 1},
+        {"-210", false, 1},
+        {"210a", false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("offered \"") + c.offered + "\"");

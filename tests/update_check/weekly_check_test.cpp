@@ -50,7 +50,8 @@ protected:
         server_ = std::make_unique<LoopbackHttpServer>(
             LoopbackHttpServer::Script().ReadRequest().Send(LoopbackHttpServer::HttpReply(
                 "<scriblet><english><lastversion>" + version +
-                "</lastversion><downloadurl>https://example.com/get</downloadurl><titletext>Scriblet " +
+                "</lastversion><downloadurl>https://example.com/get</"
+                "downloadurl><titletext>Scriblet " +
                 version + "</titletext><infotext>What is new.</infotext></english></scriblet>")));
         VersionCheckClass::SetDefaultServer({LoopbackHttpServer::Host(), server_->Port()});
         return *server_;

@@ -4,11 +4,11 @@
 
 #include "carbon/AppleEvents.h"
 #include "carbon/StandInFileManager.h"
-#include "utilities/AEFinder.h"
 #include "rbframework/FolderItem.h"
 #include "support/PrivateBus.h"
 #include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
+#include "utilities/AEFinder.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "utilities/RectControlExtensions.h"
-#include "utilities/myEditFieldModule.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/ContainerControl.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"
 #include "rbframework/Window.h"
 #include "support/RunLoopPump.h"
+#include "utilities/RectControlExtensions.h"
+#include "utilities/myEditFieldModule.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ TEST(EditFieldKeys, ConfirmAndCommandKeys) {
         bool command;
     };
     const Case cases[] = {
-        {"enter", 3, true, false},      {"tab", 9, true, false},
-        {"line feed", 10, true, false}, {"return", 13, true, false},
-        {"backspace", 8, false, true},  {"escape", 27, false, true},
-        {"left arrow", 28, false, true}, {"down arrow", 31, false, true},
-        {"delete", 127, false, true},   {"letter", 'a', false, false},
-        {"digit", '7', false, false},   {"space", ' ', false, false},
+        {"enter", 3, true, false},        {"tab", 9, true, false},
+        {"line feed", 10, true, false},   {"return", 13, true, false},
+        {"backspace", 8, false, true},    {"escape", 27, false, true},
+        {"left arrow", 28, false, true},  {"down arrow", 31, false, true},
+        {"delete", 127, false, true},     {"letter", 'a', false, false},
+        {"digit", '7', false, false},     {"space", ' ', false, false},
         {"accented", 0xE9, false, false},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "rbframework/FolderItem.h"
+#include "rbframework/System.h"
 #include "support/RecordingDialogService.h"
 #include "support/TempFolder.h"
 #include "utilities/DBCModule.h"
-#include "rbframework/FolderItem.h"
-#include "rbframework/System.h"
 
 namespace {
 
@@ -148,9 +148,8 @@ TEST_F(DBC, TellConsoleBeforeMacOSXAppendsToTheLogFile) {
 }
 
 TEST_F(DBC, FailuresInsideAreRaisedToTheCaller) {
-    rb::System::InstallGestaltResponder([](std::string_view, rb::Int32&) -> bool {
-        throw rb::NilObjectException("no system");
-    });
+    rb::System::InstallGestaltResponder(
+        [](std::string_view, rb::Int32&) -> bool { throw rb::NilObjectException("no system"); });
     EXPECT_THROW(DBCModule::SystemOSX(), rb::NilObjectException);
     EXPECT_THROW(DBCModule::TellConsole("x"), rb::NilObjectException);
 }

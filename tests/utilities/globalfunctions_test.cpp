@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "utilities/GlobalFunctions.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
 #include "rbframework/TextOutputStream.h"
 #include "support/TempFolder.h"
+#include "utilities/GlobalFunctions.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST_F(TempFolderTest, GetUniqueFileNameKeepsNumberedLongNamesUsable) {
         EXPECT_LE(name.size(), 255u) << name;
         EXPECT_TRUE(TextEndsWith(name, ".txt"));
         auto out = folder->Child(name)->CreateTextFile();
-        ASSERT_NE(out, nullptr) << "error " << folder->Child(name)->LastErrorCode() << " for " << name;
+        ASSERT_NE(out, nullptr) << "error " << folder->Child(name)->LastErrorCode() << " for "
+                                << name;
         out->Close();
         made.push_back(name);
     }
@@ -95,13 +96,22 @@ TEST(GlobalFunctions, Intersect) {
     struct Row {
         Int32 aStart, aLength, bStart, bLength, code;
     } rows[] = {
-        {5, 0, 5, 0, kAInsideB}, {0, 5, 5, 3, kNoContact},  {8, 2, 5, 3, kAStartsInB}, {9, 2, 5, 3, kNoContact},
-        {4, 6, 5, 3, kACoversB}, {4, 2, 5, 3, kAEndsInB},   {8, 0, 5, 3, kAInsideB},   {5, 3, 5, 3, kAInsideB},
-        {4, 4, 5, 3, kACoversB}, {6, 1, 5, 3, kAInsideB},   {2147483600, 100, 0, 5, kNoContact},
+        {5, 0, 5, 0, kAInsideB},
+        {0, 5, 5, 3, kNoContact},
+        {8, 2, 5, 3, kAStartsInB},
+        {9, 2, 5, 3, kNoContact},
+        {4, 6, 5, 3, kACoversB},
+        {4, 2, 5, 3, kAEndsInB},
+        {8, 0, 5, 3, kAInsideB},
+        {5, 3, 5, 3, kAInsideB},
+        {4, 4, 5, 3, kACoversB},
+        {6, 1, 5, 3, kAInsideB},
+        {2147483600, 100, 0, 5, kNoContact},
     };
     for (const auto& r : rows)
         EXPECT_EQ(Intersect(r.aStart, r.aLength, r.bStart, r.bLength), r.code)
-            << "A=(" << r.aStart << "," << r.aLength << ") B=(" << r.bStart << "," << r.bLength << ")";
+            << "A=(" << r.aStart << "," << r.aLength << ") B=(" << r.bStart << "," << r.bLength
+            << ")";
 }
 
 TEST(GlobalFunctions, Unescape) {

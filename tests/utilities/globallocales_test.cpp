@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "utilities/GlobalLocales.h"
 #include "rbframework/Locale.h"
 #include "support/HookGuard.h"
+#include "utilities/GlobalLocales.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST(GlobalLocales, GetConstantPutsEachWordInItsForm) {
         {" file||s  and|| ", 2, " files  and "},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(GlobalLocales::GetConstant(r.text, r.form), r.want) << '"' << r.text << "\" form " << r.form;
+        EXPECT_EQ(GlobalLocales::GetConstant(r.text, r.form), r.want)
+            << '"' << r.text << "\" form " << r.form;
 }
 
 TEST(GlobalLocales, ConstantsAreLookedUpWithEnglishDefaults) {

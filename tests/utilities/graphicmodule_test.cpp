@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "utilities/GraphicModule.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Graphics.h"
@@ -12,6 +11,7 @@
 #include "support/RunLoopPump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "utilities/GraphicModule.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ Ref<Picture> Shown(const Ref<Picture>& p) {
     return out;
 }
 
-Color At(const Ref<Picture>& p, int x, int y) {
-    return p->Graphics()->Pixel(x, y);
-}
+Color At(const Ref<Picture>& p, int x, int y) { return p->Graphics()->Pixel(x, y); }
 
 // The temporary folder of the framework pointed at a folder of the test's own.
 class GraphicModuleTest : public testsupport::RunLoopTest {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "utilities/IconGetter.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Graphics.h"
@@ -12,6 +11,7 @@
 #include "support/RunLoopPump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "utilities/IconGetter.h"
 
 namespace {
 

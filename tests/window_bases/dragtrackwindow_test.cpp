@@ -7,15 +7,15 @@
 
 #include "menus/MainMenu.h"
 
-#include "window_bases/DragWin.h"
-#include "window_bases/MyDragReceiver.h"
-#include "window_bases/MyDragTracker.h"
-#include "window_bases/WindowMenuItem.h"
 #include "mbs/DragItemMBS.h"
 #include "mbs/DragTest.h"
 #include "mbs/SystemMBS.h"
 #include "rbframework/Exceptions.h"
 #include "support/RunLoopPump.h"
+#include "window_bases/DragWin.h"
+#include "window_bases/MyDragReceiver.h"
+#include "window_bases/MyDragTracker.h"
+#include "window_bases/WindowMenuItem.h"
 
 namespace {
 

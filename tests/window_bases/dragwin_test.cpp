@@ -2,16 +2,16 @@
 // through the platform's own event delivery), and MenuWindow's File > Close.
 #include <gtest/gtest.h>
 
-#include "window_bases/DragWin.h"
-#include "menus/MainMenu.h"
-#include "window_bases/WindowMenuItem.h"
 #include "mbs/WindowsMBS.h"
+#include "menus/MainMenu.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/TestInput.h"
 #include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
+#include "window_bases/DragWin.h"
+#include "window_bases/WindowMenuItem.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // dispatch of a choice to the active handler, the handler list, and the contract checks.
 #include <gtest/gtest.h>
 
+#include "rbframework/Exceptions.h"
+#include "rbframework/MenuBar.h"
+#include "support/RunLoopPump.h"
+#include "utilities/DBCModule.h"
 #include "window_bases/AbstractMenuHandler.h"
 #include "window_bases/MinimizeWindowMenuHandler.h"
 #include "window_bases/NotifyingMenuItem.h"
 #include "window_bases/WindowListMenuHandler.h"
 #include "window_bases/ZoomWindowMenuHandler.h"
-#include "utilities/DBCModule.h"
-#include "rbframework/Exceptions.h"
-#include "rbframework/MenuBar.h"
-#include "support/RunLoopPump.h"
 
 namespace {
 

@@ -27,16 +27,10 @@ const bool kTwoScreens = [] {
 
 // A main screen of 1440 x 900 with a 22-pixel menu bar, and a second one to its
 // right, 1024 x 768, standing 120 pixels higher, with a 30-pixel panel at its top.
-rb::Screen Main() {
-    return rb::Screen(0, 0, 1440, 900, 0, 22, 1440, 878, 32);
-}
-rb::Screen Right() {
-    return rb::Screen(1440, -120, 1024, 768, 1440, -90, 1024, 738, 32);
-}
+rb::Screen Main() { return rb::Screen(0, 0, 1440, 900, 0, 22, 1440, 878, 32); }
+rb::Screen Right() { return rb::Screen(1440, -120, 1024, 768, 1440, -90, 1024, 738, 32); }
 // A screen to the left of the main one.
-rb::Screen Left() {
-    return rb::Screen(-1024, 0, 1024, 768, -1024, 0, 1024, 768, 32);
-}
+rb::Screen Left() { return rb::Screen(-1024, 0, 1024, 768, -1024, 0, 1024, 768, 32); }
 
 TEST(ValidatedFrame, KeepsSavedFramesReachable) {
     struct Case {

@@ -7,13 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/MainMenu.h"
-#include "window_bases/MenuWindow.h"
-#include "window_bases/NotifyingMenuItem.h"
-#include "window_bases/WindowMenuItem.h"
 #include "carbon/Windows.h"
 #include "mbs/WindowsMBS.h"
-#include "utilities/DBCModule.h"
+#include "menus/MainMenu.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuTestHooks.h"
 #include "rbframework/Screen.h"
@@ -21,6 +17,10 @@
 #include "rbframework/Window.h"
 #include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
+#include "utilities/DBCModule.h"
+#include "window_bases/MenuWindow.h"
+#include "window_bases/NotifyingMenuItem.h"
+#include "window_bases/WindowMenuItem.h"
 
 namespace {
 
@@ -311,9 +311,7 @@ struct Frame {
     Int32 left, top, width, height;
     bool operator==(const Frame&) const = default;
 };
-Frame FrameOf(const rb::Window& w) {
-    return {w.Left(), w.Top(), w.Width(), w.Height()};
-}
+Frame FrameOf(const rb::Window& w) { return {w.Left(), w.Top(), w.Width(), w.Height()}; }
 
 TEST_F(WindowMenuTest, ZoomFillsTheMainScreenAndComesBack) {
     const auto w = Open("Zoomed");
@@ -328,8 +326,9 @@ TEST_F(WindowMenuTest, ZoomFillsTheMainScreenAndComesBack) {
     const Int32 sideBorders = titleBar->Width - w->Width();
 
     ASSERT_TRUE(rb::ChooseMenuItem(menu->WindowZoomWindow()));
-    EXPECT_EQ(FrameOf(*w), (Frame{screen->AvailableLeft() + leftBorder, screen->AvailableTop() + t,
-                                  screen->AvailableWidth() - sideBorders, screen->AvailableHeight() - t}));
+    EXPECT_EQ(FrameOf(*w),
+              (Frame{screen->AvailableLeft() + leftBorder, screen->AvailableTop() + t,
+                     screen->AvailableWidth() - sideBorders, screen->AvailableHeight() - t}));
     ASSERT_TRUE(rb::ChooseMenuItem(menu->WindowZoomWindow()));
     EXPECT_EQ(FrameOf(*w), before);
 

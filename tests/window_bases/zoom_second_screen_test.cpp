@@ -38,9 +38,7 @@ public:
     DocumentWindow() { SetTitle("On the side screen"); }
 };
 
-Frame FrameOf(const rb::Window& w) {
-    return {w.Left(), w.Top(), w.Width(), w.Height()};
-}
+Frame FrameOf(const rb::Window& w) { return {w.Left(), w.Top(), w.Width(), w.Height()}; }
 
 class ZoomSecondScreenTest : public testsupport::RunLoopTest {
 protected:
@@ -93,8 +91,8 @@ TEST_F(ZoomSecondScreenTest, AWindowOnTheSecondScreenIsZoomedOntoTheMainScreenAn
 
     const Frame zoomed{main->AvailableLeft() + leftBorder, main->AvailableTop() + t,
                        main->AvailableWidth() - sideBorders, main->AvailableHeight() - t};
-    ASSERT_TRUE(Zoom(*w, zoomed)) << "at " << w->Left() << ", " << w->Top() << ", "
-                                  << w->Width() << " x " << w->Height();
+    ASSERT_TRUE(Zoom(*w, zoomed)) << "at " << w->Left() << ", " << w->Top() << ", " << w->Width()
+                                  << " x " << w->Height();
     EXPECT_EQ(WindowExtensions::CurrentScreenIndex(*w), 0);
     EXPECT_TRUE(w->Visible());
     // The whole window, borders included, is on the main screen and nothing of it on
@@ -105,8 +103,8 @@ TEST_F(ZoomSecondScreenTest, AWindowOnTheSecondScreenIsZoomedOntoTheMainScreenAn
     EXPECT_EQ(outer->Top, main->AvailableTop());
 
     // The main screen's area is the side screen's no longer: the next Zoom goes back.
-    ASSERT_TRUE(Zoom(*w, before)) << "at " << w->Left() << ", " << w->Top() << ", "
-                                  << w->Width() << " x " << w->Height();
+    ASSERT_TRUE(Zoom(*w, before)) << "at " << w->Left() << ", " << w->Top() << ", " << w->Width()
+                                  << " x " << w->Height();
     EXPECT_EQ(WindowExtensions::CurrentScreenIndex(*w), 1);
 }
 

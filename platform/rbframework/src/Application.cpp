@@ -62,9 +62,7 @@ Application::~Application() {
         g_app = nullptr;
 }
 
-Application* App() {
-    return g_app;
-}
+Application* App() { return g_app; }
 
 namespace {
 // The open windows, front to back, held while their events run.
@@ -114,12 +112,8 @@ void Application::Quit() {
 void Application::Event_Open() {}
 void Application::Event_NewDocument() {}
 void Application::Event_Close() {}
-bool Application::Event_CancelClose() {
-    return false;
-}
-bool Application::Event_HandleAppleEvent(const String&, const String&) {
-    return false;
-}
+bool Application::Event_CancelClose() { return false; }
+bool Application::Event_HandleAppleEvent(const String&, const String&) { return false; }
 void Application::Event_EnableMenuItems() {}
 
 bool Application::HandleAppleEvent(const String& eventClass, const String& eventID) {
@@ -135,9 +129,7 @@ bool Application::HandleAppleEvent(const String& eventClass, const String& event
     }
     return false;
 }
-bool Application::Event_UnhandledException(const RuntimeException&) {
-    return false;
-}
+bool Application::Event_UnhandledException(const RuntimeException&) { return false; }
 
 void ReportUnhandledException(std::exception_ptr error, const char* where) {
     auto report = [where](const RuntimeException& e) {

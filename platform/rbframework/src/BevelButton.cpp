@@ -61,33 +61,23 @@ BevelButton::BevelButton() {
 
 BevelButton::~BevelButton() = default;
 
-const String& BevelButton::Caption() const {
-    return caption_;
-}
+const String& BevelButton::Caption() const { return caption_; }
 void BevelButton::SetCaption(const String& caption) {
     caption_ = caption;
     ApplyLook(*this);
     detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
-Ref<Picture> BevelButton::Icon() const {
-    return icon_;
-}
+Ref<Picture> BevelButton::Icon() const { return icon_; }
 void BevelButton::SetIcon(Ref<Picture> icon) {
     icon_ = std::move(icon);
     ApplyLook(*this);
 }
 
-BevelButton::CaptionAlignment BevelButton::CaptionAlign() const {
-    return align_;
-}
-void BevelButton::SetCaptionAlign(CaptionAlignment align) {
-    align_ = align;
-}
+BevelButton::CaptionAlignment BevelButton::CaptionAlign() const { return align_; }
+void BevelButton::SetCaptionAlign(CaptionAlignment align) { align_ = align; }
 
-BevelButton::Behavior BevelButton::ButtonType() const {
-    return type_;
-}
+BevelButton::Behavior BevelButton::ButtonType() const { return type_; }
 void BevelButton::SetButtonType(Behavior type) {
     type_ = type;
     if (type == Behavior::Button)
@@ -95,9 +85,7 @@ void BevelButton::SetButtonType(Behavior type) {
     ApplyLook(*this);
 }
 
-bool BevelButton::Value() const {
-    return value_;
-}
+bool BevelButton::Value() const { return value_; }
 void BevelButton::SetValue(bool down) {
     if (type_ == Behavior::Button)
         down = false;

@@ -121,7 +121,8 @@ public:
     Int64 ReadAt(Int64 pos, char* out, Int64 count, int& err) override {
         Int64 done = 0;
         while (done < count) {
-            const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(count - done), pos + done);
+            const ssize_t n =
+                ::pread(fd_, out + done, static_cast<size_t>(count - done), pos + done);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -137,7 +138,8 @@ public:
     Int64 WriteAt(Int64 pos, const char* in, Int64 count, int& err) override {
         Int64 done = 0;
         while (done < count) {
-            const ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(count - done), pos + done);
+            const ssize_t n =
+                ::pwrite(fd_, in + done, static_cast<size_t>(count - done), pos + done);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -226,7 +228,8 @@ template <> struct UnsignedOf<double> { using type = UInt64; };
 
 } // namespace
 
-BinaryStream::BinaryStream(Bytes bytes) : backend_(std::make_unique<BytesBackend>(std::move(bytes.raw()))) {}
+BinaryStream::BinaryStream(Bytes bytes)
+    : backend_(std::make_unique<BytesBackend>(std::move(bytes.raw()))) {}
 
 BinaryStream::BinaryStream(Ref<MemoryBlock> block) {
     if (!block)
@@ -439,7 +442,8 @@ std::unique_ptr<BinaryStream> OpenFileStream(const String& path, OpenMode mode, 
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
-        error = S_ISDIR(st.st_mode) ? FolderItem::kErrorIsFolder : FolderItem::kErrorInvalidOperation;
+        error =
+            S_ISDIR(st.st_mode) ? FolderItem::kErrorIsFolder : FolderItem::kErrorInvalidOperation;
         ::close(fd);
         return nullptr;
     }

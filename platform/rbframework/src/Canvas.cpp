@@ -46,12 +46,8 @@ protected:
 
 } // namespace
 
-void ControlAccess::Paint(Canvas& c, Graphics& g) {
-    c.Event_Paint(g);
-}
-void ControlAccess::DoubleClick(Canvas& c, Int32 x, Int32 y) {
-    c.Event_DoubleClick(x, y);
-}
+void ControlAccess::Paint(Canvas& c, Graphics& g) { c.Event_Paint(g); }
+void ControlAccess::DoubleClick(Canvas& c, Int32 x, Int32 y) { c.Event_DoubleClick(x, y); }
 
 } // namespace detail
 
@@ -65,10 +61,18 @@ Canvas::~Canvas() = default;
 void Canvas::SetAccessibleRole(AccessibleRole role) {
     QAccessible::Role qtRole = QAccessible::Graphic;
     switch (role) {
-    case AccessibleRole::Graphic: qtRole = QAccessible::Graphic; break;
-    case AccessibleRole::Button: qtRole = QAccessible::Button; break;
-    case AccessibleRole::MenuButton: qtRole = QAccessible::ButtonMenu; break;
-    case AccessibleRole::Pane: qtRole = QAccessible::Pane; break;
+    case AccessibleRole::Graphic:
+        qtRole = QAccessible::Graphic;
+        break;
+    case AccessibleRole::Button:
+        qtRole = QAccessible::Button;
+        break;
+    case AccessibleRole::MenuButton:
+        qtRole = QAccessible::ButtonMenu;
+        break;
+    case AccessibleRole::Pane:
+        qtRole = QAccessible::Pane;
+        break;
     }
     if (detail::BridgeLink* link = detail::ControlAccess::Impl(*this).link)
         link->accessibleRole = qtRole;
@@ -80,36 +84,24 @@ void Canvas::SetAccessibleCaption(const String& caption) {
     impl.ApplyAccessibleName();
 }
 
-Ref<Picture> Canvas::Backdrop() const {
-    return backdrop_;
-}
+Ref<Picture> Canvas::Backdrop() const { return backdrop_; }
 void Canvas::SetBackdrop(Ref<Picture> picture) {
     backdrop_ = std::move(picture);
     Invalidate();
 }
 
-bool Canvas::AcceptFocus() const {
-    return acceptFocus_;
-}
+bool Canvas::AcceptFocus() const { return acceptFocus_; }
 void Canvas::SetAcceptFocus(bool accept) {
     acceptFocus_ = accept;
     if (QWidget* w = detail::ControlWidget(*this))
         w->setFocusPolicy(accept ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-bool Canvas::AcceptTabs() const {
-    return acceptTabs_;
-}
-void Canvas::SetAcceptTabs(bool accept) {
-    acceptTabs_ = accept;
-}
+bool Canvas::AcceptTabs() const { return acceptTabs_; }
+void Canvas::SetAcceptTabs(bool accept) { acceptTabs_ = accept; }
 
-bool Canvas::EraseBackground() const {
-    return eraseBackground_;
-}
-void Canvas::SetEraseBackground(bool erase) {
-    eraseBackground_ = erase;
-}
+bool Canvas::EraseBackground() const { return eraseBackground_; }
+void Canvas::SetEraseBackground(bool erase) { eraseBackground_ = erase; }
 
 void Canvas::Event_Paint(Graphics& g) {
     if (Paint)

@@ -9,9 +9,7 @@
 namespace rb {
 
 namespace {
-QCheckBox* Box(CheckBox& box) {
-    return static_cast<QCheckBox*>(detail::ControlWidget(box));
-}
+QCheckBox* Box(CheckBox& box) { return static_cast<QCheckBox*>(detail::ControlWidget(box)); }
 } // namespace
 
 CheckBox::CheckBox() {
@@ -20,14 +18,13 @@ CheckBox::CheckBox() {
     impl.native = true;
     box->setFocusPolicy(Qt::TabFocus);
     // The user's click: Qt has turned the box over; the value follows, with Action.
-    detail::ConnectChecked(box, &QCheckBox::clicked, "CheckBox.Action", [this](bool checked) { SetValue(checked); });
+    detail::ConnectChecked(box, &QCheckBox::clicked, "CheckBox.Action",
+                           [this](bool checked) { SetValue(checked); });
 }
 
 CheckBox::~CheckBox() = default;
 
-const String& CheckBox::Caption() const {
-    return caption_;
-}
+const String& CheckBox::Caption() const { return caption_; }
 void CheckBox::SetCaption(const String& caption) {
     caption_ = caption;
     if (QCheckBox* box = Box(*this))
@@ -35,9 +32,7 @@ void CheckBox::SetCaption(const String& caption) {
     detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
-bool CheckBox::Value() const {
-    return value_;
-}
+bool CheckBox::Value() const { return value_; }
 void CheckBox::SetValue(bool checked) {
     if (QCheckBox* box = Box(*this))
         box->setChecked(checked);

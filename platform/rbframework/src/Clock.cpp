@@ -27,9 +27,11 @@ public:
         const Int64 fraction = micros - static_cast<Int64>(seconds) * 1000000;
         std::tm local{};
         localtime_r(&seconds, &local);
-        const Int64 days = detail::DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) -
-                           detail::kEpochDaysFrom1970;
-        const Int64 whole = days * detail::kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 +
+        const Int64 days =
+            detail::DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) -
+            detail::kEpochDaysFrom1970;
+        const Int64 whole = days * detail::kSecondsPerDay + local.tm_hour * 3600 +
+                            local.tm_min * 60 +
                             std::min(local.tm_sec, 59); // a leap second counts as :59
         return static_cast<double>(whole) + static_cast<double>(fraction) / 1e6;
     }

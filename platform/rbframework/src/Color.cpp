@@ -33,9 +33,7 @@ Color Palette(QPalette::ColorRole role, Color fallback) {
 
 } // namespace
 
-double Color::Value() const {
-    return std::max({Red, Green, Blue}) / 255.0;
-}
+double Color::Value() const { return std::max({Red, Green, Blue}) / 255.0; }
 
 double Color::Saturation() const {
     const int hi = std::max({Red, Green, Blue});
@@ -110,32 +108,16 @@ Color HighlightColor() {
     return Palette(QPalette::Highlight, Color(56, 117, 215));
 }
 
-Color FillColor() {
-    return Palette(QPalette::Window, Color(239, 239, 239));
-}
-Color TextColor() {
-    return Palette(QPalette::WindowText, Color(0, 0, 0));
-}
-Color FrameColor() {
-    return Palette(QPalette::Shadow, Color(118, 118, 118));
-}
-Color DarkBevelColor() {
-    return Palette(QPalette::Mid, Color(160, 160, 160));
-}
-Color LightBevelColor() {
-    return Palette(QPalette::Light, Color(255, 255, 255));
-}
-Color DarkTingeColor() {
-    return Palette(QPalette::Midlight, Color(202, 202, 202));
-}
-Color LightTingeColor() {
-    return Palette(QPalette::AlternateBase, Color(227, 227, 227));
-}
+Color FillColor() { return Palette(QPalette::Window, Color(239, 239, 239)); }
+Color TextColor() { return Palette(QPalette::WindowText, Color(0, 0, 0)); }
+Color FrameColor() { return Palette(QPalette::Shadow, Color(118, 118, 118)); }
+Color DarkBevelColor() { return Palette(QPalette::Mid, Color(160, 160, 160)); }
+Color LightBevelColor() { return Palette(QPalette::Light, Color(255, 255, 255)); }
+Color DarkTingeColor() { return Palette(QPalette::Midlight, Color(202, 202, 202)); }
+Color LightTingeColor() { return Palette(QPalette::AlternateBase, Color(227, 227, 227)); }
 
 namespace testhooks {
-void SetHighlightColor(std::optional<Color> color) {
-    HighlightOverride() = color;
-}
+void SetHighlightColor(std::optional<Color> color) { HighlightOverride() = color; }
 } // namespace testhooks
 
 } // namespace rb

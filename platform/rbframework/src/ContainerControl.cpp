@@ -29,18 +29,10 @@ protected:
 
 } // namespace
 
-void ControlAccess::Paint(ContainerControl& c, Graphics& g) {
-    c.Event_Paint(g);
-}
-void ControlAccess::Resizing(ContainerControl& c) {
-    c.Event_Resizing();
-}
-void ControlAccess::Resized(ContainerControl& c) {
-    c.Event_Resized();
-}
-void ControlAccess::Moved(ContainerControl& c) {
-    c.Event_Moved();
-}
+void ControlAccess::Paint(ContainerControl& c, Graphics& g) { c.Event_Paint(g); }
+void ControlAccess::Resizing(ContainerControl& c) { c.Event_Resizing(); }
+void ControlAccess::Resized(ContainerControl& c) { c.Event_Resized(); }
+void ControlAccess::Moved(ContainerControl& c) { c.Event_Moved(); }
 
 } // namespace detail
 
@@ -57,30 +49,14 @@ ContainerControl::ContainerControl() {
 
 ContainerControl::~ContainerControl() = default;
 
-Int32 ContainerControl::MinWidth() const {
-    return minWidth_;
-}
-Int32 ContainerControl::MinHeight() const {
-    return minHeight_;
-}
-Int32 ContainerControl::MaxWidth() const {
-    return maxWidth_;
-}
-Int32 ContainerControl::MaxHeight() const {
-    return maxHeight_;
-}
-void ContainerControl::SetMinWidth(Int32 width) {
-    minWidth_ = width;
-}
-void ContainerControl::SetMinHeight(Int32 height) {
-    minHeight_ = height;
-}
-void ContainerControl::SetMaxWidth(Int32 width) {
-    maxWidth_ = width;
-}
-void ContainerControl::SetMaxHeight(Int32 height) {
-    maxHeight_ = height;
-}
+Int32 ContainerControl::MinWidth() const { return minWidth_; }
+Int32 ContainerControl::MinHeight() const { return minHeight_; }
+Int32 ContainerControl::MaxWidth() const { return maxWidth_; }
+Int32 ContainerControl::MaxHeight() const { return maxHeight_; }
+void ContainerControl::SetMinWidth(Int32 width) { minWidth_ = width; }
+void ContainerControl::SetMinHeight(Int32 height) { minHeight_ = height; }
+void ContainerControl::SetMaxWidth(Int32 width) { maxWidth_ = width; }
+void ContainerControl::SetMaxHeight(Int32 height) { maxHeight_ = height; }
 
 void ContainerControl::Event_Paint(Graphics& g) {
     if (Paint)

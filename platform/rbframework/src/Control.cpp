@@ -45,9 +45,7 @@ bool RaiseMouseDown(QMouseEvent* event, const std::function<bool()>& raise) {
     return raise();
 }
 
-bool CurrentPressIsContextual() {
-    return g_contextual;
-}
+bool CurrentPressIsContextual() { return g_contextual; }
 
 void ApplyCursorTo(QWidget* widget, const Ref<MouseCursor>& cursor) {
     if (!widget)
@@ -58,9 +56,7 @@ void ApplyCursorTo(QWidget* widget, const Ref<MouseCursor>& cursor) {
         widget->unsetCursor();
 }
 
-QWidget* ControlWidget(RectControl& control) {
-    return ControlAccess::Impl(control).widget;
-}
+QWidget* ControlWidget(RectControl& control) { return ControlAccess::Impl(control).widget; }
 
 RectControl* ControlOfWidget(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
@@ -95,7 +91,8 @@ namespace {
 // question (Qt keeps an interface for the life of its widget).
 class AccessibleControlWidget final : public QAccessibleWidget {
 public:
-    AccessibleControlWidget(QWidget* widget, const BridgeLink& link) : QAccessibleWidget(widget), link_(link) {}
+    AccessibleControlWidget(QWidget* widget, const BridgeLink& link)
+        : QAccessibleWidget(widget), link_(link) {}
     QAccessible::Role role() const override { return link_.accessibleRole; }
 
 private:
@@ -159,9 +156,7 @@ void ControlImpl::ApplyFont() {
         widget->setFont(ResolveFont(font, size, bold, italic, underline));
 }
 
-void ControlImpl::ApplyCursor() {
-    ApplyCursorTo(widget, cursor);
-}
+void ControlImpl::ApplyCursor() { ApplyCursorTo(widget, cursor); }
 
 void ControlImpl::MoveTo(Int32 newLeft, Int32 newTop) {
     const Int32 dx = newLeft - left;
@@ -312,9 +307,7 @@ void ControlImpl::Leave() {
 
 } // namespace detail
 
-bool IsContextualClick() {
-    return detail::CurrentPressIsContextual();
-}
+bool IsContextualClick() { return detail::CurrentPressIsContextual(); }
 
 // --- RectControl -------------------------------------------------------------------------
 
@@ -325,95 +318,49 @@ RectControl::RectControl() {
 
 RectControl::~RectControl() = default;
 
-const String& RectControl::Name() const {
-    return impl_->name;
-}
-void RectControl::SetName(const String& name) {
-    impl_->name = name;
-}
+const String& RectControl::Name() const { return impl_->name; }
+void RectControl::SetName(const String& name) { impl_->name = name; }
 
-Window* RectControl::TrueWindow() const {
-    return impl_->window;
-}
-RectControl* RectControl::Parent() const {
-    return impl_->parent;
-}
+Window* RectControl::TrueWindow() const { return impl_->window; }
+RectControl* RectControl::Parent() const { return impl_->parent; }
 
-Int32 RectControl::Left() const {
-    return impl_->left;
-}
-Int32 RectControl::Top() const {
-    return impl_->top;
-}
-Int32 RectControl::Width() const {
-    return impl_->width;
-}
-Int32 RectControl::Height() const {
-    return impl_->height;
-}
-void RectControl::SetLeft(Int32 left) {
-    impl_->MoveTo(left, impl_->top);
-}
-void RectControl::SetTop(Int32 top) {
-    impl_->MoveTo(impl_->left, top);
-}
-void RectControl::SetWidth(Int32 width) {
-    impl_->Resize(width, impl_->height, false);
-}
-void RectControl::SetHeight(Int32 height) {
-    impl_->Resize(impl_->width, height, false);
-}
+Int32 RectControl::Left() const { return impl_->left; }
+Int32 RectControl::Top() const { return impl_->top; }
+Int32 RectControl::Width() const { return impl_->width; }
+Int32 RectControl::Height() const { return impl_->height; }
+void RectControl::SetLeft(Int32 left) { impl_->MoveTo(left, impl_->top); }
+void RectControl::SetTop(Int32 top) { impl_->MoveTo(impl_->left, top); }
+void RectControl::SetWidth(Int32 width) { impl_->Resize(width, impl_->height, false); }
+void RectControl::SetHeight(Int32 height) { impl_->Resize(impl_->width, height, false); }
 void RectControl::SetBounds(Int32 left, Int32 top, Int32 width, Int32 height) {
     impl_->MoveTo(left, top);
     impl_->Resize(width, height, false);
 }
 
-bool RectControl::LockLeft() const {
-    return impl_->lockLeft;
-}
-bool RectControl::LockTop() const {
-    return impl_->lockTop;
-}
-bool RectControl::LockRight() const {
-    return impl_->lockRight;
-}
-bool RectControl::LockBottom() const {
-    return impl_->lockBottom;
-}
-void RectControl::SetLockLeft(bool lock) {
-    impl_->lockLeft = lock;
-}
-void RectControl::SetLockTop(bool lock) {
-    impl_->lockTop = lock;
-}
-void RectControl::SetLockRight(bool lock) {
-    impl_->lockRight = lock;
-}
-void RectControl::SetLockBottom(bool lock) {
-    impl_->lockBottom = lock;
-}
+bool RectControl::LockLeft() const { return impl_->lockLeft; }
+bool RectControl::LockTop() const { return impl_->lockTop; }
+bool RectControl::LockRight() const { return impl_->lockRight; }
+bool RectControl::LockBottom() const { return impl_->lockBottom; }
+void RectControl::SetLockLeft(bool lock) { impl_->lockLeft = lock; }
+void RectControl::SetLockTop(bool lock) { impl_->lockTop = lock; }
+void RectControl::SetLockRight(bool lock) { impl_->lockRight = lock; }
+void RectControl::SetLockBottom(bool lock) { impl_->lockBottom = lock; }
 
-bool RectControl::Enabled() const {
-    return impl_->enabled;
-}
+bool RectControl::Enabled() const { return impl_->enabled; }
 void RectControl::SetEnabled(bool enabled) {
     impl_->enabled = enabled;
     if (impl_->widget)
         impl_->widget->setEnabled(enabled);
 }
 
-bool RectControl::Visible() const {
-    return impl_->visible;
-}
+bool RectControl::Visible() const { return impl_->visible; }
 void RectControl::SetVisible(bool visible) {
     impl_->visible = visible;
     if (impl_->widget && impl_->window)
         impl_->widget->setVisible(visible);
 }
 
-const String& RectControl::HelpTag() const {
-    return impl_->helpTag;
-}
+const String& RectControl::HelpTag() const { return impl_->helpTag; }
 void RectControl::SetHelpTag(const String& tag) {
     impl_->helpTag = tag;
     if (impl_->widget)
@@ -421,45 +368,33 @@ void RectControl::SetHelpTag(const String& tag) {
     impl_->ApplyAccessibleName();
 }
 
-Ref<MouseCursor> RectControl::MouseCursor() const {
-    return impl_->cursor;
-}
+Ref<MouseCursor> RectControl::MouseCursor() const { return impl_->cursor; }
 void RectControl::SetMouseCursor(Ref<rb::MouseCursor> cursor) {
     impl_->cursor = std::move(cursor);
     impl_->ApplyCursor();
 }
 
-const String& RectControl::TextFont() const {
-    return impl_->font;
-}
+const String& RectControl::TextFont() const { return impl_->font; }
 void RectControl::SetTextFont(const String& font) {
     impl_->font = font;
     impl_->ApplyFont();
 }
-Int32 RectControl::TextSize() const {
-    return impl_->size;
-}
+Int32 RectControl::TextSize() const { return impl_->size; }
 void RectControl::SetTextSize(Int32 points) {
     impl_->size = points;
     impl_->ApplyFont();
 }
-bool RectControl::Bold() const {
-    return impl_->bold;
-}
+bool RectControl::Bold() const { return impl_->bold; }
 void RectControl::SetBold(bool bold) {
     impl_->bold = bold;
     impl_->ApplyFont();
 }
-bool RectControl::Italic() const {
-    return impl_->italic;
-}
+bool RectControl::Italic() const { return impl_->italic; }
 void RectControl::SetItalic(bool italic) {
     impl_->italic = italic;
     impl_->ApplyFont();
 }
-bool RectControl::Underline() const {
-    return impl_->underline;
-}
+bool RectControl::Underline() const { return impl_->underline; }
 void RectControl::SetUnderline(bool underline) {
     impl_->underline = underline;
     impl_->ApplyFont();
@@ -506,16 +441,12 @@ void RectControl::Event_LostFocus() {
     if (LostFocus)
         LostFocus();
 }
-bool RectControl::Event_KeyDown(const String& key) {
-    return KeyDown ? KeyDown(key) : false;
-}
+bool RectControl::Event_KeyDown(const String& key) { return KeyDown ? KeyDown(key) : false; }
 void RectControl::Event_EnableMenuItems() {
     if (EnableMenuItems)
         EnableMenuItems();
 }
-bool RectControl::Event_MouseDown(Int32 x, Int32 y) {
-    return MouseDown ? MouseDown(x, y) : false;
-}
+bool RectControl::Event_MouseDown(Int32 x, Int32 y) { return MouseDown ? MouseDown(x, y) : false; }
 void RectControl::Event_MouseDrag(Int32 x, Int32 y) {
     if (MouseDrag)
         MouseDrag(x, y);

@@ -71,19 +71,21 @@ template <class Handler, class... Args> void CallHandler(const Handler& handler,
 // The same for a signal of an object inside the bridge (its header, scroll bars or
 // selection model), checked against the bridge's link all the same.
 template <class Bridge, class Sender, class Signal, class Handler>
-QMetaObject::Connection ConnectChecked(Bridge* bridge, Sender* sender, Signal signal, const char* where,
-                                       Handler handler) {
+QMetaObject::Connection ConnectChecked(Bridge* bridge, Sender* sender, Signal signal,
+                                       const char* where, Handler handler) {
     // The return type is written out: Qt tries the forwarder with fewer arguments than
     // the signal has, which must not instantiate its body.
-    return QObject::connect(sender, signal, bridge, [bridge, where, handler](auto&&... args) -> void {
-        if (!bridge->impl)
-            return;
-        Guarded(where, [&] { CallHandler(handler, args...); });
-    });
+    return QObject::connect(sender, signal, bridge,
+                            [bridge, where, handler](auto&&... args) -> void {
+                                if (!bridge->impl)
+                                    return;
+                                Guarded(where, [&] { CallHandler(handler, args...); });
+                            });
 }
 
 template <class Bridge, class Signal, class Handler>
-QMetaObject::Connection ConnectChecked(Bridge* bridge, Signal signal, const char* where, Handler handler) {
+QMetaObject::Connection ConnectChecked(Bridge* bridge, Signal signal, const char* where,
+                                       Handler handler) {
     return ConnectChecked(bridge, bridge, signal, where, std::move(handler));
 }
 

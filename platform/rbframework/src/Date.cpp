@@ -21,9 +21,11 @@ struct Date::Fields {
 
 namespace {
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
+const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
 
 // Whole seconds of a total that can be split into fields (the calendar is exact far
 // beyond any date a program keeps; values outside, NaN and infinities, are clamped).
@@ -97,13 +99,15 @@ void Date::SetSecond(Int32 second) { SetField(&Fields::second, second); }
 
 Int32 Date::DayOfWeek() const {
     const Fields f = Split();
-    const Int64 sinceSunday = DaysFromCivil(f.year, f.month, f.day) + 4; // 1970-01-01 was a Thursday
+    const Int64 sinceSunday =
+        DaysFromCivil(f.year, f.month, f.day) + 4; // 1970-01-01 was a Thursday
     return static_cast<Int32>(sinceSunday - FloorDiv(sinceSunday, 7) * 7) + 1;
 }
 
 Int32 Date::DayOfYear() const {
     const Fields f = Split();
-    return static_cast<Int32>(DaysFromCivil(f.year, f.month, f.day) - DaysFromCivil(f.year, 1, 1) + 1);
+    return static_cast<Int32>(DaysFromCivil(f.year, f.month, f.day) - DaysFromCivil(f.year, 1, 1) +
+                              1);
 }
 
 String Date::ShortTime() const {
@@ -115,13 +119,14 @@ String Date::ShortTime() const {
 String Date::LongTime() const {
     const Fields f = Split();
     const long hour12 = f.hour % 12 == 0 ? 12 : static_cast<long>(f.hour % 12);
-    return Printf("%ld:%02ld:%02ld %s", hour12, static_cast<long>(f.minute), static_cast<long>(f.second),
-                  f.hour < 12 ? "AM" : "PM");
+    return Printf("%ld:%02ld:%02ld %s", hour12, static_cast<long>(f.minute),
+                  static_cast<long>(f.second), f.hour < 12 ? "AM" : "PM");
 }
 
 String Date::ShortDate() const {
     const Fields f = Split();
-    return Printf("%ld/%ld/%ld", static_cast<long>(f.month), static_cast<long>(f.day), static_cast<long>(f.year));
+    return Printf("%ld/%ld/%ld", static_cast<long>(f.month), static_cast<long>(f.day),
+                  static_cast<long>(f.year));
 }
 
 String Date::LongDate() const {
@@ -144,8 +149,8 @@ String Date::SQLDate() const {
 
 String Date::SQLDateTime() const {
     const Fields f = Split();
-    return SQLDate() + Printf(" %02ld:%02ld:%02ld", static_cast<long>(f.hour), static_cast<long>(f.minute),
-                              static_cast<long>(f.second));
+    return SQLDate() + Printf(" %02ld:%02ld:%02ld", static_cast<long>(f.hour),
+                              static_cast<long>(f.minute), static_cast<long>(f.second));
 }
 
 } // namespace rb

@@ -19,12 +19,13 @@ public:
         if (!dialog.Explanation.empty())
             std::cerr << dialog.Explanation << std::endl;
         const int answer = dialog.DefaultAnswer();
-        const MessageDialog::Button* buttons[] = {&dialog.ActionButton, &dialog.AlternateActionButton,
-                                                  &dialog.CancelButton};
+        const MessageDialog::Button* buttons[] = {
+            &dialog.ActionButton, &dialog.AlternateActionButton, &dialog.CancelButton};
         for (int i = 0; i < 3; ++i) {
             if (!buttons[i]->Visible)
                 continue;
-            std::cerr << (i == answer ? " [" : " ") << buttons[i]->Caption << (i == answer ? "]" : "");
+            std::cerr << (i == answer ? " [" : " ") << buttons[i]->Caption
+                      << (i == answer ? "]" : "");
         }
         std::cerr << std::endl;
         return answer;
@@ -81,7 +82,9 @@ int MessageDialog::DefaultAnswer() const {
     return -1;
 }
 
-const MessageDialog::Button* MessageDialog::ShowModal() { return ButtonAt(Dialogs().ShowMessageDialog(*this, nullptr)); }
+const MessageDialog::Button* MessageDialog::ShowModal() {
+    return ButtonAt(Dialogs().ShowMessageDialog(*this, nullptr));
+}
 
 const MessageDialog::Button* MessageDialog::ShowModalWithin(Window* parent) {
     return ButtonAt(Dialogs().ShowMessageDialog(*this, parent));

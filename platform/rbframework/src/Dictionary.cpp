@@ -73,10 +73,17 @@ struct Dictionary::KeyView {
         using T = Variant::Type;
         KeyView k;
         switch (key.VarType()) {
-        case T::Nil: break;
-        case T::Boolean: k.kind = std::get<bool>(key.v_) ? True : False; break;
-        case T::Int32: k = Number(std::get<Int32>(key.v_)); break;
-        case T::Int64: k = Number(std::get<Int64>(key.v_)); break;
+        case T::Nil:
+            break;
+        case T::Boolean:
+            k.kind = std::get<bool>(key.v_) ? True : False;
+            break;
+        case T::Int32:
+            k = Number(std::get<Int32>(key.v_));
+            break;
+        case T::Int64:
+            k = Number(std::get<Int64>(key.v_));
+            break;
         case T::Double: {
             const double d = std::get<double>(key.v_);
             if (d == std::trunc(d) && std::fabs(d) < 9.0e18) {
@@ -87,8 +94,12 @@ struct Dictionary::KeyView {
             }
             break;
         }
-        case T::String: k.kind = Text, k.bytes = std::get<String>(key.v_); break;
-        case T::Bytes: k.kind = Raw, k.bytes = std::get<rb::Bytes>(key.v_).raw(); break;
+        case T::String:
+            k.kind = Text, k.bytes = std::get<String>(key.v_);
+            break;
+        case T::Bytes:
+            k.kind = Raw, k.bytes = std::get<rb::Bytes>(key.v_).raw();
+            break;
         case T::Object:
             k.kind = Object;
             k.bits = reinterpret_cast<std::uintptr_t>(key.ObjectIdentity());
@@ -101,18 +112,24 @@ struct Dictionary::KeyView {
         if (kind != other.kind)
             return false;
         switch (kind) {
-        case Text: return SameText(bytes, other.bytes);
-        case Raw: return bytes == other.bytes;
-        default: return bits == other.bits;
+        case Text:
+            return SameText(bytes, other.bytes);
+        case Raw:
+            return bytes == other.bytes;
+        default:
+            return bits == other.bits;
         }
     }
 
     UInt32 Hash() const {
         const UInt64 seed = kFnvOffset ^ (static_cast<UInt64>(kind) << 56);
         switch (kind) {
-        case Text: return Finish(HashText(seed, bytes));
-        case Raw: return Finish(HashBytes(seed, bytes));
-        default: return Finish((bits ^ seed) * kFnvPrime);
+        case Text:
+            return Finish(HashText(seed, bytes));
+        case Raw:
+            return Finish(HashBytes(seed, bytes));
+        default:
+            return Finish((bits ^ seed) * kFnvPrime);
         }
     }
 
@@ -192,9 +209,9 @@ Variant Dictionary::Value(const Variant& key) const {
     const std::size_t at = Find(key);
     if (at != kNotFound)
         return entries_[at].second;
-    throw KeyNotFoundException("the dictionary has no key \"" + (key.VarType() == Variant::Type::Object
-                                                                     ? String("(object)")
-                                                                     : key.StringValue()) + "\"");
+    throw KeyNotFoundException(
+        "the dictionary has no key \"" +
+        (key.VarType() == Variant::Type::Object ? String("(object)") : key.StringValue()) + "\"");
 }
 
 void Dictionary::Value(const Variant& key, Variant value) {

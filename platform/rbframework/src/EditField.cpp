@@ -155,8 +155,9 @@ EditBridge* Editor(const EditField& field) {
 // --- Changes ---------------------------------------------------------------------------------
 
 void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, const String& inserted,
-                              const std::vector<StyleSpan>* insertedStyles, Int32 selStart, Int32 selLength,
-                              EditField::Change::Kind kind, const EditField::Drop* drop) {
+                              const std::vector<StyleSpan>* insertedStyles, Int32 selStart,
+                              Int32 selLength, EditField::Change::Kind kind,
+                              const EditField::Drop* drop) {
     EditFieldState& s = State(field);
     start = Clamp(start, 0, s.length);
     removed = Clamp(removed, 0, s.length - start);
@@ -191,8 +192,8 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     ReportSelection(field);
 }
 
-Int32 EditFieldAccess::UserInsert(EditField& field, Int32 start, Int32 removed, const String& text, bool select,
-                                  EditField::Change::Kind kind) {
+Int32 EditFieldAccess::UserInsert(EditField& field, Int32 start, Int32 removed, const String& text,
+                                  bool select, EditField::Change::Kind kind) {
     EditFieldState& s = State(field);
     String fitting = text;
     Int32 count = Len(text);
@@ -203,7 +204,8 @@ Int32 EditFieldAccess::UserInsert(EditField& field, Int32 start, Int32 removed, 
     if (count == 0 && removed == 0)
         return 0;
     const EditField::Drop drop{start, count, false, -1};
-    Replace(field, start, removed, fitting, nullptr, select ? start : start + count, select ? count : 0, kind,
+    Replace(field, start, removed, fitting, nullptr, select ? start : start + count,
+            select ? count : 0, kind,
             kind == EditField::Change::Kind::Drop && count > 0 ? &drop : nullptr);
     return count;
 }
@@ -247,7 +249,8 @@ void EditFieldAccess::MoveSelection(EditField& field, Int32 to, bool copy) {
         afterStyles.insert(afterStyles.end(), styles.begin(), styles.end());
     }
     const EditField::Drop drop{newPos, length, true, from};
-    Replace(field, low, high - low, after, &afterStyles, newPos, length, EditField::Change::Kind::Move, &drop);
+    Replace(field, low, high - low, after, &afterStyles, newPos, length,
+            EditField::Change::Kind::Move, &drop);
 }
 
 // Brings the widget's document to the field's text with the smallest edit, so the
@@ -393,9 +396,7 @@ bool EditBridge::viewportEvent(QEvent* event) {
 }
 
 // Tab goes to keyPressEvent, so KeyDown sees it first.
-bool EditBridge::focusNextPrevChild(bool) {
-    return false;
-}
+bool EditBridge::focusNextPrevChild(bool) { return false; }
 
 void EditBridge::keyPressEvent(QKeyEvent* event) {
     if (impl && impl->Key(event))
@@ -452,7 +453,8 @@ void EditBridge::mouseDoubleClickEvent(QMouseEvent* event) {
 void EditBridge::mouseMoveEvent(QMouseEvent* event) {
     if (dragPending_ && (event->buttons() & Qt::LeftButton)) {
         const QPoint point = ViewportPoint(event->position());
-        if (!dragging_ && (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
+        if (!dragging_ &&
+            (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
             dragging_ = true;
         if (dragging_) {
             if (viewport()->rect().contains(point))
@@ -489,9 +491,11 @@ void EditBridge::mouseReleaseEvent(QMouseEvent* event) {
 bool EditBridge::Forward(QMouseEvent* event, bool (ControlImpl::*forward)(QMouseEvent*)) {
     if (!impl)
         return false;
-    const QPointF at = viaViewport_ ? viewport()->mapToParent(event->position()) : event->position();
-    QMouseEvent moved(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
-                      event->buttons(), event->modifiers(), event->pointingDevice());
+    const QPointF at =
+        viaViewport_ ? viewport()->mapToParent(event->position()) : event->position();
+    QMouseEvent moved(event->type(), at, event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers(),
+                      event->pointingDevice());
     moved.setAccepted(event->isAccepted());
     const bool took = (impl->*forward)(&moved);
     event->setAccepted(moved.isAccepted());
@@ -520,8 +524,10 @@ EditField::EditField() : state_(std::make_unique<detail::EditFieldState>()) {
             EditFieldAccess::TakeUserEdit(*this);
     });
     const auto selection = [this] { EditFieldAccess::TakeUserSelection(*this); };
-    detail::ConnectChecked(edit, &QPlainTextEdit::selectionChanged, "EditField.SelChange", selection);
-    detail::ConnectChecked(edit, &QPlainTextEdit::cursorPositionChanged, "EditField.SelChange", selection);
+    detail::ConnectChecked(edit, &QPlainTextEdit::selectionChanged, "EditField.SelChange",
+                           selection);
+    detail::ConnectChecked(edit, &QPlainTextEdit::cursorPositionChanged, "EditField.SelChange",
+                           selection);
 }
 
 EditField::~EditField() {
@@ -530,18 +536,14 @@ EditField::~EditField() {
         edit->impl = nullptr;
 }
 
-const String& EditField::Text() const {
-    return state_->text;
-}
+const String& EditField::Text() const { return state_->text; }
 void EditField::SetText(const String& text) {
     if (text == state_->text)
         return;
     EditFieldAccess::Replace(*this, 0, state_->length, text, nullptr, 0, 0, Change::Kind::Edit);
 }
 
-Int32 EditField::SelStart() const {
-    return state_->selStart;
-}
+Int32 EditField::SelStart() const { return state_->selStart; }
 void EditField::SetSelStart(Int32 start) {
     state_->selStart = detail::Clamp(start, 0, state_->length);
     state_->selLength = 0;
@@ -549,9 +551,7 @@ void EditField::SetSelStart(Int32 start) {
     EditFieldAccess::ReportSelection(*this);
 }
 
-Int32 EditField::SelLength() const {
-    return state_->selLength;
-}
+Int32 EditField::SelLength() const { return state_->selLength; }
 void EditField::SetSelLength(Int32 length) {
     state_->selLength = detail::Clamp(length, 0, state_->length - state_->selStart);
     EditFieldAccess::PushSelection(*this);
@@ -567,9 +567,7 @@ void EditField::SetSelText(const String& text) {
                              Change::Kind::Edit);
 }
 
-const EditField::Change& EditField::LastChange() const {
-    return state_->lastChange;
-}
+const EditField::Change& EditField::LastChange() const { return state_->lastChange; }
 
 Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
     const detail::EditBridge* edit = detail::Editor(*this);
@@ -579,9 +577,7 @@ Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
     return detail::CharAtPosition(state_->text, position);
 }
 
-bool EditField::ReadOnly() const {
-    return state_->readOnly;
-}
+bool EditField::ReadOnly() const { return state_->readOnly; }
 void EditField::SetReadOnly(bool readOnly) {
     state_->readOnly = readOnly;
     detail::EditBridge* edit = detail::Editor(*this);
@@ -593,9 +589,7 @@ void EditField::SetReadOnly(bool readOnly) {
         edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-bool EditField::MultiLine() const {
-    return state_->multiLine;
-}
+bool EditField::MultiLine() const { return state_->multiLine; }
 void EditField::SetMultiLine(bool multiLine) {
     state_->multiLine = multiLine;
     detail::EditBridge* edit = detail::Editor(*this);
@@ -606,9 +600,7 @@ void EditField::SetMultiLine(bool multiLine) {
     SetScrollbarVertical(state_->scrollbarVertical);
 }
 
-bool EditField::ScrollbarVertical() const {
-    return state_->scrollbarVertical;
-}
+bool EditField::ScrollbarVertical() const { return state_->scrollbarVertical; }
 void EditField::SetScrollbarVertical(bool shown) {
     state_->scrollbarVertical = shown;
     detail::EditBridge* edit = detail::Editor(*this);
@@ -619,30 +611,22 @@ void EditField::SetScrollbarVertical(bool shown) {
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-bool EditField::Border() const {
-    return state_->border;
-}
+bool EditField::Border() const { return state_->border; }
 void EditField::SetBorder(bool border) {
     state_->border = border;
     if (detail::EditBridge* edit = detail::Editor(*this))
         edit->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
-bool EditField::AcceptTabs() const {
-    return state_->acceptTabs;
-}
+bool EditField::AcceptTabs() const { return state_->acceptTabs; }
 void EditField::SetAcceptTabs(bool accept) {
     state_->acceptTabs = accept;
     if (detail::EditBridge* edit = detail::Editor(*this))
         edit->acceptTabs = accept;
 }
 
-Int32 EditField::LimitText() const {
-    return state_->limit;
-}
-void EditField::SetLimitText(Int32 characters) {
-    state_->limit = std::max<Int32>(0, characters);
-}
+Int32 EditField::LimitText() const { return state_->limit; }
+void EditField::SetLimitText(Int32 characters) { state_->limit = std::max<Int32>(0, characters); }
 
 void EditField::Event_TextChange() {
     if (TextChange)

@@ -12,10 +12,10 @@
 #include "EditFieldPrivate.h"
 #include "QtConvert.h"
 #include "rbframework/Application.h"
-#include "rbframework/Window.h"
 #include "rbframework/Locale.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuItem.h"
+#include "rbframework/Window.h"
 
 namespace rb::detail {
 
@@ -64,9 +64,11 @@ void PerformOwnCommand(EditField& field, std::string_view name) {
     if ((name == "EditCut" || name == "EditCopy") && s.selLength > 0 && clipboard)
         clipboard->setText(ToQtLines(field.SelText()));
     if ((name == "EditCut" || name == "EditClear") && s.selLength > 0 && editable)
-        EditFieldAccess::UserInsert(field, s.selStart, s.selLength, String(), false, EditField::Change::Kind::Edit);
+        EditFieldAccess::UserInsert(field, s.selStart, s.selLength, String(), false,
+                                    EditField::Change::Kind::Edit);
     if (name == "EditPaste" && editable && clipboard && !clipboard->text().isEmpty())
-        EditFieldAccess::UserInsert(field, s.selStart, s.selLength, FieldTextFromPlatform(clipboard->text()), false,
+        EditFieldAccess::UserInsert(field, s.selStart, s.selLength,
+                                    FieldTextFromPlatform(clipboard->text()), false,
                                     EditField::Change::Kind::Edit);
     if (name == "EditSelectAll") {
         field.SetSelStart(0);
@@ -108,7 +110,8 @@ private:
 void EditBridge::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (EditField* field = Field())
-        Guarded("EditField.ContextMenu", [&] { EditFieldAccess::ShowContextMenu(*field, event->globalPos()); });
+        Guarded("EditField.ContextMenu",
+                [&] { EditFieldAccess::ShowContextMenu(*field, event->globalPos()); });
 }
 
 void EditBridge::insertFromMimeData(const QMimeData* source) {
@@ -116,7 +119,8 @@ void EditBridge::insertFromMimeData(const QMimeData* source) {
     if (!field || isReadOnly() || !source || !source->hasText())
         return;
     const EditFieldState& s = EditFieldAccess::State(*field);
-    EditFieldAccess::UserInsert(*field, s.selStart, s.selLength, FieldTextFromPlatform(source->text()), false,
+    EditFieldAccess::UserInsert(*field, s.selStart, s.selLength,
+                                FieldTextFromPlatform(source->text()), false,
                                 EditField::Change::Kind::Edit);
 }
 

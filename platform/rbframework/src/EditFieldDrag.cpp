@@ -65,7 +65,8 @@ void EditBridge::ShowDropCaret(QPoint viewportPoint) {
     data.setText(QStringLiteral(" "));
     if (show) {
         if (!dropCaretShown_) {
-            QDragEnterEvent enter(viewportPoint, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(viewportPoint, Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
             QPlainTextEdit::dragEnterEvent(&enter);
         }
         QDragMoveEvent move(viewportPoint, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -118,9 +119,7 @@ void EditBridge::dragMoveEvent(QDragMoveEvent* event) {
     QPlainTextEdit::dragMoveEvent(event);
 }
 
-void EditBridge::dragLeaveEvent(QDragLeaveEvent* event) {
-    QPlainTextEdit::dragLeaveEvent(event);
-}
+void EditBridge::dragLeaveEvent(QDragLeaveEvent* event) { QPlainTextEdit::dragLeaveEvent(event); }
 
 void EditBridge::dropEvent(QDropEvent* event) {
     EditField* field = Field();
@@ -141,8 +140,8 @@ void EditBridge::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    EditFieldAccess::UserInsert(*field, to, 0, FieldTextFromPlatform(event->mimeData()->text()), true,
-                                EditField::Change::Kind::Drop);
+    EditFieldAccess::UserInsert(*field, to, 0, FieldTextFromPlatform(event->mimeData()->text()),
+                                true, EditField::Change::Kind::Drop);
 }
 
 } // namespace rb::detail

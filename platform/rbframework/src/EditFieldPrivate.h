@@ -146,7 +146,9 @@ public:
     // The field's coordinates to the viewport's and back.
     QPoint ToViewport(QPoint fieldPoint) const { return viewport()->mapFromParent(fieldPoint); }
     // The document position nearest a point of the viewport.
-    int PositionAt(QPoint viewportPoint) const { return cursorForPosition(viewportPoint).position(); }
+    int PositionAt(QPoint viewportPoint) const {
+        return cursorForPosition(viewportPoint).position();
+    }
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -200,14 +202,15 @@ struct EditFieldAccess {
     // widget and raises TextChange (then TextDropped with `drop`, when given) and
     // SelChange. Nothing when the text stays the same.
     static void Replace(EditField& field, Int32 start, Int32 removed, const String& inserted,
-                        const std::vector<StyleSpan>* insertedStyles, Int32 selStart, Int32 selLength,
-                        EditField::Change::Kind kind, const EditField::Drop* drop = nullptr);
+                        const std::vector<StyleSpan>* insertedStyles, Int32 selStart,
+                        Int32 selLength, EditField::Change::Kind kind,
+                        const EditField::Drop* drop = nullptr);
     // The user's insertion of `text` (typed, pasted, dropped from elsewhere) over the
     // characters from `start` for `removed`, cut to LimitText; the inserted text is
     // selected when `select`, else the insertion point follows it. Answers the number
     // of characters that went in.
-    static Int32 UserInsert(EditField& field, Int32 start, Int32 removed, const String& text, bool select,
-                            EditField::Change::Kind kind);
+    static Int32 UserInsert(EditField& field, Int32 start, Int32 removed, const String& text,
+                            bool select, EditField::Change::Kind kind);
     // Moves (or, `copy`, copies) the selection to the insertion point `to` (a
     // character position of the text as it is): a drop inside the field.
     static void MoveSelection(EditField& field, Int32 to, bool copy);

@@ -246,16 +246,12 @@ void EditField::SetSelTextSize(Int32 points) {
     detail::StyleSelection(*this, [&](CharStyle& c) { c.size = std::max<Int32>(0, points); });
 }
 
-bool EditField::SelBold() const {
-    return Bold() || detail::SelectionStyle(*state_).bold;
-}
+bool EditField::SelBold() const { return Bold() || detail::SelectionStyle(*state_).bold; }
 void EditField::SetSelBold(bool bold) {
     detail::StyleSelection(*this, [&](CharStyle& c) { c.bold = bold; });
 }
 
-bool EditField::SelItalic() const {
-    return Italic() || detail::SelectionStyle(*state_).italic;
-}
+bool EditField::SelItalic() const { return Italic() || detail::SelectionStyle(*state_).italic; }
 void EditField::SetSelItalic(bool italic) {
     detail::StyleSelection(*this, [&](CharStyle& c) { c.italic = italic; });
 }
@@ -280,8 +276,9 @@ void EditField::SetTextUnderline(Int32 start, Int32 length, bool underline) {
     start = std::clamp<Int32>(start, 0, s.length);
     length = std::clamp<Int32>(length, 0, s.length - start);
     const auto spans = s.styles.Slice(start, length);
-    if (std::all_of(spans.begin(), spans.end(),
-                    [&](const detail::StyleSpan& span) { return span.style.underline == underline; }))
+    if (std::all_of(spans.begin(), spans.end(), [&](const detail::StyleSpan& span) {
+            return span.style.underline == underline;
+        }))
         return;
     s.styles.Apply(start, length, [&](CharStyle& c) { c.underline = underline; });
     EditFieldAccess::PushStyles(*this, start, length);
@@ -292,7 +289,9 @@ rb::StyledText EditField::StyledText() const {
     std::string_view text = state_->text;
     std::size_t byte = 0;
     for (const detail::StyleSpan& span : state_->styles.Spans()) {
-        const std::size_t next = byte + detail::ByteOffsetOfChar(text.substr(byte), static_cast<std::size_t>(span.length));
+        const std::size_t next =
+            byte +
+            detail::ByteOffsetOfChar(text.substr(byte), static_cast<std::size_t>(span.length));
         StyleRun run;
         run.Text = String(text.substr(byte, next - byte));
         run.Font = span.style.font.empty() ? TextFont() : span.style.font;

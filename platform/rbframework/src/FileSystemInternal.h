@@ -29,7 +29,7 @@ struct MountEntry {
     String root;       // the folder of the file system that is mounted ("/" for all of it)
     String mountPoint; // decoded
     String fsType;
-    String source;     // decoded
+    String source; // decoded
 };
 std::vector<MountEntry> ReadMountTable();
 // Whether `path` (normalised) is "/", a mount point or a test volume root.

@@ -45,15 +45,17 @@ bool FileType::MatchesFileName(std::string_view fileName) const {
     if (ext.empty())
         return false;
     const auto list = ExtensionList();
-    return std::any_of(list.begin(), list.end(), [&](const String& e) { return TextEquals(e, ext); });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const String& e) { return TextEquals(e, ext); });
 }
 
 void RegisterFileType(Ref<FileType> type) {
     if (!type)
         return;
     auto& types = Registry();
-    const auto same = std::find_if(types.begin(), types.end(),
-                                   [&](const Ref<FileType>& t) { return t == type || TextEquals(t->Name, type->Name); });
+    const auto same = std::find_if(types.begin(), types.end(), [&](const Ref<FileType>& t) {
+        return t == type || TextEquals(t->Name, type->Name);
+    });
     if (same != types.end())
         *same = std::move(type);
     else

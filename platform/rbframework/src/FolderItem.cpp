@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <ctime>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -40,8 +40,8 @@ int& MoveFallbackLevel() {
 }
 
 bool ValidName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 bool LStat(const String& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
@@ -264,7 +264,8 @@ bool FolderItem::Locked() const {
         return false;
     if ((st.st_mode & S_IWUSR) == 0)
         return true;
-    return (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && HasImmutableAttribute(path_, followLinks_);
+    return (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+           HasImmutableAttribute(path_, followLinks_);
 }
 
 bool FolderItem::SetLocked(bool locked) {
@@ -273,7 +274,8 @@ bool FolderItem::SetLocked(bool locked) {
         lastError_ = detail::ErrorCodeFromErrno(errno);
         return false;
     }
-    if (!locked && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && HasImmutableAttribute(path_, true)) {
+    if (!locked && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+        HasImmutableAttribute(path_, true)) {
         const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         int attributes = 0;
         bool cleared = false;
@@ -342,7 +344,8 @@ Date LocalDate(double unixSeconds) {
     const auto whole = static_cast<time_t>(std::floor(unixSeconds));
     struct tm local {};
     ::localtime_r(&whole, &local);
-    Date date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    Date date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+              local.tm_sec);
     date.SetTotalSeconds(date.TotalSeconds() + (unixSeconds - static_cast<double>(whole)));
     return date;
 }
@@ -428,7 +431,7 @@ bool FolderItem::Delete() {
     const int rc = S_ISDIR(st.st_mode) ? ::rmdir(path_.c_str()) : ::unlink(path_.c_str());
     if (rc != 0) {
         lastError_ = (errno == ENOTEMPTY || errno == EEXIST) ? kErrorFolderNotEmpty
-                                                            : detail::ErrorCodeFromErrno(errno);
+                                                             : detail::ErrorCodeFromErrno(errno);
         return false;
     }
     lastError_ = kErrorNone;
@@ -489,13 +492,15 @@ int CopyContents(int in, const struct stat& st, const String& to) {
         err = errno;
     if (!err) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times); // the dates are a courtesy: a file system without them still gets the copy
+        ::futimens(
+            out, times); // the dates are a courtesy: a file system without them still gets the copy
     }
     if (!err) {
         // Inside a DeferredFlush scope over this file system the scope flushes once at
         // its end instead.
         struct stat written {};
-        const bool deferred = ::fstat(out, &written) == 0 && detail::FlushIsDeferred(written.st_dev);
+        const bool deferred =
+            ::fstat(out, &written) == 0 && detail::FlushIsDeferred(written.st_dev);
         if (!deferred) {
             const int flushed = detail::FlushFile(out, to);
             if (flushed != 0 && flushed != EINVAL && flushed != EROFS)
@@ -562,7 +567,8 @@ bool FolderItem::CopyFileTo(const Ref<FolderItem>& destination) {
         // A TrueItem link is copied as a link to the same place.
         std::vector<char> buffer(static_cast<size_t>(std::max<off_t>(st.st_size, 255)) + 1);
         const ssize_t n = ::readlink(path_.c_str(), buffer.data(), buffer.size());
-        if (n < 0 || ::symlink(String(buffer.data(), static_cast<size_t>(n)).c_str(), target.c_str()) != 0) {
+        if (n < 0 ||
+            ::symlink(String(buffer.data(), static_cast<size_t>(n)).c_str(), target.c_str()) != 0) {
             lastError_ = detail::ErrorCodeFromErrno(errno);
             return false;
         }
@@ -580,7 +586,8 @@ bool FolderItem::CopyFileTo(const Ref<FolderItem>& destination) {
     }
     const int err = CopyContents(in, st, target);
     ::close(in);
-    lastError_ = err ? (err == EEXIST ? kErrorAlreadyExists : detail::ErrorCodeFromErrno(err)) : kErrorNone;
+    lastError_ =
+        err ? (err == EEXIST ? kErrorAlreadyExists : detail::ErrorCodeFromErrno(err)) : kErrorNone;
     return err == 0;
 }
 
@@ -656,8 +663,8 @@ Ref<FolderItem> GetFolderItem(std::string_view text, Int32 pathMode) {
 }
 
 Ref<BinaryStream> FolderItem::OpenAsBinaryFile(bool writable) {
-    auto stream = detail::OpenFileStream(path_, writable ? detail::OpenMode::ReadWrite : detail::OpenMode::Read,
-                                         lastError_);
+    auto stream = detail::OpenFileStream(
+        path_, writable ? detail::OpenMode::ReadWrite : detail::OpenMode::Read, lastError_);
     return Ref<BinaryStream>(std::move(stream));
 }
 
@@ -674,16 +681,21 @@ String ReadAttribute(const String& path, const char* name, bool followLinks) {
 } // namespace
 
 String FolderItem::MacType() const { return ReadAttribute(path_, kMacTypeAttribute, followLinks_); }
-String FolderItem::MacCreator() const { return ReadAttribute(path_, kMacCreatorAttribute, followLinks_); }
+String FolderItem::MacCreator() const {
+    return ReadAttribute(path_, kMacCreatorAttribute, followLinks_);
+}
 
 Ref<BinaryStream> FolderItem::CreateBinaryFile(std::string_view fileType) {
-    Ref<BinaryStream> stream(detail::OpenFileStream(path_, detail::OpenMode::CreateReadWrite, lastError_));
+    Ref<BinaryStream> stream(
+        detail::OpenFileStream(path_, detail::OpenMode::CreateReadWrite, lastError_));
     if (stream && !fileType.empty()) {
         if (const auto type = FindFileType(fileType)) {
             // The codes are a courtesy: a file system without extended attributes
             // still gets the file.
-            ::setxattr(path_.c_str(), kMacTypeAttribute, type->MacType.data(), type->MacType.size(), 0);
-            ::setxattr(path_.c_str(), kMacCreatorAttribute, type->MacCreator.data(), type->MacCreator.size(), 0);
+            ::setxattr(path_.c_str(), kMacTypeAttribute, type->MacType.data(), type->MacType.size(),
+                       0);
+            ::setxattr(path_.c_str(), kMacCreatorAttribute, type->MacCreator.data(),
+                       type->MacCreator.size(), 0);
         }
     }
     return stream;

@@ -73,7 +73,8 @@ Int32 ReplaceAtPath(const String& filePath, const Bytes& bytes) {
     FileDescriptor file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
         temporary = TemporaryName();
-        file.Reset(::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        file.Reset(
+            ::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (file.get() < 0 && errno != EEXIST)
             return ErrorCodeFromErrno(errno);
     }
@@ -115,7 +116,6 @@ Int32 ReplaceAtPath(const String& filePath, const Bytes& bytes) {
         return ErrorCodeFromErrno(errno);
     return FolderItem::kErrorNone;
 }
-
 
 } // namespace
 

@@ -12,7 +12,9 @@ namespace rb {
 namespace {
 
 // Qt's font database needs the graphical application object.
-bool HaveFontDatabase() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HaveFontDatabase() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 QStringList Families() {
     if (!HaveFontDatabase())

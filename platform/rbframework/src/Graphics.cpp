@@ -116,9 +116,7 @@ PainterGraphics::PainterGraphics(QPainter& painter, int width, int height, QColo
     graphics_ = GraphicsAccess::Make(std::move(impl));
 }
 
-PainterGraphics::~PainterGraphics() {
-    GraphicsAccess::ImplOf(*graphics_).painter = nullptr;
-}
+PainterGraphics::~PainterGraphics() { GraphicsAccess::ImplOf(*graphics_).painter = nullptr; }
 
 Ref<Graphics> MeasuringGraphics(int width, int height) {
     auto impl = std::make_unique<Graphics::Impl>();
@@ -146,13 +144,9 @@ void PaintOn(Graphics& g, const std::function<void(QPainter&)>& draw) {
     GraphicsAccess::ImplOf(g).Paint(draw);
 }
 
-QPaintDevice* TextDevice(Graphics& g) {
-    return GraphicsAccess::ImplOf(g).Device();
-}
+QPaintDevice* TextDevice(Graphics& g) { return GraphicsAccess::ImplOf(g).Device(); }
 
-QColor ToQColor(Color c) {
-    return QColor(c.Red, c.Green, c.Blue);
-}
+QColor ToQColor(Color c) { return QColor(c.Red, c.Green, c.Blue); }
 
 Color FromQColor(const QColor& c) {
     const QColor rgb = c.toRgb();
@@ -288,36 +282,20 @@ QPainterPath Frame(const QPainterPath& outer, const QPainterPath& inner) {
 Graphics::Graphics(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Graphics::~Graphics() = default;
 
-Int32 Graphics::Width() const {
-    return impl_->width;
-}
-Int32 Graphics::Height() const {
-    return impl_->height;
-}
+Int32 Graphics::Width() const { return impl_->width; }
+Int32 Graphics::Height() const { return impl_->height; }
 
 void Graphics::NextPage() {
     if (impl_->pages && impl_->Live())
         impl_->pages->newPage();
 }
 
-Color Graphics::ForeColor() const {
-    return impl_->fore;
-}
-void Graphics::SetForeColor(Color color) {
-    impl_->fore = color;
-}
-Int32 Graphics::PenWidth() const {
-    return impl_->penWidth;
-}
-void Graphics::SetPenWidth(Int32 width) {
-    impl_->penWidth = std::max<Int32>(width, 0);
-}
-Int32 Graphics::PenHeight() const {
-    return impl_->penHeight;
-}
-void Graphics::SetPenHeight(Int32 height) {
-    impl_->penHeight = std::max<Int32>(height, 0);
-}
+Color Graphics::ForeColor() const { return impl_->fore; }
+void Graphics::SetForeColor(Color color) { impl_->fore = color; }
+Int32 Graphics::PenWidth() const { return impl_->penWidth; }
+void Graphics::SetPenWidth(Int32 width) { impl_->penWidth = std::max<Int32>(width, 0); }
+Int32 Graphics::PenHeight() const { return impl_->penHeight; }
+void Graphics::SetPenHeight(Int32 height) { impl_->penHeight = std::max<Int32>(height, 0); }
 
 void Graphics::DrawLine(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
     const Int32 pw = impl_->penWidth;
@@ -537,36 +515,16 @@ void Graphics::DrawPicture(const Ref<Picture>& picture, Int32 x, Int32 y, Int32 
     });
 }
 
-String Graphics::TextFont() const {
-    return impl_->font;
-}
-void Graphics::SetTextFont(std::string_view font) {
-    impl_->font = String(font);
-}
-Int32 Graphics::TextSize() const {
-    return impl_->size;
-}
-void Graphics::SetTextSize(Int32 points) {
-    impl_->size = std::max<Int32>(points, 0);
-}
-bool Graphics::Bold() const {
-    return impl_->bold;
-}
-void Graphics::SetBold(bool bold) {
-    impl_->bold = bold;
-}
-bool Graphics::Italic() const {
-    return impl_->italic;
-}
-void Graphics::SetItalic(bool italic) {
-    impl_->italic = italic;
-}
-bool Graphics::Underline() const {
-    return impl_->underline;
-}
-void Graphics::SetUnderline(bool underline) {
-    impl_->underline = underline;
-}
+String Graphics::TextFont() const { return impl_->font; }
+void Graphics::SetTextFont(std::string_view font) { impl_->font = String(font); }
+Int32 Graphics::TextSize() const { return impl_->size; }
+void Graphics::SetTextSize(Int32 points) { impl_->size = std::max<Int32>(points, 0); }
+bool Graphics::Bold() const { return impl_->bold; }
+void Graphics::SetBold(bool bold) { impl_->bold = bold; }
+bool Graphics::Italic() const { return impl_->italic; }
+void Graphics::SetItalic(bool italic) { impl_->italic = italic; }
+bool Graphics::Underline() const { return impl_->underline; }
+void Graphics::SetUnderline(bool underline) { impl_->underline = underline; }
 
 void Graphics::DrawString(std::string_view text, double x, double y, double wrapWidth,
                           bool condense) {

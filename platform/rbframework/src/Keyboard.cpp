@@ -7,13 +7,17 @@ namespace rb::Keyboard {
 namespace {
 Int32 g_simulated = -1;
 
-bool GuiAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool GuiAvailable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 // The framework's modifiers on this platform: Command is Ctrl, Option Alt, Control Meta.
 bool Held(Qt::KeyboardModifier modifier, bool now) {
     if (g_simulated >= 0) {
-        const Int32 bit = modifier == Qt::ShiftModifier ? 1 : modifier == Qt::MetaModifier ? 2
-                        : modifier == Qt::AltModifier   ? 4 : 8;
+        const Int32 bit = modifier == Qt::ShiftModifier  ? 1
+                          : modifier == Qt::MetaModifier ? 2
+                          : modifier == Qt::AltModifier  ? 4
+                                                         : 8;
         return (g_simulated & bit) != 0;
     }
     if (!GuiAvailable())

@@ -45,9 +45,7 @@ const ListRow& ListState::CellRow(Int32 row, Int32 column) const {
     return rows[static_cast<std::size_t>(row)];
 }
 
-const String& ListRow::Text(Int32 column) const {
-    return Entry(cells, column, kNoText);
-}
+const String& ListRow::Text(Int32 column) const { return Entry(cells, column, kNoText); }
 
 void ListState::Insert(Int32 at, ListRow row) {
     // A row next to or inside the unannounced run joins it; elsewhere the run is told
@@ -242,9 +240,7 @@ ListBox::~ListBox() {
 
 // --- Rows --------------------------------------------------------------------------------
 
-Int32 ListBox::ListCount() const {
-    return state_->Count();
-}
+Int32 ListBox::ListCount() const { return state_->Count(); }
 
 void ListBox::AddRow(const String& text) {
     ListState& s = *state_;
@@ -299,9 +295,7 @@ void ListBox::DeleteAllRows() {
     s.FinishChange();
 }
 
-Int32 ListBox::LastIndex() const {
-    return state_->lastIndex;
-}
+Int32 ListBox::LastIndex() const { return state_->lastIndex; }
 
 bool ListBox::RowIsFolder(Int32 row) const {
     state_->CheckRow(row);
@@ -357,9 +351,7 @@ void ListBox::SetCellTag(Int32 row, Int32 column, const Variant& tag) {
     ListRow::Slot(state_->CellRow(row, column).tags, column) = tag;
 }
 
-Int32 ListBox::ColumnCount() const {
-    return state_->ColumnCount();
-}
+Int32 ListBox::ColumnCount() const { return state_->ColumnCount(); }
 
 void ListBox::SetColumnCount(Int32 count) {
     ListState& s = *state_;
@@ -400,9 +392,7 @@ void ListBox::SetColumnCount(Int32 count) {
     s.AfterReset();
 }
 
-const String& ListBox::ColumnWidths() const {
-    return state_->columnWidths;
-}
+const String& ListBox::ColumnWidths() const { return state_->columnWidths; }
 
 void ListBox::SetColumnWidths(const String& widths) {
     ListState& s = *state_;
@@ -431,9 +421,7 @@ void ListBox::SetColumnMinWidth(Int32 column, Int32 width) {
     s.PushColumns();
 }
 
-bool ListBox::ColumnsResizable() const {
-    return state_->columnsResizable;
-}
+bool ListBox::ColumnsResizable() const { return state_->columnsResizable; }
 
 void ListBox::SetColumnsResizable(bool resizable) {
     state_->columnsResizable = resizable;
@@ -474,9 +462,7 @@ void ListBox::SetCellType(Int32 row, Int32 column, CellType type) {
     ListRow::Slot(state_->CellRow(row, column).types, column, none) = static_cast<Int32>(type);
 }
 
-bool ListBox::HasHeading() const {
-    return state_->hasHeading;
-}
+bool ListBox::HasHeading() const { return state_->hasHeading; }
 
 void ListBox::SetHasHeading(bool has) {
     ListState& s = *state_;
@@ -500,9 +486,7 @@ void ListBox::SetHeading(Int32 column, const String& text) {
         s.model->HeadingsChanged();
 }
 
-Int32 ListBox::HeadingIndex() const {
-    return state_->headingIndex;
-}
+Int32 ListBox::HeadingIndex() const { return state_->headingIndex; }
 
 void ListBox::SetHeadingIndex(Int32 column) {
     ListState& s = *state_;
@@ -512,9 +496,7 @@ void ListBox::SetHeadingIndex(Int32 column) {
 
 // --- Selection ---------------------------------------------------------------------------
 
-Int32 ListBox::ListIndex() const {
-    return state_->FirstSelected();
-}
+Int32 ListBox::ListIndex() const { return state_->FirstSelected(); }
 
 void ListBox::SetListIndex(Int32 row) {
     ListState& s = *state_;
@@ -550,13 +532,9 @@ void ListBox::SetSelected(Int32 row, bool selected) {
     s.FinishChange();
 }
 
-Int32 ListBox::SelCount() const {
-    return state_->selCount;
-}
+Int32 ListBox::SelCount() const { return state_->selCount; }
 
-ListBox::SelectionType ListBox::Selection() const {
-    return state_->selectionType;
-}
+ListBox::SelectionType ListBox::Selection() const { return state_->selectionType; }
 
 void ListBox::SetSelection(SelectionType type) {
     ListState& s = *state_;
@@ -568,19 +546,13 @@ void ListBox::SetSelection(SelectionType type) {
     s.FinishChange();
 }
 
-bool ListBox::RequiresSelection() const {
-    return state_->requiresSelection;
-}
+bool ListBox::RequiresSelection() const { return state_->requiresSelection; }
 
-void ListBox::SetRequiresSelection(bool required) {
-    state_->requiresSelection = required;
-}
+void ListBox::SetRequiresSelection(bool required) { state_->requiresSelection = required; }
 
 // --- Hierarchy ---------------------------------------------------------------------------
 
-bool ListBox::Hierarchical() const {
-    return state_->hierarchical;
-}
+bool ListBox::Hierarchical() const { return state_->hierarchical; }
 
 void ListBox::SetHierarchical(bool hierarchical) {
     ListState& s = *state_;
@@ -640,9 +612,7 @@ void ListBox::InvalidateCell(Int32 row, Int32 column) {
     port->update(area);
 }
 
-Int32 ListBox::DefaultRowHeight() const {
-    return state_->defaultRowHeight;
-}
+Int32 ListBox::DefaultRowHeight() const { return state_->defaultRowHeight; }
 
 void ListBox::SetDefaultRowHeight(Int32 height) {
     ListState& s = *state_;
@@ -653,9 +623,7 @@ void ListBox::SetDefaultRowHeight(Int32 height) {
     s.PushScroll();
 }
 
-Int32 ListBox::RowHeight() const {
-    return state_->RowHeight();
-}
+Int32 ListBox::RowHeight() const { return state_->RowHeight(); }
 
 // --- Geometry and scrolling ----------------------------------------------------------------
 
@@ -680,9 +648,7 @@ Int32 ListBox::ColumnFromXY(Int32 x, Int32 y) const {
     return -1;
 }
 
-Int32 ListBox::ScrollPosition() const {
-    return state_->scrollPosition;
-}
+Int32 ListBox::ScrollPosition() const { return state_->scrollPosition; }
 
 void ListBox::SetScrollPosition(Int32 row) {
     ListState& s = *state_;
@@ -690,9 +656,7 @@ void ListBox::SetScrollPosition(Int32 row) {
     s.PushScroll();
 }
 
-Int32 ListBox::ScrollPositionX() const {
-    return state_->scrollPositionX;
-}
+Int32 ListBox::ScrollPositionX() const { return state_->scrollPositionX; }
 
 void ListBox::SetScrollPositionX(Int32 pixels) {
     ListState& s = *state_;
@@ -700,9 +664,7 @@ void ListBox::SetScrollPositionX(Int32 pixels) {
     s.PushScroll();
 }
 
-bool ListBox::ScrollBarVertical() const {
-    return state_->scrollBarVertical;
-}
+bool ListBox::ScrollBarVertical() const { return state_->scrollBarVertical; }
 
 void ListBox::SetScrollBarVertical(bool on) {
     ListState& s = *state_;
@@ -712,9 +674,7 @@ void ListBox::SetScrollBarVertical(bool on) {
     s.PushColumns();
 }
 
-bool ListBox::ScrollBarHorizontal() const {
-    return state_->scrollBarHorizontal;
-}
+bool ListBox::ScrollBarHorizontal() const { return state_->scrollBarHorizontal; }
 
 void ListBox::SetScrollBarHorizontal(bool on) {
     ListState& s = *state_;
@@ -724,15 +684,11 @@ void ListBox::SetScrollBarHorizontal(bool on) {
     s.PushScroll();
 }
 
-Int32 ListBox::VisibleRowCount() const {
-    return state_->VisibleRows();
-}
+Int32 ListBox::VisibleRowCount() const { return state_->VisibleRows(); }
 
 // --- Sorting -------------------------------------------------------------------------------
 
-Int32 ListBox::SortedColumn() const {
-    return state_->sortedColumn;
-}
+Int32 ListBox::SortedColumn() const { return state_->sortedColumn; }
 
 void ListBox::SetSortedColumn(Int32 column) {
     state_->sortedColumn = column >= 0 && column < state_->ColumnCount() ? column : -1;

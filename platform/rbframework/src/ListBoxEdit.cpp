@@ -172,17 +172,11 @@ void ListBox::EditCell(Int32 row, Int32 column) {
     detail::ListAccess::CellGotFocus(*this, row, column);
 }
 
-Ref<EditField> ListBox::ActiveCell() const {
-    return state_->editor;
-}
+Ref<EditField> ListBox::ActiveCell() const { return state_->editor; }
 
-Int32 ListBox::EditedRow() const {
-    return state_->editRow;
-}
+Int32 ListBox::EditedRow() const { return state_->editRow; }
 
-Int32 ListBox::EditedColumn() const {
-    return state_->editColumn;
-}
+Int32 ListBox::EditedColumn() const { return state_->editColumn; }
 
 void ListBox::SetFocus() {
     if (state_->editor)

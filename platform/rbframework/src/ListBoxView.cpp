@@ -154,9 +154,7 @@ Int32 ListState::RowHeight() const {
     return measuredRowHeight;
 }
 
-Int32 ListState::RowsTop() const {
-    return kFrame + (hasHeading ? kHeadingBand : 0);
-}
+Int32 ListState::RowsTop() const { return kFrame + (hasHeading ? kHeadingBand : 0); }
 
 Int32 ListState::RowsWidth() const {
     return std::max(0, owner.Width() - 2 * kFrame - (scrollBarVertical ? kScrollBarExtent : 0));
@@ -167,13 +165,9 @@ Int32 ListState::RowsHeight() const {
                            (scrollBarHorizontal ? kScrollBarExtent : 0));
 }
 
-Int32 ListState::VisibleRows() const {
-    return RowsHeight() / RowHeight();
-}
+Int32 ListState::VisibleRows() const { return RowsHeight() / RowHeight(); }
 
-Int32 ListState::MaxScrollPosition() const {
-    return std::max(0, Count() - VisibleRows());
-}
+Int32 ListState::MaxScrollPosition() const { return std::max(0, Count() - VisibleRows()); }
 
 Int32 ListState::TotalWidth() const {
     Int32 total = 0;
@@ -182,9 +176,7 @@ Int32 ListState::TotalWidth() const {
     return total;
 }
 
-Int32 ListState::MaxScrollPositionX() const {
-    return std::max(0, TotalWidth() - RowsWidth());
-}
+Int32 ListState::MaxScrollPositionX() const { return std::max(0, TotalWidth() - RowsWidth()); }
 
 Int32 ListState::TextLeft(Int32 row) const {
     const ListRow& r = rows[static_cast<std::size_t>(row)];
@@ -430,9 +422,7 @@ ListView::ListView(const std::shared_ptr<ListState>& shared) : keep(shared), sta
     }
 }
 
-QPoint ListView::ViewportOrigin() const {
-    return QPoint(kFrame, state.RowsTop());
-}
+QPoint ListView::ViewportOrigin() const { return QPoint(kFrame, state.RowsTop()); }
 
 std::unique_ptr<QMouseEvent> ListView::InListCoordinates(const QMouseEvent& event,
                                                          const QWidget* from) const {

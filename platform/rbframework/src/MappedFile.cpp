@@ -87,7 +87,7 @@ bool SafeToMap(int fd, const struct stat& st) {
         return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case TMPFS_MAGIC:
-        return true; // memory, no device to lose
+        return true;       // memory, no device to lose
     case EXT4_SUPER_MAGIC: // ext2 and ext3 too
     case XFS_SUPER_MAGIC:
     case F2FS_SUPER_MAGIC:
@@ -167,9 +167,9 @@ Ref<MappedFile> MappedFile::Open(const FolderItem& file, Int32* error) {
     contents->size_ = st.st_size;
 
     const MappedFilePolicy policy = gPolicy.load();
-    const bool map = policy == MappedFilePolicy::Map ||
-                     (policy == MappedFilePolicy::Automatic && st.st_size >= kMapThreshold &&
-                      SafeToMap(d.fd, st));
+    const bool map =
+        policy == MappedFilePolicy::Map || (policy == MappedFilePolicy::Automatic &&
+                                            st.st_size >= kMapThreshold && SafeToMap(d.fd, st));
     if (map) {
         // Populated at once: one call instead of a fault for every few pages.
         void* at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, d.fd, 0);

@@ -35,7 +35,8 @@ void MemoryBlock::SetSize(Int64 size) {
 void MemoryBlock::Check(Int64 offset, Int64 length) const {
     if (offset < 0 || length < 0 || offset > Size() || length > Size() - offset)
         throw OutOfBoundsException("MemoryBlock offset " + std::to_string(offset) + " length " +
-                                   std::to_string(length) + " outside size " + std::to_string(Size()));
+                                   std::to_string(length) + " outside size " +
+                                   std::to_string(Size()));
 }
 
 template <class T> T MemoryBlock::Get(Int64 offset) const {
@@ -101,8 +102,10 @@ Bytes MemoryBlock::CString(Int64 offset) const {
     Check(offset, 0);
     const auto end = data_.find('\0', static_cast<std::size_t>(offset));
     if (end == std::string::npos)
-        throw OutOfBoundsException("MemoryBlock holds no NUL after offset " + std::to_string(offset));
-    return Bytes(data_.substr(static_cast<std::size_t>(offset), end - static_cast<std::size_t>(offset)));
+        throw OutOfBoundsException("MemoryBlock holds no NUL after offset " +
+                                   std::to_string(offset));
+    return Bytes(
+        data_.substr(static_cast<std::size_t>(offset), end - static_cast<std::size_t>(offset)));
 }
 
 Bytes MemoryBlock::PString(Int64 offset) const {

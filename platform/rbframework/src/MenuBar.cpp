@@ -42,9 +42,12 @@ enum class EditCommand { None, Cut, Copy, Paste, Clear, SelectAll, Undo, Redo };
 
 EditCommand EditCommandNamed(const String& name) {
     static const std::pair<const char*, EditCommand> names[] = {
-        {"EditCut", EditCommand::Cut},     {"EditCopy", EditCommand::Copy},
-        {"EditPaste", EditCommand::Paste}, {"EditClear", EditCommand::Clear},
-        {"EditSelectAll", EditCommand::SelectAll}, {"EditUndo", EditCommand::Undo},
+        {"EditCut", EditCommand::Cut},
+        {"EditCopy", EditCommand::Copy},
+        {"EditPaste", EditCommand::Paste},
+        {"EditClear", EditCommand::Clear},
+        {"EditSelectAll", EditCommand::SelectAll},
+        {"EditUndo", EditCommand::Undo},
         {"EditRedo", EditCommand::Redo},
     };
     for (const auto& [n, command] : names)
@@ -65,20 +68,24 @@ struct TextTarget {
         return line ? line->isReadOnly() : rich ? rich->isReadOnly() : plain->isReadOnly();
     }
     bool HasSelection() const {
-        return line ? line->hasSelectedText()
-                    : rich ? rich->textCursor().hasSelection() : plain->textCursor().hasSelection();
+        return line   ? line->hasSelectedText()
+               : rich ? rich->textCursor().hasSelection()
+                      : plain->textCursor().hasSelection();
     }
     bool HasText() const {
-        return line ? !line->text().isEmpty()
-                    : rich ? !rich->document()->isEmpty() : !plain->document()->isEmpty();
+        return line   ? !line->text().isEmpty()
+               : rich ? !rich->document()->isEmpty()
+                      : !plain->document()->isEmpty();
     }
     bool CanUndo() const {
-        return line ? line->isUndoAvailable()
-                    : rich ? rich->document()->isUndoAvailable() : plain->document()->isUndoAvailable();
+        return line   ? line->isUndoAvailable()
+               : rich ? rich->document()->isUndoAvailable()
+                      : plain->document()->isUndoAvailable();
     }
     bool CanRedo() const {
-        return line ? line->isRedoAvailable()
-                    : rich ? rich->document()->isRedoAvailable() : plain->document()->isRedoAvailable();
+        return line   ? line->isRedoAvailable()
+               : rich ? rich->document()->isRedoAvailable()
+                      : plain->document()->isRedoAvailable();
     }
     // A password field gives nothing to the clipboard.
     bool Secret() const { return line && line->echoMode() != QLineEdit::Normal; }

@@ -12,7 +12,9 @@ using detail::MenuItemImpl;
 
 MenuItem::MenuItem() : MenuItem(Role::Plain) {}
 
-MenuItem::MenuItem(const String& text, const Variant& tag) : MenuItem(Role::Plain, text) { impl_->tag = tag; }
+MenuItem::MenuItem(const String& text, const Variant& tag) : MenuItem(Role::Plain, text) {
+    impl_->tag = tag;
+}
 
 MenuItem::MenuItem(Role role, const String& text) : impl_(std::make_unique<MenuItemImpl>()) {
     impl_->self = this;
@@ -85,8 +87,8 @@ Int32 MenuItem::Count() const { return static_cast<Int32>(impl_->children.size()
 
 Ref<MenuItem> MenuItem::Item(Int32 index) const {
     if (index < 0 || index >= Count())
-        throw OutOfBoundsException("MenuItem.Item: index " + std::to_string(index) + " is outside 0 to " +
-                                   std::to_string(Count() - 1) + ".");
+        throw OutOfBoundsException("MenuItem.Item: index " + std::to_string(index) +
+                                   " is outside 0 to " + std::to_string(Count() - 1) + ".");
     return impl_->children[static_cast<std::size_t>(index)];
 }
 
@@ -104,7 +106,8 @@ void MenuItem::Insert(Int32 index, const Ref<MenuItem>& item) {
         throw NilObjectException("MenuItem.Insert: no item.");
     for (const MenuItem* p = this; p; p = p->impl_->parent)
         if (p == item.get())
-            throw RuntimeException("MenuItem.Insert: an item cannot be put into itself or into one of its items.");
+            throw RuntimeException(
+                "MenuItem.Insert: an item cannot be put into itself or into one of its items.");
     Ref<MenuItem> keep = item; // the old parent may hold the only other reference
     if (MenuItem* old = item->impl_->parent) {
         const Int32 at = old->IndexOf(item.get());
@@ -113,8 +116,8 @@ void MenuItem::Insert(Int32 index, const Ref<MenuItem>& item) {
         old->Remove(item);
     }
     if (index < 0 || index > Count())
-        throw OutOfBoundsException("MenuItem.Insert: index " + std::to_string(index) + " is outside 0 to " +
-                                   std::to_string(Count()) + ".");
+        throw OutOfBoundsException("MenuItem.Insert: index " + std::to_string(index) +
+                                   " is outside 0 to " + std::to_string(Count()) + ".");
     impl_->children.insert(impl_->children.begin() + index, keep);
     keep->impl_->parent = this;
     detail::MirrorStructureChanged(*this);
@@ -122,8 +125,8 @@ void MenuItem::Insert(Int32 index, const Ref<MenuItem>& item) {
 
 void MenuItem::Remove(Int32 index) {
     if (index < 0 || index >= Count())
-        throw OutOfBoundsException("MenuItem.Remove: index " + std::to_string(index) + " is outside 0 to " +
-                                   std::to_string(Count() - 1) + ".");
+        throw OutOfBoundsException("MenuItem.Remove: index " + std::to_string(index) +
+                                   " is outside 0 to " + std::to_string(Count() - 1) + ".");
     Ref<MenuItem> child = impl_->children[static_cast<std::size_t>(index)];
     impl_->children.erase(impl_->children.begin() + index);
     child->impl_->parent = nullptr;
@@ -139,7 +142,8 @@ void MenuItem::Remove(const Ref<MenuItem>& item) {
 
 Int32 MenuItem::IndexOf(const MenuItem* item) const {
     const auto& c = impl_->children;
-    const auto it = std::find_if(c.begin(), c.end(), [item](const Ref<MenuItem>& r) { return r.get() == item; });
+    const auto it = std::find_if(c.begin(), c.end(),
+                                 [item](const Ref<MenuItem>& r) { return r.get() == item; });
     return it == c.end() ? -1 : static_cast<Int32>(it - c.begin());
 }
 
@@ -206,7 +210,8 @@ std::vector<Ref<MenuItem>> Descendants(MenuItem& root) {
 }
 
 bool EnabledInTree(const MenuItem& item) {
-    for (const MenuItem* p = &item; p && MenuItemAccess::Impl(*p).parent; p = MenuItemAccess::Impl(*p).parent)
+    for (const MenuItem* p = &item; p && MenuItemAccess::Impl(*p).parent;
+         p = MenuItemAccess::Impl(*p).parent)
         if (!MenuItemAccess::Impl(*p).enabled)
             return false;
     return true;

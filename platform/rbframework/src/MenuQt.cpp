@@ -46,9 +46,13 @@ std::vector<QPointer<QMenuBar>>& Views() {
     return *views;
 }
 
-bool WidgetsAvailable() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool WidgetsAvailable() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
-QString Escaped(const String& text) { return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString Escaped(const String& text) {
+    return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 QString ShortcutText(const ParsedShortcut& s) {
     if (!s.key)
@@ -127,7 +131,9 @@ void OnAboutToShow(const WeakRef<MenuItem>& weak) {
 struct Relocation {
     std::vector<const MenuItem*> moved;
     std::map<const MenuItem*, std::vector<MenuItem*>> extras; // menu -> items shown at its end
-    bool Moved(const MenuItem* item) const { return std::find(moved.begin(), moved.end(), item) != moved.end(); }
+    bool Moved(const MenuItem* item) const {
+        return std::find(moved.begin(), moved.end(), item) != moved.end();
+    }
 };
 
 Relocation ComputeRelocation(MenuBar& bar) {
@@ -219,7 +225,8 @@ QAction* ActionFor(MenuItem& item, bool asMenu, const Relocation* relocation) {
 
 void SyncBar() {
     auto& views = Views();
-    views.erase(std::remove_if(views.begin(), views.end(), [](const QPointer<QMenuBar>& v) { return v.isNull(); }),
+    views.erase(std::remove_if(views.begin(), views.end(),
+                               [](const QPointer<QMenuBar>& v) { return v.isNull(); }),
                 views.end());
     if (views.empty())
         return;
@@ -260,7 +267,8 @@ bool IsModifierKey(int key) {
     }
 }
 
-constexpr int kModifierMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr int kModifierMask =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 std::vector<Ref<MenuItem>> ItemsForKeys(MenuBar& bar, const ParsedShortcut& typed) {
     std::vector<Ref<MenuItem>> found;
@@ -319,7 +327,8 @@ protected:
         // An open menu takes its own keys; the service's dialogs keep theirs.
         if (QApplication::activePopupWidget())
             return false;
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->property(kServiceDialogProperty).toBool())
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && modal->property(kServiceDialogProperty).toBool())
             return false;
         return HandleShortcut(*static_cast<QKeyEvent*>(event));
     }
@@ -357,8 +366,9 @@ ParsedShortcut ParseShortcut(const String& text, bool implicitCommand) {
         keyPart = words.takeLast().trimmed();
     }
     static const std::pair<const char*, int> modifierWords[] = {
-        {"command", Qt::ControlModifier}, {"cmd", Qt::ControlModifier}, {"option", Qt::AltModifier},
-        {"opt", Qt::AltModifier},         {"alt", Qt::AltModifier},     {"control", Qt::MetaModifier},
+        {"command", Qt::ControlModifier}, {"cmd", Qt::ControlModifier},
+        {"option", Qt::AltModifier},      {"opt", Qt::AltModifier},
+        {"alt", Qt::AltModifier},         {"control", Qt::MetaModifier},
         {"ctrl", Qt::MetaModifier},       {"shift", Qt::ShiftModifier},
     };
     auto modifierOf = [](const QString& word) {
@@ -378,7 +388,8 @@ ParsedShortcut ParseShortcut(const String& text, bool implicitCommand) {
     if (keyPart.size() > 1) {
         for (const auto& [w, m] : modifierWords) {
             const QLatin1String word(w);
-            if (keyPart.size() == word.size() + 1 && keyPart.startsWith(word, Qt::CaseInsensitive)) {
+            if (keyPart.size() == word.size() + 1 &&
+                keyPart.startsWith(word, Qt::CaseInsensitive)) {
                 modifiers |= m;
                 keyPart = keyPart.right(1);
                 break;
@@ -389,8 +400,8 @@ ParsedShortcut ParseShortcut(const String& text, bool implicitCommand) {
     if (keyPart == QLatin1String("+")) {
         key = Qt::Key_Plus;
     } else if (!keyPart.isEmpty()) {
-        const QKeySequence seq = QKeySequence::fromString(keyPart.size() == 1 ? keyPart.toUpper() : keyPart,
-                                                          QKeySequence::PortableText);
+        const QKeySequence seq = QKeySequence::fromString(
+            keyPart.size() == 1 ? keyPart.toUpper() : keyPart, QKeySequence::PortableText);
         if (seq.count() == 1 && seq[0].keyboardModifiers() == Qt::NoModifier)
             key = seq[0].key();
     }

@@ -21,7 +21,8 @@ ApplicationMenuEnabler& AppEnabler() {
 // The window menu commands go to: the active framework window, else the frontmost
 // one shown.
 Window* FrontWindow() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && QApplication::activeWindow())
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        app && QApplication::activeWindow())
         if (Window* w = WindowOfWidget(QApplication::activeWindow()))
             return w;
     const Int32 count = WindowCount();
@@ -43,8 +44,9 @@ std::vector<MenuTarget> FrameworkMenuTargets() {
             Ref<RectControl> control = c->weak_from_this().lock();
             if (!control)
                 continue;
-            targets.push_back({[control] { ControlAccess::EnableMenuItems(*control); },
-                               [control](const String& name) { return control->MenuCommands().Invoke(name); }});
+            targets.push_back(
+                {[control] { ControlAccess::EnableMenuItems(*control); },
+                 [control](const String& name) { return control->MenuCommands().Invoke(name); }});
         }
         if (Ref<Window> w = window->weak_from_this().lock())
             targets.push_back({[w] { WindowAccess::EnableMenuItems(*w); },

@@ -58,9 +58,7 @@ private:
 
 // For the test seams: whether the dialog in `open` is shown, and answering it as its
 // OK (accept) or Cancel button does; false when none is shown.
-inline bool DialogShown(const QPointer<QDialog>& open) {
-    return open && open->isVisible();
-}
+inline bool DialogShown(const QPointer<QDialog>& open) { return open && open->isVisible(); }
 inline bool AnswerDialog(const QPointer<QDialog>& open, bool accept) {
     if (!DialogShown(open))
         return false;

@@ -152,13 +152,9 @@ PagingPanel::PagingPanel(bool withTabs) {
 
 PagingPanel::~PagingPanel() = default;
 
-Int32 PagingPanel::PanelCount() const {
-    return static_cast<Int32>(captions_.size());
-}
+Int32 PagingPanel::PanelCount() const { return static_cast<Int32>(captions_.size()); }
 
-Int32 PagingPanel::Value() const {
-    return value_;
-}
+Int32 PagingPanel::Value() const { return value_; }
 
 void PagingPanel::SetValue(Int32 value) {
     detail::CheckPage(value, captions_.size());

@@ -52,15 +52,9 @@ Picture::Picture(Int32 width, Int32 height, Int32 depth) : data_(std::make_share
 
 Picture::~Picture() = default;
 
-Int32 Picture::Width() const {
-    return data_->image.width();
-}
-Int32 Picture::Height() const {
-    return data_->image.height();
-}
-Int32 Picture::Depth() const {
-    return data_->depth;
-}
+Int32 Picture::Width() const { return data_->image.width(); }
+Int32 Picture::Height() const { return data_->image.height(); }
+Int32 Picture::Depth() const { return data_->depth; }
 
 Ref<rb::Graphics> Picture::Graphics() {
     if (data_->immutable)
@@ -79,9 +73,7 @@ Ref<Picture> Picture::Mask() {
     return mask_;
 }
 
-bool Picture::HasMask() const {
-    return mask_ != nullptr;
-}
+bool Picture::HasMask() const { return mask_ != nullptr; }
 
 Ref<Picture> NewPicture(Int32 width, Int32 height, Int32 depth) {
     try {
@@ -93,13 +85,9 @@ Ref<Picture> NewPicture(Int32 width, Int32 height, Int32 depth) {
 
 namespace detail {
 
-QImage& PictureImage(Picture& picture) {
-    return PictureAccess::DataOf(picture)->image;
-}
+QImage& PictureImage(Picture& picture) { return PictureAccess::DataOf(picture)->image; }
 
-void TouchPicture(Picture& picture) {
-    ++PictureAccess::DataOf(picture)->generation;
-}
+void TouchPicture(Picture& picture) { ++PictureAccess::DataOf(picture)->generation; }
 
 QImage ComposedImage(Picture& picture) {
     Picture::Data& d = *PictureAccess::DataOf(picture);
@@ -162,9 +150,7 @@ Ref<Picture> PictureFromImage(const QImage& image, bool alphaToMask) {
     return picture;
 }
 
-void SetPictureImmutable(Picture& picture) {
-    PictureAccess::DataOf(picture)->immutable = true;
-}
+void SetPictureImmutable(Picture& picture) { PictureAccess::DataOf(picture)->immutable = true; }
 
 } // namespace detail
 

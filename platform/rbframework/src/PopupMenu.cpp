@@ -50,9 +50,7 @@ private:
     bool captured_ = false;
 };
 
-QComboBox* Box(PopupMenu& menu) {
-    return static_cast<QComboBox*>(ControlWidget(menu));
-}
+QComboBox* Box(PopupMenu& menu) { return static_cast<QComboBox*>(ControlWidget(menu)); }
 
 } // namespace
 
@@ -85,9 +83,7 @@ void PopupMenu::CheckRow(Int32 row) const {
                                    std::to_string(ListCount()) + ").");
 }
 
-void PopupMenu::AddRow(const String& text) {
-    InsertRow(ListCount(), text);
-}
+void PopupMenu::AddRow(const String& text) { InsertRow(ListCount(), text); }
 
 void PopupMenu::InsertRow(Int32 row, const String& text) {
     const Int32 at = std::clamp(row, 0, ListCount());
@@ -120,9 +116,7 @@ void PopupMenu::DeleteAllRows() {
     SetShownText(editable_ ? text_ : String(), -1);
 }
 
-Int32 PopupMenu::ListCount() const {
-    return static_cast<Int32>(rows_.size());
-}
+Int32 PopupMenu::ListCount() const { return static_cast<Int32>(rows_.size()); }
 
 const String& PopupMenu::List(Int32 row) const {
     CheckRow(row);
@@ -139,9 +133,7 @@ void PopupMenu::SetRowTag(Int32 row, const Variant& tag) {
     rows_[static_cast<std::size_t>(row)].tag = tag;
 }
 
-Int32 PopupMenu::ListIndex() const {
-    return listIndex_;
-}
+Int32 PopupMenu::ListIndex() const { return listIndex_; }
 
 void PopupMenu::SetListIndex(Int32 row) {
     if (row >= ListCount())
@@ -152,9 +144,7 @@ void PopupMenu::SetListIndex(Int32 row) {
         SetShownText(rows_[static_cast<std::size_t>(row)].text, row);
 }
 
-const String& PopupMenu::Text() const {
-    return text_;
-}
+const String& PopupMenu::Text() const { return text_; }
 
 void PopupMenu::SetShownText(const String& text, Int32 chosen) {
     const bool changed = text != text_ || chosen != listIndex_;

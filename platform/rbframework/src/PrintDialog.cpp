@@ -93,9 +93,7 @@ Answer InstallAnswer(Answer answer) {
     return previous;
 }
 
-bool DialogOpen() {
-    return detail::DialogShown(OpenDialog());
-}
+bool DialogOpen() { return detail::DialogShown(OpenDialog()); }
 
 String DialogParentTitle() {
     if (!DialogOpen() || OpenDialog()->windowModality() != Qt::WindowModal ||
@@ -120,9 +118,7 @@ bool PrintToFile(const String& path) {
     return detail::AnswerDialog(OpenDialog(), true);
 }
 
-bool Cancel() {
-    return detail::AnswerDialog(OpenDialog(), false);
-}
+bool Cancel() { return detail::AnswerDialog(OpenDialog(), false); }
 
 } // namespace PrintDialogTest
 

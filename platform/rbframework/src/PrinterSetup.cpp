@@ -59,7 +59,8 @@ QString Serialize(const QPageLayout& layout) {
     const QSizeF size = layout.pageSize().size(QPageSize::Point);
     const QMarginsF m = layout.margins(QPageLayout::Point);
     return QStringLiteral("%1;paper=%2;w=%3;h=%4;orientation=%5;margins=%6,%7,%8,%9")
-        .arg(QLatin1String(kFormat), layout.pageSize().key(), Number(size.width()), Number(size.height()),
+        .arg(QLatin1String(kFormat), layout.pageSize().key(), Number(size.width()),
+             Number(size.height()),
              layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
                                                             : QStringLiteral("portrait"),
              Number(m.left()), Number(m.top()), Number(m.right()), Number(m.bottom()));
@@ -72,7 +73,8 @@ QPageSize PaperOf(const QString& key, const QSizeF& points) {
         if (sizeId == QPageSize::Custom || QPageSize::key(sizeId) != key)
             continue;
         const QSizeF known = QPageSize::size(sizeId, QPageSize::Point);
-        if (std::abs(known.width() - points.width()) < 1 && std::abs(known.height() - points.height()) < 1)
+        if (std::abs(known.width() - points.width()) < 1 &&
+            std::abs(known.height() - points.height()) < 1)
             return QPageSize(sizeId);
         break;
     }
@@ -125,7 +127,8 @@ bool Parse(const QString& text, QPageLayout& out) {
         margins.top() + margins.bottom() >= std::min(width, height))
         return false;
     QPageLayout layout(PaperOf(key, QSizeF(width, height)),
-                       orientation == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       orientation == QLatin1String("landscape") ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Point);
     layout.setMode(QPageLayout::StandardMode);
     if (!layout.setMargins(margins))
@@ -134,9 +137,7 @@ bool Parse(const QString& text, QPageLayout& out) {
     return true;
 }
 
-Int32 Whole(double points) {
-    return static_cast<Int32>(std::lround(points));
-}
+Int32 Whole(double points) { return static_cast<Int32>(std::lround(points)); }
 
 } // namespace
 
@@ -144,9 +145,7 @@ PrinterSetup::PrinterSetup() : layout_(std::make_unique<Layout>(Layout{DefaultLa
 
 PrinterSetup::~PrinterSetup() = default;
 
-String PrinterSetup::SetupString() const {
-    return detail::FromQt(Serialize(layout_->page));
-}
+String PrinterSetup::SetupString() const { return detail::FromQt(Serialize(layout_->page)); }
 
 void PrinterSetup::SetSetupString(const String& setup) {
     QPageLayout parsed;
@@ -189,9 +188,7 @@ Int32 PrinterSetup::PageHeight() const {
 Int32 PrinterSetup::Left() const {
     return Whole(layout_->page.paintRect(QPageLayout::Point).left());
 }
-Int32 PrinterSetup::Top() const {
-    return Whole(layout_->page.paintRect(QPageLayout::Point).top());
-}
+Int32 PrinterSetup::Top() const { return Whole(layout_->page.paintRect(QPageLayout::Point).top()); }
 Int32 PrinterSetup::Width() const {
     return Whole(layout_->page.paintRect(QPageLayout::Point).width());
 }
@@ -201,9 +198,7 @@ Int32 PrinterSetup::Height() const {
 
 namespace PrinterSetupTest {
 
-bool DialogOpen() {
-    return detail::DialogShown(OpenDialog());
-}
+bool DialogOpen() { return detail::DialogShown(OpenDialog()); }
 
 bool ChooseOrientation(bool landscape) {
     if (!DialogOpen())
@@ -217,13 +212,9 @@ bool ChooseOrientation(bool landscape) {
     return button->isChecked();
 }
 
-bool Confirm() {
-    return detail::AnswerDialog(OpenDialog(), true);
-}
+bool Confirm() { return detail::AnswerDialog(OpenDialog(), true); }
 
-bool Cancel() {
-    return detail::AnswerDialog(OpenDialog(), false);
-}
+bool Cancel() { return detail::AnswerDialog(OpenDialog(), false); }
 
 } // namespace PrinterSetupTest
 

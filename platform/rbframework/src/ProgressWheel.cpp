@@ -59,9 +59,7 @@ private:
 
 } // namespace
 
-ProgressWheel::ProgressWheel() {
-    detail::ControlAccess::Impl(*this).Attach(new WheelBridge);
-}
+ProgressWheel::ProgressWheel() { detail::ControlAccess::Impl(*this).Attach(new WheelBridge); }
 
 ProgressWheel::~ProgressWheel() = default;
 

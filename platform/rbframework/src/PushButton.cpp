@@ -21,14 +21,13 @@ PushButton::PushButton() {
     button->setAutoDefault(false);
     // As on the framework's original desktop, a click does not take the focus.
     button->setFocusPolicy(Qt::TabFocus);
-    detail::ConnectChecked(button, &QPushButton::clicked, "PushButton.Action", [this] { Event_Action(); });
+    detail::ConnectChecked(button, &QPushButton::clicked, "PushButton.Action",
+                           [this] { Event_Action(); });
 }
 
 PushButton::~PushButton() = default;
 
-const String& PushButton::Caption() const {
-    return caption_;
-}
+const String& PushButton::Caption() const { return caption_; }
 void PushButton::SetCaption(const String& caption) {
     caption_ = caption;
     if (QPushButton* button = Button(*this))
@@ -36,9 +35,7 @@ void PushButton::SetCaption(const String& caption) {
     detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
-bool PushButton::Default() const {
-    return default_;
-}
+bool PushButton::Default() const { return default_; }
 void PushButton::SetDefault(bool isDefault) {
     if (isDefault && TrueWindow()) {
         for (Int32 i = 0; i < TrueWindow()->ControlCount(); ++i) {
@@ -52,9 +49,7 @@ void PushButton::SetDefault(bool isDefault) {
         button->setDefault(isDefault);
 }
 
-bool PushButton::Cancel() const {
-    return cancel_;
-}
+bool PushButton::Cancel() const { return cancel_; }
 void PushButton::SetCancel(bool isCancel) {
     if (isCancel && TrueWindow()) {
         for (Int32 i = 0; i < TrueWindow()->ControlCount(); ++i) {
@@ -66,9 +61,7 @@ void PushButton::SetCancel(bool isCancel) {
     cancel_ = isCancel;
 }
 
-void PushButton::Push() {
-    Event_Action();
-}
+void PushButton::Push() { Event_Action(); }
 
 void PushButton::Event_Action() {
     if (Action)

@@ -22,9 +22,7 @@ namespace rb::detail {
 inline QString ToQt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline String FromQt(const QString& text) {
-    return text.toStdString();
-}
+inline String FromQt(const QString& text) { return text.toStdString(); }
 
 // Text shown by a label or button: the framework's line ends ("\r", "\r\n") become
 // Qt's "\n".
@@ -35,12 +33,8 @@ inline QString ToQtLines(std::string_view text) {
     return out;
 }
 
-inline QColor ToQt(Color color) {
-    return ToQColor(color);
-}
-inline Color FromQt(const QColor& color) {
-    return FromQColor(color);
-}
+inline QColor ToQt(Color color) { return ToQColor(color); }
+inline Color FromQt(const QColor& color) { return FromQColor(color); }
 
 inline QRect ToQRect(Int32 left, Int32 top, Int32 width, Int32 height) {
     return QRect(left, top, width < 0 ? 0 : width, height < 0 ? 0 : height);

@@ -36,7 +36,8 @@ std::vector<OpenDialog>& OpenDialogs() {
 // the wait ends by a cooperative thread being killed (its stack unwinds through here).
 struct Showing {
     QPointer<QDialog> dialog;
-    explicit Showing(QDialog* d, std::map<int, QPointer<QAbstractButton>> buttons = {}) : dialog(d) {
+    explicit Showing(QDialog* d, std::map<int, QPointer<QAbstractButton>> buttons = {})
+        : dialog(d) {
         d->setProperty(detail::kServiceDialogProperty, true);
         OpenDialogs().push_back({d, std::move(buttons)});
     }
@@ -66,7 +67,8 @@ QString PlainForAutoText(const String& text) {
     const QString t = QString::fromStdString(text);
     if (!Qt::mightBeRichText(t))
         return t;
-    return QStringLiteral("<html>") + t.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+    return QStringLiteral("<html>") +
+           t.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
            QStringLiteral("</html>");
 }
 
@@ -91,14 +93,16 @@ QMessageBox::Icon IconFor(MessageDialog::Icon icon) {
 
 // Shows `box` modal on `parent` (window-modal) or on the application and waits for
 // the pressed button; -1 when it was closed without one and has no cancel button.
-int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButton>> buttons, int escapeIndex) {
+int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButton>> buttons,
+        int escapeIndex) {
     Showing showing(box, buttons);
     int answer = -2;
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [&answer, &buttons](QAbstractButton* clicked) {
-        for (const auto& [index, button] : buttons)
-            if (button == clicked)
-                answer = index;
-    });
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [&answer, &buttons](QAbstractButton* clicked) {
+                         for (const auto& [index, button] : buttons)
+                             if (button == clicked)
+                                 answer = index;
+                     });
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->show();
     box->raise();
@@ -132,15 +136,16 @@ public:
         if (parentWidget)
             box->setWindowFlag(Qt::Sheet);
         box->setIcon(IconFor(dialog.IconKind));
-        box->setWindowTitle(dialog.Title.empty() ? ApplicationTitle() : QString::fromStdString(dialog.Title));
+        box->setWindowTitle(dialog.Title.empty() ? ApplicationTitle()
+                                                 : QString::fromStdString(dialog.Title));
         box->setTextFormat(Qt::PlainText);
         box->setText(QString::fromStdString(dialog.Message));
         if (!dialog.Explanation.empty())
             box->setInformativeText(PlainForAutoText(dialog.Explanation));
         std::map<int, QPointer<QAbstractButton>> buttons;
         int escapeIndex = -1;
-        const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,
-                                                 QMessageBox::RejectRole};
+        const QMessageBox::ButtonRole roles[] = {
+            QMessageBox::AcceptRole, QMessageBox::DestructiveRole, QMessageBox::RejectRole};
         for (int i = 0; i < 3; ++i) {
             const MessageDialog::Button* b = dialog.ButtonAt(i);
             if (!b->Visible)
@@ -218,8 +223,9 @@ String OpenDialogText() {
         if (!box->informativeText().isEmpty()) {
             QTextDocument doc;
             doc.setHtml(box->informativeText());
-            text += QLatin1Char('\n') +
-                    (Qt::mightBeRichText(box->informativeText()) ? doc.toPlainText() : box->informativeText());
+            text += QLatin1Char('\n') + (Qt::mightBeRichText(box->informativeText())
+                                             ? doc.toPlainText()
+                                             : box->informativeText());
         }
         return text.toStdString();
     }

@@ -36,14 +36,13 @@ RadioButton::RadioButton() {
     radio->setAutoExclusive(false);
     radio->setFocusPolicy(Qt::TabFocus);
     // A click never turns a radio button off.
-    detail::ConnectChecked(radio, &QRadioButton::clicked, "RadioButton.Action", [this] { SetValue(true); });
+    detail::ConnectChecked(radio, &QRadioButton::clicked, "RadioButton.Action",
+                           [this] { SetValue(true); });
 }
 
 RadioButton::~RadioButton() = default;
 
-const String& RadioButton::Caption() const {
-    return caption_;
-}
+const String& RadioButton::Caption() const { return caption_; }
 void RadioButton::SetCaption(const String& caption) {
     caption_ = caption;
     if (QRadioButton* radio = Radio(*this))
@@ -51,9 +50,7 @@ void RadioButton::SetCaption(const String& caption) {
     detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
-bool RadioButton::Value() const {
-    return value_;
-}
+bool RadioButton::Value() const { return value_; }
 void RadioButton::SetValue(bool on) {
     if (QRadioButton* radio = Radio(*this))
         radio->setChecked(on);

@@ -42,8 +42,8 @@ struct RegEx::Impl {
 
     void Compile(const RegEx& re) {
         const RegExOptions& o = re.Options;
-        CompileKey k{re.SearchPattern, o.CaseSensitive, o.Greedy, o.DotMatchAll, o.TreatTargetAsOneLine,
-                     o.LineEndType};
+        CompileKey k{re.SearchPattern, o.CaseSensitive,        o.Greedy,
+                     o.DotMatchAll,    o.TreatTargetAsOneLine, o.LineEndType};
         if (compiled && k == key)
             return;
         uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
@@ -59,24 +59,31 @@ struct RegEx::Impl {
         uint32_t newline = PCRE2_NEWLINE_ANY;
         switch (o.LineEndType) {
         case 1:
-        case 4: newline = PCRE2_NEWLINE_LF; break;
-        case 2: newline = PCRE2_NEWLINE_CR; break;
-        case 3: newline = PCRE2_NEWLINE_CRLF; break;
-        default: break;
+        case 4:
+            newline = PCRE2_NEWLINE_LF;
+            break;
+        case 2:
+            newline = PCRE2_NEWLINE_CR;
+            break;
+        case 3:
+            newline = PCRE2_NEWLINE_CRLF;
+            break;
+        default:
+            break;
         }
         pcre2_set_newline(ctx, newline);
         int err = 0;
         PCRE2_SIZE errOffset = 0;
-        pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(k.pattern.data()), k.pattern.size(), flags,
-                                      &err, &errOffset, ctx);
+        pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(k.pattern.data()),
+                                      k.pattern.size(), flags, &err, &errOffset, ctx);
         pcre2_compile_context_free(ctx);
         if (!c) {
             compiled = false;
             PCRE2_UCHAR msg[256];
             pcre2_get_error_message(err, msg, sizeof msg);
-            throw RegExSearchPatternException(String(reinterpret_cast<const char*>(msg)) + " at character " +
-                                              std::to_string(detail::CharCount(k.pattern, errOffset)) +
-                                              " of the pattern");
+            throw RegExSearchPatternException(
+                String(reinterpret_cast<const char*>(msg)) + " at character " +
+                std::to_string(detail::CharCount(k.pattern, errOffset)) + " of the pattern");
         }
         code.reset(c);
         matchData.reset(pcre2_match_data_create_from_pattern(c, nullptr));
@@ -85,8 +92,8 @@ struct RegEx::Impl {
     }
 
     // Match at or after `fromByte`; groups as byte pairs, empty when there is no match.
-    std::vector<std::pair<std::size_t, std::size_t>> Match(const RegEx& re, std::string_view target,
-                                                           std::size_t fromByte, uint32_t extra = 0) {
+    std::vector<std::pair<std::size_t, std::size_t>>
+    Match(const RegEx& re, std::string_view target, std::size_t fromByte, uint32_t extra = 0) {
         Compile(re);
         uint32_t flags = extra;
         if (!re.Options.MatchEmpty)
@@ -95,8 +102,8 @@ struct RegEx::Impl {
             flags |= PCRE2_NOTBOL;
         if (!re.Options.StringEndIsLineEnd)
             flags |= PCRE2_NOTEOL;
-        const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(target.data()), target.size(),
-                                   fromByte, flags, matchData.get(), nullptr);
+        const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(target.data()),
+                                   target.size(), fromByte, flags, matchData.get(), nullptr);
         if (rc == PCRE2_ERROR_NOMATCH)
             return {};
         if (rc < 0) {
@@ -115,7 +122,8 @@ struct RegEx::Impl {
     }
 };
 
-RegExMatch::RegExMatch(std::shared_ptr<const String> target, std::vector<std::pair<std::size_t, std::size_t>> groups)
+RegExMatch::RegExMatch(std::shared_ptr<const String> target,
+                       std::vector<std::pair<std::size_t, std::size_t>> groups)
     : target_(std::move(target)), groups_(std::move(groups)) {}
 
 void RegExMatch::CheckIndex(Int32 index) const {
@@ -186,9 +194,13 @@ RegEx::~RegEx() = default;
 
 Ref<RegExMatch> RegEx::Search(std::string_view target, Int32 startPosition) {
     auto shared = std::make_shared<const String>(target);
-    const std::size_t from = startPosition <= 0 ? 0 : detail::ByteOffsetOfChar(*shared, static_cast<std::size_t>(startPosition));
+    const std::size_t from =
+        startPosition <= 0
+            ? 0
+            : detail::ByteOffsetOfChar(*shared, static_cast<std::size_t>(startPosition));
     d->lastTarget = shared;
-    if (startPosition > 0 && from >= shared->size() && detail::CharCount(*shared, shared->size()) < static_cast<std::size_t>(startPosition)) {
+    if (startPosition > 0 && from >= shared->size() &&
+        detail::CharCount(*shared, shared->size()) < static_cast<std::size_t>(startPosition)) {
         d->nextByte = shared->size() + 1; // past the end: nothing more to find
         return nullptr;
     }
@@ -232,7 +244,9 @@ Ref<RegExMatch> RegEx::Search() {
 String RegEx::Replace(std::string_view target, Int32 startPosition) {
     auto shared = std::make_shared<const String>(target);
     const std::string_view t = *shared;
-    std::size_t pos = startPosition <= 0 ? 0 : detail::ByteOffsetOfChar(t, static_cast<std::size_t>(startPosition));
+    std::size_t pos = startPosition <= 0
+                          ? 0
+                          : detail::ByteOffsetOfChar(t, static_cast<std::size_t>(startPosition));
     String out(t.substr(0, pos));
     bool lastEmpty = false;
     while (pos <= t.size()) {

@@ -12,15 +12,9 @@ Ref<ResourceFork>& Installed() {
 }
 } // namespace
 
-void ResourceFork::AddPicture(Int32 id, PictureMaker make) {
-    pictures_[id] = std::move(make);
-}
-void ResourceFork::AddSound(Int32 id, SoundMaker make) {
-    sounds_[id] = std::move(make);
-}
-void ResourceFork::RemovePicture(Int32 id) {
-    pictures_.erase(id);
-}
+void ResourceFork::AddPicture(Int32 id, PictureMaker make) { pictures_[id] = std::move(make); }
+void ResourceFork::AddSound(Int32 id, SoundMaker make) { sounds_[id] = std::move(make); }
+void ResourceFork::RemovePicture(Int32 id) { pictures_.erase(id); }
 
 Ref<Picture> ResourceFork::GetPicture(Int32 id) const {
     const auto it = pictures_.find(id);
@@ -32,9 +26,7 @@ Ref<Sound> ResourceFork::GetSound(Int32 id) const {
     return it == sounds_.end() || !it->second ? nullptr : it->second();
 }
 
-Ref<ResourceFork> ApplicationResourceFork() {
-    return Installed();
-}
+Ref<ResourceFork> ApplicationResourceFork() { return Installed(); }
 
 Ref<ResourceFork> SetApplicationResourceFork(Ref<ResourceFork> fork) {
     Ref<ResourceFork> old = std::move(Installed());

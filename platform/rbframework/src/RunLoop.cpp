@@ -74,7 +74,8 @@ void ProcessEvents() {
 
 bool RunUntil(const std::function<bool()>& done, Int32 boundMilliseconds, bool userInput) {
     const bool bounded = boundMilliseconds >= 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded ? boundMilliseconds : 0);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(bounded ? boundMilliseconds : 0);
     if (detail::ThreadImpl* thread = Scheduler::CurrentThread())
         return WaitInThread(thread, done, bounded, deadline);
 
@@ -85,7 +86,8 @@ bool RunUntil(const std::function<bool()>& done, Int32 boundMilliseconds, bool u
     poll.setInterval(kNestedWaitPollMilliseconds);
     poll.start();
     const QEventLoop::ProcessEventsFlags flags =
-        (userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) | QEventLoop::WaitForMoreEvents;
+        (userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
+        QEventLoop::WaitForMoreEvents;
     for (;;) {
         if (done())
             return true;

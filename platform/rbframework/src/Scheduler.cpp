@@ -309,15 +309,16 @@ void Scheduler::Resume(ThreadImpl* thread) {
     Ref<Thread> hold = thread->keepAlive;
     if (!thread->started) {
         thread->started = true;
-        thread->fiber = ctx::fiber(std::allocator_arg, ThreadStack(kThreadStackBytes, thread),
-                                   [thread](ctx::fiber&& caller) {
-                                       FinishSwitch(nullptr, &thread->callerBottom, &thread->callerSize);
-                                       thread->caller = std::move(caller);
-                                       thread->RunBody();
-                                       thread->finished = true;
-                                       StartSwitch(nullptr, thread->callerBottom, thread->callerSize);
-                                       return std::move(thread->caller);
-                                   });
+        thread->fiber =
+            ctx::fiber(std::allocator_arg, ThreadStack(kThreadStackBytes, thread),
+                       [thread](ctx::fiber&& caller) {
+                           FinishSwitch(nullptr, &thread->callerBottom, &thread->callerSize);
+                           thread->caller = std::move(caller);
+                           thread->RunBody();
+                           thread->finished = true;
+                           StartSwitch(nullptr, thread->callerBottom, thread->callerSize);
+                           return std::move(thread->caller);
+                       });
     }
     ThreadImpl* previous = current_;
     current_ = thread;

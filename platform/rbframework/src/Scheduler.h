@@ -38,8 +38,8 @@ struct ThreadImpl {
     bool finished = false; // the body returned
     bool active = false;   // the body is running right now
     bool killRequested = false;
-    Int64 wakeAt = 0;                        // Sleeping: clock uptime in microseconds
-    std::function<bool()> waitFor;           // Waiting: the condition
+    Int64 wakeAt = 0;                                     // Sleeping: clock uptime in microseconds
+    std::function<bool()> waitFor;                        // Waiting: the condition
     std::chrono::steady_clock::time_point waitDeadline{}; // Waiting: real-time bound
     bool waitBounded = false;
     boost::context::fiber fiber;  // the thread's own context while it is suspended

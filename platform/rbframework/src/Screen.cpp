@@ -33,8 +33,8 @@ Ref<Screen> ScreenAt(Int32 index) {
     const QScreen* s = screens[index];
     const QRect all = s->geometry();
     const QRect available = s->availableGeometry();
-    return New<Screen>(all.left(), all.top(), all.width(), all.height(), available.left(), available.top(),
-                       available.width(), available.height(), s->depth());
+    return New<Screen>(all.left(), all.top(), all.width(), all.height(), available.left(),
+                       available.top(), available.width(), available.height(), s->depth());
 }
 
 } // namespace rb

@@ -49,7 +49,8 @@ Sent Send(const String& path, Int32 boundMilliseconds) {
     QLocalSocket socket;
     socket.connectToServer(detail::ToQt(path), QIODevice::WriteOnly);
     if (!socket.waitForConnected(boundMilliseconds))
-        return socket.error() == QLocalSocket::ConnectionRefusedError ? Sent::NoListener : Sent::Unreachable;
+        return socket.error() == QLocalSocket::ConnectionRefusedError ? Sent::NoListener
+                                                                      : Sent::Unreachable;
     const qint64 length = static_cast<qint64>(sizeof kReopenRequest - 1);
     bool written = socket.write(kReopenRequest, length) == length;
     while (written && socket.bytesToWrite() > 0)
@@ -166,7 +167,8 @@ SingleInstance::Outcome SingleInstance::Claim() {
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(detail::ToQt(name))) {
         // Another copy started listening between our try and ours.
-        if (server->serverError() == QAbstractSocket::AddressInUseError && Send(name, 2000) == Sent::Delivered)
+        if (server->serverError() == QAbstractSocket::AddressInUseError &&
+            Send(name, 2000) == Sent::Delivered)
             return impl_->outcome = Outcome::HandedOver;
         return impl_->outcome = Outcome::Alone;
     }
@@ -176,13 +178,9 @@ SingleInstance::Outcome SingleInstance::Claim() {
     return impl_->outcome = Outcome::Running;
 }
 
-SingleInstance::Outcome SingleInstance::State() const {
-    return impl_->outcome;
-}
+SingleInstance::Outcome SingleInstance::State() const { return impl_->outcome; }
 
-String SingleInstance::SocketName() const {
-    return impl_->name;
-}
+String SingleInstance::SocketName() const { return impl_->name; }
 
 bool SingleInstance::SendReopenRequest(const String& socketName, Int32 boundMilliseconds) {
     InitializeFramework();

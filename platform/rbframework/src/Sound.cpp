@@ -26,7 +26,8 @@ namespace {
 // --- WAV images ---------------------------------------------------------------------------
 
 UInt32 Le32(const Bytes& b, std::size_t at) {
-    return UInt32(b[at]) | UInt32(b[at + 1]) << 8 | UInt32(b[at + 2]) << 16 | UInt32(b[at + 3]) << 24;
+    return UInt32(b[at]) | UInt32(b[at + 1]) << 8 | UInt32(b[at + 2]) << 16 |
+           UInt32(b[at + 3]) << 24;
 }
 UInt16 Le16(const Bytes& b, std::size_t at) { return UInt16(b[at] | b[at + 1] << 8); }
 
@@ -73,7 +74,8 @@ Bytes SynthesiseChime() {
     struct Partial {
         double ratio, amplitude, decay; // decay per second
     };
-    const Partial partials[] = {{1.0, 1.0, 3.2}, {2.0, 0.35, 5.0}, {3.01, 0.16, 7.5}, {4.17, 0.07, 10.0}};
+    const Partial partials[] = {
+        {1.0, 1.0, 3.2}, {2.0, 0.35, 5.0}, {3.01, 0.16, 7.5}, {4.17, 0.07, 10.0}};
     const std::size_t count = static_cast<std::size_t>(kLength * kRate);
     std::vector<double> wave(count, 0.0);
     for (const Stroke& stroke : strokes) {
@@ -82,7 +84,8 @@ Bytes SynthesiseChime() {
             const double attack = std::min(1.0, t / 0.005);
             double v = 0;
             for (const Partial& p : partials)
-                v += p.amplitude * std::exp(-p.decay * t) * std::sin(2 * kPi * stroke.frequency * p.ratio * t);
+                v += p.amplitude * std::exp(-p.decay * t) *
+                     std::sin(2 * kPi * stroke.frequency * p.ratio * t);
             wave[i] += attack * v;
         }
     }
@@ -147,7 +150,8 @@ const Alsa& LoadAlsa() {
             return fn != nullptr;
         };
         alsa.loaded = bind(alsa.open, "snd_pcm_open") && bind(alsa.nonblock, "snd_pcm_nonblock") &&
-                      bind(alsa.setParams, "snd_pcm_set_params") && bind(alsa.writei, "snd_pcm_writei") &&
+                      bind(alsa.setParams, "snd_pcm_set_params") &&
+                      bind(alsa.writei, "snd_pcm_writei") &&
                       bind(alsa.recover, "snd_pcm_recover") && bind(alsa.drain, "snd_pcm_drain") &&
                       bind(alsa.drop, "snd_pcm_drop") && bind(alsa.close, "snd_pcm_close") &&
                       bind(alsa.setErrorHandler, "snd_lib_error_set_handler");
@@ -172,7 +176,8 @@ void Play(const std::shared_ptr<Playback>& p) {
         return;
     alsa.nonblock(pcm, 0);
     if (alsa.setParams(pcm, p->bits == 8 ? kFormatU8 : kFormatS16LE, kAccessReadWriteInterleaved,
-                       static_cast<unsigned>(p->channels), static_cast<unsigned>(p->rate), 1, 100000) < 0) {
+                       static_cast<unsigned>(p->channels), static_cast<unsigned>(p->rate), 1,
+                       100000) < 0) {
         alsa.close(pcm);
         return;
     }
@@ -241,8 +246,8 @@ SoundOutput& Output() {
 
 struct SoundAccess {
     static Ref<Sound> Make() { return Ref<Sound>(new Sound()); }
-    static Sound& Fill(Sound& s, Bytes wave, std::size_t offset, std::size_t size, Int32 rate, Int32 channels,
-                       Int32 bits) {
+    static Sound& Fill(Sound& s, Bytes wave, std::size_t offset, std::size_t size, Int32 rate,
+                       Int32 channels, Int32 bits) {
         s.wave_ = std::move(wave);
         s.dataOffset_ = offset;
         s.dataSize_ = size;
@@ -254,7 +259,8 @@ struct SoundAccess {
 };
 
 Ref<Sound> Sound::FromWave(const Bytes& wave) {
-    if (wave.size() < 12 || wave.raw().compare(0, 4, "RIFF") != 0 || wave.raw().compare(8, 4, "WAVE") != 0)
+    if (wave.size() < 12 || wave.raw().compare(0, 4, "RIFF") != 0 ||
+        wave.raw().compare(8, 4, "WAVE") != 0)
         return nullptr;
     Int32 channels = 0, rate = 0, bits = 0;
     bool haveFormat = false;
@@ -269,8 +275,8 @@ Ref<Sound> Sound::FromWave(const Bytes& wave) {
             channels = Le16(wave, body + 2);
             rate = static_cast<Int32>(Le32(wave, body + 4));
             bits = Le16(wave, body + 14);
-            if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000 || (bits != 8 && bits != 16) ||
-                Le16(wave, body + 12) != channels * bits / 8)
+            if (channels < 1 || channels > 2 || rate < 8000 || rate > 192000 ||
+                (bits != 8 && bits != 16) || Le16(wave, body + 12) != channels * bits / 8)
                 return nullptr;
             haveFormat = true;
         } else if (id == "data") {
@@ -278,7 +284,8 @@ Ref<Sound> Sound::FromWave(const Bytes& wave) {
                 return nullptr;
             const std::size_t frameBytes = static_cast<std::size_t>(channels * bits / 8);
             const Ref<Sound> sound = SoundAccess::Make();
-            SoundAccess::Fill(*sound, wave, body, available / frameBytes * frameBytes, rate, channels, bits);
+            SoundAccess::Fill(*sound, wave, body, available / frameBytes * frameBytes, rate,
+                              channels, bits);
             return sound;
         }
         if (size > wave.size() - body)

@@ -60,7 +60,9 @@ String UserDirectory(const String& key, std::string_view fallback) {
     return detail::JoinPath(home, fallback);
 }
 
-Ref<FolderItem> ItemOrNil(const String& path) { return path.empty() ? nullptr : New<FolderItem>(path); }
+Ref<FolderItem> ItemOrNil(const String& path) {
+    return path.empty() ? nullptr : New<FolderItem>(path);
+}
 
 } // namespace
 
@@ -68,7 +70,9 @@ namespace SpecialFolder {
 
 Ref<FolderItem> Home() { return ItemOrNil(HomePath()); }
 Ref<FolderItem> Preferences() { return ItemOrNil(BaseDirectory("XDG_CONFIG_HOME", ".config")); }
-Ref<FolderItem> ApplicationData() { return ItemOrNil(BaseDirectory("XDG_DATA_HOME", ".local/share")); }
+Ref<FolderItem> ApplicationData() {
+    return ItemOrNil(BaseDirectory("XDG_DATA_HOME", ".local/share"));
+}
 Ref<FolderItem> Cache() { return ItemOrNil(BaseDirectory("XDG_CACHE_HOME", ".cache")); }
 
 Ref<FolderItem> Temporary() {
@@ -93,8 +97,8 @@ Ref<FolderItem> Applications() {
 
 std::vector<Ref<FolderItem>> SystemFolders() {
     std::vector<Ref<FolderItem>> folders;
-    for (const char* path : {"/", "/bin", "/boot", "/dev", "/etc", "/lib", "/lib64", "/opt", "/proc", "/root",
-                             "/run", "/sbin", "/srv", "/sys", "/usr", "/var"})
+    for (const char* path : {"/", "/bin", "/boot", "/dev", "/etc", "/lib", "/lib64", "/opt",
+                             "/proc", "/root", "/run", "/sbin", "/srv", "/sys", "/usr", "/var"})
         folders.push_back(New<FolderItem>(path));
     for (auto item : {Preferences(), ApplicationData(), Cache()})
         if (item)

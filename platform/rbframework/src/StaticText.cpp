@@ -10,9 +10,7 @@ namespace rb {
 
 namespace {
 
-QLabel* Label(StaticText& text) {
-    return static_cast<QLabel*>(detail::ControlWidget(text));
-}
+QLabel* Label(StaticText& text) { return static_cast<QLabel*>(detail::ControlWidget(text)); }
 
 Qt::Alignment ToQtAlignment(StaticText::Alignment align) {
     switch (align) {
@@ -37,9 +35,7 @@ StaticText::StaticText() {
 
 StaticText::~StaticText() = default;
 
-const String& StaticText::Text() const {
-    return text_;
-}
+const String& StaticText::Text() const { return text_; }
 void StaticText::SetText(const String& text) {
     text_ = text;
     if (QLabel* label = Label(*this))
@@ -47,9 +43,7 @@ void StaticText::SetText(const String& text) {
     detail::ControlAccess::Impl(*this).ApplyAccessibleName();
 }
 
-Color StaticText::TextColor() const {
-    return hasColor_ ? color_ : rb::TextColor();
-}
+Color StaticText::TextColor() const { return hasColor_ ? color_ : rb::TextColor(); }
 void StaticText::SetTextColor(Color color) {
     color_ = color;
     hasColor_ = true;
@@ -60,18 +54,14 @@ void StaticText::SetTextColor(Color color) {
     }
 }
 
-StaticText::Alignment StaticText::TextAlign() const {
-    return align_;
-}
+StaticText::Alignment StaticText::TextAlign() const { return align_; }
 void StaticText::SetTextAlign(Alignment align) {
     align_ = align;
     if (QLabel* label = Label(*this))
         label->setAlignment(ToQtAlignment(align));
 }
 
-bool StaticText::Multiline() const {
-    return multiline_;
-}
+bool StaticText::Multiline() const { return multiline_; }
 void StaticText::SetMultiline(bool multiline) {
     multiline_ = multiline;
     if (QLabel* label = Label(*this))

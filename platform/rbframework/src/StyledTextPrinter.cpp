@@ -118,13 +118,9 @@ StyledTextPrinter::StyledTextPrinter(const StyledText& text, Ref<Graphics> graph
 
 StyledTextPrinter::~StyledTextPrinter() = default;
 
-Int32 StyledTextPrinter::Width() const {
-    return impl_->width;
-}
+Int32 StyledTextPrinter::Width() const { return impl_->width; }
 
-bool StyledTextPrinter::EndOfFile() const {
-    return impl_->next >= impl_->lines.size();
-}
+bool StyledTextPrinter::EndOfFile() const { return impl_->next >= impl_->lines.size(); }
 
 void StyledTextPrinter::DrawBlock(Int32 x, Int32 y, Int32 height) {
     Impl& s = *impl_;

@@ -8,7 +8,9 @@
 namespace rb::System {
 
 namespace {
-bool GuiAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool GuiAvailable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 } // namespace
 
 Int32 MouseX() { return GuiAvailable() ? QCursor::pos().x() : 0; }
@@ -17,7 +19,8 @@ bool MouseDown() { return GuiAvailable() && QGuiApplication::mouseButtons() != Q
 
 Int32 DoubleClickTime() {
     // Qt's default when there is no desktop to ask.
-    const int milliseconds = GuiAvailable() ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400;
+    const int milliseconds =
+        GuiAvailable() ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400;
     return static_cast<Int32>((milliseconds * 60 + 500) / 1000);
 }
 

@@ -294,12 +294,8 @@ Int32 TCPSocket::BytesAvailable() const {
     return static_cast<Int32>(impl_->inbox.size());
 }
 
-bool TCPSocket::IsConnected() const {
-    return impl_->connected;
-}
+bool TCPSocket::IsConnected() const { return impl_->connected; }
 
-Int32 TCPSocket::LastErrorCode() const {
-    return impl_->lastError;
-}
+Int32 TCPSocket::LastErrorCode() const { return impl_->lastError; }
 
 } // namespace rb

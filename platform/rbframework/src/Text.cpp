@@ -18,7 +18,8 @@ using detail::NextChar;
 namespace {
 
 bool IsAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Simple (one-to-one) case folding, so a folded text has exactly the characters of the
@@ -70,7 +71,9 @@ std::size_t FindFolded(const std::u32string& hay, const std::u32string& find, st
     return hay.find(find, from);
 }
 
-QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQ(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 String FromQ(const QString& q) { return q.toUtf8().toStdString(); }
 
 bool IsWhite(char32_t cp) {
@@ -182,8 +185,8 @@ Int32 InStr(Int32 start, std::string_view s, std::string_view find) {
     if (IsAscii(s) && IsAscii(find)) {
         if (from >= s.size())
             return 0;
-        const auto it = std::search(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), find.begin(),
-                                    find.end(), [](char a, char b) {
+        const auto it = std::search(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(),
+                                    find.begin(), find.end(), [](char a, char b) {
                                         return FoldChar(static_cast<unsigned char>(a)) ==
                                                FoldChar(static_cast<unsigned char>(b));
                                     });
@@ -296,7 +299,8 @@ String Titlecase(std::string_view s) {
     bool inWord = false;
     for (std::size_t i = 0; i < lower.size();) {
         const auto d = DecodeAt(lower, i);
-        const bool wordChar = d.valid && (QChar::isLetterOrNumber(d.cp) || QChar::isMark(d.cp) || d.cp == '\'');
+        const bool wordChar =
+            d.valid && (QChar::isLetterOrNumber(d.cp) || QChar::isMark(d.cp) || d.cp == '\'');
         if (wordChar && !inWord)
             detail::AppendUtf8(out, QChar::toTitleCase(d.cp));
         else
@@ -329,10 +333,20 @@ double Val(std::string_view s) {
     if (s.size() >= 2 && s[0] == '&') {
         int base = 0;
         switch (s[1]) {
-        case 'h': case 'H': base = 16; break;
-        case 'o': case 'O': base = 8; break;
-        case 'b': case 'B': base = 2; break;
-        default: return 0;
+        case 'h':
+        case 'H':
+            base = 16;
+            break;
+        case 'o':
+        case 'O':
+            base = 8;
+            break;
+        case 'b':
+        case 'B':
+            base = 2;
+            break;
+        default:
+            return 0;
         }
         UInt64 v = 0;
         const auto r = std::from_chars(s.data() + 2, s.data() + s.size(), v, base);
@@ -346,13 +360,15 @@ double Val(std::string_view s) {
         ++n;
     }
     const std::size_t numStart = n;
-    const bool digitNext = numStart < s.size() && ((s[numStart] >= '0' && s[numStart] <= '9') ||
-                                                   (s[numStart] == '.' && numStart + 1 < s.size() &&
-                                                    s[numStart + 1] >= '0' && s[numStart + 1] <= '9'));
+    const bool digitNext =
+        numStart < s.size() && ((s[numStart] >= '0' && s[numStart] <= '9') ||
+                                (s[numStart] == '.' && numStart + 1 < s.size() &&
+                                 s[numStart + 1] >= '0' && s[numStart + 1] <= '9'));
     if (!digitNext)
         return 0; // also keeps "inf" and "nan" from reading as numbers
     double v = 0;
-    const auto r = std::from_chars(s.data() + numStart, s.data() + s.size(), v, std::chars_format::general);
+    const auto r =
+        std::from_chars(s.data() + numStart, s.data() + s.size(), v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range)
         v = HUGE_VAL;
     else if (r.ec != std::errc())
@@ -366,7 +382,8 @@ String Format(double value, std::string_view spec) {
     std::vector<std::string_view> sections;
     for (std::size_t from = 0;;) {
         const std::size_t semi = spec.find(';', from);
-        sections.push_back(spec.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from));
+        sections.push_back(spec.substr(from, semi == std::string_view::npos ? std::string_view::npos
+                                                                            : semi - from));
         if (semi == std::string_view::npos)
             break;
         from = semi + 1;
@@ -412,8 +429,10 @@ String Format(double value, std::string_view spec) {
     std::snprintf(buf, sizeof buf, "%.*f", fracZeros + fracHashes, magnitude);
     std::string digits = buf;
     std::string intPart = digits.substr(0, digits.find('.'));
-    std::string fracPart = digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.') + 1);
-    while (static_cast<int>(fracPart.size()) > fracZeros && !fracPart.empty() && fracPart.back() == '0')
+    std::string fracPart =
+        digits.find('.') == std::string::npos ? "" : digits.substr(digits.find('.') + 1);
+    while (static_cast<int>(fracPart.size()) > fracZeros && !fracPart.empty() &&
+           fracPart.back() == '0')
         fracPart.pop_back();
     if (intPart == "0" && intZeros == 0)
         intPart.clear();
@@ -547,7 +566,8 @@ Int32 InStrB(Int32 start, std::string_view s, std::string_view find) {
 bool TextEquals(std::string_view a, std::string_view b) {
     if (a.size() == b.size() && IsAscii(a) && IsAscii(b)) {
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (FoldChar(static_cast<unsigned char>(a[i])) != FoldChar(static_cast<unsigned char>(b[i])))
+            if (FoldChar(static_cast<unsigned char>(a[i])) !=
+                FoldChar(static_cast<unsigned char>(b[i])))
                 return false;
         return true;
     }

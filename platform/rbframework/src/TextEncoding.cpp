@@ -50,7 +50,8 @@ constexpr std::string_view kIconvAppleLogo = "\xEE\x80\x9E";
 String ReplaceAllB(std::string_view s, std::string_view find, std::string_view with) {
     String out;
     std::size_t from = 0;
-    for (std::size_t at; (at = s.find(find, from)) != std::string_view::npos; from = at + find.size()) {
+    for (std::size_t at; (at = s.find(find, from)) != std::string_view::npos;
+         from = at + find.size()) {
         out.append(s.substr(from, at - from));
         out.append(with);
     }
@@ -61,17 +62,24 @@ String ReplaceAllB(std::string_view s, std::string_view find, std::string_view w
 // The iconv converter of an encoding converted through iconv, both ways.
 String IconvFor(const TextEncoding& encoding) {
     switch (encoding.id()) {
-    case Id::MacRoman: return "MACINTOSH";
+    case Id::MacRoman:
+        return "MACINTOSH";
     case Id::MacJapanese:
-    case Id::ShiftJIS: return "CP932";
+    case Id::ShiftJIS:
+        return "CP932";
     case Id::MacChineseSimp:
-    case Id::EUC_CN: return "GBK";
+    case Id::EUC_CN:
+        return "GBK";
     case Id::MacChineseTrad:
-    case Id::Big5: return "BIG5";
+    case Id::Big5:
+        return "BIG5";
     case Id::MacKorean:
-    case Id::EUC_KR: return "CP949";
-    case Id::System: return encoding.InternetName();
-    default: return {};
+    case Id::EUC_KR:
+        return "CP949";
+    case Id::System:
+        return encoding.InternetName();
+    default:
+        return {};
     }
 }
 
@@ -94,7 +102,8 @@ private:
 // Runs `cd` over `in`; on a sequence it cannot take it appends `badOut` and skips
 // `badStep` input bytes (1 for a byte-oriented source, 4 for UCS-4). Returns whether
 // every input unit converted.
-bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_view badOut, std::size_t badStep) {
+bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_view badOut,
+              std::size_t badStep) {
     bool clean = true;
     char* inPtr = const_cast<char*>(in.data());
     std::size_t inLeft = in.size();
@@ -172,7 +181,8 @@ String DecodeUtf16(std::string_view b, bool bigEndian, bool& clean) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
             const char16_t v = unit(i + 2);
             if (v >= 0xDC00 && v <= 0xDFFF) {
-                detail::AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(v) - 0xDC00));
+                detail::AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) +
+                                            (char32_t(v) - 0xDC00));
                 i += 2;
                 continue;
             }
@@ -192,7 +202,8 @@ String DecodeUcs4(std::string_view b, bool bigEndian, bool& clean) {
     auto unit = [&](std::size_t i) -> char32_t {
         char32_t v = 0;
         for (int k = 0; k < 4; ++k) {
-            const auto byte = static_cast<unsigned char>(b[i + static_cast<std::size_t>(bigEndian ? k : 3 - k)]);
+            const auto byte =
+                static_cast<unsigned char>(b[i + static_cast<std::size_t>(bigEndian ? k : 3 - k)]);
             v = (v << 8) | byte;
         }
         return v;
@@ -268,7 +279,10 @@ Bytes EncodeLegacy(std::string_view text, const TextEncoding& encoding, bool* cl
             i += d.len;
         }
     } else {
-        const Bytes ucs4 = EncodeUcs4(encoding.id() == Id::MacRoman ? ReplaceAllB(text, kAppleLogo, kIconvAppleLogo) : String(text), false);
+        const Bytes ucs4 = EncodeUcs4(encoding.id() == Id::MacRoman
+                                          ? ReplaceAllB(text, kAppleLogo, kIconvAppleLogo)
+                                          : String(text),
+                                      false);
         Iconv cd(IconvFor(encoding).c_str(), "UCS-4LE");
         if (!cd.ok()) {
             ok = false;
@@ -337,7 +351,8 @@ bool IsPlainEncodingName(std::string_view name) {
     if (name.empty() || name.size() > 40)
         return false;
     for (const char c : name) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (!alnum && c != '-' && c != '_' && c != '.' && c != ':' && c != '+')
             return false;
     }
@@ -404,11 +419,21 @@ String DefineEncoding(const Bytes& bytes, TextEncoding encoding, bool* lossless)
     String out;
     switch (encoding.id()) {
     case Id::None:
-    case Id::UTF8: out = DecodeUtf8(b, clean); break;
-    case Id::UTF16BE: out = DecodeUtf16(b, true, clean); break;
-    case Id::UTF16LE: out = DecodeUtf16(b, false, clean); break;
-    case Id::UCS4BE: out = DecodeUcs4(b, true, clean); break;
-    case Id::UCS4LE: out = DecodeUcs4(b, false, clean); break;
+    case Id::UTF8:
+        out = DecodeUtf8(b, clean);
+        break;
+    case Id::UTF16BE:
+        out = DecodeUtf16(b, true, clean);
+        break;
+    case Id::UTF16LE:
+        out = DecodeUtf16(b, false, clean);
+        break;
+    case Id::UCS4BE:
+        out = DecodeUcs4(b, true, clean);
+        break;
+    case Id::UCS4LE:
+        out = DecodeUcs4(b, false, clean);
+        break;
     case Id::ASCII:
     case Id::Latin1:
         out.reserve(b.size());
@@ -446,12 +471,18 @@ String DefineUTF8OrLatin1(const Bytes& bytes) {
 Bytes ConvertEncoding(std::string_view text, TextEncoding encoding) {
     switch (encoding.id()) {
     case Id::None:
-    case Id::UTF8: return Bytes(DecodeUtf8(text));
-    case Id::UTF16BE: return EncodeUtf16(text, true);
-    case Id::UTF16LE: return EncodeUtf16(text, false);
-    case Id::UCS4BE: return EncodeUcs4(text, true);
-    case Id::UCS4LE: return EncodeUcs4(text, false);
-    default: return EncodeLegacy(text, encoding, nullptr);
+    case Id::UTF8:
+        return Bytes(DecodeUtf8(text));
+    case Id::UTF16BE:
+        return EncodeUtf16(text, true);
+    case Id::UTF16LE:
+        return EncodeUtf16(text, false);
+    case Id::UCS4BE:
+        return EncodeUcs4(text, true);
+    case Id::UCS4LE:
+        return EncodeUcs4(text, false);
+    default:
+        return EncodeLegacy(text, encoding, nullptr);
     }
 }
 
@@ -464,7 +495,8 @@ bool CanEncode(std::string_view text, TextEncoding encoding) {
     case Id::UTF16BE:
     case Id::UTF16LE:
     case Id::UCS4BE:
-    case Id::UCS4LE: return true;
+    case Id::UCS4LE:
+        return true;
     default: {
         bool clean = false;
         const Bytes bytes = EncodeLegacy(text, encoding, &clean);

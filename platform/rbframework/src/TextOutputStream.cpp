@@ -5,7 +5,8 @@
 
 namespace rb {
 
-TextOutputStream::TextOutputStream(std::unique_ptr<BinaryStream> bytes) : bytes_(std::move(bytes)) {}
+TextOutputStream::TextOutputStream(std::unique_ptr<BinaryStream> bytes)
+    : bytes_(std::move(bytes)) {}
 
 TextOutputStream::~TextOutputStream() = default;
 

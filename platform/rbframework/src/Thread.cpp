@@ -14,7 +14,9 @@ namespace {
 bool Inside(const ThreadImpl* thread) { return Scheduler::CurrentThread() == thread; }
 } // namespace
 
-Thread::Thread() : impl_(std::make_unique<ThreadImpl>(this)) { Scheduler::Instance().Add(impl_.get()); }
+Thread::Thread() : impl_(std::make_unique<ThreadImpl>(this)) {
+    Scheduler::Instance().Add(impl_.get());
+}
 
 Thread::~Thread() {
     if (impl_->active) {

@@ -26,11 +26,14 @@ bool Variant::IsNumeric() const {
 
 bool Variant::BooleanValue() const {
     switch (VarType()) {
-    case Type::Nil: return false;
-    case Type::Boolean: return std::get<bool>(v_);
+    case Type::Nil:
+        return false;
+    case Type::Boolean:
+        return std::get<bool>(v_);
     case Type::Int32:
     case Type::Int64:
-    case Type::Double: return DoubleValue() != 0;
+    case Type::Double:
+        return DoubleValue() != 0;
     case Type::String: {
         const String& s = std::get<String>(v_);
         if (TextEquals(s, "True"))
@@ -39,16 +42,21 @@ bool Variant::BooleanValue() const {
             return false;
         Mismatch("a Boolean");
     }
-    default: Mismatch("a Boolean");
+    default:
+        Mismatch("a Boolean");
     }
 }
 
 Int64 Variant::Int64Value() const {
     switch (VarType()) {
-    case Type::Nil: return 0;
-    case Type::Boolean: return std::get<bool>(v_) ? 1 : 0;
-    case Type::Int32: return std::get<Int32>(v_);
-    case Type::Int64: return std::get<Int64>(v_);
+    case Type::Nil:
+        return 0;
+    case Type::Boolean:
+        return std::get<bool>(v_) ? 1 : 0;
+    case Type::Int32:
+        return std::get<Int32>(v_);
+    case Type::Int64:
+        return std::get<Int64>(v_);
     case Type::Double: {
         const double d = std::get<double>(v_);
         if (std::isnan(d))
@@ -59,8 +67,10 @@ Int64 Variant::Int64Value() const {
             return INT64_MIN;
         return static_cast<Int64>(d);
     }
-    case Type::String: return static_cast<Int64>(Val(std::get<String>(v_)));
-    default: Mismatch("a number");
+    case Type::String:
+        return static_cast<Int64>(Val(std::get<String>(v_)));
+    default:
+        Mismatch("a number");
     }
 }
 
@@ -68,34 +78,52 @@ Int32 Variant::IntegerValue() const { return static_cast<Int32>(Int64Value()); }
 
 double Variant::DoubleValue() const {
     switch (VarType()) {
-    case Type::Nil: return 0;
-    case Type::Boolean: return std::get<bool>(v_) ? 1 : 0;
-    case Type::Int32: return std::get<Int32>(v_);
-    case Type::Int64: return static_cast<double>(std::get<Int64>(v_));
-    case Type::Double: return std::get<double>(v_);
-    case Type::String: return Val(std::get<String>(v_));
-    default: Mismatch("a number");
+    case Type::Nil:
+        return 0;
+    case Type::Boolean:
+        return std::get<bool>(v_) ? 1 : 0;
+    case Type::Int32:
+        return std::get<Int32>(v_);
+    case Type::Int64:
+        return static_cast<double>(std::get<Int64>(v_));
+    case Type::Double:
+        return std::get<double>(v_);
+    case Type::String:
+        return Val(std::get<String>(v_));
+    default:
+        Mismatch("a number");
     }
 }
 
 String Variant::StringValue() const {
     switch (VarType()) {
-    case Type::Nil: return {};
-    case Type::Boolean: return std::get<bool>(v_) ? "True" : "False";
-    case Type::Int32: return Str(std::get<Int32>(v_));
-    case Type::Int64: return Str(std::get<Int64>(v_));
-    case Type::Double: return Str(std::get<double>(v_));
-    case Type::String: return std::get<String>(v_);
-    default: Mismatch("a text");
+    case Type::Nil:
+        return {};
+    case Type::Boolean:
+        return std::get<bool>(v_) ? "True" : "False";
+    case Type::Int32:
+        return Str(std::get<Int32>(v_));
+    case Type::Int64:
+        return Str(std::get<Int64>(v_));
+    case Type::Double:
+        return Str(std::get<double>(v_));
+    case Type::String:
+        return std::get<String>(v_);
+    default:
+        Mismatch("a text");
     }
 }
 
 rb::Bytes Variant::BytesValue() const {
     switch (VarType()) {
-    case Type::Nil: return {};
-    case Type::Bytes: return std::get<rb::Bytes>(v_);
-    case Type::String: return rb::Bytes::FromText(std::get<String>(v_));
-    default: Mismatch("bytes");
+    case Type::Nil:
+        return {};
+    case Type::Bytes:
+        return std::get<rb::Bytes>(v_);
+    case Type::String:
+        return rb::Bytes::FromText(std::get<String>(v_));
+    default:
+        Mismatch("bytes");
     }
 }
 
@@ -114,12 +142,18 @@ bool Variant::Equals(const Variant& other) const {
     if (a != b)
         return false;
     switch (a) {
-    case Type::Nil: return true;
-    case Type::Boolean: return std::get<bool>(v_) == std::get<bool>(other.v_);
-    case Type::String: return TextEquals(std::get<String>(v_), std::get<String>(other.v_));
-    case Type::Bytes: return std::get<rb::Bytes>(v_) == std::get<rb::Bytes>(other.v_);
-    case Type::Object: return ObjectIdentity() == other.ObjectIdentity();
-    default: return false;
+    case Type::Nil:
+        return true;
+    case Type::Boolean:
+        return std::get<bool>(v_) == std::get<bool>(other.v_);
+    case Type::String:
+        return TextEquals(std::get<String>(v_), std::get<String>(other.v_));
+    case Type::Bytes:
+        return std::get<rb::Bytes>(v_) == std::get<rb::Bytes>(other.v_);
+    case Type::Object:
+        return ObjectIdentity() == other.ObjectIdentity();
+    default:
+        return false;
     }
 }
 

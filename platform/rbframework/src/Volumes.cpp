@@ -34,8 +34,10 @@ String DecodeOctalEscapes(std::string_view s) {
     String out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-        if (s[i] == '\\' && i + 3 < s.size() && octal(s[i + 1]) && octal(s[i + 2]) && octal(s[i + 3])) {
-            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+        if (s[i] == '\\' && i + 3 < s.size() && octal(s[i + 1]) && octal(s[i + 2]) &&
+            octal(s[i + 3])) {
+            out +=
+                static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
             i += 3;
             continue;
         }
@@ -49,7 +51,8 @@ String DecodeHexEscapes(std::string_view s) {
     String out;
     const auto hex = detail::HexDigitValue;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && hex(s[i + 2]) >= 0 && hex(s[i + 3]) >= 0) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && hex(s[i + 2]) >= 0 &&
+            hex(s[i + 3]) >= 0) {
             out += static_cast<char>(hex(s[i + 2]) * 16 + hex(s[i + 3]));
             i += 3;
             continue;
@@ -61,16 +64,17 @@ String DecodeHexEscapes(std::string_view s) {
 
 const std::set<String>& PseudoFileSystems() {
     static const std::set<String> types = {
-        "proc",    "sysfs",     "devtmpfs", "devpts",   "cgroup",      "cgroup2",     "mqueue",
-        "securityfs", "debugfs", "tracefs", "pstore",   "bpf",         "configfs",    "fusectl",
-        "hugetlbfs", "binfmt_misc", "autofs", "efivarfs", "rpc_pipefs", "nsfs",       "selinuxfs",
-        "squashfs"};
+        "proc",       "sysfs",      "devtmpfs",  "devpts",      "cgroup", "cgroup2",
+        "mqueue",     "securityfs", "debugfs",   "tracefs",     "pstore", "bpf",
+        "configfs",   "fusectl",    "hugetlbfs", "binfmt_misc", "autofs", "efivarfs",
+        "rpc_pipefs", "nsfs",       "selinuxfs", "squashfs"};
     return types;
 }
 
 bool Below(const String& path, std::string_view folder) {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+            path[folder.size()] == '/');
 }
 
 bool InSystemArea(const String& mountPoint) {
@@ -81,12 +85,14 @@ bool InSystemArea(const String& mountPoint) {
 }
 
 // Whether `ancestorId` is on the chain of parents of `entry`.
-bool OnParentChain(const std::vector<detail::MountEntry>& table, const detail::MountEntry& entry, int ancestorId) {
+bool OnParentChain(const std::vector<detail::MountEntry>& table, const detail::MountEntry& entry,
+                   int ancestorId) {
     int id = entry.parentId;
     for (std::size_t guard = 0; guard <= table.size(); ++guard) {
         if (id == ancestorId)
             return true;
-        const auto it = std::find_if(table.begin(), table.end(), [id](const auto& e) { return e.id == id; });
+        const auto it =
+            std::find_if(table.begin(), table.end(), [id](const auto& e) { return e.id == id; });
         if (it == table.end() || it->parentId == id)
             return false;
         id = it->parentId;
@@ -103,7 +109,8 @@ bool Hidden(const std::vector<detail::MountEntry>& table, const detail::MountEnt
         if (other.mountPoint == entry.mountPoint) {
             if (other.parentId == entry.id)
                 return true;
-        } else if (OnParentChain(table, entry, other.parentId) && !OnParentChain(table, entry, other.id)) {
+        } else if (OnParentChain(table, entry, other.parentId) &&
+                   !OnParentChain(table, entry, other.id)) {
             return true;
         }
     }
@@ -114,8 +121,9 @@ std::vector<String> VolumeRoots() {
     const auto table = detail::ReadMountTable();
     std::vector<String> roots{"/"};
     for (const auto& entry : table) {
-        if (entry.mountPoint == "/" || entry.root != "/" || PseudoFileSystems().count(entry.fsType) ||
-            InSystemArea(entry.mountPoint) || Hidden(table, entry))
+        if (entry.mountPoint == "/" || entry.root != "/" ||
+            PseudoFileSystems().count(entry.fsType) || InSystemArea(entry.mountPoint) ||
+            Hidden(table, entry))
             continue;
         struct stat st {};
         if (::lstat(entry.mountPoint.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
@@ -152,7 +160,8 @@ std::vector<MountEntry> ReadMountTable() {
         const auto colon = devices.find(':');
         if (colon != String::npos) {
             entry.major = static_cast<unsigned>(std::strtoul(devices.c_str(), nullptr, 10));
-            entry.minor = static_cast<unsigned>(std::strtoul(devices.c_str() + colon + 1, nullptr, 10));
+            entry.minor =
+                static_cast<unsigned>(std::strtoul(devices.c_str() + colon + 1, nullptr, 10));
         }
         entry.root = DecodeOctalEscapes(root);
         entry.mountPoint = NormalizePath(DecodeOctalEscapes(mountPoint));
@@ -203,14 +212,15 @@ String VolumeLabel(const String& path) {
             continue;
         const String link = JoinPath(folder, name);
         struct stat st {};
-        bool same = ::stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && major(st.st_rdev) == mount->major &&
-                    minor(st.st_rdev) == mount->minor;
+        bool same = ::stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&
+                    major(st.st_rdev) == mount->major && minor(st.st_rdev) == mount->minor;
         if (!same) {
             char target[4096];
             const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
             if (n > 0) {
                 const String t(target, static_cast<size_t>(n));
-                same = NormalizePath(t[0] == '/' ? t : JoinPath(folder, t)) == NormalizePath(mount->source);
+                same = NormalizePath(t[0] == '/' ? t : JoinPath(folder, t)) ==
+                       NormalizePath(mount->source);
             }
         }
         if (same) {
@@ -243,7 +253,9 @@ void SetLabelFolderPath(std::string_view path) {
     State().labelFolderPath = path.empty() ? String("/dev/disk/by-label") : String(path);
 }
 
-void AddVolumeRoot(std::string_view path) { State().extraRoots.push_back(detail::NormalizePath(path)); }
+void AddVolumeRoot(std::string_view path) {
+    State().extraRoots.push_back(detail::NormalizePath(path));
+}
 
 void ClearExtraVolumes() { State().extraRoots.clear(); }
 

@@ -61,9 +61,7 @@ void Raise(bool fromPlatform, const char* where, const std::function<void()>& bo
 
 } // namespace
 
-std::vector<Window*> OpenWindowList() {
-    return OpenWindows();
-}
+std::vector<Window*> OpenWindowList() { return OpenWindows(); }
 
 void RaiseInList(Window* window) {
     auto& list = OpenWindows();
@@ -174,9 +172,7 @@ void ContentWidget::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void ContentWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    mousePressEvent(event);
-}
+void ContentWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void ContentWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!impl) {
@@ -543,15 +539,9 @@ bool WindowImpl::KeyReachedWindow(const String& key) {
 
 // --- Private access ------------------------------------------------------------------------
 
-QWidget* WindowWidget(Window& window) {
-    return WindowAccess::Impl(window).frame;
-}
-QWidget* WindowContentWidget(Window& window) {
-    return WindowAccess::Impl(window).content;
-}
-QWidget* WindowMenuBar(Window& window) {
-    return WindowAccess::Impl(window).menuBar;
-}
+QWidget* WindowWidget(Window& window) { return WindowAccess::Impl(window).frame; }
+QWidget* WindowContentWidget(Window& window) { return WindowAccess::Impl(window).content; }
+QWidget* WindowMenuBar(Window& window) { return WindowAccess::Impl(window).menuBar; }
 
 void SetWindowMenuBar(Window& window, QWidget* menuBar) {
     WindowImpl& impl = WindowAccess::Impl(window);
@@ -597,80 +587,36 @@ Window::Window() {
 
 Window::~Window() = default;
 
-Window::Frame Window::FrameType() const {
-    return impl_->frameType;
-}
-void Window::SetFrame(Frame frame) {
-    impl_->frameType = frame;
-}
-bool Window::Frameless() const {
-    return impl_->frameless;
-}
-void Window::SetFrameless(bool frameless) {
-    impl_->frameless = frameless;
-}
-bool Window::Translucent() const {
-    return impl_->translucent;
-}
-void Window::SetTranslucent(bool translucent) {
-    impl_->translucent = translucent;
-}
-bool Window::Resizable() const {
-    return impl_->resizable;
-}
+Window::Frame Window::FrameType() const { return impl_->frameType; }
+void Window::SetFrame(Frame frame) { impl_->frameType = frame; }
+bool Window::Frameless() const { return impl_->frameless; }
+void Window::SetFrameless(bool frameless) { impl_->frameless = frameless; }
+bool Window::Translucent() const { return impl_->translucent; }
+void Window::SetTranslucent(bool translucent) { impl_->translucent = translucent; }
+bool Window::Resizable() const { return impl_->resizable; }
 void Window::SetResizable(bool resizable) {
     impl_->resizable = resizable;
     impl_->Push();
 }
-Window::Placement Window::PlacementKind() const {
-    return impl_->placement;
-}
-void Window::SetPlacement(Placement placement) {
-    impl_->placement = placement;
-}
-bool Window::Composite() const {
-    return impl_->composite;
-}
-void Window::SetComposite(bool composite) {
-    impl_->composite = composite;
-}
-bool Window::CloseBox() const {
-    return impl_->closeBox;
-}
-void Window::SetCloseBox(bool shown) {
-    impl_->closeBox = shown;
-}
-bool Window::MinimizeBox() const {
-    return impl_->minimizeBox;
-}
-void Window::SetMinimizeBox(bool shown) {
-    impl_->minimizeBox = shown;
-}
-bool Window::ZoomBox() const {
-    return impl_->zoomBox;
-}
-void Window::SetZoomBox(bool shown) {
-    impl_->zoomBox = shown;
-}
+Window::Placement Window::PlacementKind() const { return impl_->placement; }
+void Window::SetPlacement(Placement placement) { impl_->placement = placement; }
+bool Window::Composite() const { return impl_->composite; }
+void Window::SetComposite(bool composite) { impl_->composite = composite; }
+bool Window::CloseBox() const { return impl_->closeBox; }
+void Window::SetCloseBox(bool shown) { impl_->closeBox = shown; }
+bool Window::MinimizeBox() const { return impl_->minimizeBox; }
+void Window::SetMinimizeBox(bool shown) { impl_->minimizeBox = shown; }
+bool Window::ZoomBox() const { return impl_->zoomBox; }
+void Window::SetZoomBox(bool shown) { impl_->zoomBox = shown; }
 
-Int32 Window::Left() const {
-    return impl_->left;
-}
-Int32 Window::Top() const {
-    return impl_->top;
-}
-Int32 Window::Width() const {
-    return impl_->width;
-}
-Int32 Window::Height() const {
-    return impl_->height;
-}
+Int32 Window::Left() const { return impl_->left; }
+Int32 Window::Top() const { return impl_->top; }
+Int32 Window::Width() const { return impl_->width; }
+Int32 Window::Height() const { return impl_->height; }
 void Window::SetLeft(Int32 left) {
     impl_->SetBounds(left, impl_->top, impl_->width, impl_->height);
 }
-void Window::SetTop(Int32 top) {
-    impl_->SetBounds(impl_->left, top, impl_->width, impl_->height);
-}
+void Window::SetTop(Int32 top) { impl_->SetBounds(impl_->left, top, impl_->width, impl_->height); }
 void Window::SetWidth(Int32 width) {
     impl_->SetBounds(impl_->left, impl_->top, width, impl_->height);
 }
@@ -681,18 +627,10 @@ void Window::SetBounds(Int32 left, Int32 top, Int32 width, Int32 height) {
     impl_->SetBounds(left, top, width, height);
 }
 
-Int32 Window::MinWidth() const {
-    return impl_->minWidth;
-}
-Int32 Window::MinHeight() const {
-    return impl_->minHeight;
-}
-Int32 Window::MaxWidth() const {
-    return impl_->maxWidth;
-}
-Int32 Window::MaxHeight() const {
-    return impl_->maxHeight;
-}
+Int32 Window::MinWidth() const { return impl_->minWidth; }
+Int32 Window::MinHeight() const { return impl_->minHeight; }
+Int32 Window::MaxWidth() const { return impl_->maxWidth; }
+Int32 Window::MaxHeight() const { return impl_->maxHeight; }
 void Window::SetMinWidth(Int32 width) {
     impl_->minWidth = std::max<Int32>(width, 0);
     impl_->SetBounds(impl_->left, impl_->top, impl_->width, impl_->height);
@@ -710,18 +648,14 @@ void Window::SetMaxHeight(Int32 height) {
     impl_->SetBounds(impl_->left, impl_->top, impl_->width, impl_->height);
 }
 
-const String& Window::Title() const {
-    return impl_->title;
-}
+const String& Window::Title() const { return impl_->title; }
 void Window::SetTitle(const String& title) {
     impl_->title = title;
     if (impl_->frame)
         impl_->frame->setWindowTitle(detail::QtTitle(title, impl_->contentsChanged));
 }
 
-bool Window::ContentsChanged() const {
-    return impl_->contentsChanged;
-}
+bool Window::ContentsChanged() const { return impl_->contentsChanged; }
 void Window::SetContentsChanged(bool changed) {
     impl_->contentsChanged = changed;
     if (impl_->frame) {
@@ -730,41 +664,31 @@ void Window::SetContentsChanged(bool changed) {
     }
 }
 
-const String& Window::FilePath() const {
-    return impl_->filePath;
-}
+const String& Window::FilePath() const { return impl_->filePath; }
 void Window::SetFilePath(const String& path) {
     impl_->filePath = path;
     if (impl_->frame)
         impl_->frame->setWindowFilePath(detail::ToQt(path));
 }
 
-bool Window::HasBackColor() const {
-    return impl_->hasBackColor;
-}
+bool Window::HasBackColor() const { return impl_->hasBackColor; }
 void Window::SetHasBackColor(bool has) {
     impl_->hasBackColor = has;
     Invalidate();
 }
-Color Window::BackColor() const {
-    return impl_->backColor;
-}
+Color Window::BackColor() const { return impl_->backColor; }
 void Window::SetBackColor(Color color) {
     impl_->backColor = color;
     Invalidate();
 }
 
-Ref<MouseCursor> Window::MouseCursor() const {
-    return impl_->cursor;
-}
+Ref<MouseCursor> Window::MouseCursor() const { return impl_->cursor; }
 void Window::SetMouseCursor(Ref<rb::MouseCursor> cursor) {
     impl_->cursor = std::move(cursor);
     detail::ApplyCursorTo(impl_->content, impl_->cursor);
 }
 
-bool Window::Visible() const {
-    return detail::Shown(this);
-}
+bool Window::Visible() const { return detail::Shown(this); }
 void Window::SetVisible(bool visible) {
     if (visible)
         Show();
@@ -797,16 +721,10 @@ void Window::Hide() {
     detail::LowerInList(this);
 }
 
-void Window::Close() {
-    impl_->Close(true, false);
-}
+void Window::Close() { impl_->Close(true, false); }
 
-void Window::ShowModal() {
-    impl_->ShowModalIn(nullptr);
-}
-void Window::ShowModalWithin(Window* parent) {
-    impl_->ShowModalIn(parent);
-}
+void Window::ShowModal() { impl_->ShowModalIn(nullptr); }
+void Window::ShowModalWithin(Window* parent) { impl_->ShowModalIn(parent); }
 
 void Window::Open() {
     if (impl_->opened || impl_->closed)
@@ -824,21 +742,13 @@ void Window::Open() {
     Event_Open();
 }
 
-bool Window::IsOpen() const {
-    return impl_->opened && !impl_->closed;
-}
-bool Window::Closed() const {
-    return impl_->closed;
-}
-bool Window::IsActive() const {
-    return impl_->frame && impl_->frame->isActiveWindow();
-}
+bool Window::IsOpen() const { return impl_->opened && !impl_->closed; }
+bool Window::Closed() const { return impl_->closed; }
+bool Window::IsActive() const { return impl_->frame && impl_->frame->isActiveWindow(); }
 
 // AddControl and RemoveControl: WindowControls.cpp.
 
-Int32 Window::ControlCount() const {
-    return static_cast<Int32>(impl_->controls.size());
-}
+Int32 Window::ControlCount() const { return static_cast<Int32>(impl_->controls.size()); }
 
 Ref<RectControl> Window::Control(Int32 index) const {
     if (index < 0 || index >= ControlCount())
@@ -884,34 +794,24 @@ void Window::DrawFocusRing(bool on) {
     impl_->ring->update();
 }
 
-bool Window::FocusRingShown() const {
-    return impl_->ring && !impl_->ring->isHidden();
-}
+bool Window::FocusRingShown() const { return impl_->ring && !impl_->ring->isHidden(); }
 
 void Window::Event_Open() {}
 void Window::Event_Close() {}
-bool Window::Event_CancelClose(bool) {
-    return false;
-}
+bool Window::Event_CancelClose(bool) { return false; }
 void Window::Event_Activate() {}
 void Window::Event_Deactivate() {}
 void Window::Event_Paint(Graphics&) {}
-bool Window::Event_MouseDown(Int32, Int32) {
-    return false;
-}
+bool Window::Event_MouseDown(Int32, Int32) { return false; }
 void Window::Event_MouseDrag(Int32, Int32) {}
 void Window::Event_MouseUp(Int32, Int32) {}
 void Window::Event_MouseMove(Int32, Int32) {}
-bool Window::Event_KeyDown(const String&) {
-    return false;
-}
+bool Window::Event_KeyDown(const String&) { return false; }
 void Window::Event_Resized() {}
 void Window::Event_Moved() {}
 void Window::Event_EnableMenuItems() {}
 
-Int32 WindowCount() {
-    return static_cast<Int32>(detail::OpenWindows().size());
-}
+Int32 WindowCount() { return static_cast<Int32>(detail::OpenWindows().size()); }
 
 Ref<Window> WindowAt(Int32 index) {
     const auto& list = detail::OpenWindows();

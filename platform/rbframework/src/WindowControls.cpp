@@ -229,9 +229,7 @@ void RectControl::SetParent(RectControl* parent) {
     c.Rehost();
 }
 
-Int32 RectControl::PanelIndex() const {
-    return impl_->panelIndex;
-}
+Int32 RectControl::PanelIndex() const { return impl_->panelIndex; }
 
 void RectControl::SetPanelIndex(Int32 index) {
     if (index < 0)

@@ -70,9 +70,7 @@ SimulatedDrag::SimulatedDrag(const MimeFormats& formats) : state_(std::make_uniq
                               QByteArray(data.data(), static_cast<qsizetype>(data.size())));
 }
 
-SimulatedDrag::~SimulatedDrag() {
-    Leave();
-}
+SimulatedDrag::~SimulatedDrag() { Leave(); }
 
 bool SimulatedDrag::MoveTo(rb::Window& window, rb::Int32 x, rb::Int32 y) {
     QWidget* frame = rb::detail::WindowWidget(window);

@@ -29,7 +29,9 @@ Host& TheHost() {
 
 bool Widgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-QMenu* InnermostPopUp() { return Widgets() ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : nullptr; }
+QMenu* InnermostPopUp() {
+    return Widgets() ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : nullptr;
+}
 
 String EntryName(QAction* action) {
     if (MenuItem* item = detail::ItemOfAction(action))
@@ -136,7 +138,8 @@ bool OpenMenuOn(QMenuBar* shown, const String& menuName) {
     if (!title || !shown->actions().contains(title))
         return false;
     shown->setActiveAction(title);
-    RunLoop::RunUntil([menu] { return detail::ShownMenu(*menu) && detail::ShownMenu(*menu)->isVisible(); }, 2000);
+    RunLoop::RunUntil(
+        [menu] { return detail::ShownMenu(*menu) && detail::ShownMenu(*menu)->isVisible(); }, 2000);
     return detail::ShownMenu(*menu)->isVisible();
 }
 } // namespace
@@ -158,7 +161,8 @@ bool ChooseInOpenMenu(const String& entry) {
     QAction* found = nullptr;
     for (QAction* action : menu->actions()) {
         MenuItem* item = detail::ItemOfAction(action);
-        if (item && (TextEquals(item->Name(), entry) || (item->Name().empty() && item->Text() == entry))) {
+        if (item &&
+            (TextEquals(item->Name(), entry) || (item->Name().empty() && item->Text() == entry))) {
             found = action;
             break;
         }
@@ -226,8 +230,8 @@ bool TypeKeys(const String& keys) {
     const auto modifiers = Qt::KeyboardModifiers(parsed.modifiers);
     QString text;
     // What the key types when no command modifier is held.
-    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && parsed.key >= 0x20 &&
-        parsed.key < 0x7F) {
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        parsed.key >= 0x20 && parsed.key < 0x7F) {
         text = QChar(parsed.key);
         if (!(modifiers & Qt::ShiftModifier))
             text = text.toLower();

@@ -32,9 +32,7 @@ using rb::Ref;
 using rb::String;
 using Log = std::vector<String>;
 
-Int32 Code(const char* code) {
-    return OSTypeFromStringMBS(code);
-}
+Int32 Code(const char* code) { return OSTypeFromStringMBS(code); }
 
 class RecordingTracker : public mbs::DragTrackerMBS {
 public:

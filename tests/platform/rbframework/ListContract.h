@@ -44,19 +44,11 @@ struct ListKind {
     bool deleteAllRaisesChange;
 };
 
-inline void PrintTo(const ListKind& kind, std::ostream* out) {
-    *out << kind.name;
-}
-inline String KindName(const ::testing::TestParamInfo<ListKind>& info) {
-    return info.param.name;
-}
+inline void PrintTo(const ListKind& kind, std::ostream* out) { *out << kind.name; }
+inline String KindName(const ::testing::TestParamInfo<ListKind>& info) { return info.param.name; }
 
-inline String RowText(rb::ListBox& list, Int32 row) {
-    return list.Cell(row, 0);
-}
-inline String RowText(rb::PopupMenu& menu, Int32 row) {
-    return menu.List(row);
-}
+inline String RowText(rb::ListBox& list, Int32 row) { return list.Cell(row, 0); }
+inline String RowText(rb::PopupMenu& menu, Int32 row) { return menu.List(row); }
 
 using Chooser = std::function<void(rb::Window&, rb::RectControl&, Int32)>;
 

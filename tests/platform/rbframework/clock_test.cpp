@@ -29,7 +29,8 @@ TEST(ClockTest, TheRealClockGivesLocalTimeAndUptime) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    const rb::Date expected(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    const rb::Date expected(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                            tm.tm_sec);
     EXPECT_NEAR(local, expected.TotalSeconds(), 2.0);
     EXPECT_GT(before, 0.0);
     EXPECT_GE(rb::Microseconds(), before);

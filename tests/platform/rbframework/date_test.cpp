@@ -41,8 +41,8 @@ TEST(DateTest, FieldsAndTotalSecondsAgree) {
 }
 
 TEST(DateTest, TotalSecondsRoundTripBitForBit) {
-    const double values[] = {0.0,           -0.0,      1.5,       3064017906.123456,     -86400.75,
-                             4294967296.25, 1e-9,      1e12 + 0.5, 3034670399.999999999};
+    const double values[] = {0.0,           -0.0, 1.5,        3064017906.123456,   -86400.75,
+                             4294967296.25, 1e-9, 1e12 + 0.5, 3034670399.999999999};
     for (double v : values) {
         rb::Date d;
         d.SetTotalSeconds(v);
@@ -97,8 +97,8 @@ TEST(DateTest, Texts) {
          "Thursday, March 7, 2024", "Thu, Mar 7, 2024"},
         {"midnight", rb::Date(1999, 12, 31, 0, 0, 0), "12:00 AM", "12:00:00 AM", "12/31/1999",
          "Friday, December 31, 1999", "Fri, Dec 31, 1999"},
-        {"noon", rb::Date(1904, 1, 1, 12, 30, 0), "12:30 PM", "12:30:00 PM", "1/1/1904", "Friday, January 1, 1904",
-         "Fri, Jan 1, 1904"},
+        {"noon", rb::Date(1904, 1, 1, 12, 30, 0), "12:30 PM", "12:30:00 PM", "1/1/1904",
+         "Friday, January 1, 1904", "Fri, Jan 1, 1904"},
         {"before midnight", rb::Date(2023, 1, 1, 23, 59, 59), "11:59 PM", "11:59:59 PM", "1/1/2023",
          "Sunday, January 1, 2023", "Sun, Jan 1, 2023"},
     };
@@ -114,8 +114,8 @@ TEST(DateTest, Texts) {
 }
 
 TEST(DateTest, DayOfWeekAndDayOfYear) {
-    EXPECT_EQ(rb::Date(2023, 1, 1).DayOfWeek(), 1); // Sunday
-    EXPECT_EQ(rb::Date(2024, 3, 9).DayOfWeek(), 7); // Saturday
+    EXPECT_EQ(rb::Date(2023, 1, 1).DayOfWeek(), 1);   // Sunday
+    EXPECT_EQ(rb::Date(2024, 3, 9).DayOfWeek(), 7);   // Saturday
     EXPECT_EQ(rb::Date(1903, 12, 31).DayOfWeek(), 5); // Thursday, before the epoch
     EXPECT_EQ(rb::Date(2024, 12, 31).DayOfYear(), 366);
     EXPECT_EQ(rb::Date(2023, 3, 1).DayOfYear(), 60);

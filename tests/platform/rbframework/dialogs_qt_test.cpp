@@ -98,7 +98,8 @@ TEST_F(WidgetDialogsTest, AMessageDialogAnswersThePressedButton) {
         });
         EXPECT_EQ(d.ShowModal(), d.ButtonAt(c.expected));
         EXPECT_EQ(captions, (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
-        EXPECT_EQ(text, "Save changes to \"Shopping\"?\nYour changes are lost if you don't save them.");
+        EXPECT_EQ(text,
+                  "Save changes to \"Shopping\"?\nYour changes are lost if you don't save them.");
     }
 
     // Texts are shown as they are, never as markup.

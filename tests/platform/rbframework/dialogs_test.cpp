@@ -102,7 +102,8 @@ TEST(DialogServiceTest, RecordsEveryCallWithItsContent) {
     EXPECT_FALSE(shown.sheet);
     EXPECT_EQ(shown.answer, 0);
     EXPECT_EQ(dialogs.Last(Kind::SelectFolder).message, "Choose the destination");
-    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Sync failed.", "WARNING! The folder will be emptied."}));
+    EXPECT_EQ(dialogs.Messages(),
+              (std::vector<rb::String>{"Sync failed.", "WARNING! The folder will be emptied."}));
 }
 
 TEST(DialogServiceTest, ScriptedAnswersComeInOrderThenTheDefault) {

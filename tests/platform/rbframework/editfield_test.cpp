@@ -362,11 +362,13 @@ TEST_F(EditFieldTest, ReturnTypesALineEndOnlyInAnEditableMultiLineField) {
     EXPECT_EQ(field->Text(), "by code");
 }
 
-// --- Reports: the selection and the change ---------------------------------------------------------
+// --- Reports: the selection and the change
+// ---------------------------------------------------------
 
 TEST_F(EditFieldTest, SelChangeFollowsTextChangeOnceForEachRealChange) {
     field->SelChange = [this] {
-        log.push_back("SelChange:" + std::to_string(field->SelStart()) + "+" + std::to_string(field->SelLength()));
+        log.push_back("SelChange:" + std::to_string(field->SelStart()) + "+" +
+                      std::to_string(field->SelLength()));
     };
     field->SetText("hello");
     EXPECT_EQ(log, (Log{"TextChange:hello"})) << "the insertion point stays at 0";
@@ -395,23 +397,31 @@ TEST_F(EditFieldTest, LastChangeTellsWhatTheChangeTookAndPut) {
     };
     const Case cases[] = {
         {"text set by code", [&] { field->SetText("new one"); }, 0, "a\r\nbc", "new one"},
-        {"selection replaced", [&] {
+        {"selection replaced",
+         [&] {
              field->SetSelStart(1);
              field->SetSelLength(3);
              field->SetSelText("X");
-         }, 1, "\r\nb", "X"},
-        {"a typed character", [&] {
+         },
+         1, "\r\nb", "X"},
+        {"a typed character",
+         [&] {
              field->SetSelStart(4);
              Type("d");
-         }, 4, "", "d"},
-        {"a typed line end", [&] {
+         },
+         4, "", "d"},
+        {"a typed line end",
+         [&] {
              field->SetSelStart(1);
              Type("\r");
-         }, 1, "", "\n"},
-        {"backspace over a line end", [&] {
+         },
+         1, "", "\n"},
+        {"backspace over a line end",
+         [&] {
              field->SetSelStart(2);
              Type(kBackspace);
-         }, 1, "\r\n", ""},
+         },
+         1, "\r\n", ""},
     };
     field->SetMultiLine(true);
     Focus();
@@ -443,7 +453,8 @@ TEST_F(EditFieldTest, CharPosAtXYGivesTheInsertionPointUnderThePoint) {
     EXPECT_EQ(field->SelStart(), 3);
 }
 
-// --- Styled text -------------------------------------------------------------------------------------
+// --- Styled text
+// -------------------------------------------------------------------------------------
 
 TEST_F(EditFieldTest, StylesTravelWithTheirCharactersAsTheTextIsEdited) {
     auto runs = [this] {
@@ -506,7 +517,8 @@ TEST_F(EditFieldTest, TextSetIntoAFieldTakesTheStyleOfWhatItReplaces) {
     EXPECT_EQ(field->StyledText().Runs[0].Size, 30);
 }
 
-// --- Keys --------------------------------------------------------------------------------------------
+// --- Keys
+// --------------------------------------------------------------------------------------------
 
 TEST_F(EditFieldTest, TabReachesKeyDownAndThenMovesTheFocusOrIsTyped) {
     auto next = rb::New<rb::EditField>();
@@ -549,7 +561,8 @@ TEST_F(EditFieldTest, LimitTextCapsWhatTheUserPutsInNotCode) {
     EXPECT_EQ(field->Text(), "code may pass it");
 }
 
-// --- The edit commands --------------------------------------------------------------------------------
+// --- The edit commands
+// --------------------------------------------------------------------------------
 
 class EditCommandsTest : public EditFieldTest {
 protected:
@@ -559,8 +572,8 @@ protected:
             auto bar = rb::New<rb::MenuBar>();
             auto edit = rb::New<rb::MenuItem>("Edit");
             edit->SetAutoEnable(true);
-            for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
-                                     "EditSelectAll"}) {
+            for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste",
+                                     "EditClear", "EditSelectAll"}) {
                 auto item = rb::New<rb::MenuItem>(name);
                 item->SetName(name);
                 edit->Append(item);
@@ -572,7 +585,9 @@ protected:
         Focus();
         ASSERT_TRUE(testsupport::PumpUntil([&] { return window->IsActive(); }));
     }
-    static bool Choose(const char* name) { return rb::ChooseMenuItem(rb::ApplicationMenuBar()->FindItem(name)); }
+    static bool Choose(const char* name) {
+        return rb::ChooseMenuItem(rb::ApplicationMenuBar()->FindItem(name));
+    }
 };
 
 // The holder keeps the undo history: the platform's own is off.
@@ -633,13 +648,14 @@ TEST_F(EditCommandsTest, TheContextualMenuSendsTheMenuBarsCommands) {
     const auto [x, y] = PointAt(2);
     input::RightClick(*window, x, y);
     testsupport::PumpUntil([&] { return rb::Clipboard().Text() == "b"; });
-    EXPECT_EQ(entries, (std::vector<String>{"EditUndo", "EditRedo", "-", "EditCut", "EditCopy", "EditPaste",
-                                            "EditClear", "-", "EditSelectAll"}));
+    EXPECT_EQ(entries, (std::vector<String>{"EditUndo", "EditRedo", "-", "EditCut", "EditCopy",
+                                            "EditPaste", "EditClear", "-", "EditSelectAll"}));
     EXPECT_EQ(log.back(), "EditCopy");
     EXPECT_EQ(rb::Clipboard().Text(), "b");
 }
 
-// --- Drag and drop ----------------------------------------------------------------------------------
+// --- Drag and drop
+// ----------------------------------------------------------------------------------
 
 TEST_F(EditFieldTest, ADragInsideTheFieldMovesOrCopiesTheSelectionWithItsStyles) {
     std::vector<rb::EditField::Drop> drops;

@@ -16,14 +16,18 @@ struct Sample {
     Bytes bytes; // the text's form in the encoding
 };
 
-const String kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\~";  // 日本語\~
-const String kSimplified = "\xE4\xB8\xAD\xE6\x96\x87";                 // 中文
-const String kTraditional = "\xE4\xB8\xAD\xE6\x96\x87\xE7\xB9\x81";    // 中文繁
-const String kKorean = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";         // 한국어
+const String kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\~"; // 日本語\~
+const String kSimplified = "\xE4\xB8\xAD\xE6\x96\x87";              // 中文
+const String kTraditional = "\xE4\xB8\xAD\xE6\x96\x87\xE7\xB9\x81"; // 中文繁
+const String kKorean = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";      // 한국어
 
 std::vector<Sample> Samples() {
     return {
-        {"UTF-8", Encodings::UTF8(), "Gr\xC3\xBC\xC3\x9F" "e", B("Gr\xC3\xBC\xC3\x9F" "e")},
+        {"UTF-8", Encodings::UTF8(),
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         B("Gr\xC3\xBC\xC3\x9F"
+           "e")},
         {"UTF-16BE", Encodings::UTF16BE(), "a\xC3\xA9\xF0\x9F\x8E\xB5",
          B(std::string("\0a\0\xE9\xD8\x3C\xDF\xB5", 8))},
         {"UTF-16LE", Encodings::UTF16LE(), "a\xC3\xA9", B(std::string("a\0\xE9\0", 4))},
@@ -37,7 +41,8 @@ std::vector<Sample> Samples() {
         {"Shift_JIS", Encodings::ShiftJIS(), kJapanese, B("\x93\xFA\x96\x7B\x8C\xEA\\~")},
         {"Mac Chinese Simp", Encodings::MacChineseSimp(), kSimplified, B("\xD6\xD0\xCE\xC4")},
         {"EUC-CN", Encodings::EUC_CN(), kSimplified, B("\xD6\xD0\xCE\xC4")},
-        {"Mac Chinese Trad", Encodings::MacChineseTrad(), kTraditional, B("\xA4\xA4\xA4\xE5\xC1\x63")},
+        {"Mac Chinese Trad", Encodings::MacChineseTrad(), kTraditional,
+         B("\xA4\xA4\xA4\xE5\xC1\x63")},
         {"Big5", Encodings::Big5(), kTraditional, B("\xA4\xA4\xA4\xE5\xC1\x63")},
         {"Mac Korean", Encodings::MacKorean(), kKorean, B("\xC7\xD1\xB1\xB9\xBE\xEE")},
         {"EUC-KR", Encodings::EUC_KR(), kKorean, B("\xC7\xD1\xB1\xB9\xBE\xEE")},
@@ -62,16 +67,26 @@ TEST(TextEncodings, InvalidBytesDecodeToReplacementCharacter) {
         Bytes bytes;
         String want;
     } rows[] = {
-        {"UTF-8 stray byte", Encodings::UTF8(), B("a\xFF" "b"), "a" + r + "b"},
+        {"UTF-8 stray byte", Encodings::UTF8(),
+         B("a\xFF"
+           "b"),
+         "a" + r + "b"},
         {"UTF-8 overlong", Encodings::UTF8(), B("\xC0\xAF"), r + r},
         {"UTF-8 cut off", Encodings::UTF8(), B("a\xE6\x97"), "a" + r + r},
         {"ASCII high byte", Encodings::ASCII(), B("a\x80"), "a" + r},
         {"UTF-16 odd length", Encodings::UTF16BE(), B(std::string("\0a\0", 3)), "a" + r},
-        {"UTF-16 lone surrogate", Encodings::UTF16LE(), B(std::string("\x00\xD8" "a\0", 4)), r + "a"},
+        {"UTF-16 lone surrogate", Encodings::UTF16LE(),
+         B(std::string("\x00\xD8"
+                       "a\0",
+                       4)),
+         r + "a"},
         {"UCS-4 out of range", Encodings::UCS4BE(), B(std::string("\0\x11\0\0", 4)), r},
         {"Shift_JIS bad trail", Encodings::ShiftJIS(), B("\x93 A"), r + " A"},
         {"Shift_JIS cut off", Encodings::ShiftJIS(), B("a\x93"), "a" + r},
-        {"EUC-KR bad lead", Encodings::EUC_KR(), B("\xFF" "a"), r + "a"},
+        {"EUC-KR bad lead", Encodings::EUC_KR(),
+         B("\xFF"
+           "a"),
+         r + "a"},
         {"Big5 cut off", Encodings::Big5(), B("\xA4"), r},
     };
     for (const auto& row : rows) {
@@ -87,12 +102,15 @@ TEST(TextEncodings, UTF8OrLatin1KeepsEveryByte) {
         std::string bytes;
         String want;
     } rows[] = {
-        {"valid UTF-8 unchanged", "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\xB5", "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\xB5"},
+        {"valid UTF-8 unchanged", "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\xB5",
+         "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x8E\xB5"},
         {"Latin 1", "caf\xE9 cr\xE8me", "caf\xC3\xA9 cr\xC3\xA8me"},
         {"UTF-8 with one stray byte", "\xC3\xA9t\xE9", "\xC3\xA9t\xC3\xA9"},
         {"a sequence cut off", "a\xE6\x97", "a\xC3\xA6\xC2\x97"},
-        {"overlong form and surrogate", "\xC0\xAF\xED\xA0\x80", "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xC2\x80"},
-        {"C1 range and zero byte", std::string("\x80\0\xFF", 3), std::string("\xC2\x80\0\xC3\xBF", 5)},
+        {"overlong form and surrogate", "\xC0\xAF\xED\xA0\x80",
+         "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xC2\x80"},
+        {"C1 range and zero byte", std::string("\x80\0\xFF", 3),
+         std::string("\xC2\x80\0\xC3\xBF", 5)},
         {"empty", "", ""},
     };
     for (const auto& row : rows) {
@@ -116,13 +134,15 @@ TEST(TextEncodings, TheSystemsOtherConvertersByName) {
     EXPECT_TRUE(CanEncode(privet, koi8));
     EXPECT_FALSE(CanEncode("\xE6\x97\xA5", koi8));
     EXPECT_EQ(DefineEncoding(B("\x80"), GetInternetTextEncoding("windows-1252")), "\xE2\x82\xAC");
-    DefineEncoding(B("\x81"), GetInternetTextEncoding("windows-1252"), &lossless); // unassigned there
+    DefineEncoding(B("\x81"), GetInternetTextEncoding("windows-1252"),
+                   &lossless); // unassigned there
     EXPECT_FALSE(lossless);
     // The framework's own names keep their own encodings.
     EXPECT_EQ(GetInternetTextEncoding("gb2312"), Encodings::EUC_CN());
     // Only plain names: nothing that passes options or paths to the converter.
-    for (const char* name : {"klingon", "", "KOI8-R//TRANSLIT", "UTF-8//IGNORE", "../../tmp/KOI8-R", "KOI8 R",
-                             "KOI8-R;", "UTF-8aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})
+    for (const char* name :
+         {"klingon", "", "KOI8-R//TRANSLIT", "UTF-8//IGNORE", "../../tmp/KOI8-R", "KOI8 R",
+          "KOI8-R;", "UTF-8aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})
         EXPECT_TRUE(TextEncoding::System(name).IsNone()) << name;
 }
 
@@ -132,12 +152,17 @@ TEST(TextEncodings, ByteOrderMarkStaysAsFirstCharacter) {
     EXPECT_EQ(DefineEncoding(B(std::string("\xFE\xFF\0h", 4)), Encodings::UTF16()), bom + "h");
     // A mark of the other byte order tells how the rest is to be read.
     EXPECT_EQ(DefineEncoding(B(std::string("\xFF\xFEh\0", 4)), Encodings::UTF16()), bom + "h");
-    EXPECT_EQ(DefineEncoding(B(std::string("\xFF\xFE\0\0h\0\0\0", 8)), Encodings::UCS4()), bom + "h");
-    EXPECT_EQ(ConvertEncoding("h", Encodings::UTF16LE()), B(std::string("h\0", 2))); // no mark added
+    EXPECT_EQ(DefineEncoding(B(std::string("\xFF\xFE\0\0h\0\0\0", 8)), Encodings::UCS4()),
+              bom + "h");
+    EXPECT_EQ(ConvertEncoding("h", Encodings::UTF16LE()),
+              B(std::string("h\0", 2))); // no mark added
 }
 
 TEST(TextEncodings, CharactersTheTargetLacksBecomeQuestionMarks) {
-    EXPECT_EQ(ConvertEncoding("a\xE6\x97\xA5" "b", Encodings::MacRoman()), B("a?b"));
+    EXPECT_EQ(ConvertEncoding("a\xE6\x97\xA5"
+                              "b",
+                              Encodings::MacRoman()),
+              B("a?b"));
     EXPECT_EQ(ConvertEncoding("\xC3\xA9", Encodings::ASCII()), B("?"));
     EXPECT_EQ(ConvertEncoding("\xE2\x82\xAC", Encodings::ISOLatin1()), B("?"));
     EXPECT_EQ(ConvertEncoding("\xED\x95\x9C", Encodings::ShiftJIS()), B("?"));
@@ -150,16 +175,11 @@ TEST(TextEncodings, CharactersTheTargetLacksBecomeQuestionMarks) {
 // The encodings a note may declare, and the framework's names for the same converters.
 std::vector<std::pair<const char*, TextEncoding>> LegacyEncodings() {
     return {
-        {"ASCII", Encodings::ASCII()},
-        {"Latin 1", Encodings::ISOLatin1()},
-        {"Mac Roman", Encodings::MacRoman()},
-        {"Mac Japanese", Encodings::MacJapanese()},
-        {"Shift_JIS", Encodings::ShiftJIS()},
-        {"Mac Chinese Simp", Encodings::MacChineseSimp()},
-        {"EUC-CN", Encodings::EUC_CN()},
-        {"Mac Chinese Trad", Encodings::MacChineseTrad()},
-        {"Big5", Encodings::Big5()},
-        {"Mac Korean", Encodings::MacKorean()},
+        {"ASCII", Encodings::ASCII()},        {"Latin 1", Encodings::ISOLatin1()},
+        {"Mac Roman", Encodings::MacRoman()}, {"Mac Japanese", Encodings::MacJapanese()},
+        {"Shift_JIS", Encodings::ShiftJIS()}, {"Mac Chinese Simp", Encodings::MacChineseSimp()},
+        {"EUC-CN", Encodings::EUC_CN()},      {"Mac Chinese Trad", Encodings::MacChineseTrad()},
+        {"Big5", Encodings::Big5()},          {"Mac Korean", Encodings::MacKorean()},
         {"EUC-KR", Encodings::EUC_KR()},
     };
 }
@@ -173,7 +193,8 @@ TEST(TextEncodings, EveryCharacterAnEncodingReadsIsWrittenBackTheSame) {
         std::vector<std::string> sequences;
         for (int b = 0; b < 256; ++b)
             sequences.push_back(std::string(1, static_cast<char>(b)));
-        const bool oneByte = enc == Encodings::ASCII() || enc == Encodings::ISOLatin1() || enc == Encodings::MacRoman();
+        const bool oneByte = enc == Encodings::ASCII() || enc == Encodings::ISOLatin1() ||
+                             enc == Encodings::MacRoman();
         for (int lead = 0x81; !oneByte && lead < 0xFF; ++lead)
             for (int trail = 0x40; trail < 0xFF; ++trail)
                 sequences.push_back({static_cast<char>(lead), static_cast<char>(trail)});
@@ -192,9 +213,10 @@ TEST(TextEncodings, EveryCharacterAnEncodingReadsIsWrittenBackTheSame) {
                                      << (changed.empty() ? String() : changed.front());
     }
     // The Unicode forms hold every character.
-    const String all = "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5\xEF\xBF\xBF\xF0\x9F\x8E\xB5\xF4\x8F\xBF\xBF";
+    const String all =
+        "a\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5\xEF\xBF\xBF\xF0\x9F\x8E\xB5\xF4\x8F\xBF\xBF";
     for (const TextEncoding& enc : {Encodings::UTF8(), Encodings::UTF16BE(), Encodings::UTF16LE(),
-                                   Encodings::UCS4BE(), Encodings::UCS4LE()})
+                                    Encodings::UCS4BE(), Encodings::UCS4LE()})
         EXPECT_EQ(DefineEncoding(ConvertEncoding(all, enc), enc), all) << enc.InternetName();
 }
 
@@ -212,11 +234,11 @@ TEST(TextEncodings, InternetNames) {
         const char* name;
         TextEncoding want;
     } rows[] = {
-        {"utf-8", Encodings::UTF8()},           {"UTF-16", Encodings::UTF16()},
-        {"macintosh", Encodings::MacRoman()},   {"X-MAC-ROMAN", Encodings::MacRoman()},
-        {"shift_jis", Encodings::ShiftJIS()},   {"x-mac-japanese", Encodings::MacJapanese()},
-        {"gb2312", Encodings::EUC_CN()},        {"big5", Encodings::Big5()},
-        {"euc-kr", Encodings::EUC_KR()},        {"iso-8859-1", Encodings::ISOLatin1()},
+        {"utf-8", Encodings::UTF8()},         {"UTF-16", Encodings::UTF16()},
+        {"macintosh", Encodings::MacRoman()}, {"X-MAC-ROMAN", Encodings::MacRoman()},
+        {"shift_jis", Encodings::ShiftJIS()}, {"x-mac-japanese", Encodings::MacJapanese()},
+        {"gb2312", Encodings::EUC_CN()},      {"big5", Encodings::Big5()},
+        {"euc-kr", Encodings::EUC_KR()},      {"iso-8859-1", Encodings::ISOLatin1()},
         {"klingon", TextEncoding()},
     };
     for (const auto& r : rows)

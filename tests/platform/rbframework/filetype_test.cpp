@@ -30,10 +30,18 @@ TEST_F(FileTypes, NameForFileByExtensionIgnoringCase) {
         const char* file;
         const char* type;
     } rows[] = {
-        {"Note.txt", "text/plain"},      {"NOTE.TXT", "text/plain"},   {"/Notes/a b.Text", "text/plain"},
-        {"main.c", "text/plain"},        {"x.h", "text/plain"},        {"x.link", "links"},
-        {"x.linx", ""},                  {"README", ""},               {".txt", ""},
-        {"archive.txt.gz", ""},          {"dir.txt/file", ""},         {"", ""},
+        {"Note.txt", "text/plain"},
+        {"NOTE.TXT", "text/plain"},
+        {"/Notes/a b.Text", "text/plain"},
+        {"main.c", "text/plain"},
+        {"x.h", "text/plain"},
+        {"x.link", "links"},
+        {"x.linx", ""},
+        {"README", ""},
+        {".txt", ""},
+        {"archive.txt.gz", ""},
+        {"dir.txt/file", ""},
+        {"", ""},
     };
     for (const auto& r : rows)
         EXPECT_EQ(FileTypeNameForFile(r.file), r.type) << r.file;

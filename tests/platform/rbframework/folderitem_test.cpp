@@ -45,8 +45,8 @@ TEST(FolderItemPaths, PathsAreNormalised) {
 
 TEST(FolderItemPaths, ChildRefusesNamesThatAreNotOneElement) {
     const FolderItem folder("/tmp");
-    for (const std::string& bad : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
-                                  std::string("/"), std::string("a\0b", 3)})
+    for (const std::string& bad : {std::string(""), std::string("."), std::string(".."),
+                                   std::string("a/b"), std::string("/"), std::string("a\0b", 3)})
         EXPECT_EQ(folder.Child(bad), nullptr) << "name of " << bad.size() << " bytes: " << bad;
     const auto child = folder.Child("..x");
     ASSERT_NE(child, nullptr);
@@ -378,8 +378,9 @@ TEST_F(TempFolderTest, TheImmutableAttributeLocks) {
                      (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
     ::close(fd);
     if (!set)
-        GTEST_SKIP() << "the immutable attribute cannot be set here (needs CAP_LINUX_IMMUTABLE and a file "
-                        "system that keeps it)";
+        GTEST_SKIP()
+            << "the immutable attribute cannot be set here (needs CAP_LINUX_IMMUTABLE and a file "
+               "system that keeps it)";
     const auto note = temp.ItemOf("note.txt");
     EXPECT_TRUE(note->Locked());
     EXPECT_FALSE(note->IsWriteable());
@@ -448,7 +449,8 @@ TEST_F(TempFolderTest, SaveInfoIsAsciiAndComesBackUntilTheItemIsGone) {
     ASSERT_TRUE(folder->CreateAsFolder());
     const String info = folder->GetSaveInfo(FolderItem("/").Child("x"), 0);
     for (const char c : info)
-        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(static_cast<unsigned char>(c)) << " in " << info;
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F)
+            << "byte " << int(static_cast<unsigned char>(c)) << " in " << info;
     const auto back = GetFolderItem(info, 0);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->NativePath(), folder->NativePath());
@@ -570,9 +572,9 @@ TEST(FolderItemPaths, PathIsWithinComparesWholeElements) {
         bool within;
     };
     const Case cases[] = {
-        {"/a/Notes", "/a/Notes", true},     {"/a/Notes/x", "/a/Notes", true},
-        {"/a/Notes2", "/a/Notes", false},   {"/a", "/a/Notes", false},
-        {"/anything", "/", true},           {"/a/NotesX/y", "/a/Notes", false},
+        {"/a/Notes", "/a/Notes", true},   {"/a/Notes/x", "/a/Notes", true},
+        {"/a/Notes2", "/a/Notes", false}, {"/a", "/a/Notes", false},
+        {"/anything", "/", true},         {"/a/NotesX/y", "/a/Notes", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathIsWithin(c.path, c.folder), c.within) << c.path << " in " << c.folder;

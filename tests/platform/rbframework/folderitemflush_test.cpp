@@ -36,7 +36,9 @@ protected:
         return temp.ItemOf("note.txt")->CopyFileTo(temp.ItemOf(folder + "/" + name));
     }
     std::string File(const std::string& relative) const { return "file " + temp.PathOf(relative); }
-    std::string Volume(const std::string& relative) const { return "volume " + temp.PathOf(relative); }
+    std::string Volume(const std::string& relative) const {
+        return "volume " + temp.PathOf(relative);
+    }
 
     testsupport::FlushRecorder recorder;
 };
@@ -49,7 +51,8 @@ TEST_F(FlushTest, ACopyOnItsOwnFlushesItsFileAndFailsWithTheFlush) {
     const auto note = temp.ItemOf("note.txt");
     EXPECT_FALSE(note->CopyFileTo(temp.ItemOf("Dest/b.txt")));
     EXPECT_EQ(note->LastErrorCode(), FolderItem::kErrorIO);
-    EXPECT_FALSE(testsupport::PathExists(temp.PathOf("Dest/b.txt"))) << "no copy that may not be on the disk";
+    EXPECT_FALSE(testsupport::PathExists(temp.PathOf("Dest/b.txt")))
+        << "no copy that may not be on the disk";
 }
 
 TEST_F(FlushTest, AScopeDefersItsCopiesToOneFlushOfTheFileSystem) {
@@ -63,7 +66,8 @@ TEST_F(FlushTest, AScopeDefersItsCopiesToOneFlushOfTheFileSystem) {
         EXPECT_TRUE(flush.Flush());
         EXPECT_EQ(recorder.Take(), Flushes{Volume("Dest")});
         ASSERT_TRUE(CopyNote("Dest", "after.txt"));
-        EXPECT_EQ(recorder.Take(), Flushes{File("Dest/after.txt")}) << "a flushed scope defers nothing";
+        EXPECT_EQ(recorder.Take(), Flushes{File("Dest/after.txt")})
+            << "a flushed scope defers nothing";
         EXPECT_TRUE(flush.Flush());
     }
     EXPECT_EQ(recorder.Take(), Flushes{}) << "one flush, not one more when the scope goes";
@@ -133,10 +137,12 @@ TEST_F(FlushTest, OnlyTheScopesOwnThreadIsDeferred) {
     thread->Run();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return opened; }));
     ASSERT_TRUE(CopyNote("Dest", "ui.txt"));
-    EXPECT_EQ(recorder.Take(), Flushes{File("Dest/ui.txt")}) << "another thread's copy flushes itself";
+    EXPECT_EQ(recorder.Take(), Flushes{File("Dest/ui.txt")})
+        << "another thread's copy flushes itself";
 
     release = true;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return thread->State() == rb::Thread::States::NotRunning; }));
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return thread->State() == rb::Thread::States::NotRunning; }));
     EXPECT_EQ(recorder.Take(), Flushes{Volume("Dest")});
 }
 

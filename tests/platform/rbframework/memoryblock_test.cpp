@@ -60,7 +60,9 @@ TEST(MemoryBlock, AccessUpToTheLastByte) {
     block.SetUInt16Value(4, 0xBEEF);
     EXPECT_EQ(block.UInt16Value(4), 0xBEEF);
     EXPECT_EQ(block.StringValue(6, 0), Bytes());
-    block.SetStringValue(0, Bytes("\x03" "abc\0", 5));
+    block.SetStringValue(0, Bytes("\x03"
+                                  "abc\0",
+                                  5));
     EXPECT_EQ(block.PString(0), Bytes::FromText("abc"));
     EXPECT_EQ(block.CString(1), Bytes::FromText("abc"));
     block.SetSize(8);

@@ -10,13 +10,13 @@
 
 #include "rbframework/Application.h"
 #include "rbframework/Canvas.h"
-#include "rbframework/PushButton.h"
-#include "rbframework/TestInput.h"
 #include "rbframework/Clipboard.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuTestHooks.h"
+#include "rbframework/PushButton.h"
 #include "rbframework/RunLoop.h"
+#include "rbframework/TestInput.h"
 #include "rbframework/Text.h"
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
@@ -80,8 +80,8 @@ struct FakeTarget {
     }
 };
 
-rb::Ref<rb::MenuItem> Item(const std::string& name, const std::string& text, const std::string& shortcut = "",
-                           bool autoEnable = true) {
+rb::Ref<rb::MenuItem> Item(const std::string& name, const std::string& text,
+                           const std::string& shortcut = "", bool autoEnable = true) {
     auto item = rb::New<rb::MenuItem>(text);
     item->SetName(name);
     item->SetKeyboardShortcut(shortcut);
@@ -89,7 +89,9 @@ rb::Ref<rb::MenuItem> Item(const std::string& name, const std::string& text, con
     return item;
 }
 
-template <class T> rb::Ref<T> Special(const std::string& name, const std::string& text, const std::string& shortcut = "") {
+template <class T>
+rb::Ref<T> Special(const std::string& name, const std::string& text,
+                   const std::string& shortcut = "") {
     auto item = rb::New<T>(text);
     item->SetName(name);
     item->SetKeyboardShortcut(shortcut);
@@ -173,8 +175,9 @@ protected:
     std::vector<std::string> log;
     // The chain of targets; tests that replace it have the one before put back.
     testsupport::HookGuard targets{rb::InstallMenuTargetProvider, [this] {
-        return std::vector<rb::MenuTarget>{control.AsTarget(), window_.AsTarget(), app.AsTarget()};
-    }};
+                                       return std::vector<rb::MenuTarget>{
+                                           control.AsTarget(), window_.AsTarget(), app.AsTarget()};
+                                   }};
 };
 
 TEST(MenuItemTest, TheTreeOfItems) {
@@ -233,19 +236,20 @@ TEST(MenuItemTest, TheTreeOfItems) {
 
 TEST_F(MenuBarTest, TheBarIsShownWithThePlatformsShortcuts) {
     EXPECT_EQ(MenuTest::ShownEntries("FileMenu"),
-              (std::vector<rb::String>{"MenuFileSave", "MENUFileOpen", "UntitledSeparator", "MENUFilePrint", "FileQuit"}));
+              (std::vector<rb::String>{"MenuFileSave", "MENUFileOpen", "UntitledSeparator",
+                                       "MENUFilePrint", "FileQuit"}));
     EXPECT_EQ(MenuTest::ShownText("UntitledSeparator"), "") << "a separator shows no text";
     struct Case {
         const char* item;
         const char* shown;
     };
     const Case cases[] = {
-        {"MenuFileSave", "Ctrl+S"},            // Command is Ctrl
+        {"MenuFileSave", "Ctrl+S"}, // Command is Ctrl
         {"EditRedo", "Ctrl+Shift+Z"},
         {"AppPreferences", "Ctrl+,"},
-        {"WindowMinimizeWindow", "Ctrl+M"},    // a key alone means Command and the key
-        {"WindowZoomWindow", "Meta+Ctrl+Z"},   // Control is Meta
-        {"Window123", "Ctrl+Alt+1"},           // Option is Alt; a modifier run into the key
+        {"WindowMinimizeWindow", "Ctrl+M"},  // a key alone means Command and the key
+        {"WindowZoomWindow", "Meta+Ctrl+Z"}, // Control is Meta
+        {"Window123", "Ctrl+Alt+1"},         // Option is Alt; a modifier run into the key
         {"EditClear", ""},
     };
     for (const Case& c : cases) {
@@ -270,7 +274,8 @@ TEST_F(MenuBarTest, TheBarIsShownWithThePlatformsShortcuts) {
 
 TEST_F(MenuBarTest, ApplicationMenuItemsAreShownInHelpAndEdit) {
     const std::vector<rb::String> help = MenuTest::ShownEntries("HelpMenu");
-    EXPECT_EQ(help, (std::vector<rb::String>{"HelpManual", "-", "AppleAbout", "AppSeparator1", "AppVisit"}));
+    EXPECT_EQ(help, (std::vector<rb::String>{"HelpManual", "-", "AppleAbout", "AppSeparator1",
+                                             "AppVisit"}));
     const std::vector<rb::String> edit = MenuTest::ShownEntries("EditMenu");
     ASSERT_GE(edit.size(), 2u);
     EXPECT_EQ(edit[edit.size() - 2], "-");
@@ -298,10 +303,12 @@ TEST_F(MenuBarTest, TheEnablingPassRunsBeforeTheMenuOpens) {
     bar->FindItem("MENUFilePrint")->Enable(); // stale state from code: the pass starts over
 
     ASSERT_TRUE(MenuTest::OpenMenu("FileMenu"));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"item MenuNotes EnableMenu", "item MENUNotesRevealItem EnableMenu",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"item MenuNotes EnableMenu",
+                                                "item MENUNotesRevealItem EnableMenu",
                                                 "control EnableMenuItems", "window EnableMenuItems",
                                                 "app EnableMenuItems"}));
-    EXPECT_FALSE(MenuTest::ShownEnabled("MENUFilePrint")) << "AutoEnable false and nobody enabled it";
+    EXPECT_FALSE(MenuTest::ShownEnabled("MENUFilePrint"))
+        << "AutoEnable false and nobody enabled it";
     EXPECT_FALSE(MenuTest::ShownEnabled("MenuFileSave")) << "the focused control disabled it";
     EXPECT_TRUE(MenuTest::ShownEnabled("MENUFileOpen")) << "AutoEnable true";
     EXPECT_TRUE(MenuTest::ShownEnabled("FileQuit"));
@@ -329,9 +336,19 @@ TEST_F(MenuBarTest, AChoiceGoesFromControlToWindowToApplicationWhileHandlersAnsw
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"all decline", true, true, true, "", {"control MenuFileOpen", "window MenuFileOpen", "app MenuFileOpen"}},
+        {"all decline",
+         true,
+         true,
+         true,
+         "",
+         {"control MenuFileOpen", "window MenuFileOpen", "app MenuFileOpen"}},
         {"the control handles it", true, true, true, "control", {"control MenuFileOpen"}},
-        {"the window handles it", true, true, true, "window", {"control MenuFileOpen", "window MenuFileOpen"}},
+        {"the window handles it",
+         true,
+         true,
+         true,
+         "window",
+         {"control MenuFileOpen", "window MenuFileOpen"}},
         {"only the application binds it", false, false, true, "app", {"app MenuFileOpen"}},
     };
     for (const Case& c : cases) {
@@ -360,7 +377,8 @@ TEST_F(MenuBarTest, TheItemsOwnActionComesFirst) {
     window_.answers["MENUNotesRevealItem"] = true;
     reveal->actionAnswer = true;
     ASSERT_TRUE(Choose("MenuNotes", "MENUNotesRevealItem"));
-    EXPECT_EQ(Take().back(), "item MENUNotesRevealItem Action") << "handled by the item: no handler runs";
+    EXPECT_EQ(Take().back(), "item MENUNotesRevealItem Action")
+        << "handled by the item: no handler runs";
     reveal->actionAnswer = false;
     ASSERT_TRUE(Choose("MenuNotes", "MENUNotesRevealItem"));
     const auto lines = Take();
@@ -382,7 +400,8 @@ TEST_F(MenuBarTest, ShortcutsAreMatchedAfterTheEnablingPass) {
     window_.answers["MenuFileSave"] = true;
     window_.answers["MENUFileImport"] = true;
     ASSERT_TRUE(MenuTest::TypeKeys("Cmd+S"));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"item MenuNotes EnableMenu", "item MENUNotesRevealItem EnableMenu",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"item MenuNotes EnableMenu",
+                                                "item MENUNotesRevealItem EnableMenu",
                                                 "control EnableMenuItems", "window EnableMenuItems",
                                                 "app EnableMenuItems", "window MenuFileSave"}));
 
@@ -411,8 +430,11 @@ TEST_F(MenuBarTest, ShortcutsAreMatchedAfterTheEnablingPass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        app.answers = {{"EditRedo", true}, {"WindowMinimizeWindow", true}, {"WindowZoomWindow", true},
-                       {"Window123", true}, {"AppPreferences", true}};
+        app.answers = {{"EditRedo", true},
+                       {"WindowMinimizeWindow", true},
+                       {"WindowZoomWindow", true},
+                       {"Window123", true},
+                       {"AppPreferences", true}};
         Take();
         ASSERT_TRUE(MenuTest::TypeKeys(c.keys));
         const auto lines = Take();
@@ -488,7 +510,8 @@ TEST_F(MenuBarTest, QuitAsksTheApplicationAndHandlerErrorsAreReported) {
     EXPECT_EQ(application.cancelCloseAsked, 1);
     app.answers["FileQuit"] = true;
     ASSERT_TRUE(Choose("FileMenu", "FileQuit"));
-    EXPECT_EQ(application.cancelCloseAsked, 1) << "a handler that answers true keeps the framework's quit away";
+    EXPECT_EQ(application.cancelCloseAsked, 1)
+        << "a handler that answers true keeps the framework's quit away";
 
     rb::InstallMenuTargetProvider([] {
         return std::vector<rb::MenuTarget>{{nullptr, [](const rb::String&) -> bool {
@@ -552,7 +575,8 @@ TEST_F(MenuBarTest, FrameworkWindowsTakeTheCommandsOfTheirMenuBar) {
     Take();
 
     ASSERT_TRUE(MenuTest::TypeKeys("Cmd+O"));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"item MenuNotes EnableMenu", "item MENUNotesRevealItem EnableMenu",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"item MenuNotes EnableMenu",
+                                                "item MENUNotesRevealItem EnableMenu",
                                                 "control EnableMenuItems", "window EnableMenuItems",
                                                 "app EnableMenuItems", "control MenuFileOpen",
                                                 "window MenuFileOpen", "app MenuFileOpen"}));
@@ -592,7 +616,8 @@ TEST_F(MenuBarTest, ClicksAndAMenuChoiceOnAFrameworkWindowArriveInOrder) {
 
     rb::testinput::Click(*window, 15, 20);
     rb::testinput::Click(*window, 120, 20);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"canvas MouseDown 5,10", "canvas MouseUp", "button Action"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"canvas MouseDown 5,10", "canvas MouseUp",
+                                                "button Action"}));
 
     ASSERT_TRUE(MenuTest::OpenWindowMenu(*window, "FileMenu"));
     const std::vector<std::string> opening = Take();

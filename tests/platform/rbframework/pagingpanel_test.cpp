@@ -36,9 +36,7 @@ struct Kind {
     std::function<void(rb::PagingPanel&, Int32 index)> remove;
 };
 
-void PrintTo(const Kind& kind, std::ostream* out) {
-    *out << kind.name;
-}
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
 
 const Kind kKinds[] = {
     {"TabPanel",

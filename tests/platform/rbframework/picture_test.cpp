@@ -21,9 +21,7 @@ Ref<Picture> Filled(int w, int h, Color colour) {
     return p;
 }
 
-Color At(const Ref<Picture>& p, int x, int y) {
-    return p->Graphics()->Pixel(x, y);
-}
+Color At(const Ref<Picture>& p, int x, int y) { return p->Graphics()->Pixel(x, y); }
 
 void ExpectNear(Color actual, Color expected, int tolerance, const char* what) {
     EXPECT_NEAR(actual.Red, expected.Red, tolerance) << what;

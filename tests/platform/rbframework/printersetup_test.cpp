@@ -33,7 +33,8 @@ TEST(PrinterSetup, TheSetupStringCarriesPaperOrientationAndMargins) {
     EXPECT_EQ(setup.Height(), 612 - 36);
 
     // A paper Qt has no name for keeps its size.
-    setup.SetSetupString("PageLayout/1;paper=Custom;w=300;h=400;orientation=portrait;margins=10,10,10,10");
+    setup.SetSetupString(
+        "PageLayout/1;paper=Custom;w=300;h=400;orientation=portrait;margins=10,10,10,10");
     EXPECT_EQ(setup.PageWidth(), 300);
     EXPECT_EQ(setup.PageHeight(), 400);
     EXPECT_EQ(setup.Width(), 280);
@@ -57,13 +58,17 @@ TEST(PrinterSetup, AStringItCannotReadGivesTheDefaultLayout) {
         {"not a number", "PageLayout/1;paper=A4;w=abc;h=800;orientation=portrait;margins=1,1,1,1"},
         {"huge", "PageLayout/1;paper=A4;w=1e300;h=800;orientation=portrait;margins=1,1,1,1"},
         {"three margins", "PageLayout/1;paper=A4;w=595;h=842;orientation=portrait;margins=1,1,1"},
-        {"margins over the page", "PageLayout/1;paper=A4;w=595;h=842;orientation=portrait;margins=300,1,300,1"},
-        {"odd orientation", "PageLayout/1;paper=A4;w=595;h=842;orientation=sideways;margins=1,1,1,1"},
-        {"field without value", "PageLayout/1;paper;w=595;h=842;orientation=portrait;margins=1,1,1,1"},
+        {"margins over the page",
+         "PageLayout/1;paper=A4;w=595;h=842;orientation=portrait;margins=300,1,300,1"},
+        {"odd orientation",
+         "PageLayout/1;paper=A4;w=595;h=842;orientation=sideways;margins=1,1,1,1"},
+        {"field without value",
+         "PageLayout/1;paper;w=595;h=842;orientation=portrait;margins=1,1,1,1"},
     };
     for (const auto& c : cases) {
         PrinterSetup setup;
-        setup.SetSetupString("PageLayout/1;paper=Letter;w=612;h=792;orientation=landscape;margins=5,5,5,5");
+        setup.SetSetupString(
+            "PageLayout/1;paper=Letter;w=612;h=792;orientation=landscape;margins=5,5,5,5");
         setup.SetSetupString(c.text);
         EXPECT_EQ(setup.SetupString(), defaults) << c.name;
     }

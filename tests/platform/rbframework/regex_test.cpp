@@ -24,7 +24,10 @@ TEST(RegExDefaults, AsTheFrameworkSetsThem) {
 
     // Case ignored, also beyond ASCII.
     ASSERT_TRUE(Find("title", "<TITLE>"));
-    ASSERT_TRUE(Find("\xC3\xBC" "ber", "\xC3\x9C" "BER"));
+    ASSERT_TRUE(Find("\xC3\xBC"
+                     "ber",
+                     "\xC3\x9C"
+                     "BER"));
     RegExOptions exact;
     exact.CaseSensitive = true;
     EXPECT_FALSE(Find("title", "<TITLE>", exact));
@@ -70,7 +73,8 @@ TEST(RegExGreedy, OffInvertsEveryQuantifier) {
 
 TEST(RegExOffsets, CountCharactersEvenAfterMultiByteText) {
     // "日本 äö <TITLE>Grüße</TITLE>": 6 characters (12 bytes) before the element.
-    const String target = "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA4\xC3\xB6 <TITLE>Gr\xC3\xBC\xC3\x9F" "e</TITLE>";
+    const String target = "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA4\xC3\xB6 <TITLE>Gr\xC3\xBC\xC3\x9F"
+                          "e</TITLE>";
     auto m = Find("<TITLE\\b[^>]*>(.*?)</TITLE>", target);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->SubExpressionCount(), 2);
@@ -79,7 +83,8 @@ TEST(RegExOffsets, CountCharactersEvenAfterMultiByteText) {
     EXPECT_EQ(m->SubExpressionStart(1), 13);
     EXPECT_EQ(m->SubExpressionLength(1), 5);
     EXPECT_EQ(m->SubExpressionLengthB(1), 7);
-    EXPECT_EQ(m->SubExpressionString(1), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(m->SubExpressionString(1), "Gr\xC3\xBC\xC3\x9F"
+                                         "e");
 
     // The start position is a character offset too.
     RegEx re;
@@ -119,7 +124,8 @@ TEST(RegExReplace, FirstOrAllWithBackReferences) {
     RegEx re;
     re.SearchPattern = "<meta name=\"NowPlaying\" content=\".*?\">[\\r\\n]?";
     re.ReplacementPattern = "";
-    const String text = "a<meta name=\"NowPlaying\" content=\"false\">\r\nb<meta name=\"NowPlaying\" content=\"x\">\nc";
+    const String text = "a<meta name=\"NowPlaying\" content=\"false\">\r\nb<meta "
+                        "name=\"NowPlaying\" content=\"x\">\nc";
     EXPECT_EQ(re.Replace(text), "a\nb<meta name=\"NowPlaying\" content=\"x\">\nc");
     re.Options.ReplaceAllMatches = true;
     EXPECT_EQ(re.Replace(text), "a\nbc");
@@ -154,7 +160,8 @@ TEST(RegExErrors, BadPatternRaisesAndIllFormedTargetIsSearched) {
         EXPECT_FALSE(e.Message().empty());
     }
     re.SearchPattern = "b";
-    auto m = re.Search("a\xFF" "b");
+    auto m = re.Search("a\xFF"
+                       "b");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->SubExpressionStart(0), 2);
 }

@@ -123,7 +123,8 @@ TEST_F(SingleInstanceTest, GarbledRequestsAreDroppedAndTheCopyListensOn) {
         {"no line end", "tvea ppar"},
         {"one code", "tveappar\n"},
         {"long codes", "tveaa pparr\n"},
-        {"control bytes", std::string("tv\x01" "a ppar\n")},
+        {"control bytes", std::string("tv\x01"
+                                      "a ppar\n")},
         {"endless line", std::string(100000, 'x')},
         {"empty", ""},
     };

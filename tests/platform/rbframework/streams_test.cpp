@@ -34,12 +34,16 @@ TEST(BinaryStream, NumbersAreBigEndianUnlessLittleEndianIsSet) {
         Bytes little;
     } rows[] = {
         {"Int16", [](BinaryStream& s) { s.WriteInt16(0x0102); }, Raw({1, 2}), Raw({2, 1})},
-        {"Int32", [](BinaryStream& s) { s.WriteInt32(-2); }, Raw({0xFF, 0xFF, 0xFF, 0xFE}), Raw({0xFE, 0xFF, 0xFF, 0xFF})},
-        {"UInt32", [](BinaryStream& s) { s.WriteUInt32(0x01020304); }, Raw({1, 2, 3, 4}), Raw({4, 3, 2, 1})},
-        {"Int64", [](BinaryStream& s) { s.WriteInt64(1); }, Raw({0, 0, 0, 0, 0, 0, 0, 1}), Raw({1, 0, 0, 0, 0, 0, 0, 0})},
+        {"Int32", [](BinaryStream& s) { s.WriteInt32(-2); }, Raw({0xFF, 0xFF, 0xFF, 0xFE}),
+         Raw({0xFE, 0xFF, 0xFF, 0xFF})},
+        {"UInt32", [](BinaryStream& s) { s.WriteUInt32(0x01020304); }, Raw({1, 2, 3, 4}),
+         Raw({4, 3, 2, 1})},
+        {"Int64", [](BinaryStream& s) { s.WriteInt64(1); }, Raw({0, 0, 0, 0, 0, 0, 0, 1}),
+         Raw({1, 0, 0, 0, 0, 0, 0, 0})},
         {"Double", [](BinaryStream& s) { s.WriteDouble(1.0); }, Raw({0x3F, 0xF0, 0, 0, 0, 0, 0, 0}),
          Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
-        {"Single", [](BinaryStream& s) { s.WriteSingle(1.0f); }, Raw({0x3F, 0x80, 0, 0}), Raw({0, 0, 0x80, 0x3F})},
+        {"Single", [](BinaryStream& s) { s.WriteSingle(1.0f); }, Raw({0x3F, 0x80, 0, 0}),
+         Raw({0, 0, 0x80, 0x3F})},
         {"Boolean", [](BinaryStream& s) { s.WriteBoolean(true); }, Raw({1}), Raw({1})},
     };
     for (const auto& row : rows) {
@@ -47,7 +51,8 @@ TEST(BinaryStream, NumbersAreBigEndianUnlessLittleEndianIsSet) {
             BinaryStream stream;
             stream.SetLittleEndian(little);
             row.write(stream);
-            EXPECT_EQ(stream.Data(), little ? row.little : row.big) << row.name << (little ? " little" : " big");
+            EXPECT_EQ(stream.Data(), little ? row.little : row.big)
+                << row.name << (little ? " little" : " big");
         }
     }
 }
@@ -80,14 +85,18 @@ TEST(BinaryStream, PascalStrings) {
     stream.WritePString(Bytes());
     stream.WritePString(Bytes(std::string(300, 'x')));
     EXPECT_EQ(stream.Length(), 4 + 1 + 256);
-    EXPECT_EQ(stream.Data().raw().substr(0, 5), std::string("\x03" "abc\0", 5));
+    EXPECT_EQ(stream.Data().raw().substr(0, 5), std::string("\x03"
+                                                            "abc\0",
+                                                            5));
     stream.SetPosition(0);
     EXPECT_EQ(stream.ReadPString(), Bytes::FromText("abc"));
     EXPECT_EQ(stream.ReadPString(), Bytes());
     EXPECT_EQ(stream.ReadPString(), Bytes(std::string(255, 'x')));
     EXPECT_TRUE(stream.EndOfFile());
 
-    BinaryStream cut(Bytes("\x0A" "abc", 4)); // claims ten bytes, holds three
+    BinaryStream cut(Bytes("\x0A"
+                           "abc",
+                           4)); // claims ten bytes, holds three
     EXPECT_EQ(cut.ReadPString(), Bytes::FromText("abc"));
     EXPECT_TRUE(cut.ReadError());
     EXPECT_TRUE(cut.EndOfFile());

@@ -21,7 +21,8 @@ namespace {
 // The offscreen platform of this program has two screens (tests/data/screens): set
 // before the application object is made, which the first test does.
 const bool kTwoScreens = [] {
-    const std::string platform = "offscreen:configfile=" + testsupport::DataPath("screens/two_screens.json");
+    const std::string platform =
+        "offscreen:configfile=" + testsupport::DataPath("screens/two_screens.json");
     return setenv("QT_QPA_PLATFORM", platform.c_str(), 1) == 0;
 }();
 

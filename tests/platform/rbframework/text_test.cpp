@@ -11,7 +11,8 @@ namespace {
 using namespace rb;
 
 // "Grüße aus 東京": 12 characters; ü, ß and the two kanji take 2, 2, 3, 3 bytes.
-const String kMixed = "Gr\xC3\xBC\xC3\x9F" "e aus \xE6\x9D\xB1\xE4\xBA\xAC";
+const String kMixed = "Gr\xC3\xBC\xC3\x9F"
+                      "e aus \xE6\x9D\xB1\xE4\xBA\xAC";
 
 TEST(TextLengths, CountCharactersNotBytes) {
     EXPECT_EQ(Len(kMixed), 12);
@@ -21,7 +22,8 @@ TEST(TextLengths, CountCharactersNotBytes) {
 }
 
 TEST(TextLengths, IllFormedBytesCountOneEachAndSurviveCuts) {
-    const String s = "a\xFF\xC3" "b"; // stray byte, cut-off sequence
+    const String s = "a\xFF\xC3"
+                     "b"; // stray byte, cut-off sequence
     EXPECT_EQ(Len(s), 4);
     EXPECT_EQ(Left(s, 2) + Mid(s, 3), s);
     EXPECT_FALSE(IsValidUTF8(s));
@@ -81,7 +83,11 @@ TEST(TextSearch, InStrIgnoresCaseAndCountsCharacters) {
 TEST(TextReplace, FirstOrAllFoundIgnoringCase) {
     EXPECT_EQ(Replace("a-A-a", "a", "x"), "x-A-a");
     EXPECT_EQ(ReplaceAll("a-A-a", "a", "x"), "x-x-x");
-    EXPECT_EQ(ReplaceAll("\xC3\x9C" "ber \xC3\xBC" "ber", "\xC3\xBC", "ue"), "ueber ueber");
+    EXPECT_EQ(ReplaceAll("\xC3\x9C"
+                         "ber \xC3\xBC"
+                         "ber",
+                         "\xC3\xBC", "ue"),
+              "ueber ueber");
     EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa"); // no rescan of the inserted text
     EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
     EXPECT_EQ(Replace("abc", "z", "x"), "abc");
@@ -99,13 +105,21 @@ TEST(TextFields, NthFieldCountFieldsSplitJoin) {
     EXPECT_EQ(NthField("\xE6\x9D\xB1|\xE4\xBA\xAC", "|", 2), "\xE4\xBA\xAC");
     EXPECT_EQ(Split("a b  c", " "), (std::vector<String>{"a", "b", "", "c"}));
     EXPECT_TRUE(Split("", ",").empty());
-    EXPECT_EQ(Split("\xC3\xBC" "a", ""), (std::vector<String>{"\xC3\xBC", "a"}));
+    EXPECT_EQ(Split("\xC3\xBC"
+                    "a",
+                    ""),
+              (std::vector<String>{"\xC3\xBC", "a"}));
     EXPECT_EQ(Join({"a", "", "c"}, ", "), "a, , c");
 }
 
 TEST(TextCase, UpperLowerTitleTrim) {
-    EXPECT_EQ(Uppercase("gr\xC3\xBC\xC3\x9F" "e"), "GR\xC3\x9CSSE");
-    EXPECT_EQ(Lowercase("\xC3\x9C" "BER"), "\xC3\xBC" "ber");
+    EXPECT_EQ(Uppercase("gr\xC3\xBC\xC3\x9F"
+                        "e"),
+              "GR\xC3\x9CSSE");
+    EXPECT_EQ(Lowercase("\xC3\x9C"
+                        "BER"),
+              "\xC3\xBC"
+              "ber");
     EXPECT_EQ(Titlecase("hELLO wORLD it's"), "Hello World It's");
     EXPECT_EQ(Trim(" \t\r\nab c\n "), "ab c");
     EXPECT_EQ(Trim("\xE3\x80\x80x\xC2\xA0"), "x"); // ideographic space, no-break space
@@ -116,7 +130,10 @@ TEST(TextCase, UpperLowerTitleTrim) {
 
 TEST(TextCompare, EqualityAndOrderIgnoreCase) {
     EXPECT_TRUE(TextEquals("Text/Plain", "text/plain"));
-    EXPECT_TRUE(TextEquals("\xC3\x9C" "ber", "\xC3\xBC" "BER"));
+    EXPECT_TRUE(TextEquals("\xC3\x9C"
+                           "ber",
+                           "\xC3\xBC"
+                           "BER"));
     EXPECT_TRUE(TextEquals("\xCE\xA3", "\xCF\x83")); // Greek sigma
     EXPECT_FALSE(TextEquals("abc", "abd"));
     EXPECT_FALSE(TextEquals("abc", "ab"));
@@ -147,8 +164,8 @@ TEST(TextNumbers, StrValFormat) {
     struct ValRow {
         const char* s;
         double want;
-    } vals[] = {{"42", 42},      {"  -3.5abc", -3.5}, {"abc", 0}, {"&hFF", 255}, {"&b101", 5},
-                {"1e3", 1000},   {"+7", 7},           {"", 0},    {".5", 0.5},   {"nan", 0}};
+    } vals[] = {{"42", 42},    {"  -3.5abc", -3.5}, {"abc", 0}, {"&hFF", 255}, {"&b101", 5},
+                {"1e3", 1000}, {"+7", 7},           {"", 0},    {".5", 0.5},   {"nan", 0}};
     for (const auto& v : vals)
         EXPECT_DOUBLE_EQ(Val(v.s), v.want) << v.s;
     struct FmtRow {
@@ -156,9 +173,15 @@ TEST(TextNumbers, StrValFormat) {
         const char* spec;
         const char* want;
     } fmts[] = {
-        {1234.5, "#,###.00", "1,234.50"}, {3.14159, "0.00", "3.14"}, {-2, "#", "-2"},
-        {7, "000", "007"},                {0.5, "#%", "50%"},        {-5, "#;(#)", "(5)"},
-        {1.25, "#.##", "1.25"},           {1.2, "#.##", "1.2"},      {2, "\\#0", "#2"},
+        {1234.5, "#,###.00", "1,234.50"},
+        {3.14159, "0.00", "3.14"},
+        {-2, "#", "-2"},
+        {7, "000", "007"},
+        {0.5, "#%", "50%"},
+        {-5, "#;(#)", "(5)"},
+        {1.25, "#.##", "1.25"},
+        {1.2, "#.##", "1.2"},
+        {2, "\\#0", "#2"},
         {0, "#.0", ".0"},
     };
     for (const auto& f : fmts)

@@ -141,10 +141,16 @@ TEST_F(ThreadTest, KillUnwindsTheStackBeforeItReturns) {
         States parked;
     };
     const Case cases[] = {
-        {"yielding", [](rb::Thread&) { for (;;) rb::YieldToRunLoop(); }, States::Running},
+        {"yielding",
+         [](rb::Thread&) {
+             for (;;)
+                 rb::YieldToRunLoop();
+         },
+         States::Running},
         {"sleeping", [](rb::Thread& t) { t.Sleep(100000); }, States::Sleeping},
         {"suspended", [](rb::Thread& t) { t.Suspend(); }, States::Suspended},
-        {"waiting", [](rb::Thread&) { rb::RunLoop::RunUntil([] { return false; }); }, States::Waiting},
+        {"waiting", [](rb::Thread&) { rb::RunLoop::RunUntil([] { return false; }); },
+         States::Waiting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +278,8 @@ TEST_F(ThreadTest, AnExceptionEscapingTheBodyEndsTheThreadAndIsReported) {
     ASSERT_TRUE(PumpUntil([&] { return app.errors.size() == 2; }));
     EXPECT_EQ(failing->State(), States::NotRunning);
     EXPECT_EQ(foreign->State(), States::NotRunning);
-    EXPECT_EQ(app.errors, (std::vector<rb::String>{"not a framework exception", "index 7 out of bounds"}));
+    EXPECT_EQ(app.errors,
+              (std::vector<rb::String>{"not a framework exception", "index 7 out of bounds"}));
     const int before = passCount;
     ASSERT_TRUE(PumpUntil([&] { return passCount > before; })) << "the run loop must go on";
 }

@@ -103,9 +103,7 @@ struct Bounds {
     Int32 left, top, width, height;
     bool operator==(const Bounds&) const = default;
 };
-Bounds BoundsOf(const rb::RectControl& c) {
-    return {c.Left(), c.Top(), c.Width(), c.Height()};
-}
+Bounds BoundsOf(const rb::RectControl& c) { return {c.Left(), c.Top(), c.Width(), c.Height()}; }
 void PrintTo(const Bounds& b, std::ostream* out) {
     *out << b.left << "," << b.top << " " << b.width << "x" << b.height;
 }

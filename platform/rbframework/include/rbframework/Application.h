@@ -88,9 +88,7 @@ private:
 RB_EXPORT Application* App();
 // The registered application object as the program's subclass (nullptr when none,
 // or when it is of another class).
-template <class T> T* AppAs() {
-    return dynamic_cast<T*>(App());
-}
+template <class T> T* AppAs() { return dynamic_cast<T*>(App()); }
 
 // Reports an exception that escaped framework-called code (`where` names the
 // caller, e.g. "Timer.Action"): through the application object's

@@ -13,7 +13,9 @@ class Collection {
 public:
     // Appends the item; an empty key leaves it without one. Keys are not required to
     // be unique: lookups by key find the first item with it.
-    void Add(Variant item, std::string_view key = {}) { items_.push_back({std::move(item), String(key)}); }
+    void Add(Variant item, std::string_view key = {}) {
+        items_.push_back({std::move(item), String(key)});
+    }
     Int32 Count() const { return static_cast<Int32>(items_.size()); }
     // Raises OutOfBoundsException outside 1..Count().
     Variant Item(Int32 index) const { return items_[Checked(index)].value; }
@@ -23,7 +25,9 @@ public:
         return at < items_.size() ? items_[at].value : Variant();
     }
     // Raises OutOfBoundsException outside 1..Count().
-    void Remove(Int32 index) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Checked(index))); }
+    void Remove(Int32 index) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Checked(index)));
+    }
     // Does nothing when no item has the key.
     void Remove(std::string_view key) {
         const auto at = FindKey(key);

@@ -7,7 +7,15 @@ namespace rb {
 
 class RB_EXPORT MouseCursor {
 public:
-    enum class Shape { Arrow, PointingHand, IBeam, Wait, SplitterNorthSouth, SplitterEastWest, Cross };
+    enum class Shape {
+        Arrow,
+        PointingHand,
+        IBeam,
+        Wait,
+        SplitterNorthSouth,
+        SplitterEastWest,
+        Cross
+    };
 
     explicit MouseCursor(Shape shape) : shape_(shape) {}
     Shape CursorShape() const { return shape_; }

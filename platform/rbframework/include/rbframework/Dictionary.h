@@ -48,8 +48,8 @@ private:
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
     std::size_t Find(const Variant& key) const;
-    std::size_t Find(const KeyView& key) const;                // searching one by one
-    std::size_t Find(const KeyView& key, UInt32 hash) const;   // through the index
+    std::size_t Find(const KeyView& key) const;              // searching one by one
+    std::size_t Find(const KeyView& key, UInt32 hash) const; // through the index
     // Indexes every entry; the index then has room for one more.
     void BuildIndex();
     // Puts entry `position` under `hash`, growing the index first when it would be

@@ -59,8 +59,8 @@ private:
 
     const char* data_ = "";
     Int64 size_ = 0;
-    bool mapped_ = false;            // data_ maps the file
-    void* mapping_ = nullptr;        // the file's mapping or the memory read into, unmapped at the end
+    bool mapped_ = false;     // data_ maps the file
+    void* mapping_ = nullptr; // the file's mapping or the memory read into, unmapped at the end
     std::size_t mappingLength_ = 0;
     std::unique_ptr<char[]> buffer_; // a small file's contents read into memory
 };

@@ -58,13 +58,15 @@ public:
     const String& Target() const { return *target_; }
 
     // Made by RegEx::Search.
-    RegExMatch(std::shared_ptr<const String> target, std::vector<std::pair<std::size_t, std::size_t>> groups);
+    RegExMatch(std::shared_ptr<const String> target,
+               std::vector<std::pair<std::size_t, std::size_t>> groups);
 
 private:
     void CheckIndex(Int32 index) const;
     static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
     std::shared_ptr<const String> target_;
-    std::vector<std::pair<std::size_t, std::size_t>> groups_; // byte start, byte end; kUnset when absent
+    std::vector<std::pair<std::size_t, std::size_t>>
+        groups_; // byte start, byte end; kUnset when absent
 };
 
 class RB_EXPORT RegEx {

@@ -9,11 +9,11 @@ namespace rb {
 class RB_EXPORT Screen {
 public:
     Screen() = default;
-    Screen(Int32 left, Int32 top, Int32 width, Int32 height, Int32 availableLeft, Int32 availableTop,
-           Int32 availableWidth, Int32 availableHeight, Int32 depth)
+    Screen(Int32 left, Int32 top, Int32 width, Int32 height, Int32 availableLeft,
+           Int32 availableTop, Int32 availableWidth, Int32 availableHeight, Int32 depth)
         : left_(left), top_(top), width_(width), height_(height), availableLeft_(availableLeft),
-          availableTop_(availableTop), availableWidth_(availableWidth), availableHeight_(availableHeight),
-          depth_(depth) {}
+          availableTop_(availableTop), availableWidth_(availableWidth),
+          availableHeight_(availableHeight), depth_(depth) {}
 
     Int32 Left() const { return left_; }
     Int32 Top() const { return top_; }

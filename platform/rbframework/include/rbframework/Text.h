@@ -93,7 +93,9 @@ struct TextLess {
     bool operator()(std::string_view a, std::string_view b) const { return TextCompare(a, b) < 0; }
 };
 struct TextHash {
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string>()(FoldCase(s)); }
+    std::size_t operator()(std::string_view s) const {
+        return std::hash<std::string>()(FoldCase(s));
+    }
 };
 struct TextEqualTo {
     bool operator()(std::string_view a, std::string_view b) const { return TextEquals(a, b); }

@@ -84,7 +84,8 @@ RB_EXPORT TextEncoding GetInternetTextEncoding(std::string_view name);
 // The Mac encodings' converters are told in TextEncoding.cpp. When `lossless` is
 // given it tells whether every byte was valid in the encoding (false: some became
 // U+FFFD, and the text lacks what they meant).
-RB_EXPORT String DefineEncoding(const Bytes& bytes, TextEncoding encoding, bool* lossless = nullptr);
+RB_EXPORT String DefineEncoding(const Bytes& bytes, TextEncoding encoding,
+                                bool* lossless = nullptr);
 // Decodes `bytes` as UTF-8 where they are valid UTF-8 and takes each byte that is not
 // part of a valid sequence as the ISO Latin 1 character of that value. Loses no byte:
 // valid UTF-8 comes back unchanged, Latin 1 text reads right, and text that mixes

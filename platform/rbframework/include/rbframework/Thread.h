@@ -36,7 +36,13 @@ struct ThreadImpl;
 class RB_EXPORT Thread : public std::enable_shared_from_this<Thread> {
 public:
     // The framework's values.
-    enum class States : Int32 { Running = 0, Waiting = 1, Suspended = 2, Sleeping = 3, NotRunning = 4 };
+    enum class States : Int32 {
+        Running = 0,
+        Waiting = 1,
+        Suspended = 2,
+        Sleeping = 3,
+        NotRunning = 4
+    };
 
     Thread();
     virtual ~Thread();

@@ -23,9 +23,9 @@ public:
     Variant(std::nullptr_t) {}
     Variant(bool v) : v_(v) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    Variant(I v) {
-        if constexpr (sizeof(I) < sizeof(Int64) && (std::is_signed_v<I> || sizeof(I) < sizeof(Int32)))
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>) Variant(I v) {
+        if constexpr (sizeof(I) < sizeof(Int64) &&
+                      (std::is_signed_v<I> || sizeof(I) < sizeof(Int32)))
             v_ = static_cast<Int32>(v);
         else
             v_ = static_cast<Int64>(v);
