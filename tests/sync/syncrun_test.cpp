@@ -14,6 +14,7 @@
 #include "rbframework/Timer.h"
 #include "support/FileSizeLimit.h"
 #include "support/FlushRecorder.h"
+#include "support/ImmutableAttribute.h"
 #include "sync/SyncFixture.h"
 
 namespace {
@@ -35,19 +36,7 @@ rb::String LastMessage(const testsupport::RecordingDialogService& dialogs) {
     return messages.empty() ? rb::String() : messages.back();
 }
 
-// Sets or clears the immutable attribute, which not even root writes through; false
-// where the file system keeps no such attribute.
-bool SetImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
+using testsupport::SetImmutable;
 
 class MirrorRunTest : public SyncTest {
 protected:
