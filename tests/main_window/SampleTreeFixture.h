@@ -17,9 +17,12 @@ protected:
         temp.WriteFile("My Notes/Lists/Old/Letters.txt", "Dear");
         temp.WriteFile("My Notes/Recipes/Soup.txt", "Leeks");
         temp.WriteFile("My Notes/Z.txt", "z");
+        AddToTree();
         RememberFolder("My Notes");
         Start();
     }
+    // Writes a fixture's own files into the folder before the window opens it.
+    virtual void AddToTree() {}
     // The path of `relative` in the notes folder.
     std::string Notes(const std::string& relative) { return temp.PathOf("My Notes/" + relative); }
 };

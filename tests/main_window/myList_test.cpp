@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main_window/MainWindowFixture.h"
+#include "main_window/SampleTreeFixture.h"
 #include "rbframework/Clock.h"
 #include "rbframework/EditField.h"
 #include "rbframework/Graphics.h"
@@ -15,23 +15,12 @@
 
 namespace {
 
-using mainwindowtest::MainWindowTest;
+using mainwindowtest::SampleTreeTest;
 
-// A disk notes folder: A.txt, Lists (Books.txt, Old (Letters.txt)), Recipes (Soup.txt),
-// Z.txt; opened at start-up.
-class ListTest : public MainWindowTest {
+// The sample tree, with a file that is no note beside its notes.
+class ListTest : public SampleTreeTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        temp.WriteFile("My Notes/A.txt", "a");
-        temp.WriteFile("My Notes/Lists/Books.txt", "Dune");
-        temp.WriteFile("My Notes/Lists/Old/Letters.txt", "Dear");
-        temp.WriteFile("My Notes/Recipes/Soup.txt", "Leeks");
-        temp.WriteFile("My Notes/Z.txt", "z");
-        temp.WriteFile("My Notes/Picture.png", "not a note");
-        RememberFolder("My Notes");
-        Start();
-    }
+    void AddToTree() override { temp.WriteFile("My Notes/Picture.png", "not a note"); }
     void Expand(const rb::String& row) { List().SetExpanded(RowOf(row), true); }
     // The item a row shows, by the name of its file or folder.
     rb::String FileOf(rb::Int32 row) { return List().ItemOf(row)->FolderItem()->Name(); }
