@@ -81,8 +81,11 @@ void PaintCell(ListState& s, QPainter& painter, const QRect& rect, Int32 row, In
                 painter.fillRect(0, 0, width, height,
                                  active ? ToQt(HighlightColor()) : kInactiveHighlight);
             const bool light = highlighted && active;
+            // A selected row of an active list is dark also where its holder painted
+            // the selection itself: its triangle is drawn light there too.
             if (column == 0)
-                DrawDecorations(s, painter, row, height, light);
+                DrawDecorations(s, painter, row, height,
+                                s.rows[static_cast<std::size_t>(row)].selected && active);
             UseListFont(g, list);
             g.SetForeColor(light ? Color(255, 255, 255) : Color(0, 0, 0));
             const Int32 x = column == 0 ? s.TextLeft(row) : kTextPadding;
