@@ -27,6 +27,7 @@
 #include "rbframework/TabPanel.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Window.h"
+#include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -38,18 +39,7 @@ namespace input = rb::testinput;
 using testsupport::PumpPasses;
 using testsupport::PumpUntil;
 
-// A window that logs the presses that reach it.
-class HostWindow : public rb::Window {
-public:
-    explicit HostWindow(Log& log) : log(log) { SetBounds(100, 100, 400, 300); }
-    Log& log;
-
-protected:
-    bool Event_MouseDown(Int32 x, Int32 y) override {
-        log.push_back("Window.MouseDown(" + std::to_string(x) + "," + std::to_string(y) + ")");
-        return true;
-    }
-};
+using testsupport::HostWindow;
 
 class ControlTest : public testsupport::RunLoopTest {
 protected:

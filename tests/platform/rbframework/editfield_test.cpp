@@ -20,6 +20,7 @@
 #include "rbframework/Text.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -34,21 +35,10 @@ const String kBackspace = "\x08";
 const String kReturn = "\r";
 const String kEscape = "\x1b";
 
-String At(const char* what, Int32 x, Int32 y) {
-    return String(what) + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-}
+// How the log names an event at a point.
+String At(const char* what, Int32 x, Int32 y) { return testsupport::EventAt(what, x, y); }
 
-class HostWindow : public rb::Window {
-public:
-    explicit HostWindow(Log& log) : log(log) { SetBounds(100, 100, 400, 300); }
-    Log& log;
-
-protected:
-    bool Event_MouseDown(Int32 x, Int32 y) override {
-        log.push_back(At("Window.MouseDown", x, y));
-        return true;
-    }
-};
+using testsupport::HostWindow;
 
 class EditFieldTest : public testsupport::RunLoopTest {
 protected:
