@@ -83,13 +83,7 @@ void SplitContainer::Event_Paint(rb::Graphics& g) {
 }
 
 void SplitContainer::HandleSplit(rb::Int32 dx, rb::Int32 dy) {
-    if (VerticalSplit) {
-        SetTop(Top() + dy);
-        SetHeight(Height() - dy);
-    } else {
-        SetLeft(Left() + dx);
-        SetWidth(Width() - dx);
-    }
+    MoveLeadingEdge(*this, VerticalSplit, dx, dy);
 }
 
 void SplitContainer::Attach(const rb::Ref<SplitInterface>& pane) {
