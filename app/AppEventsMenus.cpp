@@ -3,7 +3,6 @@
 
 #include "app/ZerbinoAbout.h"
 #include "main_window/MainWindow.h"
-#include "preferences/PrefsHost.h"
 #include "preferences/PrefsWindow.h"
 #include "rbframework/PrinterSetup.h"
 #include "rbframework/ShowURL.h"
@@ -21,9 +20,8 @@ bool App::AppleAbout_Action() {
 bool App::AppPreferences_Action() {
     if (!mPrefsWin) {
         // The main window serves the preferences window as its PrefsHost (its notes
-        // source, its editor, its notes header); a main window that is not one gives
-        // the window no source and no editor to update.
-        mPrefsWin = rb::New<PrefsWindow>(std::dynamic_pointer_cast<PrefsHost>(mWin));
+        // source, its editor, its notes header).
+        mPrefsWin = rb::New<PrefsWindow>(rb::WeakRef<PrefsHost>(mWin));
         mPrefsWin->WindowClosed = [this] { mPrefsWin = nullptr; };
         mPrefsWin->InitWithPane(PrefsWinPane);
     }

@@ -159,6 +159,10 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() { ScanTimer->SetMode(rb::Timer::ModeOff); }
 
+rb::Ref<MainWindow> MainWindow::Self() {
+    return std::static_pointer_cast<MainWindow>(shared_from_this());
+}
+
 // --- Start-up ----------------------------------------------------------------------------------
 
 void MainWindow::InitWin() {
@@ -205,8 +209,7 @@ void MainWindow::Event_Deactivate() {
 
 bool MainWindow::Event_CancelClose(bool) {
     if (NotesListBox().Wait()) {
-        const auto self = std::dynamic_pointer_cast<NotificableInterface>(shared_from_this());
-        nt = rb::New<NotifyTimer>(rb::WeakRef<NotificableInterface>(self),
+        nt = rb::New<NotifyTimer>(rb::WeakRef<NotificableInterface>(Self()),
                                   rb::Variant(kCloseParameter));
         nt->SetPeriod(kClosePause);
         nt->SetMode(rb::Timer::ModeSingle);
@@ -265,7 +268,7 @@ void MainWindow::Close() {
 
 void MainWindow::Sync() {
     const rb::Ref<SyncWindow> sheet = rb::New<SyncWindow>();
-    sheet->Init(std::dynamic_pointer_cast<SyncHost>(shared_from_this()));
+    sheet->Init(Self());
     sheet->ShowModalWithin(this);
 }
 

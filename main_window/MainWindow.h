@@ -46,6 +46,7 @@
 
 #include "controls/NotificableInterface.h"
 #include "links/LinkHost.h"
+#include "preferences/PrefsHost.h"
 #include "rbframework/Types.h"
 #include "sync/SyncHost.h"
 #include "window_bases/DragWin.h"
@@ -69,7 +70,15 @@ class iPodLink;
 class iPodWarning;
 class myList;
 
-class MainWindow : public DragWin, public SyncHost, public LinkHost, public NotificableInterface {
+// The windows that serve the main window reach it through the interfaces of their own
+// libraries, which it implements: the preferences window (PrefsHost), the sync sheet
+// (SyncHost) and the link windows (LinkHost). It hands itself over as the interface,
+// so a window's host is checked when the program is built.
+class MainWindow : public DragWin,
+                   public SyncHost,
+                   public LinkHost,
+                   public PrefsHost,
+                   public NotificableInterface {
 public:
     // Made with rb::New, as every window.
     MainWindow();
@@ -179,6 +188,8 @@ public:
     const rb::String& iPodName() const { return mPodName; }
     // Rebuilds the list from the root (no row selected).
     void FillList();
+    // The notes list's header shows `title` (the notes title; "" without a source).
+    void ShowNotesTitle(const rb::String& title);
     // The notes tree list inside NotesList.
     myList& NotesListBox() const;
     // Tells what was lost and recovers: a lost root looks for a source again, a lost
@@ -284,6 +295,11 @@ public:
     rb::Ref<rb::FolderItem> LinkMusicDatabase() override { return iPodDBFile; }
     bool LinkCollectNote(bool force) override { return CollectNote(force); }
 
+    // --- The preferences window reaches the window through PrefsHost ----------------------
+    rb::Ref<ScribletClass> PrefsNotesRoot() override { return Scriblet; }
+    void PrefsApplyEditorSettings() override { SetEditField(); }
+    void PrefsShowNotesTitle(const rb::String& title) override { ShowNotesTitle(title); }
+
 protected:
     // Runs SavePrefs.
     void Event_MenuWindowClose() override;
@@ -298,6 +314,8 @@ protected:
     void Event_Resized() override;
 
 private:
+    // This window as the shared object the framework holds.
+    rb::Ref<MainWindow> Self();
     // What writing the note back came to.
     enum class Collected { Written, Unchanged, Lost, Failed, Busy };
     // Writes the note back; `recover` sends a vanished note or source to UpdatePod.

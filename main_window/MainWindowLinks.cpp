@@ -18,9 +18,7 @@
 
 iPodNoteField& MainWindow::LinkEditor() { return *NoteEditField; }
 
-void MainWindow::ToggleLinkWin() {
-    LinkWindow::Toggle(std::static_pointer_cast<MainWindow>(shared_from_this()));
-}
+void MainWindow::ToggleLinkWin() { LinkWindow::Toggle(Self()); }
 
 void MainWindow::HandleSelChange(const rb::Ref<iPodLink>& link) {
     if (const rb::Ref<LinkWindow> palette = LinkWindow::Palette())

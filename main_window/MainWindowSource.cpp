@@ -93,9 +93,13 @@ void MainWindow::ShowNoSource() {
     StoreNotesButton->SetVisible(true);
     NoteEditField->SetEnabled(false); // what it shows stays
     EnableButtons(false);
-    NotesList->theHeader->SetCaption("");
+    ShowNotesTitle("");
     NotesListBox().DeleteAllRows();
     ScanTimer->SetMode(rb::Timer::ModeMultiple);
+}
+
+void MainWindow::ShowNotesTitle(const rb::String& title) {
+    NotesList->theHeader->SetCaption(title);
 }
 
 void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
@@ -119,7 +123,7 @@ void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
     EnableButtons(true);
 
     Scriblet = rb::New<ScribletClass>(folder, nullptr);
-    NotesList->theHeader->SetCaption(Scriblet->Title());
+    ShowNotesTitle(Scriblet->Title());
     SetCurrentPodNote(Scriblet);
 
     rb::String folderCommand;

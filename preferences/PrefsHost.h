@@ -1,6 +1,7 @@
 #pragma once
-// What the preferences window needs of the main window (which implements this
-// interface; main_window links preferences, never the other way): the open notes
+// What the preferences window needs of the main window (MainWindow implements this
+// interface; main_window links preferences, never the other way, and the application
+// hands the main window over as a PrefsHost when it makes the window): the open notes
 // source, whose player settings the iPod page edits, the note editor that takes the
 // editor settings at once, and the notes list's header that shows the notes title.
 //
