@@ -103,7 +103,11 @@ private:
 // role; every other widget keeps Qt's own.
 QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
     auto* link = dynamic_cast<BridgeLink*>(object);
-    if (!link || link->accessibleRole == QAccessible::NoRole || !object->isWidgetType())
+    if (!link || !object->isWidgetType())
+        return nullptr;
+    if (QAccessibleInterface* own = link->MakeAccessible())
+        return own;
+    if (link->accessibleRole == QAccessible::NoRole)
         return nullptr;
     return new AccessibleControlWidget(static_cast<QWidget*>(object), *link);
 }
@@ -126,6 +130,11 @@ void ControlImpl::Init() {
 void ControlImpl::ApplyAccessibleName() {
     if (!widget)
         return;
+    widget->setAccessibleDescription(ToQtLines(helpTag));
+    if (!accessibleName.empty()) {
+        widget->setAccessibleName(ToQtLines(accessibleName));
+        return;
+    }
     QString shown;
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget.data()))
         shown = button->text();
@@ -134,7 +143,6 @@ void ControlImpl::ApplyAccessibleName() {
     // An empty accessible name lets Qt name the widget by the caption it shows.
     const String& name = drawnCaption.empty() ? helpTag : drawnCaption;
     widget->setAccessibleName(shown.isEmpty() ? ToQtLines(name) : QString());
-    widget->setAccessibleDescription(ToQtLines(helpTag));
 }
 
 QPoint ControlImpl::ContainerOrigin() const {
@@ -365,6 +373,12 @@ void RectControl::SetHelpTag(const String& tag) {
     impl_->helpTag = tag;
     if (impl_->widget)
         impl_->widget->setToolTip(detail::ToQtLines(tag));
+    impl_->ApplyAccessibleName();
+}
+
+const String& RectControl::AccessibleName() const { return impl_->accessibleName; }
+void RectControl::SetAccessibleName(const String& name) {
+    impl_->accessibleName = name;
     impl_->ApplyAccessibleName();
 }
 

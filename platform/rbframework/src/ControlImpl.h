@@ -51,6 +51,9 @@ public:
     // The role a control that Qt does not know says it has to accessibility (a canvas,
     // a container, the framework's own drawings); NoRole: Qt's own for the widget.
     QAccessible::Role accessibleRole = QAccessible::NoRole;
+    // An interface of the bridge's own where Qt's would not do (Qt names a pop-up menu
+    // by its value); nullptr: Qt's, or the one of accessibleRole.
+    virtual QAccessibleInterface* MakeAccessible() { return nullptr; }
 };
 
 // The one path from a Qt signal of a control's bridge to the control: `handler` runs
@@ -145,7 +148,8 @@ public:
     bool lockLeft = true, lockTop = true, lockRight = false, lockBottom = false;
     bool enabled = true, visible = true;
     String helpTag;
-    String drawnCaption; // the caption a control draws itself (Canvas::SetAccessibleCaption)
+    String drawnCaption;   // the caption a control draws itself (Canvas::SetAccessibleCaption)
+    String accessibleName; // RectControl::SetAccessibleName: wins over the rest
     Ref<MouseCursor> cursor;
     String font = "System";
     Int32 size = 0;
@@ -178,7 +182,8 @@ public:
     void ApplyGeometry();
     void ApplyFont();
     // Screen readers and test drivers find a control by its role and name: the name is
-    // the caption the widget shows, else the help tag (which is also its description).
+    // the one set for it, else the caption the widget shows, else the help tag (which
+    // is also its description).
     void ApplyAccessibleName();
     void ApplyCursor();
     // Puts the widget into the one of its container (ContainerWidget), where its

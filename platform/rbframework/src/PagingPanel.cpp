@@ -76,12 +76,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override {
-        // No caption: screen readers name it by its help tag (the tabs name themselves).
-        if (event->type() == QEvent::ToolTipChange)
-            setAccessibleName(toolTip());
-        return ControlBridge<QWidget>::event(event);
-    }
     void resizeEvent(QResizeEvent* event) override {
         ControlBridge<QWidget>::resizeEvent(event);
         for (QWidget* page : pages)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -31,13 +33,9 @@ public:
         }
     }
 
+    QAccessibleInterface* MakeAccessible() override;
+
 protected:
-    bool event(QEvent* event) override {
-        // No caption: screen readers name it by its help tag.
-        if (event->type() == QEvent::ToolTipChange)
-            setAccessibleName(toolTip());
-        return ControlBridge<QComboBox>::event(event);
-    }
     // Presses on the text field reach the control's MouseDown first.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (impl && watched == lineEdit() &&
@@ -49,6 +47,60 @@ protected:
 private:
     bool captured_ = false;
 };
+
+// Qt's own interface names a pop-up menu by its chosen row on this platform, so a
+// screen reader would read "Geneva" where the window says "Font:". This one is Qt's
+// but for the name: the control's accessible name (set, or its help tag), and the
+// chosen row only when it has none. The chosen row stays its value.
+class AccessibleChoice final : public QAccessibleWidget {
+public:
+    explicit AccessibleChoice(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString value =
+            Box()->isEditable() ? Box()->lineEdit()->text() : Box()->currentText();
+        if (t == QAccessible::Value)
+            return value;
+        const QString own = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && own.isEmpty() ? value : own;
+    }
+    // The list of rows, and the text field of an editable one.
+    int childCount() const override { return Box()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(Box()->view());
+        if (index == 1 && Box()->isEditable())
+            return QAccessible::queryAccessibleInterface(Box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child->object() == Box()->view())
+            return 0;
+        if (Box()->isEditable() && child->object() == Box()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (Box()->view()->isVisible())
+            Box()->hidePopup();
+        else
+            Box()->showPopup();
+    }
+
+private:
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* PopupBridge::MakeAccessible() { return new AccessibleChoice(this); }
 
 QComboBox* Box(PopupMenu& menu) { return static_cast<QComboBox*>(ControlWidget(menu)); }
 

@@ -27,4 +27,9 @@ String AccessibleName(RectControl& control) {
     return face ? face->text(QAccessible::Name).toStdString() : String();
 }
 
+String AccessibleValue(RectControl& control) {
+    QAccessibleInterface* face = InterfaceOf(control);
+    return face ? face->text(QAccessible::Value).toStdString() : String();
+}
+
 } // namespace rb::testhooks

@@ -171,6 +171,64 @@ TEST(ControlAccessibility, ACaptionNamesItsControlBeforeTheHelpTag) {
     window->Close();
 }
 
+TEST_P(EveryControl, ANameSetForItWinsOverTheHelpTagUntilCleared) {
+    rb::Ref<rb::RectControl> c = GetParam().make();
+    c->SetBounds(10, 10, 80, 24);
+    c->SetAccessibleName("Note title");
+    c->SetHelpTag("Adds a note");
+    window->AddControl(c);
+    window->Show();
+    EXPECT_EQ(c->AccessibleName(), "Note title");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*c), "Note title");
+    c->SetAccessibleName("");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*c), "Adds a note");
+}
+
+// A control whose label is another control is named by the window; what the control
+// shows, its value included, must not take that name's place.
+TEST(ControlAccessibility, ANameSetForAControlWinsOverWhatItShows) {
+    testsupport::EnsureEventLoop();
+    auto window = rb::New<rb::Window>();
+    auto button = rb::New<rb::PushButton>();
+    button->SetCaption("Save");
+    auto check = rb::New<rb::CheckBox>();
+    check->SetCaption("Bold");
+    auto label = rb::New<rb::StaticText>();
+    label->SetText("Size:");
+    auto canvas = rb::New<rb::Canvas>();
+    canvas->SetAccessibleRole(rb::Canvas::AccessibleRole::Button);
+    canvas->SetAccessibleCaption("Gear");
+    auto popup = rb::New<rb::PopupMenu>();
+    popup->AddRow("Geneva");
+    popup->AddRow("Monaco");
+    auto combo = rb::New<rb::ComboBox>();
+    combo->AddRow("12");
+    const std::vector<std::pair<rb::Ref<rb::RectControl>, String>> cases = {
+        {button, "Keep note"}, {check, "Bold text"}, {label, "Size label"},
+        {canvas, "Settings"},  {popup, "Font"},      {combo, "Font size"},
+    };
+    for (const auto& [control, name] : cases) {
+        control->SetAccessibleName(name);
+        window->AddControl(control);
+    }
+    window->Show();
+    // Changes of what they show after the name was set.
+    button->SetCaption("Save As");
+    canvas->SetAccessibleCaption("Gear 2");
+    popup->SetListIndex(1);
+    combo->SetText("14");
+    for (const auto& [control, name] : cases)
+        EXPECT_EQ(rb::testhooks::AccessibleName(*control), name) << name;
+    EXPECT_EQ(rb::testhooks::AccessibleValue(*popup), "Monaco") << "the chosen row is its value";
+    EXPECT_EQ(rb::testhooks::AccessibleValue(*combo), "14");
+
+    // Without a name set, a pop-up menu is named by its help tag, not by its value.
+    popup->SetAccessibleName("");
+    popup->SetHelpTag("The font of new notes");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*popup), "The font of new notes");
+    window->Close();
+}
+
 TEST_P(EveryControl, APressItDeclinesOrCannotTakeReachesTheWindow) {
     rb::Ref<rb::RectControl> c = GetParam().make();
     c->SetBounds(20, 20, 100, 30);

@@ -104,6 +104,12 @@ public:
     // The tip shown while the pointer rests on the control; "" for none.
     const String& HelpTag() const;
     void SetHelpTag(const String& tag);
+    // The name screen readers and test drivers know the control by. Set, it wins over
+    // the caption the control shows (a pop-up menu's chosen row included) and over the
+    // help tag, which stays its description; "" (the default): the caption, else the
+    // help tag. A window names a control whose label is another control this way.
+    const String& AccessibleName() const;
+    void SetAccessibleName(const String& name);
     // The pointer's shape over the control; nullptr: the window's (by default the
     // arrow).
     Ref<rb::MouseCursor> MouseCursor() const;
