@@ -28,8 +28,10 @@ ScribletClass::ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletCla
     }
 }
 
-ScribletClass::ScribletClass(ScanKey, rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent)
-    : mRootFolder(std::move(folder)), mParentPod(std::move(parent)) {}
+ScribletClass::ScribletClass(ScanKey, rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent,
+                             rb::Int64 inode, rb::Int64 device)
+    : mRootFolder(std::move(folder)), mParentPod(std::move(parent)), mIdentityKnown(true),
+      mInode(inode), mDevice(device) {}
 
 const rb::Ref<rb::FolderItem>& ScribletClass::RequireFolder() const {
     if (!mRootFolder)
@@ -88,21 +90,35 @@ rb::Ref<ScribletClass> ScribletClass::RootPod() {
     return node;
 }
 
+// --- Mirror ----------------------------------------------------------------------
+
+struct ScribletClass::MirrorSource {
+    std::vector<rb::Ref<rb::FolderItem>> others;
+    std::vector<rb::Ref<ScribletInterface>> children;
+    // One for each folder node among the children, in their order.
+    std::vector<MirrorSource> folders;
+};
+
 bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
     if (!destination)
         throw rb::NilObjectException("ScribletClass.CopyTo");
-    const auto children = Scan();
+    // Nothing in the destination goes before the whole source has been read: a
+    // folder that cannot be listed would otherwise be mirrored as an empty one, over
+    // the copy the destination still held.
+    MirrorSource source;
+    if (!ReadForMirror(source))
+        return false;
     if (mRootFolder) {
         // Emptying a destination that is the source, holds it or lies inside it would
         // delete the very notes being copied.
-        const rb::String source = mRootFolder->CanonicalPath();
+        const rb::String from = mRootFolder->CanonicalPath();
         const rb::String target = destination->CanonicalPath();
-        if (rb::PathIsWithin(target, source) || rb::PathIsWithin(source, target))
+        if (rb::PathIsWithin(target, from) || rb::PathIsWithin(from, target))
             return false;
     }
     // The copies below skip their own flush to the disk; the destination's file system
     // is flushed once when the mirror ends (on every way out), and the mirror counts
-    // only when that flush went well. Subfolders' mirrors leave it to this one.
+    // only when that flush went well.
     rb::FolderItem::DeferredFlush flush(*destination);
     if (!FolderItemExtensions::Clear(destination, false))
         return false;
@@ -110,38 +126,95 @@ bool ScribletClass::CopyTo(const rb::Ref<rb::FolderItem>& destination) {
         destination->CreateAsFolder();
     if (!destination->Exists() || !destination->Directory())
         return false;
+    if (!WriteMirror(source, destination))
+        return false;
+    return flush.Flush();
+}
 
-    const auto others = mOtherFilesArray;
-    for (const auto& file : others) {
+bool ScribletClass::ReadForMirror(MirrorSource& source) {
+    source.children = Scan();
+    if (mScanError != rb::FolderItem::kErrorNone)
+        return false;
+    source.others = mOtherFilesArray;
+    for (const auto& file : source.others) {
+        if (!file->CanReadContents())
+            return false;
+        rb::YieldToRunLoop();
+    }
+    for (const auto& child : source.children) {
+        if (const auto folder = std::dynamic_pointer_cast<ScribletClass>(child)) {
+            source.folders.emplace_back();
+            if (!folder->ReadForMirror(source.folders.back()))
+                return false;
+        } else if (!child->FolderItem() || !child->FolderItem()->CanReadContents()) {
+            return false;
+        }
+        rb::YieldToRunLoop();
+    }
+    return true;
+}
+
+bool ScribletClass::WriteMirror(const MirrorSource& source,
+                                const rb::Ref<rb::FolderItem>& destination) {
+    for (const auto& file : source.others) {
         file->CopyFileTo(destination);
         const auto copy = destination->Child(file->Name());
         if (!copy || !copy->Exists())
             return false;
         rb::YieldToRunLoop();
     }
-    for (const auto& child : children) {
-        const auto place = destination->Child(child->FolderItem()->Name());
-        if (!place || !child->CopyTo(place))
-            return false;
+    auto folder = source.folders.begin();
+    for (const auto& child : source.children) {
+        const rb::String name = child->FolderItem()->Name();
+        if (child->Type() == kTypeFolder) {
+            // The destination was emptied; whatever has appeared there since goes as
+            // itself (a link is deleted, never followed) before the folder is made.
+            const auto there = destination->TrueChild(name);
+            const auto place = destination->Child(name);
+            if (!there || !place || !FolderItemExtensions::Clear(there, true))
+                return false;
+            place->CreateAsFolder();
+            if (!place->Exists() || !place->Directory() || place->IsAlias())
+                return false;
+            if (!WriteMirror(*folder++, place))
+                return false;
+        } else {
+            const auto place = destination->Child(name);
+            if (!place || !child->CopyTo(place))
+                return false;
+        }
         rb::YieldToRunLoop();
     }
-    return flush.Flush();
+    return true;
 }
 
 // --- Scan ------------------------------------------------------------------------
 
-bool ScribletClass::LeadsUpTheTree(const rb::FolderItem& folder) const {
-    // The same folder on disk: the same inode on the same device (0 when it cannot be
-    // looked at).
-    const rb::Int64 inode = folder.MacDirID();
-    if (inode == 0)
-        return false;
-    for (const ScribletClass* node = this; node; node = node->mParentPod.get()) {
-        const rb::Ref<rb::FolderItem>& own = node->mRootFolder;
-        if (own && own->MacDirID() == inode && own->MacVRefNum() == folder.MacVRefNum())
+void ScribletClass::KnowIdentity() {
+    if (mIdentityKnown || !mRootFolder)
+        return;
+    const auto status = mRootFolder->GetStatus();
+    if (!status.Exists())
+        return; // looked at again next time
+    mInode = status.inode;
+    mDevice = status.device;
+    mIdentityKnown = true;
+}
+
+bool ScribletClass::LeadsUpTheTree(const rb::FolderItem::Status& status) {
+    for (ScribletClass* node = this; node; node = node->mParentPod.get()) {
+        node->KnowIdentity();
+        if (node->mIdentityKnown && node->mInode == status.inode && node->mDevice == status.device)
             return true;
     }
     return false;
+}
+
+rb::String ScribletClass::RootRealPath() const {
+    const ScribletClass* root = this;
+    while (root->mParentPod)
+        root = root->mParentPod.get();
+    return root->mRootFolder ? root->mRootFolder->CanonicalPath() : rb::String();
 }
 
 rb::Ref<ScribletInterface> ScribletClass::ItemOf(Child& child) {
@@ -149,7 +222,8 @@ rb::Ref<ScribletInterface> ScribletClass::ItemOf(Child& child) {
         return held;
     rb::Ref<ScribletInterface> made;
     if (child.folder)
-        made = rb::New<ScribletClass>(ScanKey{}, child.file, shared_from_this());
+        made = rb::New<ScribletClass>(ScanKey{}, child.file, shared_from_this(), child.inode,
+                                      child.device);
     else
         made = rb::New<iPodNote>(child.file, shared_from_this());
     child.item = made;
@@ -159,24 +233,41 @@ rb::Ref<ScribletInterface> ScribletClass::ItemOf(Child& child) {
 std::vector<rb::Ref<ScribletInterface>> ScribletClass::Scan() {
     mPodsArray.clear();
     mOtherFilesArray.clear();
+    mScanError = rb::FolderItem::kErrorNone;
     std::vector<rb::Ref<ScribletInterface>> made;
     if (!mRootFolder)
         return made;
     const rb::Int32 count = mRootFolder->Count();
+    mScanError = mRootFolder->LastErrorCode();
+    // Only links can lead out of the notes folder; the root's real path is looked up
+    // at the first one.
+    rb::String rootPath;
     for (rb::Int32 i = 1; i <= count; ++i) {
         const rb::Ref<rb::FolderItem> entry = mRootFolder->Item(i);
-        if (entry && entry->Exists() && entry->Visible()) {
-            if (entry->Directory()) {
-                if (!LeadsUpTheTree(*entry)) {
-                    mPodsArray.push_back({entry, true, {}});
+        if (entry && entry->Visible()) {
+            const rb::FolderItem::Status status = entry->GetStatus();
+            bool listed = status.Exists();
+            if (!listed && status.error != rb::FolderItem::kErrorFileNotFound &&
+                mScanError == rb::FolderItem::kErrorNone)
+                mScanError = status.error;
+            if (listed && status.link) {
+                if (rootPath.empty())
+                    rootPath = RootRealPath();
+                listed = rb::PathIsWithin(entry->CanonicalPath(), rootPath);
+            }
+            if (!listed) {
+                // not there, not to be looked at, or outside the notes folder
+            } else if (status.directory) {
+                if (!LeadsUpTheTree(status)) {
+                    mPodsArray.push_back({entry, true, {}, status.inode, status.device});
                     made.push_back(ItemOf(mPodsArray.back()));
                 }
             } else if (rb::TextEquals(entry->Type(), "Text/Plain") &&
                        !rb::TextEquals(entry->Name(), "Preferences")) {
-                mPodsArray.push_back({entry, false, {}});
+                mPodsArray.push_back({entry, false, {}, status.inode, status.device});
                 made.push_back(ItemOf(mPodsArray.back()));
             } else {
-                mOtherFilesArray.push_back(rb::New<rb::FolderItem>(*entry));
+                mOtherFilesArray.push_back(entry);
             }
         }
         rb::YieldToRunLoop();

@@ -14,6 +14,14 @@
 // that leads back to this node's folder or one of its ancestors' (a symbolic link up
 // the tree) is passed over too, so no walk of the tree can recurse without end.
 //
+// Symbolic links: an entry that is a link whose target lies outside the notes root
+// (the root node's folder, every link resolved) is passed over, whatever it leads to:
+// the tree, the note links that walk it and the mirror never reach a file outside the
+// notes folder through it. A link that stays inside the root is listed as what it
+// leads to. Entries that cannot be looked at (a folder that cannot be listed, an
+// entry the system will not describe) are passed over too, but the scan remembers
+// it (see CopyTo).
+//
 // Create nodes with rb::New<ScribletClass>: a scan hands the node itself to its
 // children as their parent.
 //
@@ -35,6 +43,7 @@
 #include <vector>
 
 #include "notes_store/ScribletInterface.h"
+#include "rbframework/FolderItem.h"
 
 class iPodNote;
 
@@ -53,8 +62,10 @@ public:
     // A nil `folder` raises rb::NilObjectException.
     ScribletClass(rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent);
     // A child of a scan: takes `folder` as it is and never creates it (a folder that
-    // has gone since the scan is not made again).
-    ScribletClass(ScanKey, rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent);
+    // has gone since the scan is not made again). `inode` and `device` are the
+    // folder's as the scan saw them.
+    ScribletClass(ScanKey, rb::Ref<rb::FolderItem> folder, rb::Ref<ScribletClass> parent,
+                  rb::Int64 inode, rb::Int64 device);
 
     // --- ScribletInterface ------------------------------------------------------
     rb::String id() override;
@@ -71,10 +82,14 @@ public:
     bool Valid() override;
     rb::String Path() override;
     rb::Ref<rb::FolderItem> FolderItem() override { return mRootFolder; }
-    // Scans, then empties `destination` (everything in it goes, the folder stays),
-    // creates it when missing, copies the other files into it and each child to its
-    // child of the same name (folder nodes recursively). False at the first step that
-    // fails; a copy that fails midway leaves the destination partly filled.
+    // A one-way mirror of the node's folder into `destination`. First the whole
+    // source is read: every folder below is scanned and must list completely, and
+    // every note and other file must be a plain file that opens for reading; any
+    // failure there gives false with the destination untouched. Then `destination` is
+    // emptied (everything in it goes, links as links; the folder stays), created
+    // when missing, and gets the other files and each child under the same name
+    // (folder nodes recursively). False at the first step that fails; a copy or
+    // deletion that fails there leaves the destination partly emptied or filled.
     // False, with nothing touched, when `destination` is this node's folder, lies
     // inside it or holds it (emptying it would delete the source).
     bool CopyTo(const rb::Ref<rb::FolderItem>& destination) override;
@@ -158,7 +173,11 @@ private:
         rb::Ref<rb::FolderItem> file;
         bool folder = false;
         rb::WeakRef<ScribletInterface> item;
+        rb::Int64 inode = 0;
+        rb::Int64 device = 0;
     };
+    // The source of a mirror as read before anything in the destination goes.
+    struct MirrorSource;
 
     // The scan: refills mPodsArray and mOtherFilesArray and returns the children it
     // made, which live as long as a caller holds them.
@@ -167,11 +186,25 @@ private:
     rb::Ref<ScribletInterface> ItemOf(Child& child);
     // Raises rb::NilObjectException on a node without a folder.
     const rb::Ref<rb::FolderItem>& RequireFolder() const;
-    // Whether `folder` is the same folder as this node's or one of its ancestors'.
-    bool LeadsUpTheTree(const rb::FolderItem& folder) const;
+    // Whether the folder seen as `status` is this node's or one of its ancestors'.
+    bool LeadsUpTheTree(const rb::FolderItem::Status& status);
+    // The node's folder's inode and device, looked up once.
+    void KnowIdentity();
+    // The notes root's folder with every link resolved.
+    rb::String RootRealPath() const;
+    // The mirror's two halves: reading the whole source (false at the first part that
+    // cannot be read), then writing it into an emptied, existing `destination`.
+    bool ReadForMirror(MirrorSource& source);
+    static bool WriteMirror(const MirrorSource& source, const rb::Ref<rb::FolderItem>& destination);
 
     rb::Ref<rb::FolderItem> mRootFolder;
     std::vector<Child> mPodsArray;
     rb::Ref<ScribletClass> mParentPod;
     std::vector<rb::Ref<rb::FolderItem>> mOtherFilesArray;
+    // What the last scan could not look at: kErrorNone, or the first code met.
+    rb::Int32 mScanError = 0;
+    // The folder's inode and device (see KnowIdentity).
+    bool mIdentityKnown = false;
+    rb::Int64 mInode = 0;
+    rb::Int64 mDevice = 0;
 };

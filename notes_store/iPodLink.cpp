@@ -5,6 +5,7 @@
 #include "notes_store/iPodNote.h"
 #include "rbframework/Crypto.h"
 #include "rbframework/Dictionary.h"
+#include "rbframework/FolderItem.h"
 #include "rbframework/RegEx.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
@@ -120,7 +121,8 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
         return nullptr;
 
     // The first segment only chose the start. The walk only ever moves to a listed
-    // child of the current node, so a link cannot lead outside the notes folder.
+    // child of the current node, and a scan lists no symbolic link that leads out of
+    // the notes folder, so a link cannot lead outside it.
     for (std::size_t i = 1; i < Parent.size(); ++i) {
         const rb::String& segment = Parent[i];
         const rb::String name = segment.substr(0, segment.size() - 1); // without its separator
@@ -129,7 +131,19 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
             return nullptr;
         rb::YieldToRunLoop();
     }
-    if (FileName.empty())
-        return node;
-    return node->ItemByFileName(FileName);
+    rb::Ref<ScribletInterface> found = node;
+    if (!FileName.empty())
+        found = node->ItemByFileName(FileName);
+    if (!found)
+        return nullptr;
+    // The walk gave the run loop turns: a folder on the way may have been replaced by
+    // a link out of the notes folder since it was listed. What is handed out is
+    // opened and written by the editor, so where it really lies is checked last.
+    const auto root = node->RootPod();
+    const auto rootFolder = root ? root->FolderItem() : nullptr;
+    const auto file = found->FolderItem();
+    if (!rootFolder || !file ||
+        !rb::PathIsWithin(file->CanonicalPath(), rootFolder->CanonicalPath()))
+        return nullptr;
+    return found;
 }

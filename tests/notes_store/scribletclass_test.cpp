@@ -312,9 +312,9 @@ TEST_F(FolderNodeTest, CopyToRefusesAFileAndTheSourceItself) {
 // --- Symbolic links --------------------------------------------------------------
 
 TEST_F(FolderNodeTest, RemovingALinkedFolderRemovesTheLinkOnly) {
-    temp.WriteFile("Outside/keep.txt", "keep");
-    fs::create_directory_symlink(temp.PathOf("Outside"), temp.PathOf(In("Linked")));
-    fs::create_symlink(temp.PathOf("Outside/keep.txt"), temp.PathOf(In("note.txt")));
+    temp.WriteFile(In("Real/keep.txt"), "keep");
+    fs::create_directory_symlink(temp.PathOf(In("Real")), temp.PathOf(In("Linked")));
+    fs::create_symlink(temp.PathOf(In("Real/keep.txt")), temp.PathOf(In("note.txt")));
 
     auto linked = Folder(root, "Linked");
     ASSERT_TRUE(linked);
@@ -323,14 +323,60 @@ TEST_F(FolderNodeTest, RemovingALinkedFolderRemovesTheLinkOnly) {
     EXPECT_FALSE(PathExists(temp.PathOf(In("Linked"))));
     root->ItemByFileName("note.txt")->Remove();
     EXPECT_FALSE(PathExists(temp.PathOf(In("note.txt"))));
-    EXPECT_EQ(ReadFile(temp.PathOf("Outside/keep.txt")), "keep");
+    EXPECT_EQ(ReadFile(temp.PathOf(In("Real/keep.txt"))), "keep");
 
     // And through the removal of a folder that holds links.
     temp.MakeFolder(In("Holder"));
-    fs::create_directory_symlink(temp.PathOf("Outside"), temp.PathOf(In("Holder/Linked")));
+    fs::create_directory_symlink(temp.PathOf(In("Real")), temp.PathOf(In("Holder/Linked")));
     Folder(root, "Holder")->Remove();
     EXPECT_FALSE(PathExists(temp.PathOf(In("Holder"))));
-    EXPECT_EQ(ReadFile(temp.PathOf("Outside/keep.txt")), "keep");
+    EXPECT_EQ(ReadFile(temp.PathOf(In("Real/keep.txt"))), "keep");
+}
+
+TEST_F(FolderNodeTest, NoLinkLeadsOutOfTheNotesFolder) {
+    temp.WriteFile("Outside/secret.txt", "secret");
+    temp.WriteFile("Outside/pic.png", "p");
+    temp.WriteFile(In("Sub/b.txt"), "b");
+    temp.WriteFile(
+        In("Sub/note.txt"),
+        "<A HREF=\"/esc/secret.txt\">out</A> <A HREF=\"/inner/b.txt\">in</A> "
+        "<A HREF=\"/leak.txt\">out</A> <A HREF=\"/Sub/../../Outside/secret.txt\">up</A>");
+    fs::create_directory_symlink("/", temp.PathOf(In("sysroot")));
+    fs::create_directory_symlink("../Outside", temp.PathOf(In("esc")));
+    fs::create_directory_symlink(temp.PathOf("Outside"), temp.PathOf(In("Sub/docs")));
+    fs::create_symlink("../Outside/secret.txt", temp.PathOf(In("leak.txt")));
+    fs::create_symlink("../Outside/pic.png", temp.PathOf(In("pic.png")));
+    // Links that stay inside are followed as ever.
+    fs::create_directory_symlink("Sub", temp.PathOf(In("inner")));
+    fs::create_symlink("Sub/b.txt", temp.PathOf(In("b-again.txt")));
+
+    EXPECT_EQ(Describe(root->iPodItems()),
+              (std::vector<std::string>{"b-again.txt:N", "inner:F", "Sub:F"}));
+    EXPECT_TRUE(root->OtherFiles().empty());
+    EXPECT_EQ(Describe(Folder(root, "Sub")->iPodItems()),
+              (std::vector<std::string>{"b.txt:N", "note.txt:N"}));
+
+    auto note =
+        std::dynamic_pointer_cast<iPodNote>(Folder(root, "Sub")->ItemByFileName("note.txt"));
+    ASSERT_TRUE(note);
+    note->Read();
+    ASSERT_EQ(note->Links.size(), 4u);
+    EXPECT_EQ(note->Links[0]->LinkedNote(), nullptr);
+    ASSERT_TRUE(note->Links[1]->LinkedNote());
+    EXPECT_EQ(note->Links[1]->LinkedNote()->Path(), "/inner/b.txt");
+    EXPECT_EQ(note->Links[2]->LinkedNote(), nullptr);
+    EXPECT_EQ(note->Links[3]->LinkedNote(), nullptr);
+
+    EXPECT_TRUE(root->CopyTo(temp.ItemOf("Out")));
+    EXPECT_EQ(Tree(temp.PathOf("Out")),
+              (std::vector<std::string>{"Sub", "Sub/b.txt", "Sub/note.txt", "b-again.txt", "inner",
+                                        "inner/b.txt", "inner/note.txt"}));
+
+    // A notes folder reached through a link of its own is still the notes folder.
+    fs::create_directory_symlink(temp.PathOf("Notes"), temp.PathOf("alias"));
+    auto aliased = rb::New<ScribletClass>(temp.ItemOf("alias"), nullptr);
+    EXPECT_EQ(Describe(aliased->iPodItems()),
+              (std::vector<std::string>{"b-again.txt:N", "inner:F", "Sub:F"}));
 }
 
 TEST_F(FolderNodeTest, ALinkBackUpTheTreeIsNeverWalkedInto) {

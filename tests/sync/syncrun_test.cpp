@@ -2,12 +2,18 @@
 // music database, a disk folder put back on a player, the caution dialog and its
 // counts, a declined run, and the faults a run must not hide or cause: the note being
 // edited, a destination that is or holds the source, a failed database copy, a source
-// that vanishes half way, a gone player, a destination that cannot be emptied, a
-// destination whose final flush to the disk fails.
+// that vanishes half way, a gone player, a source that cannot be read whole, a
+// destination that cannot be emptied, a destination whose final flush to the disk
+// fails.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/FlushRecorder.h"
 #include "support/ImmutableAttribute.h"
+#include "support/ReadOverride.h"
 #include "sync/SyncFixture.h"
 
 namespace {
@@ -319,6 +326,37 @@ TEST_F(MirrorRunTest, AGoneSourceOrPlayerLeavesTheDestinationAlone) {
     EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{kFailed});
     EXPECT_FALSE(PathExists(temp.PathOf("Pod/Notes/Shopping.txt")));
     EXPECT_EQ(ReadFile(temp.PathOf("Pod/Notes/Old.txt")), "old");
+}
+
+TEST_F(MirrorRunTest, ASourceThatCannotBeReadWholeLeavesTheLastBackupWhole) {
+    // The last backup is there; then a folder of the player cannot be listed, or a
+    // pipe sits among the notes.
+    const std::vector<std::function<void(const std::string& notes)>> spoils = {
+        [](const std::string& notes) { ::chmod((notes + "/Work/Old").c_str(), 0); },
+        [](const std::string& notes) { ::mkfifo((notes + "/Work/pipe.txt").c_str(), 0644); },
+    };
+    for (std::size_t i = 0; i < spoils.size(); ++i) {
+        SCOPED_TRACE(i);
+        StartOver();
+        BackUpTo("Backup");
+        ASSERT_TRUE(RunSync());
+        ASSERT_EQ(dialogs.Messages(), std::vector<rb::String>{});
+        const auto backup = Snapshot(temp.PathOf("Backup"));
+        ASSERT_EQ(backup.at("Work/Old/2001.txt"), "Old plan");
+
+        spoils[i](temp.PathOf("Pod/Notes"));
+        NewSheet();
+        bool ended = false;
+        {
+            const testsupport::WithoutReadOverride unprivileged;
+            ASSERT_TRUE(unprivileged.Dropped());
+            ended = RunSync();
+        }
+        ::chmod(temp.PathOf("Pod/Notes/Work/Old").c_str(), 0755);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(LastMessage(dialogs), kFailed);
+        EXPECT_EQ(Snapshot(temp.PathOf("Backup")), backup);
+    }
 }
 
 TEST_F(MirrorRunTest, ADestinationThatCannotBeEmptiedStopsTheRun) {

@@ -366,6 +366,51 @@ Int64 FolderItem::MacVRefNum() const {
     return ok ? static_cast<Int64>(st.st_dev) : 0;
 }
 
+FolderItem::Status FolderItem::GetStatus() const {
+    Status status;
+    struct stat st {};
+    if (!LStat(path_, st)) {
+        status.error = errno == ENOTDIR ? kErrorFileNotFound : detail::ErrorCodeFromErrno(errno);
+        return status;
+    }
+    status.link = S_ISLNK(st.st_mode);
+    if (status.link && followLinks_ && ::stat(path_.c_str(), &st) != 0) {
+        // ENOTDIR: the link leads through a file, to nothing.
+        status.error = errno == ENOTDIR ? kErrorFileNotFound : detail::ErrorCodeFromErrno(errno);
+        return status;
+    }
+    status.directory = S_ISDIR(st.st_mode);
+    status.regularFile = S_ISREG(st.st_mode);
+    status.inode = static_cast<Int64>(st.st_ino);
+    status.device = static_cast<Int64>(st.st_dev);
+    return status;
+}
+
+bool FolderItem::CanReadContents() const {
+    const int flags =
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks_ ? 0 : O_NOFOLLOW);
+    // A device is never opened: opening some (a tape, a modem) acts on them.
+    struct stat st {};
+    if (!StatItem(path_, followLinks_, st)) {
+        lastError_ = detail::ErrorCodeFromErrno(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        lastError_ = S_ISDIR(st.st_mode) ? kErrorIsFolder : kErrorInvalidOperation;
+        return false;
+    }
+    const int fd = ::open(path_.c_str(), flags);
+    if (fd < 0) {
+        lastError_ = detail::ErrorCodeFromErrno(errno);
+        return false;
+    }
+    // The item may have been replaced since the look above.
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    lastError_ = plain ? kErrorNone : kErrorInvalidOperation;
+    return plain;
+}
+
 Int32 FolderItem::Count() const {
     listing_ = std::make_shared<Listing>();
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

@@ -191,6 +191,70 @@ TEST_F(TempFolderTest, ItemFollowsALinkTrueItemDoesNot) {
 
 // --- Changing the disk -----------------------------------------------------------
 
+TEST_F(TempFolderTest, OneLookTellsWhatTheItemIsAndWhetherItCanBeRead) {
+    temp.WriteFile("file", "x");
+    temp.MakeFolder("folder");
+    ASSERT_EQ(::mkfifo(temp.PathOf("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("file", temp.PathOf("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", temp.PathOf("to-folder").c_str()), 0);
+    ASSERT_EQ(::symlink("nothing", temp.PathOf("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("loop", temp.PathOf("loop").c_str()), 0);
+    ASSERT_EQ(::symlink("file/below", temp.PathOf("through-file").c_str()), 0);
+    struct Row {
+        const char* name;
+        Int32 error;
+        bool link, directory, regularFile, readable;
+    } rows[] = {
+        {"file", FolderItem::kErrorNone, false, false, true, true},
+        {"folder", FolderItem::kErrorNone, false, true, false, false},
+        {"pipe", FolderItem::kErrorNone, false, false, false, false},
+        {"to-file", FolderItem::kErrorNone, true, false, true, true},
+        {"to-folder", FolderItem::kErrorNone, true, true, false, false},
+        {"dangling", FolderItem::kErrorFileNotFound, true, false, false, false},
+        {"loop", FolderItem::kErrorFileNotFound, true, false, false, false},
+        {"through-file", FolderItem::kErrorFileNotFound, true, false, false, false},
+        {"missing", FolderItem::kErrorFileNotFound, false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto item = temp.ItemOf(r.name);
+        const FolderItem::Status status = item->GetStatus();
+        EXPECT_EQ(status.error, r.error);
+        EXPECT_EQ(status.link, r.link);
+        EXPECT_EQ(status.directory, r.directory);
+        EXPECT_EQ(status.regularFile, r.regularFile);
+        EXPECT_EQ(item->CanReadContents(), r.readable) << "without waiting on a pipe";
+        if (r.error == FolderItem::kErrorNone) {
+            EXPECT_EQ(status.inode, item->MacDirID());
+            EXPECT_EQ(status.device, item->MacVRefNum());
+        }
+    }
+    EXPECT_EQ(temp.ItemOf("pipe")->LastErrorCode(), 0) << "a fresh item";
+    const auto pipe = temp.ItemOf("pipe");
+    pipe->CanReadContents();
+    EXPECT_EQ(pipe->LastErrorCode(), FolderItem::kErrorInvalidOperation);
+    // A link seen as itself is no folder, and is not read through.
+    const auto link = temp.Item()->TrueChild("to-file");
+    EXPECT_TRUE(link->GetStatus().link);
+    EXPECT_FALSE(link->GetStatus().regularFile);
+    EXPECT_FALSE(link->CanReadContents());
+
+    // A file its user may not read, and what a folder it cannot search hides.
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+    temp.WriteFile("closed/inside", "x");
+    temp.WriteFile("secret", "x");
+    ASSERT_EQ(::chmod(temp.PathOf("secret").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(temp.PathOf("closed").c_str(), 0600), 0);
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser([&] {
+        const auto secret = temp.ItemOf("secret");
+        EXPECT_TRUE(secret->GetStatus().Exists());
+        EXPECT_FALSE(secret->CanReadContents());
+        EXPECT_EQ(secret->LastErrorCode(), FolderItem::kErrorAccessDenied);
+        EXPECT_EQ(temp.ItemOf("closed/inside")->GetStatus().error, FolderItem::kErrorAccessDenied);
+    }));
+    ::chmod(temp.PathOf("closed").c_str(), 0755);
+}
+
 TEST_F(TempFolderTest, CreateAsFolderAndDelete) {
     const auto folder = temp.ItemOf("New");
     ASSERT_TRUE(folder->CreateAsFolder());

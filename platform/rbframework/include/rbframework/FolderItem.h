@@ -153,6 +153,33 @@ public:
     Int64 MacDirID() const;
     Int64 MacVRefNum() const;
 
+    // --- One look at the item ----------------------------------------------------
+    // What the system tells of the item in one status call (two for a link the item
+    // follows), for walks over many items that would otherwise ask once per attribute.
+    struct Status {
+        // kErrorNone when the item is there; kErrorFileNotFound when it is not (a
+        // dangling link, or a loop of links, among them); otherwise why the system
+        // would not look at it (kErrorAccessDenied, kErrorIO...).
+        Int32 error = kErrorNone;
+        // The path itself is a symbolic link (whatever it points to).
+        bool link = false;
+        // What the item describes (the link's target, or the link itself for an item
+        // from TrueItem) is a folder, or a plain file (not a pipe, device or socket).
+        bool directory = false;
+        bool regularFile = false;
+        // As MacDirID and MacVRefNum.
+        Int64 inode = 0;
+        Int64 device = 0;
+        bool Exists() const { return error == kErrorNone; }
+    };
+    Status GetStatus() const;
+    // Whether the item is a plain file that can be opened for reading: it is opened
+    // without waiting (a pipe would block a plain open) and closed at once. False with
+    // LastErrorCode when it cannot be opened, with kErrorIsFolder for a folder and
+    // kErrorInvalidOperation for a pipe, a device or a socket (never opened), whose
+    // contents no copy can take.
+    bool CanReadContents() const;
+
     // --- Folder listing ----------------------------------------------------------
     // The number of entries of the folder, hidden ones included; 0 for a file or a
     // missing folder (LastErrorCode tells which). Every Count takes a new snapshot
