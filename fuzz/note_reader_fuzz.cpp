@@ -6,7 +6,10 @@
 //   - writing back the text with the note's name as title (as the editor does) succeeds
 //     and shows no message, and reading the file again gives the same text, the same
 //     links (tag, attribute text, start, length), the same title and the same
-//     now-playing state.
+//     now-playing state;
+//   - so does writing it back without a title, when the text stands first in the file
+//     (just after the byte-order mark): what the reader keeps as text never becomes a
+//     declaration or markup.
 //
 // The note lives in a temporary folder (in /dev/shm where there is one, so that the
 // writes' flushes cost nothing) removed when the program ends.
@@ -101,6 +104,14 @@ public:
         Check(LinksOf(*again) == links);
         Check(again->Name() == title);
         Check(again->mNowPlaying == nowPlaying);
+        Check(dialogs_.shown == 0);
+
+        Check(note->Write(text, "", 0));
+        const auto bare = rb::New<iPodNote>(rb::New<rb::FolderItem>(path_.string()), nullptr);
+        Check(bare->Read() == text);
+        Check(!bare->ReadFailed());
+        Check(LinksOf(*bare) == links);
+        Check(bare->mNowPlaying == nowPlaying);
         Check(dialogs_.shown == 0);
     }
 

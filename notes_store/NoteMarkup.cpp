@@ -437,26 +437,50 @@ std::vector<Placed> Nest(std::vector<Placed> placed) {
 // A closing element closes the first open element of its name, so an element inside
 // another of the same name (letter case ignored) reads back as written only when both
 // end together: every enclosing one of that name, and every element between, is cut
-// to end where the inner one ends.
+// to end where the inner one ends. An element is first cut to end with the one that
+// holds it, so the open elements' ends never grow inward, and a cut makes every open
+// element from a depth on end together: the open elements are kept as runs of depths
+// that share one end, and a cut merges the runs it reaches into one, so the whole
+// takes time linear in the number of elements.
 void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>& found) {
+    struct Run {
+        std::size_t from; // the first depth of the run; it lasts to the next run's
+        std::size_t end;
+    };
     std::vector<std::size_t> open; // indexes into `placed`, outermost first
+    std::vector<Run> runs;
     std::unordered_map<Chars, std::vector<std::size_t>> openByName; // depths in `open`
     std::vector<Chars> names;
     names.reserve(placed.size());
     for (const Placed& p : placed)
         names.push_back(Folded(found[p.index].tag));
+    const auto closeInnermost = [&] {
+        placed[open.back()].end = runs.back().end;
+        openByName[names[open.back()]].pop_back();
+        open.pop_back();
+        if (runs.back().from == open.size())
+            runs.pop_back();
+    };
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        while (!open.empty() && placed[open.back()].end <= placed[i].start) {
-            openByName[names[open.back()]].pop_back();
-            open.pop_back();
-        }
+        while (!open.empty() && runs.back().end <= placed[i].start)
+            closeInnermost();
+        std::size_t end = placed[i].end;
+        if (!runs.empty())
+            end = std::min(end, runs.back().end);
         std::vector<std::size_t>& same = openByName[names[i]];
-        if (!same.empty())
-            for (std::size_t depth = same.front(); depth < open.size(); ++depth)
-                placed[open[depth]].end = std::min(placed[open[depth]].end, placed[i].end);
+        if (!same.empty()) {
+            const std::size_t from = same.front();
+            while (!runs.empty() && runs.back().from >= from)
+                runs.pop_back();
+            runs.push_back({from, end});
+        }
+        if (runs.empty() || runs.back().end != end)
+            runs.push_back({open.size(), end});
         same.push_back(open.size());
         open.push_back(i);
     }
+    while (!open.empty())
+        closeInnermost();
 }
 
 // One reading, without the check that it is stable.

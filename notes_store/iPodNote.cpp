@@ -40,6 +40,11 @@ std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle)
                                 : static_cast<std::size_t>(it - haystack.begin());
 }
 const char* const kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">";
+// "<TITLE>title</TITLE>" and a line end. A title holds no line end, or the reader would
+// not take the line for a title and would show it in the note's text.
+rb::String TitleLine(const rb::String& title) {
+    return "<TITLE>" + GlobalFunctions::LineEndsToBlanks(title) + "</TITLE>" + rb::EndOfLine();
+}
 // The read error reported for a note whose bytes are not valid in their encoding (beyond
 // the platform's file error codes).
 constexpr rb::Int32 kErrorUndecodable = 200;
@@ -111,7 +116,7 @@ bool iPodNote::SetName(const rb::String& newName) {
     }
     rb::String content;
     if (!newName.empty())
-        content = "<TITLE>" + newName + "</TITLE>" + rb::EndOfLine();
+        content = TitleLine(newName);
     content += text;
     return ReplaceFileContents(rb::Bytes::FromText(content));
 }
@@ -174,12 +179,8 @@ bool iPodNote::Write(const rb::String& text, const rb::String& title, rb::Int32 
     if (!MayChangeFile())
         return false;
     rb::String content = kByteOrderMark;
-    if (!title.empty()) {
-        content += "<TITLE>" + title;
-        if (number > 0)
-            content += " " + rb::Str(number);
-        content += "</TITLE>" + rb::EndOfLine();
-    }
+    if (!title.empty())
+        content += TitleLine(number > 0 ? title + " " + rb::Str(number) : title);
     if (!mNowPlaying)
         content += kNowPlayingLine + rb::EndOfLine();
     // The body gives the run loop a turn after each link, and the editor may change
@@ -369,16 +370,22 @@ rb::String iPodNote::StripEncodingTag(std::string_view text) {
 }
 
 rb::String iPodNote::GetEncodingTag(std::string_view text) {
-    // Where the note format puts it: first in the file, after a byte-order mark if any;
-    // the name runs to the line's last "\"?>" (as the greedy pattern takes it).
+    // Where the note format puts it: first in the file, after a byte-order mark if any.
+    // The name is what an encoding name can hold, up to its closing quote: text that
+    // merely follows a declaration, or a quote and "?>" further on, is no name.
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(3);
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
     const std::string_view prefix = "<?xml encoding=\"";
-    if (line.size() < prefix.size() || FindIgnoringCase(line.substr(0, prefix.size()), prefix) != 0)
+    if (text.size() < prefix.size() || FindIgnoringCase(text.substr(0, prefix.size()), prefix) != 0)
         return rb::String();
-    const std::size_t end = line.rfind("\"?>");
-    if (end == std::string_view::npos || end < prefix.size())
+    const std::string_view rest = text.substr(prefix.size());
+    const auto isNameChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_' || c == '.' || c == ':' || c == '+';
+    };
+    const std::size_t length = static_cast<std::size_t>(
+        std::find_if_not(rest.begin(), rest.end(), isNameChar) - rest.begin());
+    if (length == 0 || !rest.substr(length).starts_with("\"?>"))
         return rb::String();
-    return rb::String(line.substr(prefix.size(), end - prefix.size()));
+    return rb::String(rest.substr(0, length));
 }

@@ -112,7 +112,9 @@ public:
     // `text` without any encoding declaration (the line end after one stays).
     static rb::String StripEncodingTag(std::string_view text);
     // The encoding name of the encoding declaration that begins `text` (after a
-    // byte-order mark, if any); "" when the text does not begin with one.
+    // byte-order mark, if any): <?xml encoding="name"?>, the name one or more ASCII
+    // letters, digits and "-_.:+", ending at its closing quote; "" when the text does
+    // not begin with one.
     static rb::String GetEncodingTag(std::string_view text);
     // The encoding of a declared name, ignoring case: the note format's table, else any
     // encoding the system converts; none for a name neither knows.

@@ -47,6 +47,30 @@ rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 
     return result;
 }
 
+rb::String LineEndsToBlanks(std::string_view text) {
+    rb::String out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else if (c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            out += ' ';
+        } else if (text.substr(i).starts_with("\xC2\x85")) { // NEL
+            out += ' ';
+            i += 1;
+        } else if (text.substr(i).starts_with("\xE2\x80\xA8") ||
+                   text.substr(i).starts_with("\xE2\x80\xA9")) { // LS, PS
+            out += ' ';
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 rb::String GetValidFileName(std::string_view name) {
     rb::String valid = name.empty() ? rb::String("Untitled") : rb::String(name);
     if (rb::Len(valid) > kMaxNameCharacters)
@@ -54,9 +78,12 @@ rb::String GetValidFileName(std::string_view name) {
     for (char& c : valid)
         if (c == ':' || c == '/' || c == '\0')
             c = '_';
-    valid = rb::ReplaceAll(valid, rb::EndOfLine(), " ");
+    valid = LineEndsToBlanks(valid);
     if (valid == "." || valid == "..")
         std::replace(valid.begin(), valid.end(), '.', '_');
+    // A name that begins with a dot would be a hidden file, which no listing shows.
+    if (valid.starts_with('.'))
+        valid[0] = '_';
     return CutToBytes(valid, kMaxNameBytes);
 }
 

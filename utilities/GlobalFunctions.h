@@ -17,11 +17,18 @@ namespace GlobalFunctions {
 rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 start,
                  rb::Int32 count);
 
+// `text` with each line end made one blank " ": CR LF together, or alone any of LF,
+// VT, FF, CR, NEL, LS and PS (every character the note reader takes as a line end, so
+// that a name used as a title line reads back as that title).
+rb::String LineEndsToBlanks(std::string_view text);
+
 // A name usable as one file name here: "" becomes "Untitled"; a name longer than 250
 // characters keeps its first 250; ":", "/" and NUL become "_" (the last two would
-// make a path or end it); the platform's line end becomes " "; the whole name "." or
-// ".." has its dots made "_"; finally the name is cut, at a character boundary, to
-// the 255 bytes of UTF-8 that the file system allows in a name.
+// make a path or end it); each line end becomes " " (LineEndsToBlanks); the whole
+// name "." or ".." has its dots made "_", and a name that begins with "." has that
+// dot made "_" (it would be a hidden file, never listed); finally the name is cut, at
+// a character boundary, to the 255 bytes of UTF-8 that the file system allows in a
+// name.
 rb::String GetValidFileName(std::string_view name);
 
 // Whether `receiver` and `other` name the same item: same inode and device (the

@@ -239,7 +239,7 @@ TEST_F(NoteEncodingTest, ATitleHoldingADeclarationSurvivesEverySave) {
     }
 }
 
-TEST(EncodingDeclaration, FoundAndStrippedAsTheGreedyPatternFindsThem) {
+TEST(EncodingDeclaration, FoundAndStripped) {
     struct Row {
         const char* name;
         std::string text;
@@ -250,7 +250,11 @@ TEST(EncodingDeclaration, FoundAndStrippedAsTheGreedyPatternFindsThem) {
         {"after a mark", "\xEF\xBB\xBF<?xml encoding=\"UTF-8\"?>\nx", "UTF-8", "\xEF\xBB\xBF\nx"},
         {"any case", "<?XML ENCODING=\"Mac\"?>", "Mac", ""},
         {"not at the start", "x<?xml encoding=\"Mac\"?>", "", "x"},
-        {"to the line's last end", "<?xml encoding=\"a\"?>b\"?>\rc?>", "a\"?>b", "\rc?>"},
+        {"to the line's last end", "<?xml encoding=\"a\"?>b\"?>\rc?>", "a", "\rc?>"},
+        {"name ends at its quote", "<?xml encoding=\"utf-8\"?>Caf\xC3\xA9 \"x\"?>", "utf-8", ""},
+        {"no name characters", "<?xml encoding=\"\xC2\x85\"?>", "", ""},
+        {"a blank in the name", "<?xml encoding=\"utf 8\"?>", "", ""},
+        {"unquoted", "<?xml encoding=utf-8?>", "", ""},
         {"one per line", "1<?xml encoding=x?>2\n3<?xml encoding=y?>4", "", "12\n34"},
         {"unfinished", "<?xml encoding=\"a\"\r?>", "", "<?xml encoding=\"a\"\r?>"},
         {"empty name", "<?xml encoding=?>", "", ""},

@@ -131,13 +131,22 @@ TEST_F(NoteTest, WritesTheWorkedExampleByteForByteAndReadsItBack) {
 
 // Each case folder holds input.txt (a note file as found), plain.txt (what Read gives)
 // and expected.txt (the file after the editor writes it back: Read, then Write with
-// the note's Name and number 0). The note is stored as "note.txt".
+// the note's Name and number 0). The note is stored as "note.txt". Saved without a
+// title (nothing then stands before the text), each note also reads back as it read.
 TEST_F(NoteTest, ReadWriteRoundTripsMatchTheFixtures) {
     const std::vector<std::string> cases =
         testsupport::CaseFolders("notes_store/notes", "plain.txt");
-    ASSERT_GE(cases.size(), 11u) << "the fixture folders were not found";
+    ASSERT_GE(cases.size(), 13u) << "the fixture folders were not found";
     for (const std::string& c : cases) {
         SCOPED_TRACE(c);
+        auto bare = NoteWith("bare.txt", Fixture(c, "input.txt"));
+        const NoteReading read = ReadNote(bare);
+        ASSERT_TRUE(bare->Write(read.text, "", 0));
+        NoteReading reread = ReadNote(rb::New<iPodNote>(temp.ItemOf("bare.txt"), root));
+        reread.title = read.title; // the title is now the file's display name
+        EXPECT_EQ(reread, read);
+        EXPECT_EQ(dialogs.Records().size(), 0u);
+
         auto note = NoteWith("note.txt", Fixture(c, "input.txt"));
         const std::string text = note->Read();
         EXPECT_EQ(text, Fixture(c, "plain.txt"));
@@ -469,6 +478,31 @@ TEST_F(NoteTest, RenameToItsOwnNameOrToNothing) {
     ASSERT_TRUE(note->SetName(""));
     EXPECT_EQ(note->File()->Name(), "Untitled.txt");
     EXPECT_EQ(ReadFile(temp.PathOf("Untitled.txt")), "body");
+}
+
+TEST_F(NoteTest, NamesNeverMakeHiddenFilesOrBrokenTitleLines) {
+    // A leading dot would hide the file from every listing of the tree.
+    auto note = NoteWith("Plan.txt", "<TITLE>Plan</TITLE>\nbody");
+    ASSERT_TRUE(note->SetName(".plan"));
+    EXPECT_EQ(note->File()->Name(), "_plan.txt");
+    EXPECT_EQ(root->IndexOfByFileName("_plan.txt"), 0);
+    EXPECT_EQ(note->Name(), ".plan");
+
+    // A line end in a name is a blank in the file name and in the title alike, so the
+    // title line reads back as a title.
+    for (const std::string& name : {std::string("line\nbreak"), std::string("line\r\nbreak"),
+                                    std::string("line\rbreak"), std::string("line\u2028break")}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(note->SetName(name));
+        EXPECT_EQ(note->File()->Name(), "line break.txt");
+        EXPECT_EQ(note->Name(), "line break");
+        EXPECT_EQ(note->Read(), "body");
+        ASSERT_TRUE(note->SetName("Plan"));
+    }
+    auto added = rb::New<iPodNote>(temp.ItemOf("added.txt"), root);
+    ASSERT_TRUE(added->Write("text", "two\nlines", 2));
+    EXPECT_EQ(ReadFile(temp.PathOf("added.txt")), kBOM + "<TITLE>two lines 2</TITLE>\ntext");
+    EXPECT_EQ(added->Read(), "text");
 }
 
 TEST_F(NoteTest, RenameDropsTheByteOrderMarkOfADeclaredNote) {
