@@ -1,23 +1,43 @@
 // The notes store against the player's own limits: a notes tree of 1,000 notes in 50
 // folders, and a note at the 4,000-byte limit holding 20 links; and the note reader
-// against foreign notes of up to 64 KB.
+// against foreign notes of up to 1 MB.
 //
-//   build/bench/notes_store_bench
+//   build/bench/notes_store_bench [Google Benchmark's options]
+//       The benchmarks, then three tables, each figure the median of 9 runs in thread
+//       CPU time (the machine's load weighs little on it):
+//       - the reader beside its anchor, the framework's regular expressions (PCRE2)
+//         taking the note's link elements out in one replace-all pass of the
+//         element pattern, on a 64 KB note with 1,000 links, and the ratio;
+//       - the reader on shapes of foreign notes from 4 KB to 1 MB, with the growth
+//         from each size to the next (twice the size): linear time grows 2 times;
+//       - first use: a note read, a 700 KB note of nested elements read, and the
+//         notes tree opened with every item's name, each in a fresh process.
+//   notes_store_bench --time-one read|names PATH
+//       One read of the note file PATH, or the tree at PATH opened with every name,
+//       in this fresh process: thread CPU milliseconds and wall milliseconds.
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "BenchNotesTree.h"
+#include "BenchProcess.h"
 
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "notes_store/iPodTypes.h"
 #include "rbframework/FolderItem.h"
+#include "rbframework/RegEx.h"
 
 namespace {
 
@@ -202,6 +222,223 @@ BENCHMARK_CAPTURE(BM_StripTagsOf, breaks_then_40_links, BreaksThenLinks())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StripTagsOf, note_64KB, Note64KB())->Unit(benchmark::kMicrosecond);
 
+// A note of `bytes` bytes holding `links` links spread over its lines.
+std::string NoteWithLinks(std::size_t bytes, int links) {
+    std::string text = "\xEF\xBB\xBF<TITLE>Linked note</TITLE>\n";
+    const std::size_t line = (bytes - text.size()) / static_cast<std::size_t>(links);
+    for (int i = 0; i < links; ++i) {
+        std::string l = "See <A HREF=\"ipod:music?artist=A" + std::to_string(i) + "\">artist " +
+                        std::to_string(i) + "</A>";
+        if (l.size() + 1 < line)
+            l += std::string(line - l.size() - 1, '.');
+        text += l + "\n";
+    }
+    if (text.size() < bytes)
+        text += std::string(bytes - text.size(), '.');
+    return text;
+}
+
+const std::string& Note64KB1000Links() {
+    static const std::string note = NoteWithLinks(64 * 1024, 1000);
+    return note;
+}
+
+BENCHMARK_CAPTURE(BM_StripTagsOf, note_64KB_1000_links, Note64KB1000Links())
+    ->Unit(benchmark::kMicrosecond);
+
+// "<A>" n times, "x", "</A>" n times: 700 KB at n = 100,000.
+std::string NestedSameName(std::size_t n) {
+    std::string text;
+    text.reserve(7 * n + 1);
+    for (std::size_t i = 0; i < n; ++i)
+        text += "<A>";
+    text += "x";
+    for (std::size_t i = 0; i < n; ++i)
+        text += "</A>";
+    return text;
+}
+
+BENCHMARK_CAPTURE(BM_StripTagsOf, nested_same_name_700KB, NestedSameName(100000))
+    ->Unit(benchmark::kMillisecond);
+
+// The anchor: the element pattern taken out of the note in one replace-all pass.
+rb::String RegexPass(const std::string& contents) {
+    rb::RegEx re;
+    re.SearchPattern = "<([A-Z][A-Z0-9]*)\\b\\s?"
+                       "?(.*)>(.*)</\\1>";
+    re.ReplacementPattern = "\\3";
+    re.Options.Greedy = false;
+    re.Options.ReplaceAllMatches = true;
+    return re.Replace(contents);
+}
+
+void BM_RegexAnchor(benchmark::State& state, const std::string& contents) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RegexPass(contents));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * contents.size()));
+}
+BENCHMARK_CAPTURE(BM_RegexAnchor, note_64KB_1000_links, Note64KB1000Links())
+    ->Unit(benchmark::kMicrosecond);
+
+// --- The tables ------------------------------------------------------------------
+
+constexpr int kRuns = 9;
+
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+using benchprocess::Median;
+
+// The median over kRuns of `work`'s thread CPU time, in milliseconds.
+double MedianMs(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        const double start = ThreadCpuMs();
+        work();
+        times.push_back(ThreadCpuMs() - start);
+    }
+    return Median(times);
+}
+
+double StripMs(const std::string& contents) {
+    auto note = rb::New<iPodNote>(nullptr, nullptr);
+    return MedianMs([&] { benchmark::DoNotOptimize(note->StripTags(contents)); });
+}
+
+// Shapes of foreign notes, made to about `bytes` bytes.
+std::string Repeated(const std::string& piece, std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + piece.size());
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+struct Shape {
+    const char* name;
+    std::string (*make)(std::size_t bytes);
+};
+const Shape kShapes[] = {
+    {"starts then closes", [](std::size_t bytes) { return NestedSameName(bytes / 7); }},
+    {"link on every line",
+     [](std::size_t bytes) { return NoteWithLinks(bytes, static_cast<int>(bytes / 64)); }},
+    {"one line of <br>", [](std::size_t bytes) { return Repeated("line<br>", bytes); }},
+    {"crossed on one line",
+     [](std::size_t bytes) { return Repeated("<A HREF=\"/a.txt\"><B>x</A>y</B> ", bytes); }},
+    {"starts, one close", [](std::size_t bytes) { return Repeated("<A x=1>", bytes) + "</A>"; }},
+    {"titles and declarations",
+     [](std::size_t bytes) {
+         return Repeated("<TITLE>t</TITLE>\n<?xml encoding=\"Mac\"?>x?>\n", bytes);
+     }},
+};
+
+using benchprocess::Quoted;
+using benchprocess::Run;
+
+int TimeOne(const std::string& what, const std::string& path) {
+    iPodTypes::Initialize();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMs();
+    std::size_t size = 0;
+    if (what == "read") {
+        auto note = rb::New<iPodNote>(rb::New<rb::FolderItem>(path), nullptr);
+        size = note->Read().size();
+    } else {
+        auto root = rb::New<ScribletClass>(rb::New<rb::FolderItem>(path), nullptr);
+        for (const auto& child : root->iPodItems()) {
+            size += child->Name().size();
+            if (auto folder = std::dynamic_pointer_cast<ScribletClass>(child))
+                for (const auto& note : folder->iPodItems())
+                    size += note->Name().size();
+        }
+    }
+    const double cpu = ThreadCpuMs() - start;
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
+            .count();
+    if (size == 0)
+        return 1;
+    std::printf("%.3f %.3f\n", cpu, wall);
+    return 0;
+}
+
+void PrintTables(const std::string& self) {
+    std::printf("\nThe reader beside its anchor, 64 KB note with 1,000 links (median of %d, "
+                "thread CPU):\n",
+                kRuns);
+    const double ours = StripMs(Note64KB1000Links());
+    const double anchor =
+        MedianMs([] { benchmark::DoNotOptimize(RegexPass(Note64KB1000Links())); });
+    std::printf("  reader (StripTags)                       %8.2f ms\n", ours);
+    std::printf("  anchor: one PCRE2 replace-all pass       %8.2f ms\n", anchor);
+    std::printf("  ratio reader / anchor                    %8.2f\n",
+                anchor > 0 ? ours / anchor : 0);
+
+    std::printf("\nShapes of foreign notes (median of %d, thread CPU ms; x: growth from the "
+                "size before):\n",
+                kRuns);
+    std::printf("  %-26s", "");
+    for (std::size_t kb = 4; kb <= 1024; kb *= 2)
+        std::printf(" %13zu KB", kb);
+    std::printf("\n");
+    for (const Shape& shape : kShapes) {
+        std::printf("  %-26s", shape.name);
+        double before = 0;
+        for (std::size_t kb = 4; kb <= 1024; kb *= 2) {
+            const double ms = StripMs(shape.make(kb * 1024));
+            if (before > 0)
+                std::printf(" %8.2f %4.1fx", ms, ms / before);
+            else
+                std::printf(" %8.2f      ", ms);
+            before = ms;
+        }
+        std::printf("\n");
+    }
+
+    std::printf("\nFirst use, each in a fresh process (median of %d; thread CPU ms, wall ms):\n",
+                kRuns);
+    const fs::path noteFile = Space().Path() / "Linked.txt";
+    WriteFile(noteFile, Note64KB1000Links());
+    const fs::path nestedFile = Space().Path() / "Nested.txt";
+    WriteFile(nestedFile, NestedSameName(100000));
+    const struct {
+        const char* label;
+        const char* what;
+        std::string path;
+    } uses[] = {
+        {"64 KB note, 1,000 links, read", "read", noteFile.string()},
+        {"700 KB nested note, read", "read", nestedFile.string()},
+        {"notes tree opened with names", "names", NotesTree().string()},
+    };
+    for (const auto& use : uses) {
+        std::vector<double> cpu, wall;
+        for (int run = 0; run < kRuns; ++run) {
+            double c = 0, w = 0;
+            const std::string out =
+                Run(Quoted(self) + " --time-one " + use.what + " " + Quoted(use.path));
+            if (std::sscanf(out.c_str(), "%lf %lf", &c, &w) != 2) {
+                std::printf("  %-32s failed\n", use.label);
+                break;
+            }
+            cpu.push_back(c);
+            wall.push_back(w);
+        }
+        std::printf("  %-32s %8.2f ms %8.2f ms\n", use.label, Median(cpu), Median(wall));
+    }
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--time-one")
+        return TimeOne(argv[2], argv[3]);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTables(self);
+    return 0;
+}

@@ -1,11 +1,14 @@
 #include "notes_store/NoteMarkup.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
 
+#include "rbframework/Exceptions.h"
 #include "rbframework/RegEx.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
@@ -95,67 +98,101 @@ bool Contains(CharsView text, std::string_view literal) {
     return false;
 }
 
-// For each position of a text of `size` characters (and its end), the first position
-// at or after it where `holds` is true; `size` when there is none.
-template <class Test> std::vector<std::size_t> NextWhere(std::size_t size, Test holds) {
-    std::vector<std::size_t> next(size + 1, size);
-    for (std::size_t i = size; i-- > 0;)
-        next[i] = holds(i) ? i : next[i + 1];
-    return next;
+// The first position at or after a given one where `holds` is true; the text's size
+// when there is none. Queries that move forward, as every search here makes them, are
+// answered from the span the last one looked at, so a whole search costs one pass over
+// the text and no memory per character.
+template <class Test> class NextWhere {
+public:
+    NextWhere(std::size_t size, Test holds) : size_(size), holds_(std::move(holds)) {}
+    std::size_t operator()(std::size_t from) {
+        if (from < searchedFrom_ || from > found_) {
+            searchedFrom_ = from;
+            found_ = from;
+            while (found_ < size_ && !holds_(found_))
+                ++found_;
+        }
+        return found_;
+    }
+
+private:
+    std::size_t size_;
+    Test holds_;
+    std::size_t searchedFrom_ = static_cast<std::size_t>(-1);
+    std::size_t found_ = 0;
+};
+
+auto NextLineEnd(CharsView text) {
+    return NextWhere(text.size(), [text](std::size_t i) { return IsLineEnd(text[i]); });
 }
 
-std::vector<std::size_t> NextLineEnd(CharsView text) {
-    return NextWhere(text.size(), [&](std::size_t i) { return IsLineEnd(text[i]); });
-}
+// Scratch memory of one parse, used again by each of its passes.
+using Index = std::uint32_t;
+struct Scratch {
+    std::vector<Index> gts, present, gtsLeft, moved;
+};
 
 // Positions 0..count-1 of which some are taken out: From(i) is the first one at or
 // after i still in, `count` when none. Each taken-out position points past itself and
 // lookups shorten the chains they walk, so a scan costs near-linear time in all.
 class Remaining {
 public:
-    explicit Remaining(std::size_t count) : next_(count + 1) {
-        std::iota(next_.begin(), next_.end(), 0);
+    Remaining() = default;
+    Remaining(std::vector<Index>& storage, std::size_t count) { Reset(storage, count); }
+    void Reset(std::vector<Index>& storage, std::size_t count) {
+        storage.resize(count + 1);
+        std::iota(storage.begin(), storage.end(), Index{0});
+        next_ = storage.data();
     }
     std::size_t From(std::size_t i) {
-        std::size_t root = i;
+        Index root = static_cast<Index>(i);
         while (next_[root] != root)
             root = next_[root];
-        while (next_[i] != root) {
-            const std::size_t up = next_[i];
-            next_[i] = root;
-            i = up;
+        auto at = static_cast<Index>(i);
+        while (next_[at] != root) {
+            const Index up = next_[at];
+            next_[at] = root;
+            at = up;
         }
         return root;
     }
     void TakeOut(std::size_t i) {
         if (next_[i] == i)
-            next_[i] = i + 1;
+            next_[i] = static_cast<Index>(i + 1);
     }
     bool In(std::size_t i) const { return next_[i] == i; }
 
 private:
-    std::vector<std::size_t> next_;
+    Index* next_ = nullptr;
 };
 
-// A link element while the text is read: its range in the current text.
+// A link element while the text is read: its range in the current text, and its name
+// and attribute text, kept one after the other in the reading's `Found::Names`.
 struct Found {
-    Chars tag;
-    Chars attributes;
+    std::size_t tag = 0; // where the name starts in the names
+    std::size_t tagLength = 0;
+    std::size_t attributesLength = 0; // the attribute text follows the name
     std::size_t start = 0;
     std::size_t end = 0;
+
+    CharsView Tag(const Chars& names) const { return CharsView(names).substr(tag, tagLength); }
+    CharsView Attributes(const Chars& names) const {
+        return CharsView(names).substr(tag + tagLength, attributesLength);
+    }
 };
 
 // Takes out of `text` the characters for which `keep` is false; a range end that
 // stood inside them goes to where they stood.
-template <class Keep> void Compact(Chars& text, Keep keep, std::vector<Found>& found) {
-    std::vector<std::size_t> index(text.size() + 1);
+template <class Keep>
+void Compact(Chars& text, Keep keep, std::vector<Found>& found, std::vector<Index>& index) {
+    index.resize(text.size() + 1);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        index[i] = kept;
+        index[i] = static_cast<Index>(kept);
         if (keep(i))
             text[kept++] = text[i];
     }
-    index[text.size()] = kept;
+    index[text.size()] = static_cast<Index>(kept);
     text.resize(kept);
     for (Found& f : found) {
         f.start = index[f.start];
@@ -171,15 +208,39 @@ struct Match {
     std::size_t valueEnd;
 };
 
+// Takes the matches (in order, apart) out of the text; a range end that stood inside
+// one goes to where it stood.
 bool TakeOut(Chars& text, const std::vector<Match>& matches, std::vector<Found>& found) {
     if (matches.empty())
         return false;
-    std::vector<char> out(text.size(), 0);
-    for (const Match& m : matches)
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(m.begin),
-                  out.begin() + static_cast<std::ptrdiff_t>(m.end), 1);
-    Compact(
-        text, [&](std::size_t i) { return !out[i]; }, found);
+    if (!found.empty()) {
+        // Where a position goes: back by what the matches before it took out.
+        std::vector<std::size_t> takenBefore(matches.size() + 1, 0);
+        for (std::size_t m = 0; m < matches.size(); ++m)
+            takenBefore[m + 1] = takenBefore[m] + matches[m].end - matches[m].begin;
+        const auto moved = [&](std::size_t at) {
+            const auto after = std::partition_point(matches.begin(), matches.end(),
+                                                    [at](const Match& m) { return m.begin < at; });
+            if (after == matches.begin())
+                return at;
+            const auto m = static_cast<std::size_t>(after - matches.begin()) - 1;
+            return at - takenBefore[m] - (std::min(at, matches[m].end) - matches[m].begin);
+        };
+        for (Found& f : found) {
+            f.start = moved(f.start);
+            f.end = moved(f.end);
+        }
+    }
+    std::size_t kept = matches.front().begin;
+    for (std::size_t m = 0; m < matches.size(); ++m) {
+        const std::size_t from = matches[m].end;
+        const std::size_t to = m + 1 < matches.size() ? matches[m + 1].begin : text.size();
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
+                  text.begin() + static_cast<std::ptrdiff_t>(to),
+                  text.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += to - from;
+    }
+    text.resize(kept);
     return true;
 }
 
@@ -216,19 +277,19 @@ std::vector<Match> FindNamed(CharsView text, std::string_view name, bool lineEnd
     if (!Contains(text, closing))
         return {};
     const std::size_t n = text.size();
-    const auto nextEnd = NextLineEnd(text);
-    const auto nextGt = NextWhere(n, [&](std::size_t i) { return text[i] == '>'; });
-    const auto nextClosing =
-        NextWhere(n, [&](std::size_t i) { return LiteralAt(text, i, closing); });
+    auto nextEnd = NextLineEnd(text);
+    auto nextGt = NextWhere(n, [text](std::size_t i) { return text[i] == '>'; });
+    auto nextClosing =
+        NextWhere(n, [text, &closing](std::size_t i) { return LiteralAt(text, i, closing); });
     return FindEach(text, "<" + std::string(name), firstOnly,
                     [&](std::size_t begin, std::size_t from) -> std::optional<Match> {
                         if (from < n && isWord(text[from]))
                             return std::nullopt;
-                        const std::size_t gt = nextGt[from];
+                        const std::size_t gt = nextGt(from);
                         if (gt == n)
                             return std::nullopt;
-                        const std::size_t close = nextClosing[gt + 1];
-                        if (close == n || nextEnd[gt + 1] < close)
+                        const std::size_t close = nextClosing(gt + 1);
+                        if (close == n || nextEnd(gt + 1) < close)
                             return std::nullopt;
                         const std::size_t end = close + closing.size();
                         return Match{begin, lineEnd ? WithLineEnd(text, end) : end, gt + 1, close};
@@ -241,17 +302,26 @@ std::vector<Match> FindDeclarations(CharsView text) {
     if (!Contains(text, kOpening))
         return {};
     const std::size_t n = text.size();
-    const auto nextEnd = NextLineEnd(text);
-    // lastClose[i]: where the last "?>" that ends at or before i begins; n when none.
-    std::vector<std::size_t> lastClose(n + 1, n);
-    for (std::size_t i = 2; i <= n; ++i)
-        lastClose[i] = text[i - 2] == '?' && text[i - 1] == '>' ? i - 2 : lastClose[i - 1];
+    auto nextEnd = NextLineEnd(text);
+    // The last "?>" of the line that ends at `lineEnd`, looked for down to `lowest`: the
+    // declarations of one line come in order, so one backward search serves them all.
+    std::size_t lineEnd = n + 1, lowest = 0, last = n;
     return FindEach(text, kOpening, false,
                     [&](std::size_t begin, std::size_t from) -> std::optional<Match> {
-                        const std::size_t close = lastClose[nextEnd[from]];
-                        if (close == n || close < from)
+                        const std::size_t end = nextEnd(from);
+                        if (end != lineEnd || from < lowest) {
+                            lineEnd = end;
+                            lowest = from;
+                            last = n;
+                            for (std::size_t c = end; c >= from + 2; --c)
+                                if (text[c - 2] == '?' && text[c - 1] == '>') {
+                                    last = c - 2;
+                                    break;
+                                }
+                        }
+                        if (last == n || last < from)
                             return std::nullopt;
-                        return Match{begin, close + 2, from, close};
+                        return Match{begin, last + 2, from, last};
                     });
 }
 
@@ -262,13 +332,13 @@ std::vector<Match> FindNowPlaying(CharsView text, bool firstOnly) {
     if (!Contains(text, kOpening))
         return {};
     const std::size_t n = text.size();
-    const auto nextEnd = NextLineEnd(text);
-    const auto nextClose = NextWhere(
-        n, [&](std::size_t i) { return text[i] == '"' && i + 1 < n && text[i + 1] == '>'; });
+    auto nextEnd = NextLineEnd(text);
+    auto nextClose = NextWhere(
+        n, [text, n](std::size_t i) { return text[i] == '"' && i + 1 < n && text[i + 1] == '>'; });
     return FindEach(text, kOpening, firstOnly,
                     [&](std::size_t begin, std::size_t from) -> std::optional<Match> {
-                        const std::size_t close = nextClose[from];
-                        if (close == n || nextEnd[from] < close)
+                        const std::size_t close = nextClose(from);
+                        if (close == n || nextEnd(from) < close)
                             return std::nullopt;
                         return Match{begin, WithLineEnd(text, close + 2), from, close};
                     });
@@ -288,33 +358,37 @@ Chars Folded(CharsView name) {
 // one line. Characters a removal joins are not looked at again here: the caller reads
 // the text again until nothing more is found. Positions stay those of the text as it
 // came in; what is taken out is marked, and skipped by every lookup.
-bool TakeElements(Chars& text, std::vector<Found>& found, WordChars& isWord) {
+bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChars& isWord,
+                  Scratch& scratch) {
     if (text.find(U"</") == Chars::npos)
         return false;
     const std::size_t n = text.size();
-    const auto nextEnd = NextLineEnd(text);
+    // Line ends are looked for from the attribute texts and from the linked texts, each
+    // in order.
+    auto nextEndOfAttributes = NextLineEnd(text);
+    auto nextEndOfLinked = NextLineEnd(text);
 
-    // Every ">", and for each position the index of the first at or after it.
-    std::vector<std::size_t> gts;
+    // Every ">" in order; the index of the one at `at`.
+    std::vector<Index>& gts = scratch.gts;
+    gts.clear();
     for (std::size_t i = 0; i < n; ++i)
         if (text[i] == '>')
-            gts.push_back(i);
-    std::vector<std::size_t> gtFrom(n + 1, gts.size());
-    for (std::size_t i = n, g = gts.size(); i-- > 0;) {
-        if (text[i] == '>')
-            --g;
-        gtFrom[i] = g;
-    }
+            gts.push_back(static_cast<Index>(i));
+    const auto gtAt = [&](std::size_t at) {
+        return static_cast<std::size_t>(
+            std::lower_bound(gts.begin(), gts.end(), static_cast<Index>(at)) - gts.begin());
+    };
 
     // Every closing element "</name>", by folded name, and the one each ">" ends.
     struct Closings {
-        std::vector<std::size_t> at;
-        Remaining left{0};
+        std::vector<Index> at;
+        std::vector<Index> storage;
+        Remaining left;
     };
     std::unordered_map<Chars, std::size_t> byName;
     std::vector<Closings> closings;
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::vector<std::pair<std::size_t, std::size_t>> closingOfGt(gts.size(), {kNone, kNone});
+    constexpr Index kNone = static_cast<Index>(-1);
+    std::vector<std::pair<Index, Index>> closingOfGt(gts.size(), {kNone, kNone});
     for (std::size_t i = 0; i + 3 < n; ++i) {
         if (text[i] != '<' || text[i + 1] != '/' || !IsNameLetter(text[i + 2]))
             continue;
@@ -328,15 +402,16 @@ bool TakeElements(Chars& text, std::vector<Found>& found, WordChars& isWord) {
         if (added)
             closings.emplace_back();
         Closings& list = closings[entry->second];
-        closingOfGt[gtFrom[j]] = {entry->second, list.at.size()};
-        list.at.push_back(i);
+        closingOfGt[gtAt(j)] = {static_cast<Index>(entry->second),
+                                static_cast<Index>(list.at.size())};
+        list.at.push_back(static_cast<Index>(i));
         i = j;
     }
     for (Closings& list : closings)
-        list.left = Remaining(list.at.size());
+        list.left.Reset(list.storage, list.at.size());
 
-    Remaining present(n);
-    Remaining gtLeft(gts.size());
+    Remaining present(scratch.present, n);
+    Remaining gtLeft(scratch.gtsLeft, gts.size());
     const auto takeOutGt = [&](std::size_t g) {
         gtLeft.TakeOut(g);
         const auto [list, index] = closingOfGt[g];
@@ -344,13 +419,14 @@ bool TakeElements(Chars& text, std::vector<Found>& found, WordChars& isWord) {
             closings[list].left.TakeOut(index);
     };
     const auto collect = [&](std::size_t from, std::size_t to) {
-        Chars piece;
+        const std::size_t before = names.size();
         for (std::size_t x = present.From(from); x < to; x = present.From(x + 1))
-            piece += text[x];
-        return piece;
+            names += text[x];
+        return names.size() - before;
     };
 
     bool changed = false;
+    std::size_t firstGtFrom = 0; // the index of the first ">" at or after the last start
     for (std::size_t p = present.From(0); p < n; p = present.From(p + 1)) {
         if (text[p] != '<')
             continue;
@@ -367,39 +443,44 @@ bool TakeElements(Chars& text, std::vector<Found>& found, WordChars& isWord) {
         // not read back as it was read.
         const std::size_t attributesStart =
             q < n && IsSpace(text[q]) && !IsLineEnd(text[q]) ? present.From(q + 1) : q;
-        const std::size_t g = gtLeft.From(gtFrom[attributesStart]);
+        while (firstGtFrom < gts.size() && gts[firstGtFrom] < attributesStart)
+            ++firstGtFrom;
+        const std::size_t g = gtLeft.From(firstGtFrom);
         if (g == gts.size())
             break; // no ">" left: no element begins from here on
         const std::size_t gt = gts[g];
-        if (nextEnd[attributesStart] < gt)
+        if (nextEndOfAttributes(attributesStart) < gt)
             continue;
         const auto name = byName.find(Folded(tag));
         if (name == byName.end())
             continue;
         Closings& list = closings[name->second];
-        const auto first = std::lower_bound(list.at.begin(), list.at.end(), gt + 1);
+        const auto first =
+            std::lower_bound(list.at.begin(), list.at.end(), static_cast<Index>(gt + 1));
         const std::size_t c = list.left.From(static_cast<std::size_t>(first - list.at.begin()));
         if (c == list.at.size())
             continue;
         const std::size_t close = list.at[c];
-        if (nextEnd[gt + 1] < close)
+        if (nextEndOfLinked(gt + 1) < close)
             continue;
 
-        found.push_back({tag, collect(attributesStart, gt), gt + 1, close});
+        const std::size_t tagAt = names.size();
+        names += tag;
+        found.push_back({tagAt, tag.size(), collect(attributesStart, gt), gt + 1, close});
         for (std::size_t x = p; x <= gt; ++x)
             present.TakeOut(x);
         takeOutGt(g);
         const std::size_t closeEnd = close + tag.size() + 3;
         for (std::size_t x = close; x < closeEnd; ++x)
             present.TakeOut(x);
-        takeOutGt(gtFrom[closeEnd - 1]);
+        takeOutGt(gtAt(closeEnd - 1));
         changed = true;
         rb::YieldToRunLoop();
         p = gt; // the search goes on with the linked text
     }
     if (changed)
         Compact(
-            text, [&](std::size_t i) { return present.In(i); }, found);
+            text, [&](std::size_t i) { return present.In(i); }, found, scratch.moved);
     return changed;
 }
 
@@ -442,18 +523,22 @@ std::vector<Placed> Nest(std::vector<Placed> placed) {
 // element from a depth on end together: the open elements are kept as runs of depths
 // that share one end, and a cut merges the runs it reaches into one, so the whole
 // takes time linear in the number of elements.
-void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>& found) {
+void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>& found,
+                          const Chars& tags) {
     struct Run {
         std::size_t from; // the first depth of the run; it lasts to the next run's
         std::size_t end;
     };
     std::vector<std::size_t> open; // indexes into `placed`, outermost first
     std::vector<Run> runs;
-    std::unordered_map<Chars, std::vector<std::size_t>> openByName; // depths in `open`
-    std::vector<Chars> names;
+    // Each element's name (folded) as a number.
+    std::unordered_map<Chars, std::size_t> numbers;
+    std::vector<std::size_t> names;
     names.reserve(placed.size());
     for (const Placed& p : placed)
-        names.push_back(Folded(found[p.index].tag));
+        names.push_back(
+            numbers.try_emplace(Folded(found[p.index].Tag(tags)), numbers.size()).first->second);
+    std::vector<std::vector<std::size_t>> openByName(numbers.size()); // depths in `open`
     const auto closeInnermost = [&] {
         placed[open.back()].end = runs.back().end;
         openByName[names[open.back()]].pop_back();
@@ -483,10 +568,13 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         closeInnermost();
 }
 
-// One reading, without the check that it is stable.
-Note ReadOnce(std::string_view decoded) {
+// One reading, without the check that it is stable. When one pass over the text for
+// link elements took them all and nothing more was found after it, `settledFrom` gets
+// the text that pass was given: the same text reads again as this reading did.
+Note ReadOnce(std::string_view decoded, Scratch& scratch, std::optional<rb::String>* settledFrom) {
     Chars text = rb::ToCodePoints(decoded);
     std::vector<Found> found;
+    Chars names; // of the elements found
     WordChars isWord;
     bool nowPlayingDecided = false;
     bool nowPlayingOff = false;
@@ -496,6 +584,9 @@ Note ReadOnce(std::string_view decoded) {
     const auto takeOut = [&](const std::vector<Match>& matches) {
         return TakeOut(text, matches, found);
     };
+    std::optional<rb::String> elementsFrom; // what the first pass for elements was given
+    int passes = 0;
+    bool strippedAfterElements = false;
     for (bool changed = true; changed;) {
         for (bool stripped = true; stripped;) {
             stripped = false;
@@ -513,21 +604,28 @@ Note ReadOnce(std::string_view decoded) {
             }
             while (takeOut(FindNowPlaying(text, false)))
                 stripped = true;
+            strippedAfterElements = strippedAfterElements || (stripped && passes > 0);
         }
-        changed = TakeElements(text, found, isWord);
+        if (passes == 0 && settledFrom)
+            elementsFrom = rb::FromCodePoints(text);
+        changed = TakeElements(text, found, names, isWord, scratch);
+        ++passes;
     }
+    if (settledFrom && passes == 2 && !strippedAfterElements)
+        *settledFrom = std::move(elementsFrom);
 
     std::vector<Placed> placed;
     for (std::size_t i = 0; i < found.size(); ++i)
         placed.push_back({i, found[i].start, found[i].end});
     placed = Nest(std::move(placed));
-    EndSameNamesTogether(placed, found);
+    EndSameNamesTogether(placed, found, names);
     Note note;
     note.nowPlayingOff = nowPlayingOff;
+    note.elements.reserve(placed.size());
     for (const Placed& p : Nest(std::move(placed))) {
         const Found& f = found[p.index];
         note.elements.push_back(
-            {rb::FromCodePoints(f.tag), rb::FromCodePoints(f.attributes),
+            {rb::FromCodePoints(f.Tag(names)), rb::FromCodePoints(f.Attributes(names)),
              static_cast<rb::Int32>(p.start), static_cast<rb::Int32>(p.end - p.start),
              rb::FromCodePoints(CharsView(text).substr(p.start, p.end - p.start))});
     }
@@ -547,10 +645,20 @@ bool SameMarkup(const Note& a, const Note& b) {
 } // namespace
 
 Note Parse(std::string_view decoded) {
-    Note note = ReadOnce(decoded);
+    if (decoded.size() >= std::numeric_limits<Index>::max())
+        throw rb::OutOfBoundsException("NoteMarkup::Parse: the text is too long");
+    Scratch scratch;
+    std::optional<rb::String> settledFrom;
+    Note note = ReadOnce(decoded, scratch, &settledFrom);
     // Without elements the text is written back as it is, and it holds no markup.
+    if (note.elements.empty())
+        return note;
+    // Elements that, written back, give the very text they were read from read the
+    // same again: no second reading is needed to know it.
+    if (settledFrom && Compose(note.text, note.elements) == *settledFrom)
+        return note;
     for (int round = 0; round < kStabilityRounds && !note.elements.empty(); ++round) {
-        Note again = ReadOnce(Compose(note.text, note.elements));
+        Note again = ReadOnce(Compose(note.text, note.elements), scratch, nullptr);
         if (SameMarkup(again, note))
             return note;
         // Elements put back formed markup with the text around them: what a save
@@ -566,8 +674,20 @@ Note Parse(std::string_view decoded) {
 
 rb::String Compose(std::string_view text, const std::vector<Span>& spans,
                    const ElementSource& element) {
-    const Chars chars = rb::ToCodePoints(text);
-    const std::size_t length = chars.size();
+    // Bytes that are not UTF-8 are written as U+FFFD, as they read.
+    if (!rb::IsValidUTF8(text))
+        return Compose(rb::FromCodePoints(rb::ToCodePoints(text)), spans, element);
+    if (text.size() >= std::numeric_limits<Index>::max())
+        throw rb::OutOfBoundsException("NoteMarkup::Compose: the text is too long");
+    // Where each character begins, and the end.
+    std::vector<Index> offsets;
+    offsets.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            offsets.push_back(static_cast<Index>(i));
+    offsets.push_back(static_cast<Index>(text.size()));
+    const std::size_t length = offsets.size() - 1;
+
     std::vector<Placed> placed;
     placed.reserve(spans.size());
     for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -579,39 +699,44 @@ rb::String Compose(std::string_view text, const std::vector<Span>& spans,
         placed.push_back({i, start, end});
     }
 
-    Chars out;
-    out.reserve(length + spans.size() * 32);
+    rb::String out;
+    out.reserve(text.size() + spans.size() * 32);
     std::size_t at = 0;
     const auto copyTo = [&](std::size_t to) {
-        out.append(chars, at, to - at);
+        out.append(text, offsets[at], offsets[to] - offsets[at]);
         at = to;
     };
     struct Open {
         std::size_t end;
-        Chars closing; // as it was opened, whatever the element says by the time it closes
+        rb::String tag; // as it was opened, whatever the element says by the time it closes
     };
     std::vector<Open> open;
     const auto closeTop = [&] {
         copyTo(open.back().end);
-        out += open.back().closing;
+        out += "</";
+        out += open.back().tag;
+        out += '>';
         open.pop_back();
     };
     for (const Placed& p : Nest(std::move(placed))) {
         while (!open.empty() && open.back().end <= p.start)
             closeTop();
         copyTo(p.start);
-        const auto [tag, attributes] = element(p.index);
-        rb::String startTag = "<" + tag;
-        if (!attributes.empty())
-            startTag += " " + attributes;
-        out += rb::ToCodePoints(startTag + ">");
-        open.push_back({p.end, rb::ToCodePoints("</" + tag + ">")});
+        auto [tag, attributes] = element(p.index);
+        out += '<';
+        out += tag;
+        if (!attributes.empty()) {
+            out += ' ';
+            out += attributes;
+        }
+        out += '>';
+        open.push_back({p.end, std::move(tag)});
         rb::YieldToRunLoop();
     }
     while (!open.empty())
         closeTop();
     copyTo(length);
-    return rb::FromCodePoints(out);
+    return out;
 }
 
 rb::String Compose(std::string_view text, const std::vector<Element>& elements) {
@@ -625,11 +750,15 @@ rb::String Compose(std::string_view text, const std::vector<Element>& elements) 
 }
 
 rb::String FirstElementValue(std::string_view text, std::string_view name) {
+    return FindFirstElementValue(text, name).value_or(rb::String());
+}
+
+std::optional<rb::String> FindFirstElementValue(std::string_view text, std::string_view name) {
     const Chars chars = rb::ToCodePoints(text);
     WordChars isWord;
     const auto matches = FindNamed(chars, name, false, true, isWord);
     if (matches.empty())
-        return {};
+        return std::nullopt;
     const Match& m = matches.front();
     return rb::FromCodePoints(CharsView(chars).substr(m.valueBegin, m.valueEnd - m.valueBegin));
 }

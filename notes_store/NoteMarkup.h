@@ -34,12 +34,14 @@
 //   plain text and loses its elements.
 // Each round of reading takes time linear in the length of the text (the character
 // classes of non-ASCII characters are asked of the framework's regular expressions,
-// once per character and parse); a further round is needed only where taking markup
-// out joined new markup.
+// once per character and parse), with memory reused from round to round; a further
+// round is needed only where taking markup out joined new markup, and reading the
+// written text back only where writing it back would not give the text read.
 //
 // Text is UTF-8; offsets and lengths count characters. Bytes that are not UTF-8 are
 // read as U+FFFD.
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -89,6 +91,10 @@ rb::String Compose(std::string_view text, const std::vector<Element>& elements);
 // The text of the first element <name ...>text</name> of `text` (on one line after
 // its start tag); "" when none. As iPodModule::GetTagValue, in linear time.
 rb::String FirstElementValue(std::string_view text, std::string_view name);
+// The same, or nothing when there is no such element. An element found in the start
+// of a text is the first of the whole text too: every earlier start tag of the name
+// failed for what lies before that element.
+std::optional<rb::String> FindFirstElementValue(std::string_view text, std::string_view name);
 // `text` without any such element, each with one CR or LF after it. As
 // iPodModule::StripTagValue, in linear time.
 rb::String StripElements(std::string_view text, std::string_view name);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "notes_store/FileEncodingChecker.h"
 #include "notes_store/FolderItemExtensions.h"
@@ -12,6 +13,7 @@
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodModule.h"
+#include "rbframework/BinaryStream.h"
 #include "rbframework/Crypto.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
@@ -40,6 +42,17 @@ std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle)
                                 : static_cast<std::size_t>(it - haystack.begin());
 }
 const char* const kNowPlayingLine = "<meta name=\"NowPlaying\" content=\"false\">";
+// The encoding name declared first in a note's bytes after its byte-order mark. The
+// declaration is ASCII, and bytes outside ASCII are never part of one, so the bytes
+// are looked at as they are (a second mark is no declaration).
+rb::String DeclaredName(std::string_view afterMark) {
+    return afterMark.starts_with(kByteOrderMark) ? rb::String()
+                                                 : iPodNote::GetEncodingTag(afterMark);
+}
+
+// How much of a note file is read first for its name.
+constexpr rb::Int64 kNameHeadBytes = 1024;
+
 // "<TITLE>title</TITLE>" and a line end. A title holds no line end, or the reader would
 // not take the line for a title and would show it in the note's text.
 rb::String TitleLine(const rb::String& title) {
@@ -74,12 +87,73 @@ rb::String iPodNote::Name() {
         return {};
     // Decoded as Read decodes (a declared encoding first): a title taken in the wrong
     // encoding would be written back garbled by the next Write.
-    rb::String text;
-    rb::Int32 code = 0;
-    if (!ReadDecoded(text, code))
-        return mNoteFile->DisplayName(); // unreadable: named by its file
-    const rb::String title = GetTagValue(text, "TITLE");
-    return title.empty() ? mNoteFile->DisplayName() : title;
+    std::optional<rb::String> title = TitleFromStart();
+    if (!title) {
+        rb::String text;
+        rb::Int32 code = 0;
+        if (!ReadDecoded(text, code))
+            return mNoteFile->DisplayName(); // unreadable: named by its file
+        title = GetTagValue(text, "TITLE");
+    }
+    return title->empty() ? mNoteFile->DisplayName() : *title;
+}
+
+std::optional<rb::String> iPodNote::TitleFromStart() {
+    const auto in = mNoteFile->OpenAsBinaryFile(false);
+    if (!in)
+        return std::nullopt;
+    rb::Bytes head = in->Read(kNameHeadBytes);
+    const bool whole = in->EndOfFile() || in->Length() <= kNameHeadBytes;
+    const bool failed = in->ReadError();
+    in->Close();
+    if (failed)
+        return std::nullopt;
+    if (whole) {
+        // All of it: decoded with every check that reading makes.
+        rb::String text;
+        rb::Int32 code = 0;
+        if (!DecodeNote(head, text, code))
+            return std::nullopt;
+        return GetTagValue(text, "TITLE");
+    }
+
+    // Only text read as UTF-8 decodes each character by its own bytes: the rest of the
+    // file cannot change how the start reads. UTF-16 and UCS-4 (a mark, or a zero byte
+    // among the first four bytes) and declared encodings may fail further on, which
+    // names the note by its file.
+    std::string_view afterMark = head.raw();
+    if (afterMark.starts_with(kByteOrderMark))
+        afterMark.remove_prefix(3);
+    FileEncodingChecker checker;
+    checker.GuessEncoding(head);
+    if (checker.Enc != rb::Encodings::UTF8())
+        return std::nullopt;
+    const rb::String declaredName = DeclaredName(afterMark);
+    bool declared = false;
+    if (!declaredName.empty()) {
+        if (DeclaredEncoding(declaredName) != rb::Encodings::UTF8())
+            return std::nullopt;
+        declared = true; // read with its mark, as Read takes a declared note
+    } else if (FindIgnoringCase(afterMark.substr(0, kDeclarationStart.size()), kDeclarationStart) ==
+               0) {
+        return std::nullopt; // perhaps a declaration longer than the start
+    }
+    // The start ends with whole characters only.
+    std::string_view bytes = declared ? head.raw() : afterMark;
+    std::size_t end = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (c < 0x80)
+            break;
+        if (c >= 0xC0) {
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (back < length)
+                end = bytes.size() - back;
+            break;
+        }
+    }
+    return NoteMarkup::FindFirstElementValue(
+        rb::DefineUTF8OrLatin1(rb::Bytes(std::string(bytes.substr(0, end)))), "TITLE");
 }
 
 void iPodNote::Remove() {
@@ -273,6 +347,11 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
     if (in->ReadError())
         return failed(in->LastErrorCode());
     in->Close();
+    return DecodeNote(bytes, text, errorCode);
+}
+
+bool iPodNote::DecodeNote(const rb::Bytes& bytes, rb::String& text, rb::Int32& errorCode) {
+    errorCode = rb::FolderItem::kErrorNone;
 
     // The declaration is ASCII: look for it in the bytes after a byte-order mark, taken
     // one character each. It counts only at the start of the file (GetEncodingTag), so
@@ -280,8 +359,7 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
     std::string_view afterMark = bytes.raw();
     if (afterMark.starts_with(kByteOrderMark))
         afterMark.remove_prefix(3);
-    const rb::String declaredName = GetEncodingTag(
-        rb::DefineEncoding(rb::Bytes(std::string(afterMark)), rb::Encodings::ISOLatin1()));
+    const rb::String declaredName = DeclaredName(afterMark);
     const rb::TextEncoding declared = DeclaredEncoding(declaredName);
     bool lossless = true;
     if (declared) {
@@ -297,8 +375,10 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
                                         }));
     }
     // Text that lacks what some bytes held is never shown to be saved over the note.
-    if (!lossless)
-        return failed(kErrorUndecodable);
+    if (!lossless) {
+        errorCode = kErrorUndecodable;
+        return false;
+    }
     return true;
 }
 

@@ -35,6 +35,7 @@
 //
 // Create notes with rb::New<iPodNote>: links refer back to their note weakly.
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,7 +57,8 @@ public:
     rb::String id() override;
     // The text of the file's first TITLE element, the file decoded as Read decodes it;
     // the file's display name when there is none, it is empty or the file cannot be
-    // read. Reads the file on every call.
+    // read. Reads the file on every call: its first kilobyte, and the whole only when
+    // that does not decide the name.
     rb::String Name() override;
     rb::Int32 Type() override { return kTypeNote; }
     // Deletes the file (a link: the link only); nothing is reported.
@@ -138,7 +140,15 @@ private:
     // The decoded text of the file as Read takes it (declaration or byte-order mark);
     // false when the file cannot be read or decoded, with `errorCode` set.
     bool ReadDecoded(rb::String& text, rb::Int32& errorCode);
+    // The same for the file's whole content `bytes`.
+    static bool DecodeNote(const rb::Bytes& bytes, rb::String& text, rb::Int32& errorCode);
     void ReportReadError(rb::Int32 code);
+    // The first title of the file ("" for an empty one) read from the file's start,
+    // where the start decides it as reading the whole file would, or from the start
+    // that is the whole file; nothing where it cannot (no whole title in it, an
+    // encoding the rest of the file could make undecodable, a file that cannot be
+    // read or decoded).
+    std::optional<rb::String> TitleFromStart();
 
     rb::Ref<rb::FolderItem> mNoteFile;
     rb::Ref<ScribletClass> mParentPod;
