@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
+
 #include "links/LinkMusicContainer.h"
 #include "links/iPodDatabase.h"
 #include "rbframework/Application.h"
@@ -147,30 +149,9 @@ int TimeOne(const std::string& what, const std::string& folder) {
     return 0;
 }
 
-// Runs `command` (a shell command line); gives what it printed, or "" when it failed.
-std::string Run(const std::string& command) {
-    FILE* out = ::popen(command.c_str(), "r");
-    if (!out)
-        return {};
-    std::string text;
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-        text.append(buffer, n);
-    return ::pclose(out) == 0 ? text : std::string();
-}
-
-// `text` as one word of a shell command line.
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchprocess::Median;
+using benchprocess::Quoted;
+using benchprocess::Run;
 
 constexpr int kRounds = 9;
 
