@@ -167,7 +167,7 @@ private:
 };
 
 // A link element while the text is read: its range in the current text, and its name
-// and attribute text, kept one after the other in the reading's `Found::Names`.
+// and attribute text, kept one after the other in the names of the reading.
 struct Found {
     std::size_t tag = 0; // where the name starts in the names
     std::size_t tagLength = 0;
