@@ -1,20 +1,14 @@
 #include "links/AddLinkWindow.h"
 
-#include <algorithm>
-
 #include "links/LinkHost.h"
 #include "links/LinkMusicContainer.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
-#include "notes_store/myRowData.h"
 #include "rbframework/Dialogs.h"
-#include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Locale.h"
-#include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
-#include "resources/PictureResources.h"
 #include "utilities/GlobalLocales.h"
 
 namespace {
@@ -64,7 +58,11 @@ rb::String AddLinkWindow::kNotLinkable() {
 
 // --- Building ------------------------------------------------------------------------------------
 
-AddLinkWindow::AddLinkWindow() {
+AddLinkWindow::AddLinkWindow()
+    : mRows(*PodNotesList, [this] {
+          const rb::Ref<LinkHost> host = mWin.lock();
+          return host ? host->LinkNotesRoot() : rb::Ref<ScribletClass>();
+      }) {
     SetFrame(Frame::Sheet);
     SetTitle("Add Link");
     SetResizable(false);
@@ -143,8 +141,7 @@ AddLinkWindow::~AddLinkWindow() = default;
 
 void AddLinkWindow::InitWin(const rb::Ref<iPodLink>& link) {
     const rb::Ref<LinkHost> host = mWin.lock();
-    const rb::Ref<ScribletClass> root = host ? host->LinkNotesRoot() : nullptr;
-    Fill(root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>());
+    Fill();
     if (!link || !link->ParseLink())
         return;
 
@@ -173,105 +170,17 @@ void AddLinkWindow::InitWin(const rb::Ref<iPodLink>& link) {
 
 // --- The notes tree ------------------------------------------------------------------------------
 
-void AddLinkWindow::Fill(const std::vector<rb::Ref<ScribletInterface>>& items) {
+void AddLinkWindow::Fill() {
     PodNotesList->SetVisible(false);
-    PodNotesList->DeleteAllRows();
-    AddPodRows(items, -1);
+    mRows.Refill();
     PodNotesList->SetVisible(LinkModePop->ListIndex() == kNoteMode);
     UpdateLink();
 }
 
-void AddLinkWindow::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items,
-                               rb::Int32 parentRow) {
-    rb::Int32 depth = 0;
-    if (const rb::Ref<myRowData> parent = RowDataOf(parentRow))
-        depth = parent->Indent + 1;
-    for (const rb::Ref<ScribletInterface>& item : items) {
-        if (item && item->Valid()) {
-            const bool folder = item->Type() == ScribletInterface::kTypeFolder;
-            if (folder)
-                PodNotesList->AddFolder(item->Name());
-            else
-                PodNotesList->AddRow(item->Name());
-            const rb::Int32 row = PodNotesList->LastIndex();
-            PodNotesList->SetRowPicture(row, folder ? ::Folder() : ::Note());
-            auto data = rb::New<myRowData>();
-            data->Indent = depth;
-            data->iPodNote = item;
-            PodNotesList->SetCellTag(row, 0, data);
-        }
-        rb::YieldToRunLoop();
-    }
-}
-
-rb::Ref<myRowData> AddLinkWindow::RowDataOf(rb::Int32 row) const {
-    if (row < 0 || row >= PodNotesList->ListCount())
-        return nullptr;
-    const rb::Variant& tag = PodNotesList->CellTag(row, 0);
-    return tag.IsNil() ? nullptr : tag.ObjectValue<myRowData>();
-}
-
-rb::Ref<ScribletInterface> AddLinkWindow::ItemOf(rb::Int32 row) const {
-    const rb::Ref<myRowData> data = RowDataOf(row);
-    return data ? data->iPodNote : nullptr;
-}
-
 void AddLinkWindow::PodNotesList_ExpandRow(rb::Int32 row) {
     // The folder is read again at each opening.
-    if (const auto folder = std::dynamic_pointer_cast<ScribletClass>(ItemOf(row)))
-        AddPodRows(folder->iPodItems(), row);
+    mRows.AddFolderRows(row);
     PodNotesList->Invalidate();
-}
-
-rb::Int32 AddLinkWindow::FindNoteid(const rb::String& id) {
-    if (id.empty())
-        return -1;
-    for (rb::Int32 row = 0; row < PodNotesList->ListCount(); ++row) {
-        if (const rb::Ref<ScribletInterface> item = ItemOf(row); item && item->id() == id)
-            return row;
-        rb::YieldToRunLoop();
-    }
-    return -1;
-}
-
-bool AddLinkWindow::ShowNote(const rb::Ref<ScribletInterface>& item) {
-    const rb::Ref<LinkHost> host = mWin.lock();
-    const rb::Ref<ScribletClass> root = host ? host->LinkNotesRoot() : nullptr;
-    if (!item || !root)
-        return false;
-    const rb::String rootId = root->id();
-    if (item->id() == rootId) {
-        // The root has no row: found, and nothing to choose.
-        PodNotesList->SetListIndex(-1);
-        return true;
-    }
-    try {
-        // The folders from the root down to the item's own, each opened by its id: two
-        // folders of one level may have names that compare equal.
-        std::vector<rb::Ref<ScribletClass>> folders;
-        for (rb::Ref<ScribletClass> folder = item->ParentPod(); folder;
-             folder = folder->ParentPod()) {
-            folders.insert(folders.begin(), folder);
-            rb::YieldToRunLoop();
-        }
-        if (folders.empty() || folders.front()->id() != rootId)
-            return false; // not of this notes source
-        for (std::size_t i = 1; i < folders.size(); ++i) {
-            const rb::Int32 row = FindNoteid(folders[i]->id());
-            if (row < 0)
-                return false;
-            if (!PodNotesList->Expanded(row))
-                PodNotesList->SetExpanded(row, true);
-            rb::YieldToRunLoop();
-        }
-        const rb::Int32 row = FindNoteid(item->id());
-        if (row < 0)
-            return false;
-        PodNotesList->SetListIndex(row);
-        return true;
-    } catch (const rb::OutOfBoundsException&) {
-        return false;
-    }
 }
 
 // --- The link ------------------------------------------------------------------------------------
@@ -314,7 +223,7 @@ rb::String AddLinkWindow::NoteLinkAttribute(const rb::Ref<ScribletInterface>& it
 }
 
 void AddLinkWindow::UpdateLink() {
-    const rb::Ref<ScribletInterface> item = ItemOf(PodNotesList->ListIndex());
+    const rb::Ref<ScribletInterface> item = mRows.ItemOf(PodNotesList->ListIndex());
     if (!item) {
         ChosenLink.clear();
         LinkInfo->SetText(kNoLinkSelected());
@@ -385,7 +294,7 @@ void AddLinkWindow::OkButton_Action() {
     if (LinkModePop->ListIndex() == kNoteMode) {
         UpdateLink();
         if (ChosenLink.empty()) {
-            if (const rb::Ref<ScribletInterface> item = ItemOf(PodNotesList->ListIndex())) {
+            if (const rb::Ref<ScribletInterface> item = mRows.ItemOf(PodNotesList->ListIndex())) {
                 // A target no link can carry: said, and the user chooses again.
                 rb::MsgBox(rb::ReplaceAll(kNotLinkable(), kPlaceholder, item->Name()));
                 return;

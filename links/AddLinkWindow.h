@@ -25,13 +25,11 @@
 // LinkInfo says so, and OK shows the message kNotLinkable naming the item and keeps the
 // sheet open.
 //
-// Finding an edited link's target in the tree (ShowNote) goes by the items' ids: the
-// folders above it are opened, the row selected. A link to the notes root itself,
-// which has no row, is found with no row selected, so OK leaves it as it was.
-//
-// Row payloads: a myRowData in the cell tag of column 0 (depth and item).
-#include <vector>
-
+// The tree's rows are NotesTreeRows: found by the items' ids, an edited link's target
+// shown by opening the folders above it and selecting its row. A link to the notes
+// root itself, which has no row, is found with no row selected, so OK leaves it as it
+// was.
+#include "controls/NotesTreeRows.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/PopupMenu.h"
 #include "rbframework/PushButton.h"
@@ -43,7 +41,6 @@ class LinkHost;
 class LinkMusicContainer;
 class ScribletInterface;
 class iPodLink;
-class myRowData;
 
 class AddLinkWindow : public rb::Window {
 public:
@@ -97,22 +94,18 @@ public:
     // shows kLinkNotFound in LinkText; a music link without a music database file
     // beeps and says kNoMusicDatabase in a message box, staying in note mode.
     void InitWin(const rb::Ref<iPodLink>& link);
-    // Rebuilds the top level from `items` (the list hidden meanwhile), no row selected.
-    void Fill(const std::vector<rb::Ref<ScribletInterface>>& items);
-    // A row for each valid item: at the top level for parentRow -1, else under
-    // parentRow (while that row expands).
-    void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow);
+    // Rebuilds the top level from the host's notes root (the list hidden meanwhile),
+    // no row selected.
+    void Fill();
     // Note mode (0) or music mode (anything else); see the modes above.
     void ManageControls(rb::Int32 mode);
     // ChosenLink and LinkInfo from the selected row.
     void UpdateLink();
     // Opens the folders above `item` and selects its row; true when selected (or the
     // item is the notes root: then no row is). False when the item has no row.
-    bool ShowNote(const rb::Ref<ScribletInterface>& item);
-    // The row whose item has this id; -1 when none.
-    rb::Int32 FindNoteid(const rb::String& id);
-    rb::Ref<myRowData> RowDataOf(rb::Int32 row) const;
-    rb::Ref<ScribletInterface> ItemOf(rb::Int32 row) const;
+    bool ShowNote(const rb::Ref<ScribletInterface>& item) { return mRows.ShowNote(item); }
+    // The rows of PodNotesList.
+    NotesTreeRows& Rows() { return mRows; }
 
     // The attribute of a link to `item` (HREF="path"), or "" when a link cannot carry
     // it (see Note and folder targets above; the notes root has no link either).
@@ -132,4 +125,6 @@ public:
 private:
     // Back to the host window's top, centred across it, after a change of size.
     void CentreOnHost();
+
+    NotesTreeRows mRows;
 };

@@ -11,13 +11,11 @@
 #include "notes_store/myRowData.h"
 #include "rbframework/Clock.h"
 #include "rbframework/EditField.h"
-#include "rbframework/Exceptions.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/System.h"
 #include "rbframework/Text.h"
 #include "rbframework/Timer.h"
-#include "resources/PictureResources.h"
 
 namespace {
 
@@ -30,63 +28,24 @@ constexpr rb::Int32 kScrollBarWidth = 16;
 
 } // namespace
 
-myList::myList() : mEditEndedTimer(std::make_unique<rb::Timer>()) {
+myList::myList()
+    : mRows(*this, [this] { return NoteWindow ? NoteWindow->Scriblet : rb::Ref<ScribletClass>(); }),
+      mEditEndedTimer(std::make_unique<rb::Timer>()) {
     mEditEndedTimer->SetPeriod(0);
     mEditEndedTimer->Action = [this](rb::Timer&) { mEditEndedThisPass = false; };
 }
 myList::~myList() = default;
 
-// --- Rows and items --------------------------------------------------------------------------
-
-rb::Ref<myRowData> myList::RowDataOf(rb::Int32 row) const {
-    if (row < 0 || row >= ListCount())
-        return nullptr;
-    const rb::Variant& tag = CellTag(row, 0);
-    return tag.IsNil() ? nullptr : tag.ObjectValue<myRowData>();
-}
-
-rb::Ref<ScribletInterface> myList::ItemOf(rb::Int32 row) const {
-    const rb::Ref<myRowData> data = RowDataOf(row);
-    return data ? data->iPodNote : nullptr;
-}
-
 void myList::ToggleFolder(rb::Int32 row) { SetExpanded(row, !Expanded(row)); }
 
 // --- Filling ----------------------------------------------------------------------------------
-
-void myList::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow) {
-    rb::Int32 depth = 0;
-    if (parentRow >= 0)
-        if (const rb::Ref<myRowData> parent = RowDataOf(parentRow))
-            depth = parent->Indent + 1;
-    for (const rb::Ref<ScribletInterface>& item : items) {
-        if (!item || !item->Valid())
-            continue;
-        if (item->Type() != ScribletInterface::kTypeFolder) {
-            AddRow(item->Name());
-            SetRowPicture(LastIndex(), ::Note());
-        } else {
-            AddFolder(item->Name());
-            SetRowPicture(LastIndex(), ::Folder());
-        }
-        auto data = rb::New<myRowData>();
-        data->Indent = depth;
-        data->iPodNote = item;
-        SetCellTag(LastIndex(), 0, data);
-        rb::YieldToRunLoop();
-    }
-}
 
 void myList::FillList() {
     // Read before hiding: a hidden list has lost the focus.
     const bool hadFocus = Focused;
     SetVisible(false);
     LastPosition = -1;
-    std::vector<rb::Ref<ScribletInterface>> items;
-    if (NoteWindow && NoteWindow->Scriblet)
-        items = NoteWindow->Scriblet->iPodItems();
-    DeleteAllRows();
-    AddPodRows(items, -1);
+    mRows.Refill();
     SetVisible(true);
     SetListIndex(-1);
     if (hadFocus)
@@ -125,66 +84,6 @@ void myList::Fill(bool keepSelection) {
     if (keepSelection) {
         const rb::Int32 row = FindNoteid(savedId);
         SetListIndex(row >= 0 ? row : -1);
-    }
-}
-
-// --- Lookups ----------------------------------------------------------------------------------
-
-rb::Int32 myList::FindNoteid(const rb::String& id) {
-    if (NoteWindow && NoteWindow->Scriblet && id == NoteWindow->Scriblet->id())
-        return kRootRow;
-    for (rb::Int32 row = 0; row < ListCount(); ++row) {
-        if (const rb::Ref<ScribletInterface> item = ItemOf(row); item && item->id() == id)
-            return row;
-        rb::YieldToRunLoop();
-    }
-    return kNotShown;
-}
-
-rb::Int32 myList::ParentRow(rb::Int32 row) { return FindParentRow(row, true); }
-
-rb::Int32 myList::FindParentRow(rb::Int32 row, bool yield) {
-    const rb::Ref<myRowData> data = RowDataOf(row);
-    if (!data || data->Indent <= 0 || !data->iPodNote)
-        return -1;
-    const rb::Ref<ScribletClass> parent = data->iPodNote->ParentPod();
-    for (rb::Int32 r = row - 1; r >= 0; --r) {
-        if (ItemOf(r).get() == static_cast<ScribletInterface*>(parent.get()))
-            return r;
-        if (yield)
-            rb::YieldToRunLoop();
-    }
-    return -1;
-}
-
-bool myList::ShowNote(const rb::Ref<ScribletInterface>& item) {
-    if (!item)
-        return false;
-    if (NoteWindow && item.get() == static_cast<ScribletInterface*>(NoteWindow->Scriblet.get())) {
-        SetListIndex(-1);
-        return true;
-    }
-    try {
-        std::vector<rb::Ref<ScribletClass>> ancestors;
-        for (rb::Ref<ScribletClass> folder = item->ParentPod(); folder;
-             folder = folder->ParentPod()) {
-            ancestors.insert(ancestors.begin(), folder);
-            rb::YieldToRunLoop();
-        }
-        // The first is the root, which has no row.
-        for (std::size_t i = 1; i < ancestors.size(); ++i) {
-            const rb::Int32 row = FindNoteid(ancestors[i]->id());
-            if (row >= 0 && !Expanded(row))
-                SetExpanded(row, true);
-            rb::YieldToRunLoop();
-        }
-        const rb::Int32 row = FindNoteid(item->id());
-        if (row < 0)
-            return false;
-        SetListIndex(row);
-        return true;
-    } catch (const rb::OutOfBoundsException&) {
-        return false;
     }
 }
 
@@ -311,10 +210,7 @@ void myList::Event_BaseListBoxDoubleClick(rb::Int32) {
 }
 
 void myList::Event_BaseListBoxExpandRow(rb::Int32 row) {
-    const auto folder = std::dynamic_pointer_cast<ScribletClass>(ItemOf(row));
-    if (!folder)
-        return;
-    AddPodRows(folder->iPodItems(), row);
+    mRows.AddFolderRows(row);
     // Nudges the list into laying out the new rows at once.
     const rb::Int32 height = Height();
     SetHeight(height + 1);

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "controls/DroppableList.h"
+#include "controls/NotesTreeRows.h"
 #include "controls/NotificableInterface.h"
 
 namespace rb {
@@ -70,8 +71,8 @@ public:
     static constexpr rb::Int32 kDragThreshold = 3; // pixels a press moves before a drag
     static constexpr rb::Color kRowBackground{233, 237, 245};
     // FindNoteid's answers besides a row.
-    static constexpr rb::Int32 kRootRow = -1;
-    static constexpr rb::Int32 kNotShown = -2;
+    static constexpr rb::Int32 kRootRow = NotesTreeRows::kRootRow;
+    static constexpr rb::Int32 kNotShown = NotesTreeRows::kNotShown;
 
     // The window whose source the list shows; set by its InitWin, cleared at its close.
     MainWindow* NoteWindow = nullptr;
@@ -98,19 +99,15 @@ public:
     // selecting the window's current item again (no row when it is the root or not
     // shown). Selecting reaches the window as any selection change.
     void Fill(bool keepSelection);
-    // Adds a row for each valid item (a folder row with the Folder picture, a note row
-    // with the Note picture), at the top level for parentRow -1, else one level below
-    // parentRow (called while that row expands, its rows then go under it).
-    void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow);
-    // The row showing the item of `id`; kRootRow for the root's id, kNotShown when no
-    // row shows it.
-    rb::Int32 FindNoteid(const rb::String& id);
-    // The row of the folder holding the row's item; -1 for a top-level row or none.
-    rb::Int32 ParentRow(rb::Int32 row);
-    // Opens the item's closed ancestor folders and selects its row; true when it is
-    // selected (or is the root: then no row is). False, with the selection as it was,
-    // when it cannot be shown.
-    bool ShowNote(const rb::Ref<ScribletInterface>& item);
+    // The rows (see NotesTreeRows): adding a folder's, the row of an id (kRootRow,
+    // kNotShown), a row's parent row, showing an item (true for the root: no row is
+    // then selected).
+    void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow) {
+        mRows.AddPodRows(items, parentRow);
+    }
+    rb::Int32 FindNoteid(const rb::String& id) { return mRows.FindNoteid(id); }
+    rb::Int32 ParentRow(rb::Int32 row) { return mRows.ParentRow(row); }
+    bool ShowNote(const rb::Ref<ScribletInterface>& item) { return mRows.ShowNote(item); }
     // A press on a row (list coordinates); true when the list handled it itself.
     bool HandleClick(rb::Int32 row, rb::Int32 x, rb::Int32 y);
     // Whether the window's close must wait: a cell editor is open (the list then takes
@@ -170,8 +167,8 @@ public:
     rb::String DragType;
 
     // The row's payload and item; nullptr for a row without one.
-    rb::Ref<myRowData> RowDataOf(rb::Int32 row) const;
-    rb::Ref<ScribletInterface> ItemOf(rb::Int32 row) const;
+    rb::Ref<myRowData> RowDataOf(rb::Int32 row) const { return mRows.RowDataOf(row); }
+    rb::Ref<ScribletInterface> ItemOf(rb::Int32 row) const { return mRows.ItemOf(row); }
     // Opens a closed folder row, closes an open one.
     void ToggleFolder(rb::Int32 row);
 
@@ -193,9 +190,7 @@ protected:
     void Event_BaseListBoxDelete() override;
 
 private:
-    // ParentRow, with or without a turn of the run loop after each row.
-    rb::Int32 FindParentRow(rb::Int32 row, bool yield);
-
+    NotesTreeRows mRows;
     // The press being handled toggled its folder on the triangle: its release makes no
     // double click of it.
     bool mPressToggled = false;

@@ -94,7 +94,7 @@ rb::Int32 myList::AcceptRowDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32
     if (row != -1) {
         const rb::Ref<ScribletInterface> under = ItemOf(row);
         if (under && under->Type() != ScribletInterface::kTypeFolder)
-            return AcceptRowDrag(item, FindParentRow(row, false));
+            return AcceptRowDrag(item, mRows.ParentRow(row, false));
     }
     const rb::Ref<ScribletInterface> target =
         row == -1 ? rb::Ref<ScribletInterface>(NoteWindow ? NoteWindow->Scriblet : nullptr)

@@ -47,7 +47,7 @@ protected:
         return -1;
     }
     rb::Ref<ScribletInterface> SelectedItem() const {
-        return sheet->ItemOf(sheet->PodNotesList->ListIndex());
+        return sheet->Rows().ItemOf(sheet->PodNotesList->ListIndex());
     }
 
     // The first link of a note holding `element` (a link element), loaded as the
@@ -83,8 +83,8 @@ TEST_F(SheetTest, TheTreeShowsTheSourceLazilyAndTheSelectedRowIsTheTarget) {
     MakeNote("Lists/Atlas.txt", "<TITLE>Atlas</TITLE>\n");
     sheet->PodNotesList->SetExpanded(RowOf("Lists"), true);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Lists", "  Atlas", "  Books", "Shopping"}));
-    ASSERT_TRUE(sheet->RowDataOf(RowOf("Books")));
-    EXPECT_EQ(sheet->RowDataOf(RowOf("Books"))->Indent, 1);
+    ASSERT_TRUE(sheet->Rows().RowDataOf(RowOf("Books")));
+    EXPECT_EQ(sheet->Rows().RowDataOf(RowOf("Books"))->Indent, 1);
 
     sheet->PodNotesList->SetListIndex(RowOf("Books"));
     EXPECT_EQ(sheet->ChosenLink, "HREF=\"/Lists/Books.txt\""); // the file's name, not the title

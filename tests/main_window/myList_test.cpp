@@ -130,6 +130,10 @@ TEST_F(ListTest, ShowNoteOpensExactlyTheAncestorsAndSelects) {
     EXPECT_EQ(List().ListIndex(), RowOf("Letters.txt")) << "unchanged";
     EXPECT_TRUE(List().ShowNote(window->Scriblet));
     EXPECT_EQ(List().ListIndex(), -1);
+    // The root as a link to it finds it: the same folder, another object.
+    List().SetListIndex(RowOf("A.txt"));
+    EXPECT_TRUE(List().ShowNote(rb::New<ScribletClass>(window->Scriblet->FolderItem(), nullptr)));
+    EXPECT_EQ(List().ListIndex(), -1);
 }
 
 TEST_F(ListTest, APressOnTheTriangleTogglesOnThePictureSelectsBelowTheRowsDeselects) {
