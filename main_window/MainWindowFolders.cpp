@@ -9,7 +9,7 @@
 #include "main_window/MainWindow.h"
 
 #include "editing/SplitField.h"
-#include "main_window/FolderContents.h"
+#include "notes_store/FolderContents.h"
 #include "notes_store/FoldersManagement.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodModule.h"

@@ -4,8 +4,8 @@
 
 #include "controls/NotifyTimer.h"
 #include "editing/SplitField.h"
-#include "main_window/FolderContents.h"
 #include "main_window/MainWindow.h"
+#include "notes_store/FolderContents.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodNote.h"
 #include "rbframework/Dialogs.h"
@@ -168,9 +168,7 @@ void myList::Delete() {
             rb::String firstLine;
             const FolderContents contents = FolderContents::Of(item->FolderItem());
             if (contents.Total() > 0) {
-                firstLine =
-                    rb::ReplaceAll(kAlertDeleteFolderExplanation(), "<?ITC>", contents.Phrase()) +
-                    contents.InvisibleSuffix() + rb::EndOfLine();
+                firstLine = contents.Told(kAlertDeleteFolderExplanation()) + rb::EndOfLine();
                 dialog.IconKind = rb::MessageDialog::Icon::Caution;
             }
             dialog.Explanation = firstLine + kAlertDeleteNoteExplanation();

@@ -1,7 +1,8 @@
 #pragma once
-// What a folder holds, in the words the main window's warnings use: before a folder
-// becomes the notes source (MainWindow::AcceptFolderWarning) and before a folder of
-// the tree is deleted (myList::Delete).
+// What a folder holds, in the words of the warnings that name it: before a folder
+// becomes the notes source (MainWindow::AcceptFolderWarning), before a folder of the
+// tree is deleted (myList::Delete) and before a sync replaces its destination
+// (SyncWindow::AcceptSyncWarning). The texts hold the phrase as "<?ITC>".
 //
 // The counts are FoldersManagement::CheckFolderContents's: the folder's direct
 // children only, the visible ones, or, when there are none, the hidden ones with
@@ -27,4 +28,8 @@ struct FolderContents {
     // " (invisible)" in the form for the total when the counts are of hidden items,
     // else "".
     rb::String InvisibleSuffix() const;
+    // `text` with every "<?ITC>" replaced by the phrase, and the invisible suffix at
+    // its end. Other placeholders go in after this, so a name that holds "<?ITC>" is
+    // shown as it is.
+    rb::String Told(const rb::String& text) const;
 };

@@ -1,4 +1,4 @@
-#include "main_window/FolderContents.h"
+#include "notes_store/FolderContents.h"
 
 #include "notes_store/FoldersManagement.h"
 #include "rbframework/Dictionary.h"
@@ -39,4 +39,8 @@ rb::String FolderContents::InvisibleSuffix() const {
     if (!invisible)
         return {};
     return " " + GlobalLocales::GetConstant(GlobalLocales::kInvisible(), FormFor(Total()));
+}
+
+rb::String FolderContents::Told(const rb::String& text) const {
+    return rb::ReplaceAll(text, "<?ITC>", Phrase()) + InvisibleSuffix();
 }
