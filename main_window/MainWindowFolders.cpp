@@ -85,8 +85,8 @@ bool MainWindow::AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder) {
     if (contents.Total() < 1)
         return true;
     // The count goes in before the name, so a name holding "<?ITC>" is shown as it is.
-    rb::String message = rb::ReplaceAll(kAlertChosenFolderMessage(), "<?ITC>", contents.Phrase());
-    message = rb::ReplaceAll(message, "<FLDR>", folder->DisplayName()) + contents.InvisibleSuffix();
+    const rb::String message =
+        rb::ReplaceAll(contents.Told(kAlertChosenFolderMessage()), "<FLDR>", folder->DisplayName());
 
     rb::MessageDialog warning;
     warning.IconKind = rb::MessageDialog::Icon::Caution;
