@@ -114,6 +114,13 @@ TEST_F(MainWindowLinksTest, TheButtonAndTheNotesMenuOpenAndCloseThePalette) {
     EXPECT_EQ(app.LinkWinLeft, palette->Left());
     EXPECT_EQ(app.LinkWinWidth, LinkWindow::kWidth);
     EXPECT_EQ(itemText(), "Show Link Editor");
+
+    // The palette has the keyboard once it is open; its shortcut still closes it.
+    ClickOn(*window, *window->ShowLinksButton);
+    ASSERT_TRUE(app.mLinkWin);
+    ASSERT_TRUE(PumpUntil([&] { return app.mLinkWin->IsActive(); }));
+    ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));
+    EXPECT_FALSE(app.mLinkWin);
 }
 
 TEST_F(MainWindowLinksTest, AddEditAndRemoveThroughThePaletteReachTheNoteFile) {

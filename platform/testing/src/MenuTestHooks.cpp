@@ -54,6 +54,16 @@ void SendKey(QObject* target, int key, Qt::KeyboardModifiers modifiers, const QS
     QCoreApplication::sendEvent(target, &release);
 }
 
+// Delivers what the window system has announced and Qt has not handled yet: the
+// offscreen platform hands Qt a window's activation (that of a pop-up menu too) only at
+// the next pass of the run loop, and that pass might come from anywhere later (a wait,
+// a yield that falls on a new tick), which would make what a menu shows depend on
+// timing. Each hook settles these before it acts and once it is done.
+void Settle() {
+    if (!RunLoop::InCooperativeThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 Ref<MenuItem> BarItem(const String& name) {
     const Ref<MenuBar> bar = ApplicationMenuBar();
     return bar ? bar->FindItem(name) : nullptr;
@@ -137,9 +147,22 @@ bool OpenMenuOn(QMenuBar* shown, const String& menuName) {
     QAction* title = menu ? detail::ShownAction(*menu) : nullptr;
     if (!title || !shown->actions().contains(title))
         return false;
+    // A click on a menu title activates the window first (a palette may have the
+    // keyboard), unless a modal window holds it: the enabling pass then sees the window
+    // whose menu opens, as on a desktop.
+    Settle();
+    QWidget* window = shown->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!window->isActiveWindow() && (!modal || modal == window)) {
+        window->activateWindow();
+        RunLoop::RunUntil([window] { return window->isActiveWindow(); }, 2000);
+    }
     shown->setActiveAction(title);
     RunLoop::RunUntil(
         [menu] { return detail::ShownMenu(*menu) && detail::ShownMenu(*menu)->isVisible(); }, 2000);
+    // The offscreen platform activates the pop-up as it shows; delivered while the menu is
+    // open, Qt passes over it, and the window keeps the activation as a desktop's does.
+    Settle();
     return detail::ShownMenu(*menu)->isVisible();
 }
 } // namespace
@@ -171,6 +194,7 @@ bool ChooseInOpenMenu(const String& entry) {
         return false;
     menu->setActiveAction(found);
     SendKey(menu, Qt::Key_Return, Qt::NoModifier);
+    Settle();
     return true;
 }
 
@@ -184,6 +208,7 @@ bool DismissOpenMenu() {
         SendKey(menu, Qt::Key_Escape, Qt::NoModifier);
         RunLoop::RunUntil([menu] { return !menu->isVisible(); }, 1000);
     }
+    Settle();
     return any;
 }
 
@@ -222,6 +247,7 @@ bool TypeKeys(const String& keys) {
     const detail::ParsedShortcut parsed = detail::ParseShortcut(keys, false);
     if (!parsed.key)
         return false;
+    Settle(); // the keys go where the keyboard is once the window system has said so
     QWidget* target = QApplication::focusWidget();
     if (!target)
         target = QApplication::activeWindow();

@@ -530,9 +530,10 @@ TEST_F(MenuBarTest, QuitAsksTheApplicationAndHandlerErrorsAreReported) {
 class LoggingWindow : public rb::Window {
 public:
     std::vector<std::string>* log = nullptr;
+    std::string label = "window";
 
 protected:
-    void Event_EnableMenuItems() override { log->push_back("window EnableMenuItems"); }
+    void Event_EnableMenuItems() override { log->push_back(label + " EnableMenuItems"); }
 };
 
 class LoggingApp : public rb::Application {
@@ -581,6 +582,51 @@ TEST_F(MenuBarTest, FrameworkWindowsTakeTheCommandsOfTheirMenuBar) {
                                                 "app EnableMenuItems", "control MenuFileOpen",
                                                 "window MenuFileOpen", "app MenuFileOpen"}));
     window->Close();
+}
+
+// A palette takes the keyboard when it opens; the commands still reach the window it
+// serves: the palette's focused control and the palette first, then the document
+// window without its focused control (which has not got the keyboard), then the
+// application.
+TEST_F(MenuBarTest, APaletteWithTheKeyboardLeavesTheCommandsToTheWindowItServes) {
+    rb::InstallMenuTargetProvider(nullptr);
+    MenuTest::CloseHostWindow();
+    LoggingApp application;
+    application.log = &log;
+    const auto focusedCanvas = [this](LoggingWindow& window, const std::string& label) {
+        window.log = &log;
+        window.label = label;
+        window.MenuCommands().Add("MenuFileOpen", [this, label] {
+            log.push_back(label + " MenuFileOpen");
+            return label == "window";
+        });
+        auto canvas = rb::New<rb::Canvas>();
+        canvas->SetAcceptFocus(true);
+        canvas->SetBounds(10, 10, 50, 50);
+        canvas->EnableMenuItems = [this, label] {
+            log.push_back(label + " control EnableMenuItems");
+        };
+        window.AddControl(canvas);
+        window.Show();
+        ASSERT_TRUE(PumpUntil([&] { return window.IsActive(); }));
+        canvas->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return canvas->HasFocus(); }));
+    };
+    auto document = rb::New<LoggingWindow>();
+    focusedCanvas(*document, "window");
+    auto palette = rb::New<LoggingWindow>();
+    palette->SetFrame(rb::Window::Frame::Floating);
+    focusedCanvas(*palette, "palette");
+    Take();
+
+    ASSERT_TRUE(MenuTest::TypeKeys("Cmd+O"));
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "item MenuNotes EnableMenu", "item MENUNotesRevealItem EnableMenu",
+                          "palette control EnableMenuItems", "palette EnableMenuItems",
+                          "window EnableMenuItems", "app EnableMenuItems", "palette MenuFileOpen",
+                          "window MenuFileOpen"}));
+    palette->Close();
+    document->Close();
 }
 
 // A document window with a canvas, a button and its menu bar, driven only through
