@@ -47,9 +47,12 @@ public:
         return true;
     }
 
-    // The offscreen platform leaves no window active once a pop-up has closed, where a
-    // desktop's window manager gives the activation back: so do the tests.
+    // The offscreen platform activates a pop-up menu as it shows, and hands that over at
+    // the next pass of the run loop: when the pass comes after the pop-up has closed (one
+    // answered at once), no window is left active, where a desktop's window manager
+    // gives the activation back. So do the tests, once that pass has come.
     void Reactivate() {
+        testsupport::PumpPasses(1);
         if (window_.Visible() && !window_.IsActive()) {
             window_.Show();
             EXPECT_TRUE(testsupport::PumpUntil([this] { return window_.IsActive(); }));
