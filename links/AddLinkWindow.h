@@ -57,7 +57,7 @@ public:
     AddLinkWindow();
     ~AddLinkWindow() override;
 
-    // --- Localisable texts (key "AddLinkWindow.<name>") ----------------------------------
+    // --- Localisable texts (key "AddLinkWindow.<name>"; AddLinkWindowTexts.cpp) ----------
     static rb::String kLinkModeNote();  // "Note or Folder"
     static rb::String kLinkModeMusic(); // "Music"
     static rb::String kLinkText();      // "Link to"

@@ -119,7 +119,7 @@ public:
     // The deferred rename fired: the window renames the request's item.
     void Notified(const rb::Variant& parameter) override;
 
-    // --- Localisable texts (key "myList.<name>"; myListItems.cpp) --------------------------
+    // --- Localisable texts (key "myList.<name>"; myListTexts.cpp) --------------------------
     static rb::String kUntitledNote();
     static rb::String kUntitledFolder();
     static rb::String kAlertDeleteNoteMessage();

@@ -11,7 +11,6 @@
 #include "rbframework/Dialogs.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Keyboard.h"
-#include "rbframework/Locale.h"
 #include "rbframework/Text.h"
 #include "utilities/GlobalLocales.h"
 
@@ -22,49 +21,6 @@ constexpr const char* kEllipsis = "\u2026";
 constexpr rb::Int32 kRenamePause = 10; // ms from the edit's end to the rename
 
 } // namespace
-
-// --- Texts -------------------------------------------------------------------------------------
-
-rb::String myList::kUntitledNote() { return rb::LocalizedConstant("myList.kUntitledNote", "Note"); }
-
-rb::String myList::kUntitledFolder() {
-    return rb::LocalizedConstant("myList.kUntitledFolder", "Folder");
-}
-
-rb::String myList::kAlertDeleteNoteMessage() {
-    return rb::LocalizedConstant("myList.kAlertDeleteNoteMessage", "Delete this note?");
-}
-
-rb::String myList::kAlertDeleteNoteExplanation() {
-    return rb::LocalizedConstant("myList.kAlertDeleteNoteExplanation",
-                                 "This action cannot be undone.");
-}
-
-rb::String myList::kAlertDeleteFolderMessage() {
-    return rb::LocalizedConstant("myList.kAlertDeleteFolderMessage",
-                                 "Delete this folder and all its contents?");
-}
-
-rb::String myList::kAlertDeleteFolderExplanation() {
-    return rb::LocalizedConstant(
-        "myList.kAlertDeleteFolderExplanation",
-        "This folder contains <?ITC> that will be PERMANENTLY deleted from your hard disk");
-}
-
-rb::String myList::kAlertDeleteButton() {
-    return rb::LocalizedConstant("myList.kAlertDeleteButton", "Delete");
-}
-
-rb::String myList::kDeleteFailed() {
-    return rb::LocalizedConstant(
-        "myList.kDeleteFailed",
-        "\u201c<FLDR>\u201d could not be deleted. The list shows what is left of it.");
-}
-
-rb::String myList::kMoveFailed() {
-    return rb::LocalizedConstant("myList.kMoveFailed",
-                                 "\u201c<FLDR>\u201d could not be moved to that folder.");
-}
 
 // --- The inline rename -------------------------------------------------------------------------
 
