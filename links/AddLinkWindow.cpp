@@ -37,6 +37,7 @@ AddLinkWindow::AddLinkWindow()
     AddControl(LinkText);
 
     PodNotesList->SetName("PodNotesList");
+    PodNotesList->SetAccessibleName(kNotesListName());
     PodNotesList->SetBounds(20, 46, 326, 220);
     PodNotesList->SetLockRight(true);
     PodNotesList->SetLockBottom(true);

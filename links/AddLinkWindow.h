@@ -69,6 +69,8 @@ public:
     static rb::String kLinkToFolder();   // "Link to the folder: “<????>”"
     // "“<????>” cannot be the target of a link: ..." with the item's name.
     static rb::String kNotLinkable();
+    // "Notes and folders": what screen readers call the tree, which has no label.
+    static rb::String kNotesListName();
 
     // --- State -------------------------------------------------------------------------------
     // The chosen link's attribute text, HREF="target"; "" when nothing is chosen.

@@ -40,3 +40,6 @@ rb::String AddLinkWindow::kNotLinkable() {
         "above it, holds a double quote, a line end, \u201C<\u201D or \u201C>\u201D, or differs "
         "only in case from the name of another item beside it.");
 }
+rb::String AddLinkWindow::kNotesListName() {
+    return rb::LocalizedConstant("AddLinkWindow.kNotesListName", "Notes and folders");
+}

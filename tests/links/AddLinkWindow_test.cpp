@@ -7,6 +7,7 @@
 #include "links/LinkMusicContainer.h"
 #include "links/MusicBrowserFixture.h"
 #include "notes_store/myRowData.h"
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/TestInput.h"
 
@@ -75,6 +76,7 @@ TEST_F(SheetTest, TheTreeShowsTheSourceLazilyAndTheSelectedRowIsTheTarget) {
     MakeNote("Shopping.txt", "<TITLE>Shopping</TITLE>\nMilk");
     MakeNote("Lists/Books.txt", "<TITLE>Books</TITLE>\nDune");
     NewSheet();
+    EXPECT_EQ(rb::testhooks::AccessibleName(*sheet->PodNotesList), "Notes and folders");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Lists", "Shopping"}));
     EXPECT_EQ(sheet->ChosenLink, "");
     EXPECT_EQ(sheet->LinkInfo->Text(), "No link selected");
