@@ -17,7 +17,10 @@ QClipboard* SystemClipboard() {
 Clipboard::Clipboard() = default;
 Clipboard::~Clipboard() = default;
 
-bool Clipboard::TextAvailable() const { return !Text().empty(); }
+bool Clipboard::TextAvailable() const {
+    const QClipboard* clipboard = SystemClipboard();
+    return clipboard && !clipboard->text().isEmpty();
+}
 
 String Clipboard::Text() const {
     const QClipboard* clipboard = SystemClipboard();
@@ -27,6 +30,15 @@ String Clipboard::Text() const {
 void Clipboard::SetText(const String& text) {
     if (QClipboard* clipboard = SystemClipboard())
         clipboard->setText(QString::fromStdString(text));
+}
+
+void Clipboard::KeepTextOnly() {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard)
+        return;
+    const QString text = clipboard->text();
+    if (!text.isEmpty())
+        clipboard->setText(text);
 }
 
 void Clipboard::Close() {}

@@ -64,7 +64,11 @@ TEST_F(SystemTest, TheClipboardsText) {
     rb::Clipboard later;
     EXPECT_TRUE(later.TextAvailable());
     EXPECT_EQ(later.Text(), "Grüße, \"notes\"\n");
+    later.KeepTextOnly();
+    EXPECT_EQ(later.Text(), "Grüße, \"notes\"\n");
     later.SetText("");
+    EXPECT_FALSE(rb::Clipboard().TextAvailable());
+    later.KeepTextOnly();
     EXPECT_FALSE(rb::Clipboard().TextAvailable());
 }
 

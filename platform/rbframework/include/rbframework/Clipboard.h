@@ -13,11 +13,15 @@ public:
     Clipboard(const Clipboard&) = delete;
     Clipboard& operator=(const Clipboard&) = delete;
 
-    // Whether the clipboard holds text (an empty text counts as none).
+    // Whether the clipboard holds text (an empty text counts as none). Reads none of it.
     bool TextAvailable() const;
     // The clipboard's text, "" when it holds none.
     String Text() const;
     void SetText(const String& text);
+    // The clipboard's text alone stays on it, without the styles and other forms it came
+    // with: SetText(Text()) without the copies, whatever its size. Nothing when it holds
+    // no text.
+    void KeepTextOnly();
     void Close();
 };
 
