@@ -344,8 +344,7 @@ void UndoableEditField::undo(const rb::Ref<UndoableAction>& action) {
         if (change->pos < 0 || rb::Mid(text, change->pos + 1, newLength) != change->newContents ||
             change->pos + newLength > rb::Len(text))
             return;
-        const rb::String restored =
-            FitInsertion(change->pos, change->newContents, change->oldContents);
+        const rb::String& restored = change->oldContents;
         Initing = true;
         SetSelStart(change->pos);
         SetSelLength(newLength);
@@ -470,9 +469,10 @@ void UndoableEditField::TextEdited(UndoableAction&, rb::Int32, const rb::String&
                                    const rb::String&) {}
 void UndoableEditField::TextMoved(MoveAction&) {}
 void UndoableEditField::ActionReversed(UndoableAction&, UndoableAction&) {}
-rb::String UndoableEditField::FitInsertion(rb::Int32, const rb::String&,
-                                           const rb::String& inserted) {
-    return inserted;
+
+void UndoableEditField::Event_InsertionLimited() {
+    mTrigger = Trigger::None;
+    rb::EditField::Event_InsertionLimited();
 }
 
 // --- Events to the holder -----------------------------------------------------------------------

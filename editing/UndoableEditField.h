@@ -37,9 +37,12 @@
 // own command follow), and enables Select All, and Undo while the shared
 // myEditFieldModule::mEnableUndo is set.
 //
+// Undo and redo give back exactly what the action took out or put in.
+//
 // Subclasses keep what they carry in step with the text through the hooks TextEdited,
-// TextMoved and ActionReversed, may cut an insertion in their TextChange event with
-// TrimInsertion, and limit what an undo puts back with FitInsertion.
+// TextMoved and ActionReversed, and may cut an insertion by code in their TextChange
+// event with TrimInsertion (the user's insertions are cut before they go in: the
+// framework's InsertionRoom).
 #include <functional>
 
 #include "editing/UndoProvider.h"
@@ -171,10 +174,9 @@ protected:
     virtual void TextMoved(MoveAction& action);
     // An undo or redo applied `reverse`, the reverse of `undone`, to the text.
     virtual void ActionReversed(UndoableAction& undone, UndoableAction& reverse);
-    // What of `inserted` an undo puts back in place of `removed` at `pos`; all of it
-    // by default.
-    virtual rb::String FitInsertion(rb::Int32 pos, const rb::String& removed,
-                                    const rb::String& inserted);
+    // An insertion cut to nothing changes no text: what its key or command announced
+    // is forgotten.
+    void Event_InsertionLimited() override;
 
     // During the TextChange event of a change of the user's: the change, and a cut of
     // what it inserted to its first `keep` characters (the rest of the text stays; a

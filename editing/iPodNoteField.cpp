@@ -152,6 +152,8 @@ rb::String iPodNoteField::Fitting(const rb::String& inserted, rb::Int64 otherByt
     return inserted.substr(0, cut);
 }
 
+// The user's insertions are cut before they go in (Event_InsertionRoom); what reaches
+// here past the limit is a change by code.
 void iPodNoteField::Event_UndoableEditFieldTextChange() {
     const Change* change = CurrentChange();
     if (!change || MaxByteLength <= 0)
@@ -164,22 +166,22 @@ void iPodNoteField::Event_UndoableEditFieldTextChange() {
     TrimInsertion(rb::Len(keep));
 }
 
-rb::String iPodNoteField::FitInsertion(rb::Int32, const rb::String& removed,
-                                       const rb::String& inserted) {
-    if (MaxByteLength <= 0 || Bytes(inserted) <= Bytes(removed))
-        return inserted;
-    const rb::Int64 other = Bytes(Text()) - Bytes(removed);
-    if (other + Bytes(inserted) <= MaxByteLength)
-        return inserted;
-    const rb::String keep = Fitting(inserted, other);
+rb::Int64 iPodNoteField::Event_InsertionRoom(rb::Int32 start, rb::Int32 removed) {
+    if (MaxByteLength <= 0)
+        return -1;
+    const rb::Int64 removedBytes = Bytes(rb::Mid(Text(), start + 1, removed));
+    const rb::Int64 other = Bytes(Text()) - removedBytes;
+    // A note already past the limit may not get longer.
+    return std::max<rb::Int64>(MaxByteLength - other, removedBytes);
+}
+
+void iPodNoteField::Event_InsertionLimited() {
+    UndoableEditField::Event_InsertionLimited();
     WarnLimit();
-    return keep;
 }
 
 bool iPodNoteField::Event_UndoableEditFieldHandlePaste() {
-    rb::Clipboard clipboard;
-    if (clipboard.TextAvailable())
-        clipboard.SetText(clipboard.Text()); // plain text only
+    rb::Clipboard().KeepTextOnly(); // the paste comes in plain
     return false;
 }
 

@@ -10,12 +10,16 @@
 // The byte limit:
 // - A key other than Backspace and forward Delete is refused with a beep while the
 //   text holds MaxByteLength bytes or more (the holder's KeyDown does not see it).
-// - A change that takes the text past the limit and makes it longer (a paste, a drop,
-//   a typed character of several bytes, an undo) keeps only what fits of what it put
-//   in, cut at a character boundary; the text around it stays whole. The beep and the
-//   message kTextLimitWarning come with it; the cut is recorded as the change itself,
-//   so its undo takes out exactly what went in. A note loaded longer than the limit is
-//   shown whole; a change that shortens it is taken as it is.
+// - What the user puts in (a paste, a drop, a typed character of several bytes) keeps
+//   only what fits, cut at a character boundary before it reaches the screen, so a
+//   paste of any size is answered at once; the text around it stays whole. The beep
+//   and the message kTextLimitWarning come with the cut; the change is recorded as it
+//   went in, so its undo takes out exactly that. A change by code that takes the text
+//   past the limit and makes it longer is cut back the same way.
+// - A note loaded longer than the limit is shown whole; a change may shorten it but
+//   not make it longer.
+// - Undo and redo give back exactly what the action took out or put in: they restore
+//   the user's own text, which the limit never cuts.
 //
 // CollectNote (force) writes the text into the note: -1 without a valid current item,
 // 0 for a folder, for an unedited note without force, and when the write failed (it
@@ -111,8 +115,8 @@ protected:
                     const rb::String& inserted) override;
     void TextMoved(MoveAction& action) override;
     void ActionReversed(UndoableAction& undone, UndoableAction& reverse) override;
-    rb::String FitInsertion(rb::Int32 pos, const rb::String& removed,
-                            const rb::String& inserted) override;
+    rb::Int64 Event_InsertionRoom(rb::Int32 start, rb::Int32 removed) override;
+    void Event_InsertionLimited() override;
 
     // The events raised to the holder; each default calls the handler of its name.
     virtual bool Event_iPodNoteFieldKeyDown(const rb::String& key);

@@ -1,6 +1,6 @@
 // The note editor: loading and collecting a note, its 4000-byte limit (which never
-// cuts the user's own text and whose cut is undoable), the user's font, plain pastes,
-// and its pane following a splitter.
+// cuts the user's own text, not even when an undo brings it back, and whose cut is
+// undoable), the user's font, plain pastes, and its pane following a splitter.
 #include <sys/stat.h>
 
 #include <string>
@@ -204,6 +204,47 @@ TEST_F(NoteFieldTest, AnInsertionPastTheLimitKeepsWhatFitsAndTheRestOfTheText) {
     }
 }
 
+// Records, at each message, how many bytes the editor holds.
+class MessageWatch : public testsupport::RecordingDialogService {
+public:
+    explicit MessageWatch(iPodNoteField& editor) : editor_(editor) {}
+    void MsgBox(const String& message) override {
+        bytesAtMessage.push_back(editor_.Text().size());
+        RecordingDialogService::MsgBox(message);
+    }
+    std::vector<std::size_t> bytesAtMessage;
+
+private:
+    iPodNoteField& editor_;
+};
+
+// However large the paste, only what fits ever goes in (the text never holds more, not
+// even while the message shows), and the paste's undo takes out what went in.
+TEST_F(NoteFieldTest, ALargePasteIsCutBeforeItGoesIn) {
+    struct Case {
+        const char* name;
+        std::string pasted;
+    };
+    std::string prose;
+    while (prose.size() < 200000)
+        prose += "A line of prose, as a long letter holds it.\n";
+    const Case cases[] = {{"one unbroken line", std::string(200000, 'x')}, {"prose", prose}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("head tail");
+        MessageWatch watch(Editor());
+        rb::Clipboard().SetText(c.pasted);
+        Select(5, 0);
+        ASSERT_TRUE(Choose("EditPaste"));
+        EXPECT_EQ(Editor().Text(), "head " + c.pasted.substr(0, 3991) + "tail");
+        EXPECT_EQ(watch.Messages(), (std::vector<String>{kWarning}));
+        EXPECT_EQ(watch.bytesAtMessage, (std::vector<std::size_t>{4000}));
+        EXPECT_EQ(watch.Count(Kind::Beep), 1u);
+        ASSERT_TRUE(Choose("EditUndo"));
+        EXPECT_EQ(Editor().Text(), "head tail");
+    }
+}
+
 TEST_F(NoteFieldTest, ATypedCharacterOfSeveralBytesAcrossTheLimitDoesNotGoIn) {
     Open(Filler(3999));
     Select(3999, 0);
@@ -215,9 +256,10 @@ TEST_F(NoteFieldTest, ATypedCharacterOfSeveralBytesAcrossTheLimitDoesNotGoIn) {
 }
 
 // A note loaded longer than the limit shows whole; shortening it is taken as it is,
-// lengthening it only as far as the limit lets.
+// and it never gets longer, but undo and redo give back exactly what the user had.
 TEST_F(NoteFieldTest, ANoteOverTheLimitIsShownWholeAndMayBeShortened) {
-    Open(Filler(4010));
+    const std::string loaded = Filler(4010);
+    Open(loaded);
     EXPECT_EQ(Bytes(), 4010u);
     EXPECT_TRUE(dialogs.Records().empty());
     Select(4010, 0);
@@ -228,13 +270,21 @@ TEST_F(NoteFieldTest, ANoteOverTheLimitIsShownWholeAndMayBeShortened) {
     Select(0, 20);
     Key(kForwardDelete); // 3989 bytes
     ASSERT_TRUE(Choose("EditUndo"));
-    EXPECT_EQ(Bytes(), 4000u) << "the undo puts back what fits";
-    EXPECT_EQ(dialogs.Messages(), (std::vector<String>{kWarning}));
+    EXPECT_EQ(Editor().Text(), loaded.substr(0, 4009)) << "all twenty come back";
+    EXPECT_EQ(Editor().SelText(), loaded.substr(0, 20));
+    EXPECT_TRUE(dialogs.Messages().empty());
     EXPECT_TRUE(Editor().Edited);
     ASSERT_TRUE(Choose("EditRedo"));
-    EXPECT_EQ(Bytes(), 3989u);
+    EXPECT_EQ(Editor().Text(), loaded.substr(20, 3989));
     ASSERT_TRUE(Choose("EditUndo"));
-    EXPECT_EQ(Bytes(), 4000u);
+    EXPECT_EQ(Editor().Text(), loaded.substr(0, 4009));
+
+    // Over the limit, a paste over a selection may bring in as much as it replaces.
+    rb::Clipboard().SetText("ABCDEFGH");
+    Select(10, 3);
+    ASSERT_TRUE(Choose("EditPaste"));
+    EXPECT_EQ(Editor().Text(), loaded.substr(0, 10) + "ABC" + loaded.substr(13, 3996));
+    EXPECT_EQ(dialogs.Messages(), (std::vector<String>{kWarning}));
 }
 
 TEST_F(NoteFieldTest, TheLimitWarningNamesTheLimit) {

@@ -102,6 +102,67 @@ String FieldTextFromPlatform(QString text) {
 
 namespace {
 
+bool Passes(const InsertionCap& cap, Int32 chars, Int64 bytes) {
+    return (cap.chars >= 0 && chars > cap.chars) || (cap.bytes >= 0 && bytes > cap.bytes);
+}
+
+} // namespace
+
+String Capped(const String& text, const InsertionCap& cap, bool& cut) {
+    cut = false;
+    Int32 chars = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t next = NextChar(text, at);
+        if (Passes(cap, chars + 1, static_cast<Int64>(next))) {
+            cut = true;
+            return text.substr(0, at);
+        }
+        ++chars;
+        at = next;
+    }
+    return text;
+}
+
+String FieldTextFromPlatform(const QString& text, const InsertionCap& cap, bool& cut) {
+    cut = false;
+    if (cap.chars < 0 && cap.bytes < 0)
+        return FieldTextFromPlatform(text);
+    // Walks the characters as the field will hold them: a line end is one byte (a
+    // "\r\n" one character), a pair of surrogates four bytes, an unpaired one at most
+    // three.
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    Int32 chars = 0;
+    Int64 bytes = 0;
+    while (at < n) {
+        const char16_t u = text[at].unicode();
+        qsizetype units = 1;
+        int size = 3;
+        if (u == u'\r' && at + 1 < n && text[at + 1] == u'\n') {
+            units = 2;
+            size = 1;
+        } else if (u < 0x80 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator) {
+            size = 1;
+        } else if (u < 0x800) {
+            size = 2;
+        } else if (QChar::isHighSurrogate(u) && at + 1 < n && text[at + 1].isLowSurrogate()) {
+            units = 2;
+            size = 4;
+        }
+        if (Passes(cap, chars + 1, bytes + size)) {
+            cut = true;
+            break;
+        }
+        ++chars;
+        bytes += size;
+        at += units;
+    }
+    return FieldTextFromPlatform(cut ? text.left(at) : text);
+}
+
+namespace {
+
 // The part two texts do not share: `before` and `after` agree on their first `head`
 // and last `tail` units, never splitting a surrogate pair.
 struct Difference {
@@ -192,21 +253,31 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     ReportSelection(field);
 }
 
-Int32 EditFieldAccess::UserInsert(EditField& field, Int32 start, Int32 removed, const String& text,
+InsertionCap EditFieldAccess::CapOf(EditField& field, Int32 start, Int32 removed) {
+    const EditFieldState& s = State(field);
+    InsertionCap cap;
+    if (s.limit > 0)
+        cap.chars = std::max(removed, s.limit - (s.length - removed));
+    cap.bytes = field.Event_InsertionRoom(start, removed);
+    return cap;
+}
+
+Int32 EditFieldAccess::UserInsert(EditField& field, Int32 start, Int32 removed, const QString& text,
                                   bool select, EditField::Change::Kind kind) {
     EditFieldState& s = State(field);
-    String fitting = text;
-    Int32 count = Len(text);
-    if (s.limit > 0 && count > removed && s.length - removed + count > s.limit) {
-        count = std::max<Int32>(0, s.limit - (s.length - removed));
-        fitting = Left(text, count);
+    start = Clamp(start, 0, s.length);
+    removed = Clamp(removed, 0, s.length - start);
+    bool cut = false;
+    const String fitting = FieldTextFromPlatform(text, CapOf(field, start, removed), cut);
+    const Int32 count = Len(fitting);
+    if (count > 0 || removed > 0) {
+        const EditField::Drop drop{start, count, false, -1};
+        Replace(field, start, removed, fitting, nullptr, select ? start : start + count,
+                select ? count : 0, kind,
+                kind == EditField::Change::Kind::Drop && count > 0 ? &drop : nullptr);
     }
-    if (count == 0 && removed == 0)
-        return 0;
-    const EditField::Drop drop{start, count, false, -1};
-    Replace(field, start, removed, fitting, nullptr, select ? start : start + count,
-            select ? count : 0, kind,
-            kind == EditField::Change::Kind::Drop && count > 0 ? &drop : nullptr);
+    if (cut)
+        RaiseInsertionLimited(field);
     return count;
 }
 
@@ -219,15 +290,18 @@ void EditFieldAccess::MoveSelection(EditField& field, Int32 to, bool copy) {
     String block = field.SelText();
     std::vector<StyleSpan> styles = s.styles.Slice(from, length);
     if (copy) {
-        if (s.limit > 0 && s.length + length > s.limit) {
-            length = std::max<Int32>(0, s.limit - s.length);
-            block = Left(block, length);
+        bool cut = false;
+        block = Capped(block, CapOf(field, to, 0), cut);
+        if (cut) {
+            length = Len(block);
             styles = s.styles.Slice(from, length);
         }
-        if (length == 0)
-            return;
-        const EditField::Drop drop{to, length, false, -1};
-        Replace(field, to, 0, block, &styles, to, length, EditField::Change::Kind::Drop, &drop);
+        if (length > 0) {
+            const EditField::Drop drop{to, length, false, -1};
+            Replace(field, to, 0, block, &styles, to, length, EditField::Change::Kind::Drop, &drop);
+        }
+        if (cut)
+            RaiseInsertionLimited(field);
         return;
     }
     if (to >= from && to <= from + length)
@@ -322,13 +396,18 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     to.ToPosition(before.size() - d.tail);
     const Int32 start = from.Chars();
     const Int32 removed = to.Chars() - from.Chars();
-    String inserted = FieldTextFromPlatform(after.mid(d.head, after.size() - d.tail - d.head));
-    Int32 insertedChars = Len(inserted);
     bool cut = false;
-    if (s.limit > 0 && insertedChars > removed && s.length - removed + insertedChars > s.limit) {
-        insertedChars = std::max<Int32>(0, s.limit - (s.length - removed));
-        inserted = Left(inserted, insertedChars);
-        cut = true;
+    const String inserted =
+        Capped(FieldTextFromPlatform(after.mid(d.head, after.size() - d.tail - d.head)),
+               CapOf(field, start, removed), cut);
+    const Int32 insertedChars = Len(inserted);
+    if (removed == 0 && insertedChars == 0) {
+        // All of it cut: the document goes back to the field's text.
+        PushText(field);
+        ReportSelection(field);
+        if (cut)
+            RaiseInsertionLimited(field);
+        return;
     }
     const CharStyle style = InsertionStyle(s, start, removed);
     String removedText = s.text.substr(from.Byte(), to.Byte() - from.Byte());
@@ -352,6 +431,8 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     PushStyles(field, start, insertedChars);
     RaiseTextChange(field);
     ReportSelection(field);
+    if (cut)
+        RaiseInsertionLimited(field);
 }
 
 void EditFieldAccess::TakeUserSelection(EditField& field) {
@@ -641,6 +722,15 @@ void EditField::Event_SelChange() {
 void EditField::Event_TextDropped(const Drop& drop) {
     if (TextDropped)
         TextDropped(drop);
+}
+
+Int64 EditField::Event_InsertionRoom(Int32 start, Int32 removed) {
+    return InsertionRoom ? InsertionRoom(start, removed) : -1;
+}
+
+void EditField::Event_InsertionLimited() {
+    if (InsertionLimited)
+        InsertionLimited();
 }
 
 } // namespace rb

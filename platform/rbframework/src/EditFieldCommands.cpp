@@ -64,12 +64,14 @@ void PerformOwnCommand(EditField& field, std::string_view name) {
     if ((name == "EditCut" || name == "EditCopy") && s.selLength > 0 && clipboard)
         clipboard->setText(ToQtLines(field.SelText()));
     if ((name == "EditCut" || name == "EditClear") && s.selLength > 0 && editable)
-        EditFieldAccess::UserInsert(field, s.selStart, s.selLength, String(), false,
+        EditFieldAccess::UserInsert(field, s.selStart, s.selLength, QString(), false,
                                     EditField::Change::Kind::Edit);
-    if (name == "EditPaste" && editable && clipboard && !clipboard->text().isEmpty())
-        EditFieldAccess::UserInsert(field, s.selStart, s.selLength,
-                                    FieldTextFromPlatform(clipboard->text()), false,
-                                    EditField::Change::Kind::Edit);
+    if (name == "EditPaste" && editable && clipboard) {
+        const QString text = clipboard->text();
+        if (!text.isEmpty())
+            EditFieldAccess::UserInsert(field, s.selStart, s.selLength, text, false,
+                                        EditField::Change::Kind::Edit);
+    }
     if (name == "EditSelectAll") {
         field.SetSelStart(0);
         field.SetSelLength(s.length);
@@ -119,8 +121,7 @@ void EditBridge::insertFromMimeData(const QMimeData* source) {
     if (!field || isReadOnly() || !source || !source->hasText())
         return;
     const EditFieldState& s = EditFieldAccess::State(*field);
-    EditFieldAccess::UserInsert(*field, s.selStart, s.selLength,
-                                FieldTextFromPlatform(source->text()), false,
+    EditFieldAccess::UserInsert(*field, s.selStart, s.selLength, source->text(), false,
                                 EditField::Change::Kind::Edit);
 }
 

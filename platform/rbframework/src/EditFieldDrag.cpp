@@ -140,8 +140,8 @@ void EditBridge::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    EditFieldAccess::UserInsert(*field, to, 0, FieldTextFromPlatform(event->mimeData()->text()),
-                                true, EditField::Change::Kind::Drop);
+    EditFieldAccess::UserInsert(*field, to, 0, event->mimeData()->text(), true,
+                                EditField::Change::Kind::Drop);
 }
 
 } // namespace rb::detail

@@ -59,6 +59,19 @@ Int32 CharAtPosition(std::string_view text, qsizetype pos);
 // end ("\r\n", "\r", "\n", Qt's paragraph and line separators) one EndOfLine ("\n").
 String FieldTextFromPlatform(QString text);
 
+// How much of an insertion of the user's the field takes: at most `chars` characters
+// and `bytes` bytes of its text as the field holds it (negative: any number).
+struct InsertionCap {
+    Int32 chars = -1;
+    Int64 bytes = -1;
+};
+// The longest start of `text` within `cap`, cut at a character boundary; `cut` tells
+// whether anything was left out.
+String Capped(const String& text, const InsertionCap& cap, bool& cut);
+// FieldTextFromPlatform of the longest start of `text` within `cap`; reads no further
+// into `text` than it keeps, however long the text is.
+String FieldTextFromPlatform(const QString& text, const InsertionCap& cap, bool& cut);
+
 // --- Styles ---------------------------------------------------------------------------
 // A character's own style: font "" and size -1 mean the field's.
 struct CharStyle {
@@ -205,12 +218,15 @@ struct EditFieldAccess {
                         const std::vector<StyleSpan>* insertedStyles, Int32 selStart,
                         Int32 selLength, EditField::Change::Kind kind,
                         const EditField::Drop* drop = nullptr);
-    // The user's insertion of `text` (typed, pasted, dropped from elsewhere) over the
-    // characters from `start` for `removed`, cut to LimitText; the inserted text is
-    // selected when `select`, else the insertion point follows it. Answers the number
-    // of characters that went in.
-    static Int32 UserInsert(EditField& field, Int32 start, Int32 removed, const String& text,
+    // The user's insertion of the platform's `text` (pasted, dropped from elsewhere)
+    // over the characters from `start` for `removed`, cut to the field's limits before
+    // any of it reaches the document; the inserted text is selected when `select`, else
+    // the insertion point follows it. Answers the number of characters that went in.
+    static Int32 UserInsert(EditField& field, Int32 start, Int32 removed, const QString& text,
                             bool select, EditField::Change::Kind kind);
+    // The limits of the user's insertion over the characters from `start` for
+    // `removed` (both within the text).
+    static InsertionCap CapOf(EditField& field, Int32 start, Int32 removed);
     // Moves (or, `copy`, copies) the selection to the insertion point `to` (a
     // character position of the text as it is): a drop inside the field.
     static void MoveSelection(EditField& field, Int32 to, bool copy);
@@ -231,6 +247,7 @@ struct EditFieldAccess {
     static void RaiseTextDropped(EditField& field, const EditField::Drop& drop) {
         field.Event_TextDropped(drop);
     }
+    static void RaiseInsertionLimited(EditField& field) { field.Event_InsertionLimited(); }
 };
 
 // The style text inserted at `start` over `removed` characters takes.

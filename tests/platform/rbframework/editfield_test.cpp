@@ -616,6 +616,68 @@ TEST_F(EditCommandsTest, APasteKeepsWhatFitsInTheLimitAndTheRestOfTheText) {
     EXPECT_EQ(field->Text(), "a12cd");
 }
 
+// A paste is cut to the room the holder gives before any of it reaches the screen: at
+// a character boundary, with a line end as the one byte the field keeps; the rest of
+// the text stays, and InsertionLimited follows the change's own events.
+TEST_F(EditCommandsTest, APasteIsCutToTheRoomTheHolderGives) {
+    struct Case {
+        const char* name;
+        String pasted;
+        rb::Int64 room;
+        String wentIn;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"no limit", "abcdef", -1, "abcdef", false},
+        {"fits exactly", "abc", 3, "abc", false},
+        {"three of six", "abcdef", 3, "abc", true},
+        {"a character of two bytes across the room", "a\xC3\xA9", 2, "a", true},
+        {"a line end of two characters is one byte", "a\r\nb", 2, "a\n", true},
+        {"a character of four bytes across the room", "\xF0\x9F\x98\x80x", 3, "", true},
+        {"a character of four bytes within it", "\xF0\x9F\x98\x80x", 5, "\xF0\x9F\x98\x80x", false},
+        {"nothing fits", "abc", 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetText("<x>");
+        field->SetSelStart(1);
+        field->SetSelLength(1);
+        log.clear();
+        std::vector<std::pair<Int32, Int32>> asked;
+        field->InsertionRoom = [&](Int32 start, Int32 removed) {
+            asked.emplace_back(start, removed);
+            return c.room;
+        };
+        field->InsertionLimited = [&] { log.push_back("InsertionLimited:" + field->Text()); };
+        rb::Clipboard().SetText(c.pasted);
+        ASSERT_TRUE(Choose("EditPaste"));
+        const String after = "<" + c.wentIn + ">";
+        EXPECT_EQ(field->Text(), after);
+        Log expected{"TextChange:" + after};
+        if (c.limited)
+            expected.push_back("InsertionLimited:" + after);
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(asked, (std::vector<std::pair<Int32, Int32>>{{1, 1}}));
+    }
+}
+
+// However large the paste, the field takes in only what fits: the text it shows never
+// holds more.
+TEST_F(EditCommandsTest, ALargePasteNeverReachesTheScreenWhole) {
+    String prose;
+    while (prose.size() < (1 << 20))
+        prose += "A line of prose.\n";
+    for (const String& pasted : {String(1 << 20, 'x'), prose}) {
+        field->SetText("");
+        log.clear();
+        field->InsertionRoom = [](Int32, Int32) { return rb::Int64(40); };
+        rb::Clipboard().SetText(pasted);
+        ASSERT_TRUE(Choose("EditPaste"));
+        EXPECT_EQ(field->Text(), pasted.substr(0, 40));
+        EXPECT_EQ(log, (Log{"TextChange:" + pasted.substr(0, 40)}));
+    }
+}
+
 // The contextual menu offers the menu bar's commands and sends the chosen one as the
 // menu bar does: the field's handler first, then the framework's command.
 TEST_F(EditCommandsTest, TheContextualMenuSendsTheMenuBarsCommands) {
@@ -689,6 +751,50 @@ TEST_F(EditFieldTest, ADragInsideTheFieldMovesOrCopiesTheSelectionWithItsStyles)
     drag(6, input::None);
     EXPECT_EQ(field->Text(), "cdabefgcdh");
     EXPECT_EQ(drops.size(), 2u);
+}
+
+// Typed text, text dropped from elsewhere and a copy dragged within the field are cut
+// to the room as a paste is; typing cut to nothing changes nothing.
+TEST_F(EditFieldTest, EveryInsertionOfTheUsersIsCutToTheRoom) {
+    field->InsertionRoom = [](Int32, Int32) { return rb::Int64(2); };
+    field->InsertionLimited = [&] { log.push_back("InsertionLimited"); };
+    Focus();
+    field->SetText("ab");
+    field->SetSelStart(1);
+    log.clear();
+    Type("\xE2\x82\xAC"); // three bytes
+    EXPECT_EQ(field->Text(), "ab");
+    EXPECT_EQ(log, (Log{"InsertionLimited"})) << "no change of the text";
+    EXPECT_EQ(field->SelStart(), 1);
+    Type("\xC3\xA9");
+    EXPECT_EQ(field->Text(), "a\xC3\xA9"
+                             "b");
+
+    field->SetText("one two");
+    const auto [x, y] = PointAt(4);
+    log.clear();
+    {
+        mbs::DragTest::SimulatedDrag drag({{"text/plain", rb::Bytes("big ")}});
+        ASSERT_TRUE(drag.MoveTo(*window, x, y));
+        ASSERT_TRUE(drag.Drop());
+    }
+    EXPECT_EQ(field->Text(), "one bitwo");
+    EXPECT_EQ(field->SelText(), "bi");
+    EXPECT_EQ(log, (Log{"TextChange:one bitwo", "InsertionLimited"}));
+
+    field->SetText("abcdefgh");
+    field->SetSelStart(2);
+    field->SetSelLength(3);
+    log.clear();
+    const auto [fx, fy] = PointAt(3);
+    const auto [tx, ty] = PointAt(8);
+    input::MouseDown(*window, fx, fy);
+    input::MouseMove(*window, (fx + tx) / 2, fy + 1);
+    input::MouseMove(*window, tx, ty);
+    input::MouseUp(*window, tx, ty, input::Command);
+    EXPECT_EQ(field->Text(), "abcdefghcd") << "a copy of what fits";
+    EXPECT_EQ(field->SelText(), "cd");
+    EXPECT_EQ(log, (Log{"TextChange:abcdefghcd", "InsertionLimited"}));
 }
 
 TEST_F(EditFieldTest, TextDroppedFromElsewhereGoesInWhereItFallsAndStandsSelected) {

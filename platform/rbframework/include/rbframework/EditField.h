@@ -49,9 +49,15 @@
 //
 // Keys: KeyDown (Control.h) comes first for every key, Tab included. A Tab it does not
 // handle is typed into a field that AcceptTabs and moves the focus on in one that does
-// not (Shift+Tab: back). LimitText caps what the user types, pastes or drops at that
-// many characters (what would pass it is left out, the rest of the text stays); code
-// is not capped.
+// not (Shift+Tab: back).
+//
+// Limits: what the user types, pastes or drops (a copy dragged within the field
+// included) is cut to what fits before it reaches the screen, so an insertion of any
+// size costs only what goes in; the rest of the text stays. LimitText caps the text at
+// that many characters, InsertionRoom (asked before each such insertion) at a number
+// of bytes of what goes in; a text already past the limit gets no longer. A cut raises
+// InsertionLimited, after the change's own events (also when nothing went in). Code is
+// not capped.
 //
 // ReadOnly: the user can select and copy but not change the text; code still can.
 // MultiLine: several lines wrapped at the field's width; Return types a line end.
@@ -153,7 +159,7 @@ public:
     // Default false.
     bool AcceptTabs() const;
     void SetAcceptTabs(bool accept);
-    // Characters; 0 (the default) for no limit.
+    // Characters of the text; 0 (the default) for no limit.
     Int32 LimitText() const;
     void SetLimitText(Int32 characters);
 
@@ -161,11 +167,18 @@ public:
     std::function<void()> TextChange;
     std::function<void()> SelChange;
     std::function<void(const Drop& drop)> TextDropped;
+    // The most bytes (UTF-8, line ends as the field takes them) the user's insertion in
+    // place of the `removed` characters from `start` may bring in; negative (and without
+    // a handler): no limit.
+    std::function<Int64(Int32 start, Int32 removed)> InsertionRoom;
+    std::function<void()> InsertionLimited;
 
 protected:
     virtual void Event_TextChange();
     virtual void Event_SelChange();
     virtual void Event_TextDropped(const Drop& drop);
+    virtual Int64 Event_InsertionRoom(Int32 start, Int32 removed);
+    virtual void Event_InsertionLimited();
 
 private:
     friend struct detail::EditFieldAccess;
