@@ -16,10 +16,7 @@
 //       The same lines as libgpod reads FILE, to compare with.
 //   itunesdb_bench --write FOLDER [N]
 //       Lays out FOLDER as a player and writes the N-track database there.
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -33,15 +30,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
 #include "links/DatabaseDump.h"
 #include "links/GpodWriter.h"
 #include "links/iPodDatabase.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/FolderItem.h"
 
-extern char** environ;
-
 namespace {
+
+using benchprocess::Median;
+using benchprocess::RunSelf;
 
 // Failures the reader reports are counted and echoed on the standard error output.
 class CountingDialogs final : public rb::DialogService {
@@ -213,38 +212,6 @@ int PeakMemory(const std::string& reader, const std::string& mountPoint) {
     return 0;
 }
 
-// Runs this program again with `args` and gives what it printed.
-std::string RunSelf(const std::vector<std::string>& args) {
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> all{"/proc/self/exe"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    if (spawned == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    return text;
-}
-
 void ReadOurs(benchmark::State& state, const std::string& mountPoint) {
     CountingDialogs dialogs;
     const auto file = rb::New<rb::FolderItem>(DatabasePath(mountPoint));
@@ -301,11 +268,6 @@ template <class F> double TimeOnce(F&& f) {
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
