@@ -1,24 +1,53 @@
-// The note editor under the user's hands: keys typed one at a time into a 3,900-byte
-// note holding 20 links (every key goes through the platform's event delivery, the
-// field's recording of the typing run, the links following the change and their
-// underline), and a paste undone again through the Edit menu's dispatch. A user must
-// never feel a key: each should take well under a millisecond.
+// The note editor under the user's hands, each edit timed until the editor has
+// repainted, as the user waits for it:
+// - keys typed one at a time into a 3,900-byte note holding 20 links (every key goes
+//   through the platform's event delivery, the field's recording of the typing run,
+//   the links following the change and their underline), against the same keys in a
+//   bare QTextEdit holding the same text and underlines;
+// - a paste of 10 MB, of one unbroken line and of prose, chosen from the Edit menu
+//   into a note of 9 bytes (the editor keeps the 3,991 that fit and says so), against
+//   a bare QPlainTextEdit pasting those 3,991 bytes (a bare widget given the 10 MB
+//   would lay out all of it: minutes for the line);
+// - a paste of 40 characters and its undo, both from the Edit menu (ours only).
+// Ours and the anchor run in one process, taking turns (medians of the rounds, and
+// the median of the rounds' ratios), and each also in fresh processes: start-up, the
+// first edit, and the whole process, as a user meets them once.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/editing_bench
+//   QT_QPA_PLATFORM=offscreen build/bench/editing_bench [--rounds=N] [benchmark options]
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
 #include "editing/SplitField.h"
 #include "editing/UndoStack.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodNote.h"
+#include "rbframework/Application.h"
 #include "rbframework/Clipboard.h"
+#include "rbframework/Dialogs.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuItem.h"
@@ -29,18 +58,34 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using benchprocess::Median;
+using benchprocess::RunSelf;
 
 constexpr std::size_t kNoteBytes = 3900;
 constexpr int kLinks = 20;
 // Typed keys per run before as many Backspaces take them out again: the note stays
 // below its 4,000-byte limit however long the benchmark runs.
 constexpr int kRun = 50;
+constexpr std::size_t kLargePaste = 10u << 20;
+// The note a large paste goes into, and what of the paste fits beside it.
+const std::string kSmallNote = "head tail";
+constexpr std::size_t kFits = 4000 - 9;
+constexpr int kKeysPerRound = 200;
+constexpr int kPastesPerRound = 3;
+
+const auto kStart = Clock::now();
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // A note of 3,900 bytes of text in one paragraph (the longest line is the editor's
-// worst case): words with 20 links spread over it.
-std::string NoteBody() {
-    std::string body;
-    std::size_t text = 0;
+// worst case): words with 20 links spread over it. `linkRanges` gets each link's
+// characters (start, length) in the plain text.
+std::string NoteBody(std::vector<std::pair<int, int>>* linkRanges = nullptr,
+                     std::string* plain = nullptr) {
+    std::string body, text;
     const std::size_t stretch = kNoteBytes / kLinks;
     for (int i = 0; i < kLinks; ++i) {
         const std::string linked = "link " + std::to_string(i + 10);
@@ -50,32 +95,137 @@ std::string NoteBody() {
         words.resize(stretch - linked.size() - 1, ' ');
         body +=
             words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked + "</A> ";
-        text += words.size() + linked.size() + 1;
+        if (linkRanges)
+            linkRanges->emplace_back(static_cast<int>(text.size() + words.size()),
+                                     static_cast<int>(linked.size()));
+        text += words + linked + " ";
     }
-    return body + std::string(kNoteBytes - text, '.');
+    const std::string tail(kNoteBytes - text.size(), '.');
+    if (plain)
+        *plain = text + tail;
+    return body + tail;
 }
 
-// The editor in a shown window, as the main window holds it: an undo stack recording
-// every action, Edit > Undo answered from it.
+std::string OneLine() { return std::string(kLargePaste, 'x'); }
+
+std::string Prose() {
+    const std::string line = "A line of prose as a long letter holds it, with its words.\n";
+    std::string prose;
+    prose.reserve(kLargePaste + line.size());
+    while (prose.size() < kLargePaste)
+        prose += line;
+    prose.resize(kLargePaste);
+    return prose;
+}
+
+// Messages and beeps are counted, never shown.
+class QuietDialogs final : public rb::DialogService {
+public:
+    QuietDialogs() : previous_(rb::InstallDialogService(this)) {}
+    ~QuietDialogs() override { rb::InstallDialogService(previous_); }
+    QuietDialogs(const QuietDialogs&) = delete;
+    QuietDialogs& operator=(const QuietDialogs&) = delete;
+    void MsgBox(const rb::String&) override { ++messages; }
+    int ShowMessageDialog(const rb::MessageDialog& dialog, rb::Window*) override {
+        ++messages;
+        return dialog.DefaultAnswer();
+    }
+    rb::Ref<rb::FolderItem> SelectFolder(const rb::String&, rb::Ref<rb::FolderItem>) override {
+        return nullptr;
+    }
+    void Beep() override {}
+    int messages = 0;
+
+private:
+    rb::DialogService* previous_;
+};
+
+// Counts the paints of a widget, so an edit can be timed until it is on the screen.
+class PaintWatch : public QObject {
+public:
+    // Paints the widget once, so that nothing of the start is left to paint later.
+    explicit PaintWatch(QWidget* widget) : widget_(widget) {
+        widget->installEventFilter(this);
+        widget->repaint();
+        QCoreApplication::processEvents();
+    }
+    // Runs the event loop until the widget has painted again (bounded).
+    bool WaitPainted() {
+        const int before = paints_;
+        const auto start = Clock::now();
+        while (paints_ == before && MillisecondsSince(start) < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return paints_ != before;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == widget_ && event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int paints_ = 0;
+};
+
+QWidget* ViewportOf(QWidget* widget) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    return area ? area->viewport() : widget;
+}
+
+void SendKey(QWindow* window, const QString& text) {
+    const int key = text == "\b" ? Qt::Key_Backspace : Qt::Key_X;
+    const QString typed = text == "\b" ? QString() : text;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+// The keys of the keystroke runs: kRun typed x, then as many Backspaces, again.
+class KeyPattern {
+public:
+    bool NextIsTyped() {
+        const bool typed = typing_;
+        if (++inRun_ == kRun) {
+            inRun_ = 0;
+            typing_ = !typing_;
+        }
+        return typed;
+    }
+
+private:
+    int inRun_ = 0;
+    bool typing_ = true;
+};
+
+// --- Ours: the note editor in a shown window, as the main window holds it ------------------
+
 class Editor {
 public:
-    Editor() {
+    explicit Editor(const std::string& noteText) {
+        static int made = 0;
         folder_ =
-            fs::temp_directory_path() / ("scriblet-editing-bench-" + std::to_string(::getpid()));
+            fs::temp_directory_path() /
+            ("scriblet-editing-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        std::ofstream(folder_ / "Note.txt", std::ios::binary) << NoteBody();
+        std::ofstream(folder_ / "Note.txt", std::ios::binary) << noteText;
 
-        auto bar = rb::New<rb::MenuBar>();
-        auto edit = rb::New<rb::MenuItem>("Edit");
-        edit->SetAutoEnable(true);
-        for (const char* name : {"EditUndo", "EditPaste"}) {
-            auto item = rb::New<rb::MenuItem>(name);
-            item->SetName(name);
-            edit->Append(item);
+        if (!rb::ApplicationMenuBar()) {
+            auto bar = rb::New<rb::MenuBar>();
+            auto edit = rb::New<rb::MenuItem>("Edit");
+            edit->SetAutoEnable(true);
+            for (const char* name : {"EditUndo", "EditPaste"}) {
+                auto item = rb::New<rb::MenuItem>(name);
+                item->SetName(name);
+                edit->Append(item);
+            }
+            bar->Append(edit);
+            rb::SetApplicationMenuBar(bar);
         }
-        bar->Append(edit);
-        rb::SetApplicationMenuBar(bar);
 
         window = rb::New<Host>(stack);
         window->SetBounds(100, 100, 640, 480);
@@ -96,16 +246,30 @@ public:
         field->SetText(true);
         field->SetFocus();
         rb::RunLoop::RunUntil([this] { return field->rb::RectControl::HasFocus(); }, 5000);
+        // The field's widget has the focus now: its text area's paints are watched.
+        paints.emplace(ViewportOf(QApplication::focusWidget()));
     }
     ~Editor() {
         window->Close();
         fs::remove_all(folder_);
     }
 
-    void Key(const rb::String& key) { rb::testinput::KeyPress(*window, key); }
+    // The window in front, the field focused: the menu bar's commands go to it.
+    void Activate() {
+        window->Show();
+        field->SetFocus();
+        rb::RunLoop::RunUntil(
+            [this] { return window->IsActive() && field->rb::RectControl::HasFocus(); }, 5000);
+    }
+    bool Key(bool typed) {
+        rb::testinput::KeyPress(*window, typed ? "x" : "\x08");
+        return paints->WaitPainted();
+    }
     bool Choose(const char* name) {
         return rb::ChooseMenuItem(rb::ApplicationMenuBar()->FindItem(name));
     }
+    // A paste from the Edit menu until the editor has repainted.
+    bool Paste() { return Choose("EditPaste") && paints->WaitPainted(); }
 
     class Host : public rb::Window {
     public:
@@ -119,35 +283,94 @@ public:
         }
     };
 
+    QuietDialogs dialogs;
     UndoStack stack;
     rb::Ref<Host> window;
     rb::Ref<SplitField> field;
     rb::Ref<ScribletClass> root;
     rb::Ref<iPodNote> note;
+    std::optional<PaintWatch> paints;
 
 private:
     fs::path folder_;
 };
 
+// --- The anchors: bare Qt widgets in a window of the same size ---------------------------
+
+template <class Edit> class Bare {
+public:
+    explicit Bare(const QString& text, const std::vector<std::pair<int, int>>& underlined = {}) {
+        window.setGeometry(100, 100, 640, 480);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->addWidget(edit);
+        edit->setPlainText(text);
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        for (const auto& [start, length] : underlined) {
+            QTextCursor cursor(edit->document());
+            cursor.setPosition(start);
+            cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(underline);
+        }
+        window.show();
+        Activate();
+        paints.emplace(edit->viewport());
+    }
+
+    void Activate() {
+        window.activateWindow();
+        edit->setFocus();
+        const auto start = Clock::now();
+        while (!(window.isActiveWindow() && edit->hasFocus()) && MillisecondsSince(start) < 5000)
+            QCoreApplication::processEvents();
+    }
+
+    bool Key(bool typed) {
+        SendKey(window.windowHandle(), typed ? "x" : "\b");
+        return paints->WaitPainted();
+    }
+    bool Paste() {
+        edit->paste();
+        return paints->WaitPainted();
+    }
+    void SetCaret(int position) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    }
+
+    QWidget window;
+    Edit* edit = new Edit(&window);
+    std::optional<PaintWatch> paints;
+};
+
+// The 3,900-byte note with its links underlined, as a bare QTextEdit holds it.
+Bare<QTextEdit>* NewBareNote() {
+    std::vector<std::pair<int, int>> links;
+    std::string plain;
+    NoteBody(&links, &plain);
+    auto* bare = new Bare<QTextEdit>(QString::fromStdString(plain), links);
+    bare->SetCaret(static_cast<int>(kNoteBytes / 2));
+    return bare;
+}
+
+// --- Google Benchmark: ours ------------------------------------------------------------------
+
 Editor& TheEditor() {
-    static Editor* editor = new Editor(); // lives to the end: the platform's statics go first
+    static Editor* editor = new Editor(NoteBody()); // lives to the end: the platform's go first
     return *editor;
 }
 
-// One keystroke per iteration: runs of kRun typed characters in the middle of the
-// note, each taken out again with as many Backspaces; 1,000 characters typed in all.
+// One keystroke per iteration, until repainted: runs of kRun typed characters in the
+// middle of the note, each taken out again with as many Backspaces.
 void BM_Keystroke(benchmark::State& state) {
     Editor& e = TheEditor();
     e.field->SetSelStart(static_cast<rb::Int32>(kNoteBytes / 2));
-    int inRun = 0;
-    bool typing = true;
-    for (auto _ : state) {
-        e.Key(typing ? "x" : "\x08");
-        if (++inRun == kRun) {
-            inRun = 0;
-            typing = !typing;
-        }
-    }
+    KeyPattern keys;
+    for (auto _ : state)
+        if (!e.Key(keys.NextIsTyped()))
+            state.SkipWithError("no repaint");
     state.counters["links"] = static_cast<double>(e.note->Links.size());
     state.counters["bytes"] = static_cast<double>(e.field->Text().size());
 }
@@ -166,12 +389,184 @@ void BM_PasteAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteAndUndo)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
+// --- Side by side ------------------------------------------------------------------------------
+
+struct Pair {
+    std::vector<double> ours, anchor, ratio;
+    void Add(double a, double b) {
+        ours.push_back(a);
+        anchor.push_back(b);
+        ratio.push_back(a / b);
+    }
+    void Print(const char* what, const char* anchorName, const char* unit) const {
+        std::printf("%-26s ours %8.3f %s, %s %8.3f %s: ratio %.2f\n", what, Median(ours), unit,
+                    anchorName, Median(anchor), unit, Median(ratio));
+        std::fflush(stdout);
+    }
+};
+
+// Milliseconds per key over one round of kKeysPerRound keys.
+template <class Target> double KeyRound(Target& target, KeyPattern& keys) {
+    target.Activate();
+    const auto start = Clock::now();
+    for (int i = 0; i < kKeysPerRound; ++i)
+        target.Key(keys.NextIsTyped());
+    return MillisecondsSince(start) / kKeysPerRound;
+}
+
+void SideBySide(int rounds) {
+    std::printf("\nSide by side in this process, %d alternating rounds (medians; the ratio is "
+                "the median of the rounds' ratios):\n",
+                rounds);
+    Editor& ours = TheEditor();
+    ours.field->SetSelStart(static_cast<rb::Int32>(kNoteBytes / 2));
+    std::unique_ptr<Bare<QTextEdit>> bareNote(NewBareNote());
+    KeyPattern oursKeys, bareKeys;
+    Pair keys;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = KeyRound(ours, oursKeys);
+        keys.Add(a, KeyRound(*bareNote, bareKeys));
+    }
+    keys.Print("keystroke, repainted", "bare QTextEdit", "ms");
+    bareNote.reset();
+
+    // The large pastes: into a note of 9 bytes, undone between rounds (untimed).
+    Editor small(kSmallNote);
+    Bare<QPlainTextEdit> bare(QString::fromStdString(kSmallNote));
+    for (const auto& [name, text] :
+         {std::pair<const char*, std::string>{"10 MB line", OneLine()}, {"10 MB prose", Prose()}}) {
+        const QString fits = QString::fromStdString(text.substr(0, kFits));
+        Pair pastes;
+        for (int r = 0; r < rounds; ++r) {
+            double oursMs = 0, bareMs = 0;
+            for (int i = 0; i < kPastesPerRound; ++i) {
+                small.Activate();
+                rb::Clipboard().SetText(text);
+                small.field->SetSelStart(5);
+                auto start = Clock::now();
+                const bool painted = small.Paste();
+                oursMs += MillisecondsSince(start);
+                if (!painted || small.field->Text().size() != 4000)
+                    std::printf("  (the paste did not go in or did not repaint)\n");
+                small.Choose("EditUndo");
+
+                bare.Activate();
+                QGuiApplication::clipboard()->setText(fits);
+                bare.SetCaret(5);
+                start = Clock::now();
+                bare.Paste();
+                bareMs += MillisecondsSince(start);
+                bare.edit->setPlainText(QString::fromStdString(kSmallNote));
+            }
+            pastes.Add(oursMs / kPastesPerRound, bareMs / kPastesPerRound);
+        }
+        const std::string what = std::string("paste ") + name + ", repainted";
+        pastes.Print(what.c_str(), "bare QPlainTextEdit of what fits", "ms");
+    }
+    std::printf("  (the editor warned of the limit %d times)\n", small.dialogs.messages);
+}
+
+// --- Fresh processes ---------------------------------------------------------------------------
+
+// In a fresh process: `what` (keystroke, line, prose) by `who` (ours, bare). Prints
+// the milliseconds from main to ready, and of the first edit until repainted.
+int Fresh(const std::string& what, const std::string& who) {
+    double ready = 0, first = 0;
+    const auto timed = [&](const std::function<bool()>& edit) {
+        ready = MillisecondsSince(kStart);
+        const auto start = Clock::now();
+        edit();
+        first = MillisecondsSince(start);
+    };
+    const bool ours = who == "ours";
+    std::optional<QApplication> app;
+    int argc = 1;
+    char name[] = "editing_bench";
+    char* argv[] = {name, nullptr};
+    if (ours)
+        rb::InitializeFramework();
+    else
+        app.emplace(argc, argv);
+
+    if (what == "keystroke") {
+        if (ours) {
+            Editor e(NoteBody());
+            e.field->SetSelStart(static_cast<rb::Int32>(kNoteBytes / 2));
+            timed([&] { return e.Key(true); });
+        } else {
+            std::unique_ptr<Bare<QTextEdit>> bare(NewBareNote());
+            timed([&] { return bare->Key(true); });
+        }
+    } else {
+        const std::string text = what == "line" ? OneLine() : Prose();
+        if (ours) {
+            Editor e(kSmallNote);
+            rb::Clipboard().SetText(text);
+            e.field->SetSelStart(5);
+            timed([&] { return e.Paste(); });
+        } else {
+            Bare<QPlainTextEdit> bare(QString::fromStdString(kSmallNote));
+            QGuiApplication::clipboard()->setText(QString::fromStdString(text.substr(0, kFits)));
+            bare.SetCaret(5);
+            timed([&] { return bare.Paste(); });
+        }
+    }
+    std::printf("%.3f %.3f\n", ready, first);
+    std::fflush(stdout);
+    std::_Exit(0); // the timing is out; no need to tear the platform down
+}
+
+void FreshProcesses(int rounds) {
+    std::printf("\nFresh processes, %d alternating rounds (medians): start-up to ready | the "
+                "first edit, repainted | the whole process\n",
+                rounds);
+    const std::pair<const char*, const char*> cases[] = {
+        {"keystroke", "bare QTextEdit"},
+        {"line", "bare QPlainTextEdit of what fits"},
+        {"prose", "bare QPlainTextEdit of what fits"}};
+    for (const auto& [what, anchor] : cases) {
+        Pair ready, first, whole;
+        for (int r = 0; r < rounds; ++r) {
+            double wallOurs = 0, wallBare = 0;
+            double readyOurs = 0, firstOurs = 0, readyBare = 0, firstBare = 0;
+            std::sscanf(RunSelf({"--fresh", what, "ours"}, &wallOurs).c_str(), "%lf %lf",
+                        &readyOurs, &firstOurs);
+            std::sscanf(RunSelf({"--fresh", what, "bare"}, &wallBare).c_str(), "%lf %lf",
+                        &readyBare, &firstBare);
+            ready.Add(readyOurs, readyBare);
+            first.Add(firstOurs, firstBare);
+            whole.Add(wallOurs, wallBare);
+        }
+        std::printf("%s (anchor: %s)\n", what, anchor);
+        ready.Print("  start-up to ready", "anchor", "ms");
+        first.Print("  first edit, repainted", "anchor", "ms");
+        whole.Print("  whole process", "anchor", "ms");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // no display needed
-    benchmark::Initialize(&argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--fresh")
+        return Fresh(args[1], args[2]);
+    int rounds = 9;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--rounds=", 0) == 0)
+            rounds = std::max(1, std::atoi(a.c_str() + 9));
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    rb::InitializeFramework();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    SideBySide(rounds);
+    FreshProcesses(rounds);
+    std::fflush(stdout);
+    std::_Exit(0); // the editors live to the end: the platform's statics go first
 }
