@@ -575,7 +575,18 @@ bool TextEquals(std::string_view a, std::string_view b) {
 }
 
 int TextCompare(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
+    // The texts' ASCII beginnings byte by byte: an ASCII byte is a whole character on
+    // its own in both texts, so the comparison goes on from the first other byte.
+    std::size_t i = 0;
+    for (const std::size_t n = std::min(a.size(), b.size()); i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break;
+        const char32_t fx = FoldChar(x), fy = FoldChar(y);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    std::size_t j = i;
     while (i < a.size() && j < b.size()) {
         const auto da = DecodeAt(a, i);
         const auto db = DecodeAt(b, j);

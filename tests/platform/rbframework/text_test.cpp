@@ -141,6 +141,12 @@ TEST(TextCompare, EqualityAndOrderIgnoreCase) {
     EXPECT_EQ(TextCompare("Banana", "apple"), 1);
     EXPECT_EQ(TextCompare("ab", "AB"), 0);
     EXPECT_LT(TextCompare("ab", "abc"), 0);
+    // After an equal ASCII beginning, a character that folds to an ASCII letter (the
+    // Kelvin sign to "k") and one that sorts above ASCII.
+    EXPECT_EQ(TextCompare("Ok", "O\xE2\x84\xAA"), 0);
+    EXPECT_LT(TextCompare("Oj", "O\xE2\x84\xAA"), 0);
+    EXPECT_GT(TextCompare("Oz\xC3\xA9", "OZE"), 0);
+    EXPECT_GT(TextCompare("caf\xC3\xA9", "cafz"), 0) << "e-acute sorts after z";
     EXPECT_TRUE(TextStartsWith("MENUFileClose", "menufile"));
     EXPECT_TRUE(TextEndsWith("Note.TXT", ".txt"));
     EXPECT_FALSE(TextEndsWith("txt", "a.txt"));
