@@ -287,29 +287,45 @@ void BinaryStream::ClearErrors() {
 }
 
 Bytes BinaryStream::Read(Int64 count) {
-    auto& b = backend();
-    if (count <= 0)
+    if (count <= 0) {
+        backend();
         return {};
+    }
     int err = 0;
-    const Int64 size = b.Size(err);
     // Only what exists is read (and allocated): a count read from a damaged file
     // cannot make the stream reserve more than the file holds.
-    const Int64 available = std::clamp<Int64>(size - position_, 0, count);
+    const Int64 available = std::clamp<Int64>(backend().Size(err) - position_, 0, count);
     std::string data(static_cast<size_t>(available), '\0');
-    const Int64 n = available > 0 ? b.ReadAt(position_, data.data(), available, err) : 0;
+    const Int64 n = ReadAvailable(data.data(), count, available);
+    data.resize(static_cast<size_t>(n));
+    return Bytes(std::move(data));
+}
+
+Int64 BinaryStream::ReadInto(char* into, Int64 count) {
+    if (count <= 0) {
+        backend();
+        return 0;
+    }
+    int err = 0;
+    const Int64 available = std::clamp<Int64>(backend().Size(err) - position_, 0, count);
+    return ReadAvailable(into, count, available);
+}
+
+Int64 BinaryStream::ReadAvailable(char* into, Int64 count, Int64 available) {
+    int err = 0;
+    const Int64 n = available > 0 ? backend().ReadAt(position_, into, available, err) : 0;
     if (n < 0) {
         readError_ = true;
         lastError_ = detail::ErrorCodeFromErrno(err);
-        return {};
+        return 0;
     }
-    data.resize(static_cast<size_t>(n));
     position_ += n;
     if (n < count) {
         readError_ = true;
         if (err)
             lastError_ = detail::ErrorCodeFromErrno(err);
     }
-    return Bytes(std::move(data));
+    return n;
 }
 
 template <class T> T BinaryStream::ReadNumber() {

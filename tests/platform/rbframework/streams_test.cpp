@@ -176,6 +176,17 @@ TEST_F(TempFolderTest, FileStreamsReadWriteAndTruncate) {
     EXPECT_TRUE(in->WriteError());
     EXPECT_EQ(in->LastErrorCode(), FolderItem::kErrorAccessDenied);
     EXPECT_EQ(in->Read(10), Bytes::FromText("tail"));
+    // Into a buffer of the caller's: what there is, a short read marked as one.
+    in->ClearErrors();
+    in->SetPosition(2);
+    char buffer[16] = {};
+    EXPECT_EQ(in->ReadInto(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "CDta");
+    EXPECT_FALSE(in->ReadError());
+    EXPECT_EQ(in->ReadInto(buffer, 16), 2);
+    EXPECT_EQ(std::string(buffer, 2), "il");
+    EXPECT_TRUE(in->ReadError());
+    EXPECT_EQ(in->Position(), 8);
     in->Close();
 
     auto edit = file->OpenAsBinaryFile(true);

@@ -48,6 +48,9 @@ public:
 
     // Up to `count` bytes from the position.
     Bytes Read(Int64 count);
+    // The same into `into` (room for `count` bytes), for a large file read piece by
+    // piece into one buffer; gives the number of bytes read.
+    Int64 ReadInto(char* into, Int64 count);
     Int8 ReadInt8();
     Int16 ReadInt16();
     Int32 ReadInt32();
@@ -105,6 +108,9 @@ private:
     template <class T> T ReadNumber();
     template <class T> void WriteNumber(T value);
     Backend& backend() const;
+    // Reads `available` of the `count` bytes asked for into `into`; a short read sets
+    // the read error.
+    Int64 ReadAvailable(char* into, Int64 count, Int64 available);
 
     std::unique_ptr<Backend> backend_;
     Int64 position_ = 0;
