@@ -47,12 +47,14 @@ const ListRow& ListState::CellRow(Int32 row, Int32 column) const {
 
 const String& ListRow::Text(Int32 column) const { return Entry(cells, column, kNoText); }
 
-void ListState::Insert(Int32 at, ListRow row) {
-    // A row next to or inside the unannounced run joins it; elsewhere the run is told
-    // first and the row starts a run of its own.
+void ListState::BeforeInsert(Int32 at) {
+    // Rows next to or inside the unannounced run join it; elsewhere the run is told
+    // first and the rows start a run of their own.
     if (unannounced > 0 && (at < unannouncedAt || at > unannouncedAt + unannounced))
         AnnounceRows();
-    rows.insert(rows.begin() + at, std::move(row));
+}
+
+void ListState::AfterInsert(Int32 at, Int32 count) {
     if (model) {
         if (unannounced == 0) {
             unannouncedAt = at;
@@ -68,18 +70,24 @@ void ListState::Insert(Int32 at, ListRow row) {
                     Qt::QueuedConnection);
             }
         }
-        ++unannounced;
+        unannounced += count;
     }
     for (ExpandContext& c : expanding) {
         if (c.folder >= at)
-            ++c.folder;
+            c.folder += count;
         if (c.next >= at)
-            ++c.next;
+            c.next += count;
     }
     if (lastIndex >= at)
-        ++lastIndex;
+        lastIndex += count;
     if (editRow >= at)
-        ++editRow;
+        editRow += count;
+}
+
+void ListState::Insert(Int32 at, ListRow row) {
+    BeforeInsert(at);
+    rows.insert(rows.begin() + at, std::move(row));
+    AfterInsert(at, 1);
 }
 
 void ListState::InsertNew(Int32 at, const String& text, Int32 depth, bool folder) {
@@ -254,6 +262,36 @@ void ListBox::AddFolder(const String& text) {
     Int32 at = 0, depth = 0;
     s.NextPlace(at, depth);
     s.InsertNew(at, text, depth, true);
+}
+
+void ListBox::AddRows(std::vector<NewRow> rows) {
+    ListState& s = *state_;
+    const auto columns = static_cast<std::size_t>(s.ColumnCount());
+    for (const NewRow& r : rows)
+        if (r.cells.size() > columns || r.cellTags.size() > columns)
+            throw OutOfBoundsException("A row has more cells than the list has columns (" +
+                                       std::to_string(columns) + ").");
+    if (rows.empty())
+        return;
+    Int32 at = 0, depth = 0;
+    s.NextPlace(at, depth);
+    const auto count = static_cast<Int32>(rows.size());
+    // Made at the end of the rows, then moved up to their place when that is not the end.
+    s.BeforeInsert(at);
+    if (const std::size_t needed = s.rows.size() + rows.size(); needed > s.rows.capacity())
+        s.rows.reserve(std::max(needed, s.rows.capacity() * 2));
+    for (NewRow& r : rows) {
+        ListRow& row = s.rows.emplace_back();
+        row.cells = std::move(r.cells);
+        row.tags = std::move(r.cellTags);
+        row.tag = std::move(r.tag);
+        row.depth = depth;
+        row.folder = r.folder;
+    }
+    if (at < s.Count() - count)
+        std::rotate(s.rows.begin() + at, s.rows.end() - count, s.rows.end());
+    s.AfterInsert(at, count);
+    s.lastIndex = at + count - 1;
 }
 
 void ListBox::InsertRow(Int32 row, const String& text) {

@@ -147,6 +147,10 @@ struct ListState {
     // Tells Qt's model of the unannounced rows. Everything that hands Qt rows, indexes
     // or row-dependent state calls it first.
     void AnnounceRows();
+    // Before `count` rows go in at `at`: a run elsewhere is told first. After: the new
+    // rows join the unannounced run, and the indexes kept of rows below move down.
+    void BeforeInsert(Int32 at);
+    void AfterInsert(Int32 at, Int32 count);
     // Our row of a row of Qt's model (which lacks the unannounced run).
     Int32 OurRow(int qtRow) const { return qtRow < unannouncedAt ? qtRow : qtRow + unannounced; }
 

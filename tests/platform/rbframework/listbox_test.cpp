@@ -406,6 +406,71 @@ TEST_F(ListBoxTest, SortingAHierarchicalListKeepsEachRowUnderItsFolder) {
 
 // --- Rows between run-loop turns ----------------------------------------------------------
 
+// A run of rows: where AddRow would put them (the end, or under the expanding folder,
+// its earlier children first), their cells, cell tags and tags moved in, the list
+// shown and used as with rows added one by one.
+TEST_F(ListBoxTest, AddRowsPutsARunWhereAddRowWouldAndTheViewFollows) {
+    const auto row = [](std::vector<String> cells, std::vector<rb::Variant> tags = {},
+                        rb::Variant tag = {}, bool folder = false) {
+        return ListBox::NewRow{std::move(cells), std::move(tags), std::move(tag), folder};
+    };
+    list->SetColumnCount(3);
+    list->SetHierarchical(true);
+    list->ExpandRow = [&](Int32 folder) {
+        list->AddRow(list->Cell(folder, 0) + "0");
+        std::vector<ListBox::NewRow> rows;
+        rows.push_back(row({list->Cell(folder, 0) + "1"}));
+        rows.push_back(row({list->Cell(folder, 0) + "2", "", "x"}));
+        list->AddRows(std::move(rows));
+    };
+    std::vector<String> painted;
+    list->CellBackgroundPaint = [&](rb::Graphics&, Int32 r, Int32 column) {
+        if (column == 0)
+            painted.push_back(list->Cell(r, 0));
+        return false;
+    };
+    Show();
+    list->AddRow("a");
+    std::vector<ListBox::NewRow> rows;
+    rows.push_back(row({"b", "b.1", "b.2"}, {rb::Variant(1), rb::Variant(2)}, rb::Variant("tag")));
+    rows.push_back(row({"F"}, {}, {}, true));
+    rows.push_back(row({}));
+    list->AddRows(std::move(rows));
+    EXPECT_EQ(Column0(), (std::vector<String>{"a", "b", "F", ""}));
+    EXPECT_EQ(list->LastIndex(), 3);
+    EXPECT_EQ(list->Cell(1, 2), "b.2");
+    EXPECT_EQ(list->CellTag(1, 1).IntegerValue(), 2);
+    EXPECT_TRUE(list->CellTag(1, 2).IsNil());
+    EXPECT_EQ(list->RowTag(1).StringValue(), "tag");
+    EXPECT_TRUE(list->RowIsFolder(2));
+    EXPECT_FALSE(list->RowIsFolder(1));
+
+    list->SetListIndex(3);
+    list->SetExpanded(2, true);
+    EXPECT_EQ(Column0(), (std::vector<String>{"a", "b", "F", "F0", "F1", "F2", ""}));
+    EXPECT_EQ(list->RowDepth(4), 1);
+    EXPECT_EQ(list->Cell(5, 2), "x");
+    EXPECT_EQ(list->ListIndex(), 6) << "the chosen row moved down with the run";
+    EXPECT_EQ(list->LastIndex(), 5);
+
+    painted.clear();
+    rb::CaptureWindowContent(*window);
+    EXPECT_EQ(painted, Column0()) << "the rows drawn";
+    input::KeyPress(*window, kUp);
+    EXPECT_EQ(list->ListIndex(), 5);
+    ClickRow(1);
+    EXPECT_EQ(list->ListIndex(), 1);
+
+    // More cells than columns: nothing is added.
+    rows.clear();
+    rows.push_back(row({"ok"}));
+    rows.push_back(row({"1", "2", "3", "4"}));
+    EXPECT_THROW(list->AddRows(std::move(rows)), rb::OutOfBoundsException);
+    EXPECT_EQ(list->ListCount(), 7);
+    list->AddRows({});
+    EXPECT_EQ(list->LastIndex(), 5) << "an empty run adds nothing";
+}
+
 TEST_F(ListBoxTest, TheViewFollowsRowsAddedRemovedAndSortedBetweenRunLoopTurns) {
     list->SetHierarchical(true);
     list->ExpandRow = [this](Int32 row) {

@@ -60,6 +60,7 @@
 // subclass may extend.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "rbframework/Control.h"
 #include "rbframework/Variant.h"
@@ -99,8 +100,20 @@ public:
     // Removes the row and, for an expanded folder, the rows under it.
     virtual void RemoveRow(Int32 row);
     virtual void DeleteAllRows();
-    // The row the latest AddRow, AddFolder or InsertRow made; -1 when none since the
-    // last DeleteAllRows.
+    // A row for AddRows: its cells' texts from column 0 on, its cells' tags, its tag;
+    // a folder row when `folder` (a plain row when the list is not hierarchical).
+    struct NewRow {
+        std::vector<String> cells;
+        std::vector<Variant> cellTags;
+        Variant tag;
+        bool folder = false;
+    };
+    // Adds the rows where AddRow would put them one by one, as one run: the texts and
+    // tags are moved in, and Qt hears of the rows once. More cells or cell tags than
+    // the list has columns raise OutOfBoundsException, and no row is added.
+    void AddRows(std::vector<NewRow> rows);
+    // The row the latest AddRow, AddFolder, AddRows or InsertRow made; -1 when none
+    // since the last DeleteAllRows.
     Int32 LastIndex() const;
     bool RowIsFolder(Int32 row) const;
     // 0 for the rows of the top level; the children of a folder are one deeper.
