@@ -197,7 +197,7 @@ int PeakMemory(const std::string& reader, const std::string& mountPoint) {
     CountingDialogs dialogs;
     if (reader == "ours") {
         const iPodDatabase db(rb::New<rb::FolderItem>(DatabasePath(mountPoint)));
-        benchmark::DoNotOptimize(db.DB());
+        benchmark::DoNotOptimize(db.TrackRecords().data());
         std::cout << PeakKilobytes() << "\n";
     } else if (reader == "libgpod") {
         GError* error = nullptr;
@@ -217,7 +217,7 @@ void ReadOurs(benchmark::State& state, const std::string& mountPoint) {
     const auto file = rb::New<rb::FolderItem>(DatabasePath(mountPoint));
     for (auto _ : state) {
         iPodDatabase db(file);
-        benchmark::DoNotOptimize(db.DB());
+        benchmark::DoNotOptimize(db.TrackRecords().data());
     }
     if (dialogs.failures)
         state.SkipWithError("the reader reported a failure");
@@ -243,7 +243,7 @@ void WalkInMemory(benchmark::State& state, const std::string& mountPoint) {
     const rb::Bytes contents(ReadText(DatabasePath(mountPoint)));
     for (auto _ : state) {
         iPodDatabase db(contents);
-        benchmark::DoNotOptimize(db.DB());
+        benchmark::DoNotOptimize(db.TrackRecords().data());
     }
 }
 
@@ -252,7 +252,7 @@ constexpr int kRounds = 9;
 void OneReadOurs(const std::string& mountPoint) {
     CountingDialogs dialogs;
     const iPodDatabase db(rb::New<rb::FolderItem>(DatabasePath(mountPoint)));
-    benchmark::DoNotOptimize(db.DB());
+    benchmark::DoNotOptimize(db.TrackRecords().data());
 }
 
 void OneReadLibgpod(const std::string& mountPoint) {

@@ -96,7 +96,7 @@ void BM_Read(benchmark::State& state, const std::string& folder) {
         const auto start = Clock::now();
         auto db = std::make_unique<iPodDatabase>(file);
         state.SetIterationTime(MillisecondsSince(start) / 1000);
-        if (!db->Tracks())
+        if (db->TrackRecords().empty())
             state.SkipWithError("the reader found no tracks");
     }
 }
@@ -133,7 +133,7 @@ int TimeOne(const std::string& what, const std::string& folder) {
         const auto start = Clock::now();
         const iPodDatabase db(file);
         const double read = MillisecondsSince(start);
-        if (!db.Tracks())
+        if (db.TrackRecords().empty())
             return 1;
         std::printf("%.3f\n", read);
         return 0;

@@ -193,11 +193,15 @@ void LinkMusicContainer::InitPod(const rb::Ref<rb::FolderItem>& file) {
 }
 
 void LinkMusicContainer::FillPlaylistsList(const iPodDatabase& db) {
-    const rb::Ref<rb::Collection> playlists = db.Playlists();
-    if (!playlists)
+    if (!db.HasPlaylists())
         return;
     // Its first item is the whole library, which stays in row 0.
-    PlaylistsList->FillTheList(playlists);
+    std::vector<iPodList::Value> rows;
+    for (const iPodDatabase::Playlist playlist : db.PlaylistRecords()) {
+        rows.push_back({db.PlaylistName(playlist), rb::Variant(playlist.record)});
+        rb::YieldToRunLoop();
+    }
+    PlaylistsList->FillTheList(std::move(rows));
     if (PlaylistsList->ListCount() == 0)
         return;
     PlaylistsList->SetCell(0, 0, kMusic());
@@ -210,17 +214,13 @@ void LinkMusicContainer::FillPlaylistsList(const iPodDatabase& db) {
     PlaylistsList->SetListIndex(0);
 }
 
-void LinkMusicContainer::FillTracksList(const rb::Ref<rb::Collection>& tracks) {
+void LinkMusicContainer::FillTracksList(const rb::Ref<const iPodDatabase::TrackSet>& tracks) {
     if (tracks)
-        TracksList->FillTheList(tracks);
+        TracksList->FillTheList(*iPodDB, *tracks);
 }
 
-void LinkMusicContainer::FillTracksList(const rb::Ref<rb::Dictionary>& tracks) {
-    if (tracks)
-        TracksList->FillTheList(tracks);
-}
-
-void LinkMusicContainer::FillComboList(iPodList& list, const rb::Ref<rb::Dictionary>& groups,
+void LinkMusicContainer::FillComboList(iPodList& list,
+                                       const std::vector<iPodDatabase::Group>& groups,
                                        const rb::String& word, bool force) {
     {
         // The fill chooses its first value before the "All" row goes above it; the
@@ -228,9 +228,13 @@ void LinkMusicContainer::FillComboList(iPodList& list, const rb::Ref<rb::Diction
         // of fills after this list runs once, not once more for that first value.
         const ScopedValue<const iPodList*> filling(mFilling, &list, mFilling);
         list.DeleteAllRows();
-        list.FillTheList(groups);
-        const rb::Int32 values = list.ListCount();
-        list.InsertRow(0, kAll() + " (" + std::to_string(values) + " " + word + ")");
+        std::vector<iPodList::Value> values;
+        values.reserve(groups.size());
+        for (const iPodDatabase::Group& group : groups)
+            values.push_back({rb::String(group.name), rb::Variant(group.tracks)});
+        list.FillTheList(std::move(values));
+        const rb::Int32 count = list.ListCount();
+        list.InsertRow(0, kAll() + " (" + std::to_string(count) + " " + word + ")");
         list.PinRow(0);
         list.SetListIndex(0);
     }
@@ -238,31 +242,30 @@ void LinkMusicContainer::FillComboList(iPodList& list, const rb::Ref<rb::Diction
         list.ForceChange();
 }
 
-void LinkMusicContainer::FillGenresComboList(const rb::Ref<rb::Dictionary>& groups) {
+void LinkMusicContainer::FillGenresComboList(const std::vector<iPodDatabase::Group>& groups) {
     FillComboList(*GenresComboList, groups, kGenres(), true);
 }
 
-void LinkMusicContainer::FillArtistsComboList(const rb::Ref<rb::Dictionary>& groups) {
+void LinkMusicContainer::FillArtistsComboList(const std::vector<iPodDatabase::Group>& groups) {
     FillComboList(*ArtistsComboList, groups, kArtists(), true);
 }
 
-void LinkMusicContainer::FillAlbumsComboList(const rb::Ref<rb::Dictionary>& groups) {
+void LinkMusicContainer::FillAlbumsComboList(const std::vector<iPodDatabase::Group>& groups) {
     FillComboList(*AlbumsComboList, groups, kAlbums(), false);
 }
 
 // --- The chain of lists --------------------------------------------------------------
 
-rb::Ref<rb::Dictionary> LinkMusicContainer::PlaylistGrouping(std::string_view key) const {
+rb::Ref<const iPodDatabase::TrackSet> LinkMusicContainer::PlaylistScope() const {
     const rb::Int32 playlist = PlaylistsList->ListIndex();
     if (playlist <= 0)
-        return iPodDB->DataDictionary(key);
-    return iPodDB->DataDictionary(
-        key,
-        iPodDB->PlaylistTracks(PlaylistsList->CellTag(playlist, 0).ObjectValue<rb::Dictionary>()));
+        return iPodDB->AllTracks();
+    return iPodDB->Members(
+        {static_cast<rb::UInt32>(PlaylistsList->CellTag(playlist, 0).Int64Value())});
 }
 
-rb::Ref<rb::Collection> LinkMusicContainer::ChosenTracks(const iPodList& list) {
-    return list.CellTag(list.ListIndex(), 0).ObjectValue<rb::Collection>();
+rb::Ref<iPodDatabase::TrackSet> LinkMusicContainer::ChosenTracks(const iPodList& list) {
+    return list.CellTag(list.ListIndex(), 0).ObjectValue<iPodDatabase::TrackSet>();
 }
 
 void LinkMusicContainer::LinkChanged() {
@@ -277,15 +280,12 @@ void LinkMusicContainer::PlaylistsList_Change() {
         GenresComboList->DeleteAllRows();
         return;
     }
-    if (row == 0) {
-        FillTracksList(iPodDB->Tracks());
-        FillGenresComboList(iPodDB->Genres());
-    } else {
-        const rb::Ref<rb::Collection> tracks =
-            iPodDB->PlaylistTracks(PlaylistsList->CellTag(row, 0).ObjectValue<rb::Dictionary>());
+    using Field = iPodDatabase::Field;
+    const rb::Ref<const iPodDatabase::TrackSet> tracks = PlaylistScope();
+    // Without a track list the library's row leaves the tracks list as it is.
+    if (row > 0 || iPodDB->HasTracks())
         FillTracksList(tracks);
-        FillGenresComboList(iPodDB->Genres(tracks));
-    }
+    FillGenresComboList(iPodDB->Groups(Field::Genre, *tracks));
     LinkChanged();
 }
 
@@ -297,8 +297,9 @@ void LinkMusicContainer::GenresComboList_Change() {
         ArtistsComboList->DeleteAllRows();
         return;
     }
-    FillArtistsComboList(row == 0 ? PlaylistGrouping("Artist")
-                                  : iPodDB->Artists(ChosenTracks(*GenresComboList)));
+    FillArtistsComboList(
+        iPodDB->Groups(iPodDatabase::Field::Artist,
+                       row == 0 ? *PlaylistScope() : *ChosenTracks(*GenresComboList)));
     LinkChanged();
 }
 
@@ -310,12 +311,15 @@ void LinkMusicContainer::ArtistsComboList_Change() {
         AlbumsComboList->DeleteAllRows();
         return;
     }
+    const auto albums = [this](const iPodDatabase::TrackSet& tracks) {
+        FillAlbumsComboList(iPodDB->Groups(iPodDatabase::Field::Album, tracks));
+    };
     if (row > 0)
-        FillAlbumsComboList(iPodDB->Albums(ChosenTracks(*ArtistsComboList)));
+        albums(*ChosenTracks(*ArtistsComboList));
     else if (GenresComboList->ListIndex() > 0)
-        FillAlbumsComboList(iPodDB->Albums(ChosenTracks(*GenresComboList)));
+        albums(*ChosenTracks(*GenresComboList));
     else
-        FillAlbumsComboList(PlaylistGrouping("Album"));
+        albums(*PlaylistScope());
     LinkChanged();
 }
 

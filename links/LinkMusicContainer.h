@@ -26,6 +26,7 @@
 // "Music" and the "All" rows stay on top whatever the user sorts. LinkInfo shows the
 // titles as they are: the label shows its text plainly, so an "&" stays one "&".
 #include "links/TracksList.h"
+#include "links/iPodDatabase.h"
 #include "links/iPodList.h"
 #include "rbframework/CheckBox.h"
 #include "rbframework/ContainerControl.h"
@@ -35,7 +36,6 @@
 namespace rb {
 class FolderItem;
 }
-class iPodDatabase;
 class iPodLink;
 
 class LinkMusicContainer : public rb::ContainerControl {
@@ -86,15 +86,16 @@ public:
     const rb::Ref<rb::CheckBox> NowPlayingBox = rb::New<rb::CheckBox>();
 
     // --- Filling and the link (used inside the browser; public for the sheet's tests) --
+    // The lists are filled from the database's records (iPodDatabase::TrackRecords and
+    // the rest): a playlist row carries its record's number, a combo list's row the
+    // track set of its value.
     void InitPod(const rb::Ref<rb::FolderItem>& file);
     void FillPlaylistsList(const iPodDatabase& db);
-    // The tracks of a Collection or the values of a Dictionary; nil leaves the list as
-    // it is.
-    void FillTracksList(const rb::Ref<rb::Collection>& tracks);
-    void FillTracksList(const rb::Ref<rb::Dictionary>& tracks);
-    void FillGenresComboList(const rb::Ref<rb::Dictionary>& groups);
-    void FillArtistsComboList(const rb::Ref<rb::Dictionary>& groups);
-    void FillAlbumsComboList(const rb::Ref<rb::Dictionary>& groups);
+    // Tracks of iPodDB; nil leaves the list as it is.
+    void FillTracksList(const rb::Ref<const iPodDatabase::TrackSet>& tracks);
+    void FillGenresComboList(const std::vector<iPodDatabase::Group>& groups);
+    void FillArtistsComboList(const std::vector<iPodDatabase::Group>& groups);
+    void FillAlbumsComboList(const std::vector<iPodDatabase::Group>& groups);
     void UpdateLink();
 
 protected:
@@ -112,12 +113,12 @@ private:
 
     // Empties `list`, lists `groups` under an "All (n word)" row, chooses that row, and
     // with `force` runs the list's change even when that row was chosen already.
-    void FillComboList(iPodList& list, const rb::Ref<rb::Dictionary>& groups,
+    void FillComboList(iPodList& list, const std::vector<iPodDatabase::Group>& groups,
                        const rb::String& word, bool force);
-    // `key`'s grouping of the chosen playlist's tracks (every track for "Music").
-    rb::Ref<rb::Dictionary> PlaylistGrouping(std::string_view key) const;
-    // The track collection a combo list's chosen row carries.
-    static rb::Ref<rb::Collection> ChosenTracks(const iPodList& list);
+    // The chosen playlist's tracks (every track for "Music").
+    rb::Ref<const iPodDatabase::TrackSet> PlaylistScope() const;
+    // The track set a combo list's chosen row carries.
+    static rb::Ref<iPodDatabase::TrackSet> ChosenTracks(const iPodList& list);
     // The UpdateLink of a change handler: not while InitPod runs.
     void LinkChanged();
 

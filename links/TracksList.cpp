@@ -57,6 +57,44 @@ void TracksList::FillTheList(const rb::Ref<rb::Collection>& tracks) {
     AddTracksByTitle(items);
 }
 
+void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSet& tracks) {
+    DeleteAllRows();
+    SetHeadingIndex(-1);
+    const std::vector<iPodDatabase::Track>& records = db.TrackRecords();
+    std::vector<const iPodDatabase::Track*> titled;
+    titled.reserve(tracks.tracks.size());
+    for (const rb::UInt32 t : tracks.tracks)
+        if (records[t].title.data())
+            titled.push_back(&records[t]);
+    // In the order the list's own sort by title gives (see AddTracksByTitle).
+    const bool ascending = ColumnSortDirection(0) != SortDescending;
+    std::stable_sort(titled.begin(), titled.end(),
+                     [ascending](const iPodDatabase::Track* a, const iPodDatabase::Track* b) {
+                         const int order = rb::TextCompare(a->title, b->title);
+                         return ascending ? order < 0 : order > 0;
+                     });
+    std::vector<NewRow> rows(titled.size());
+    for (std::size_t i = 0; i < titled.size(); ++i) {
+        const iPodDatabase::Track& track = *titled[i];
+        NewRow& row = rows[i];
+        row.cells.reserve(5);
+        row.cells.emplace_back(track.title);
+        row.cells.push_back(FormatTime(track.lengthMs));
+        for (const std::string_view text : {track.artist, track.album, track.genre}) {
+            if (!text.data())
+                break;
+            row.cells.emplace_back(text);
+        }
+        row.cellTags.resize(kTimeColumn + 1);
+        row.cellTags[kTimeColumn] = rb::Variant(track.lengthMs);
+        rb::YieldToRunLoop();
+    }
+    AddRows(std::move(rows));
+    SetSortedColumn(0);
+    if (ListCount() > 0)
+        SetListIndex(0);
+}
+
 void TracksList::AddTracksByTitle(const std::vector<rb::Variant>& tracks) {
     // The rows go in already in the order the list's own sort by title gives (a stable
     // sort by TextCompare, in column 0's direction), so that the list need not move

@@ -6,10 +6,10 @@
 // milliseconds (Int32); nothing else. Sorting by the time column orders by that
 // length (9:59 before 10:00), every other column by its text.
 //
-// Tracks come as the music database reader gives them (links/iPodDatabase.h): track
-// Dictionaries, as the values of a Dictionary or the items of a Collection. A track
-// without "Title" gets no row; a missing "Track Length", "Artist", "Album" or "Genre"
-// ends its row there, leaving that cell and the ones after it empty.
+// Tracks come as the music database reader gives them (links/iPodDatabase.h): its
+// track records, or track Dictionaries as the values of a Dictionary or the items of a
+// Collection. A track without "Title" gets no row; a missing "Track Length", "Artist",
+// "Album" or "Genre" ends its row there, leaving that cell and the ones after it empty.
 //
 // The list takes BaseListBox's Open (column 1 aligned right, every column at least
 // kMinColumnWidth wide and the time column wide enough for "00:00:00" in the list's
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controls/BaseListBox.h"
+#include "links/iPodDatabase.h"
 #include "rbframework/Collection.h"
 #include "rbframework/Dictionary.h"
 
@@ -35,6 +36,9 @@ public:
     // unsorted, with nothing selected.
     void FillTheList(const rb::Ref<rb::Dictionary>& tracks);
     void FillTheList(const rb::Ref<rb::Collection>& tracks);
+    // The same from the database's records (a track set of `db`); the rows go to the
+    // list in one run.
+    void FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSet& tracks);
     // Appends the row of one track (nothing without a "Title").
     void AddTrackRow(const rb::Dictionary& track);
 

@@ -38,6 +38,21 @@ void iPodList::FillTheList(const rb::Ref<rb::Collection>& items) {
     SortAndSelectFirst();
 }
 
+void iPodList::FillTheList(std::vector<Value> values) {
+    std::vector<NewRow> rows(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        NewRow& row = rows[i];
+        row.cells.push_back(std::move(values[i].text));
+        row.cellTags.push_back(std::move(values[i].tag));
+        row.folder = true;
+        if (i == 0 && KeepFirstItemOnTop)
+            row.tag = kPinned;
+        rb::YieldToRunLoop();
+    }
+    AddRows(std::move(rows));
+    SortAndSelectFirst();
+}
+
 void iPodList::SortAndSelectFirst() {
     SetSortedColumn(0);
     Sort();

@@ -17,6 +17,8 @@
 // The list takes the framework's HeaderPressed (the heading mark is cleared and the
 // list's own sort goes on) and CompareRows (for the pinned rows); the holder gets
 // every other event as BaseListBox raises it.
+#include <vector>
+
 #include "controls/BaseListBox.h"
 #include "rbframework/Collection.h"
 #include "rbframework/Dictionary.h"
@@ -31,11 +33,19 @@ public:
     // is no Dictionary rb::TypeMismatchException, a Dictionary without keys
     // rb::OutOfBoundsException: the rows added so far stay, unsorted, nothing selected.
     void FillTheList(const rb::Ref<rb::Collection>& items);
+    // One row per value, in order, showing its text and carrying its tag; the rows go
+    // to the list in one run. With KeepFirstItemOnTop the first value's row is pinned.
+    struct Value {
+        rb::String text;
+        rb::Variant tag;
+    };
+    void FillTheList(std::vector<Value> values);
 
     // Pins `row` (rb::OutOfBoundsException outside the rows).
     void PinRow(rb::Int32 row);
     bool RowIsPinned(rb::Int32 row) const;
-    // A fill from a Collection pins the row of the collection's first item.
+    // A fill from a Collection pins the row of the collection's first item (a fill
+    // from values the first value's).
     bool KeepFirstItemOnTop = false;
 
 protected:

@@ -1,11 +1,17 @@
 // The music database reader as the music browser uses it: reading a file (or not),
 // reporting a failure, and the accessors, groupings and playlist members.
+#include <unistd.h>
+
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "links/ItunesDbBuilder.h"
 #include "links/iPodDatabase.h"
 #include "rbframework/FolderItem.h"
+#include "rbframework/Thread.h"
 #include "support/RecordingDialogService.h"
+#include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
 
 using namespace dbtest;
@@ -197,4 +203,40 @@ TEST_F(iPodDatabaseReader, PlaylistTracksFollowsTheEntries) {
     odd->Value("mhzz", rb::Variant(rb::New<rb::Dictionary>()));
     odd->Value("Playlist Item 1", "7");
     EXPECT_EQ(LengthsOf(db.PlaylistTracks(odd)), std::vector<rb::Int32>{7});
+}
+
+// A file cut while it is read (a player unplugged, another program rewriting it) is a
+// read that fails: reported once, nothing kept, the program goes on. The read runs in a
+// cooperative thread, which hands control back after its first track; the file is cut
+// then, far before the part the read has not reached.
+TEST_F(iPodDatabaseReader, AFileCutWhileItIsReadIsAFailedRead) {
+    Blob items;
+    const std::u16string title(200, u'x');
+    constexpr std::uint32_t kTracks = 5000; // about 2.5 MB, many times the read's pieces
+    for (std::uint32_t id = 1; id <= kTracks; ++id)
+        items += Track(id, 1000, false, Text(1, title) + Text(4, u"Artist"));
+    const std::string path =
+        temp.WriteFile("iTunesDB", Root(Section(1, List("mhlt", kTracks, items))));
+
+    testsupport::EnsureEventLoop();
+    bool started = false, done = false;
+    std::unique_ptr<iPodDatabase> db;
+    auto thread = rb::New<rb::Thread>();
+    thread->Body = [&](rb::Thread&) {
+        started = true;
+        db = std::make_unique<iPodDatabase>(temp.ItemOf("iTunesDB"));
+        done = true;
+    };
+    thread->Run();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return started; }));
+    ASSERT_FALSE(done) << "the read gave control back before its end";
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return done; }));
+
+    ASSERT_EQ(dialogs.Count(RecordingDialogService::Kind::MsgBox), 1u);
+    EXPECT_NE(dialogs.Last(RecordingDialogService::Kind::MsgBox).message.find("could not be read"),
+              std::string::npos)
+        << dialogs.Last(RecordingDialogService::Kind::MsgBox).message;
+    EXPECT_FALSE(db->Tracks());
+    EXPECT_TRUE(db->TrackRecords().empty());
 }
