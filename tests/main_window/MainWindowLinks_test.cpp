@@ -3,7 +3,6 @@
 // lives in the application's mLinkWin), the palette follows the editor, Add, Edit and
 // Remove reach the note file, an Option-click (Alt here) follows a link; and a quit
 // with the palette open reopens it at the next launch.
-#include <algorithm>
 #include <functional>
 
 #include "controls/MetalButton.h"
@@ -99,11 +98,15 @@ TEST_F(MainWindowLinksTest, TheButtonAndTheNotesMenuOpenAndCloseThePalette) {
     };
     EXPECT_EQ(itemText(), "Show Link Editor");
 
+    // With room on the left, where the window system keeps the palette where it is put
+    // (the platform moves a window off the screen's edge once it has shown it).
+    window->SetBounds(LinkWindow::kWidth + 60, 80, window->Width(), window->Height());
     ClickOn(*window, *window->ShowLinksButton);
+    testsupport::PumpPasses(); // the palette's place as the platform gives it back
     ASSERT_TRUE(app.mLinkWin);
     EXPECT_EQ(app.mLinkWin, LinkWindow::Palette());
     EXPECT_TRUE(app.mLinkWin->Visible());
-    EXPECT_EQ(app.mLinkWin->Left(), std::max(0, window->Left() - LinkWindow::kWidth - 5));
+    EXPECT_EQ(app.mLinkWin->Left(), window->Left() - LinkWindow::kWidth - 5);
     EXPECT_EQ(app.mLinkWin->Top(), window->Top());
     EXPECT_EQ(itemText(), "Hide Links Editor");
 
