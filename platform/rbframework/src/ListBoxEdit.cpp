@@ -158,6 +158,8 @@ void ListBox::EditCell(Int32 row, Int32 column) {
     editor->SetBold(Bold());
     editor->SetItalic(Italic());
     editor->SetText(Cell(row, column));
+    // Screen readers know the field by the list's name; its text is the value.
+    editor->SetAccessibleName(AccessibleName().empty() ? HelpTag() : AccessibleName());
     QWidget* widget = detail::ControlWidget(*editor);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
         plain->document()->setDocumentMargin(detail::kEditorMargin);
