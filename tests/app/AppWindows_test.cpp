@@ -4,6 +4,7 @@
 // sync sheet, the link palette and its add-link sheet).
 #include <gtest/gtest.h>
 
+#include "app/AppWindowsFixture.h"
 #include "links/AddLinkWindow.h"
 #include "links/LinkWindow.h"
 #include "main_window/MainWindowFixture.h"
@@ -25,34 +26,8 @@ using testsupport::PumpUntil;
 using testsupport::ReadFile;
 using testsupport::ShownWindow;
 
-class AppWindowsTest : public mainwindowtest::MainWindowTest {
+class AppWindowsTest : public appwindowstest::AppWindowsTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        app.ResetToDefaults(); // as the launch does
-        ApplicationAddMenuHandlers();
-        temp.WriteFile("My Notes/Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
-        temp.WriteFile("My Notes/Errands/Shop.txt", "<TITLE>Shop</TITLE>\nMilk");
-        temp.WriteFile("My Notes/Preferences", "<TITLE>Road Trip</TITLE>\n");
-        RememberFolder("My Notes");
-        app.mWin = window;
-        Start();
-    }
-    void TearDown() override {
-        if (app.mPrefsWin)
-            app.mPrefsWin->Close();
-        if (app.mLinkWin)
-            app.mLinkWin->Close();
-        MainWindowTest::TearDown();
-        app.mWin = nullptr;
-    }
-
-    void OpenNote(const rb::String& row) {
-        ClickRowText(RowOf(row));
-        ASSERT_TRUE(PumpUntil(
-            [&] { return Editor().CurrentPodNote && Editor().CurrentPodNote->Name() == row; }));
-    }
-    static bool Choose(const char* item) { return rb::ChooseMenuItem(MainMenu()->FindItem(item)); }
     // The size of every character of the editor's text.
     rb::Int32 EditorTextSize() {
         Editor().SelectAll();
@@ -110,12 +85,8 @@ TEST_F(AppWindowsTest, TheSyncSheetShowsTheOpenNotesAsItsSource) {
 }
 
 TEST_F(AppWindowsTest, TheLinkPaletteAndItsSheetLinkTheNoteInTheEditor) {
-    OpenNote("Walk");
-    Choose("MENUNotesShowLinksEditor");
-    const rb::Ref<LinkWindow> palette = app.mLinkWin;
+    const rb::Ref<LinkWindow> palette = PaletteOverWalk();
     ASSERT_NE(palette, nullptr);
-    Editor().SetSelStart(3);
-    Editor().SetSelLength(5);
     EXPECT_EQ(palette->LinkText->Text(), "fetch");
 
     ModalSteps steps;
