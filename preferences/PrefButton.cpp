@@ -30,7 +30,7 @@ bool EnabledOnScreen(const rb::RectControl& control) {
 
 } // namespace
 
-PrefButton::PrefButton() = default;
+PrefButton::PrefButton() { SetAccessibleRole(AccessibleRole::Button); }
 PrefButton::~PrefButton() = default;
 
 void PrefButton::SetSelected(bool on) {
@@ -46,8 +46,16 @@ rb::String PrefButton::MissingPicturesMessage(const rb::String& controlName) {
            "will now quit.";
 }
 
+void PrefButton::AnnounceCaption() {
+    if (caption == mAnnounced)
+        return;
+    mAnnounced = caption;
+    SetAccessibleCaption(caption);
+}
+
 void PrefButton::Event_Open() {
     Event_PrefButtonOpen();
+    AnnounceCaption();
     if (Icon && IconMask)
         return;
     rb::Beep();
@@ -83,6 +91,7 @@ void PrefButton::Event_MouseExit() {
 }
 
 void PrefButton::Event_Paint(rb::Graphics& g) {
+    AnnounceCaption(); // the holder may have changed it since
     if (mSelected) {
         g.SetForeColor(kSelectedColor);
         g.FillRect(0, 0, Width(), Height());

@@ -1,6 +1,7 @@
 #pragma once
 // A pane button of the preferences window's strip: an icon above a one-line caption,
-// painted on a light grey square while it is selected.
+// painted on a light grey square while it is selected. Screen readers know it as a
+// button named by its caption, pressed as a click.
 //
 // Selection: writing selected true raises Action, every time (also when the button
 // is selected already); writing false raises nothing. Neither redraws: a holder that
@@ -75,5 +76,9 @@ protected:
     virtual void Event_Action();
 
 private:
+    // Screen readers know the button as a button named by its caption.
+    void AnnounceCaption();
+
     bool mSelected = false;
+    rb::String mAnnounced; // the caption screen readers were given
 };

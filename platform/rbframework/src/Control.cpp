@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "ControlImpl.h"
 #include "CursorQt.h"
@@ -87,24 +90,148 @@ ControlImpl::~ControlImpl() {
 
 namespace {
 
+// A click at the middle of `widget`, as the user's: the control's MouseDown and MouseUp
+// run, and a press it declines goes on to what lies beneath. Posted, so that the
+// screen reader's request returns before whatever the click opens.
+void PostClick(QWidget* widget) {
+    const QPointF local = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(local);
+    QCoreApplication::postEvent(widget,
+                                new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(widget,
+                                new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
 // The interface of a control Qt does not know: the role its bridge names, read at each
-// question (Qt keeps an interface for the life of its widget).
+// question (Qt keeps an interface for the life of its widget). A control drawn as a
+// button is pressed as the user presses it, with a click, while it is enabled.
 class AccessibleControlWidget final : public QAccessibleWidget {
 public:
     AccessibleControlWidget(QWidget* widget, const BridgeLink& link)
         : QAccessibleWidget(widget), link_(link) {}
     QAccessible::Role role() const override { return link_.accessibleRole; }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (Pressable()) {
+            names << pressAction();
+            if (link_.accessibleRole == QAccessible::ButtonMenu)
+                names << showMenuAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (Pressable() && (action == pressAction() || action == showMenuAction()))
+            PostClick(widget());
+        else
+            QAccessibleWidget::doAction(action);
+    }
 
 private:
+    bool Pressable() const {
+        return widget()->isEnabled() && (link_.accessibleRole == QAccessible::Button ||
+                                         link_.accessibleRole == QAccessible::ButtonMenu);
+    }
     const BridgeLink& link_; // the widget itself, which outlives its interface
+};
+
+// While set, the factory below answers nothing, so that Qt's own interface is made.
+bool g_askingQt = false;
+
+// The interface of a list whose rows are Qt's: Qt's own, with the controls the list
+// shows over its rows (a cell's editor) added as its last children while they are
+// shown. Qt lists the rows only, so a screen reader would not find the field in which
+// a row is being renamed.
+class AccessibleViewWithEditors final : public QAccessibleInterface {
+public:
+    AccessibleViewWithEditors(QAbstractItemView* view, QAccessibleInterface* qt)
+        : view_(view), qt_(qt), qtId_(QAccessible::uniqueId(qt)) {}
+    ~AccessibleViewWithEditors() override { QAccessible::deleteAccessibleInterface(qtId_); }
+
+    bool isValid() const override { return view_ && qt_->isValid(); }
+    QObject* object() const override { return qt_->object(); }
+    QWindow* window() const override { return qt_->window(); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return qt_->relations(match);
+    }
+    QAccessibleInterface* focusChild() const override {
+        for (QWidget* editor : Editors())
+            if (editor->hasFocus())
+                return QAccessible::queryAccessibleInterface(editor);
+        return qt_->focusChild();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QWidget* editor : Editors())
+            if (QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(editor);
+        return qt_->childAt(x, y);
+    }
+    QAccessibleInterface* parent() const override { return qt_->parent(); }
+    QAccessibleInterface* child(int index) const override {
+        const int rows = qt_->childCount();
+        if (index < rows)
+            return qt_->child(index);
+        const QList<QWidget*> editors = Editors();
+        return index - rows < editors.size()
+                   ? QAccessible::queryAccessibleInterface(editors[index - rows])
+                   : nullptr;
+    }
+    int childCount() const override {
+        return qt_->childCount() + static_cast<int>(Editors().size());
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const QList<QWidget*> editors = Editors();
+        for (int i = 0; child && i < editors.size(); ++i)
+            if (child->object() == editors[i])
+                return qt_->childCount() + i;
+        return qt_->indexOfChild(child);
+    }
+    QString text(QAccessible::Text t) const override { return qt_->text(t); }
+    void setText(QAccessible::Text t, const QString& text) override { qt_->setText(t, text); }
+    QRect rect() const override { return qt_->rect(); }
+    QAccessible::Role role() const override { return qt_->role(); }
+    QAccessible::State state() const override { return qt_->state(); }
+    QColor foregroundColor() const override { return qt_->foregroundColor(); }
+    QColor backgroundColor() const override { return qt_->backgroundColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return qt_->interface_cast(type);
+    }
+
+private:
+    // The framework's controls shown over the rows.
+    QList<QWidget*> Editors() const {
+        QList<QWidget*> editors;
+        if (!view_)
+            return editors;
+        for (QObject* child : view_->viewport()->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget->isVisible() && dynamic_cast<BridgeLink*>(widget))
+                editors << widget;
+        }
+        return editors;
+    }
+
+    QPointer<QAbstractItemView> view_;
+    QAccessibleInterface* qt_;
+    QAccessible::Id qtId_; // Qt's cache owns it; this interface lets go of it
 };
 
 // Gives the controls Qt does not know (their bridges name a role) an interface of that
 // role; every other widget keeps Qt's own.
 QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
+    if (g_askingQt)
+        return nullptr;
     auto* link = dynamic_cast<BridgeLink*>(object);
     if (!link || !object->isWidgetType())
         return nullptr;
+    if (auto* view = qobject_cast<QAbstractItemView*>(object)) {
+        g_askingQt = true;
+        QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
+        g_askingQt = false;
+        return qt ? new AccessibleViewWithEditors(view, qt) : nullptr;
+    }
     if (QAccessibleInterface* own = link->MakeAccessible())
         return own;
     if (link->accessibleRole == QAccessible::NoRole)
@@ -131,18 +258,20 @@ void ControlImpl::ApplyAccessibleName() {
     if (!widget)
         return;
     widget->setAccessibleDescription(ToQtLines(helpTag));
-    if (!accessibleName.empty()) {
-        widget->setAccessibleName(ToQtLines(accessibleName));
-        return;
-    }
     QString shown;
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget.data()))
         shown = button->text();
     else if (const auto* label = qobject_cast<const QLabel*>(widget.data()))
         shown = label->text();
+    const String& fallback = drawnCaption.empty() ? helpTag : drawnCaption;
     // An empty accessible name lets Qt name the widget by the caption it shows.
-    const String& name = drawnCaption.empty() ? helpTag : drawnCaption;
-    widget->setAccessibleName(shown.isEmpty() ? ToQtLines(name) : QString());
+    const QString name = !accessibleName.empty() ? ToQtLines(accessibleName)
+                         : shown.isEmpty()       ? ToQtLines(fallback)
+                                                 : QString();
+    widget->setAccessibleName(name);
+    // The text field of an editable pop-up menu is the control's own.
+    if (auto* box = qobject_cast<QComboBox*>(widget.data()); box && box->lineEdit())
+        box->lineEdit()->setAccessibleName(name);
 }
 
 QPoint ControlImpl::ContainerOrigin() const {

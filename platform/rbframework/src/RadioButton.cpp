@@ -1,5 +1,6 @@
 #include "rbframework/RadioButton.h"
 
+#include <QAccessibleWidget>
 #include <QRadioButton>
 
 #include "ControlImpl.h"
@@ -26,11 +27,65 @@ std::vector<RectControl*> Siblings(RadioButton& radio) {
     return out;
 }
 
+// The caption as read: Qt takes "&" as the mark of a shortcut letter, "&&" for "&".
+QString WithoutMnemonics(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size())
+            break;
+        text += caption[i];
+    }
+    return text;
+}
+
+// Qt tells a radio button from a check box by its own exclusive grouping, which the
+// framework's group replaces (below), so Qt's interface would call every radio button
+// a check box. This one is a radio button, checked or not, named by its caption.
+class AccessibleRadio final : public QAccessibleWidget {
+public:
+    explicit AccessibleRadio(QRadioButton* radio)
+        : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = WithoutMnemonics(Radio()->text());
+        return text;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Radio()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (Radio()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (Radio()->isEnabled() && (action == pressAction() || action == toggleAction()))
+            // Later, as the user's click: after the screen reader's request returns.
+            QMetaObject::invokeMethod(Radio(), &QAbstractButton::click, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QRadioButton* Radio() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+class RadioBridge final : public detail::ControlBridge<QRadioButton> {
+public:
+    QAccessibleInterface* MakeAccessible() override { return new AccessibleRadio(this); }
+};
+
 } // namespace
 
 RadioButton::RadioButton() {
     detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
-    auto* radio = impl.Attach(new detail::ControlBridge<QRadioButton>);
+    auto* radio = impl.Attach(new RadioBridge);
     impl.native = true;
     // The group is kept here, so that code and clicks follow one rule.
     radio->setAutoExclusive(false);

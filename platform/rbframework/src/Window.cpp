@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "ControlImpl.h"
 #include "GraphicsPrivate.h"
@@ -59,6 +61,31 @@ void Raise(bool fromPlatform, const char* where, const std::function<void()>& bo
         body();
 }
 
+// A window says to screen readers what it is (a dialog for the modal kinds and for a
+// window shown modally, else a frame) and is named by its title.
+class AccessibleFrame final : public QAccessibleWidget {
+public:
+    explicit AccessibleFrame(FrameWidget* frame) : QAccessibleWidget(frame) {}
+    QAccessible::Role role() const override {
+        const WindowImpl* impl = static_cast<FrameWidget*>(widget())->impl;
+        if (!impl)
+            return QAccessible::Window;
+        switch (impl->frameType) {
+        case Window::Frame::MovableModal:
+        case Window::Frame::ModalDialog:
+        case Window::Frame::Sheet:
+            return QAccessible::Dialog;
+        default:
+            return impl->modalDepth > 0 ? QAccessible::Dialog : QAccessible::Window;
+        }
+    }
+};
+
+QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
+    auto* frame = dynamic_cast<FrameWidget*>(object);
+    return frame ? new AccessibleFrame(frame) : nullptr;
+}
+
 } // namespace
 
 std::vector<Window*> OpenWindowList() { return OpenWindows(); }
@@ -86,15 +113,20 @@ void LowerInList(Window* window) {
 // --- Widgets -----------------------------------------------------------------------------
 
 bool FrameWidget::event(QEvent* event) {
-    if (impl) {
-        if (event->type() == QEvent::WindowActivate) {
-            RaiseInList(&impl->owner);
-            Guarded("Window.Activate", [&] { WindowAccess::Activate(impl->owner); });
-        } else if (event->type() == QEvent::WindowDeactivate) {
-            Guarded("Window.Deactivate", [&] { WindowAccess::Deactivate(impl->owner); });
-        }
+    const QEvent::Type type = event->type();
+    if (impl && type == QEvent::WindowDeactivate)
+        Guarded("Window.Deactivate", [&] { WindowAccess::Deactivate(impl->owner); });
+    if (!impl || (type != QEvent::WindowActivate && type != QEvent::Show && type != QEvent::Move))
+        return QWidget::event(event);
+    if (type == QEvent::WindowActivate) {
+        RaiseInList(&impl->owner);
+        Guarded("Window.Activate", [&] { WindowAccess::Activate(impl->owner); });
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The desktop may have framed the window by now.
+    if (impl)
+        impl->KeepTitleBarOnScreen();
+    return handled;
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event) {
@@ -223,6 +255,11 @@ void RingOverlay::paintEvent(QPaintEvent*) {
 // --- WindowImpl -------------------------------------------------------------------------
 
 WindowImpl::WindowImpl(Window& owner) : owner(owner) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleWindow);
+        return true;
+    }();
+    (void)factoryInstalled;
     frame = new FrameWidget;
     frame->impl = this;
     content = new ContentWidget(frame);
@@ -381,6 +418,10 @@ void WindowImpl::SetBounds(Int32 newLeft, Int32 newTop, Int32 newWidth, Int32 ne
     ContentResized(false);
     if (moved && opened)
         WindowAccess::Moved(owner);
+    if (moved && frame && frame->isVisible()) {
+        titleBarPending = true;
+        KeepTitleBarOnScreen();
+    }
 }
 
 void WindowImpl::Place() {
@@ -415,8 +456,66 @@ void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
     if (!placed)
         Place();
     Push();
+    titleBarPending = true;
     frame->show();
+    KeepTitleBarOnScreen();
     ToFront();
+}
+
+namespace {
+// The height of the desktop's frame above a window's client area, as last told for a
+// shown window: a window shown before the desktop has framed it goes by it.
+int g_knownFrameTop = 0;
+} // namespace
+
+void WindowImpl::KeepTitleBarOnScreen() {
+    if (!titleBarPending || !frame || !frame->isVisible())
+        return;
+    if ((frame->windowFlags() & Qt::FramelessWindowHint) || frame->parentWidget() ||
+        frame->isMinimized() || frame->isMaximized() || frame->isFullScreen()) {
+        titleBarPending = false;
+        return;
+    }
+    QWindow* handle = frame->windowHandle();
+    if (!handle)
+        return;
+    int above = handle->frameMargins().top();
+    const bool told = above > 0;
+    if (told)
+        g_knownFrameTop = above;
+    else
+        above = g_knownFrameTop;
+    const QRect client = frame->geometry();
+    QScreen* screen = QGuiApplication::screenAt(client.center());
+    if (!screen)
+        screen = frame->screen();
+    if (!screen)
+        return;
+    const int lowest = screen->availableGeometry().top();
+    if (told)
+        titleBarPending = false;
+    if (client.top() - above >= lowest)
+        return;
+    top += lowest - (client.top() - above);
+    Push();
+    if (opened)
+        Guarded("Window.Moved", [&] { WindowAccess::Moved(owner); });
+}
+
+void WindowImpl::HideFrame() {
+    if (!frame)
+        return;
+    const bool wasActive = frame->isActiveWindow();
+    frame->hide();
+    if (!wasActive)
+        return;
+    for (Window* w : OpenWindows()) {
+        const WindowImpl& other = WindowAccess::Impl(*w);
+        if (w != &owner && Shown(w) && !other.frame->isMinimized()) {
+            other.frame->activateWindow();
+            return;
+        }
+    }
 }
 
 void WindowImpl::ToFront() {
@@ -492,9 +591,8 @@ bool WindowImpl::Close(bool ask, bool appQuitting) {
         WindowImpl* impl;
         ~Finish() {
             impl->ReleaseSheets();
-            if (impl->frame)
-                impl->frame->hide();
             RemoveFromList(&impl->owner);
+            impl->HideFrame();
             impl->ReleaseLater();
         }
     } finish{this};
@@ -717,8 +815,8 @@ void Window::Hide() {
     Open();
     if (impl_->closed || !impl_->frame)
         return;
-    impl_->frame->hide();
     detail::LowerInList(this);
+    impl_->HideFrame();
 }
 
 void Window::Close() { impl_->Close(true, false); }

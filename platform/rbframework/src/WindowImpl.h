@@ -131,6 +131,15 @@ public:
     void Place();
     void LayOutFrame();
     void ShowNow(Qt::WindowModality modality, QWidget* parent);
+    // A framed window placed by code (shown, or moved while shown) keeps its title bar
+    // below the top of its screen's available area: the desktop's frame lies above the
+    // content and its menu bar. Checked again whenever the frame may be known better,
+    // until the desktop has told its size.
+    void KeepTitleBarOnScreen();
+    bool titleBarPending = false;
+    // Hides the frame; when it was the active window, the window now in front takes
+    // over, so the keyboard goes on working without a click.
+    void HideFrame();
     void ToFront();
     void ShowModalIn(Window* parent);
     void ReleaseSheets();

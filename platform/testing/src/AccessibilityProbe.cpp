@@ -1,5 +1,7 @@
 #include "rbframework/AccessibilityProbe.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QMetaEnum>
 
@@ -8,18 +10,55 @@
 namespace rb::testhooks {
 
 namespace {
+
 QAccessibleInterface* InterfaceOf(RectControl& control) {
     QWidget* widget = detail::ControlWidget(control);
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
+
+String RoleName(QAccessible::Role role) {
+    return QMetaEnum::fromType<QAccessible::Role>().valueToKey(role);
+}
+
+AccessibleNode Of(QAccessibleInterface* face, Int32 depth) {
+    AccessibleNode node;
+    node.depth = depth;
+    if (!face || !face->isValid())
+        return node;
+    node.role = RoleName(face->role());
+    node.name = face->text(QAccessible::Name).toStdString();
+    const QAccessible::State state = face->state();
+    node.enabled = !state.disabled;
+    node.visible = !state.invisible;
+    node.checked = state.checked;
+    if (QAccessibleActionInterface* actions = face->actionInterface())
+        for (const QString& action : actions->actionNames())
+            node.actions.push_back(action.toStdString());
+    auto* widget = qobject_cast<QWidget*>(face->object());
+    node.control = widget && detail::ControlOfWidget(widget) != nullptr &&
+                   detail::ControlWidget(*detail::ControlOfWidget(widget)) == widget;
+    return node;
+}
+
+void Walk(QAccessibleInterface* face, Int32 depth, std::vector<AccessibleNode>& out) {
+    // Bounds against a tree that would not end (a child that names its parent).
+    if (!face || !face->isValid() || depth > 40 || out.size() > 20000)
+        return;
+    out.push_back(Of(face, depth));
+    const int count = face->childCount();
+    for (int i = 0; i < count; ++i)
+        Walk(face->child(i), depth + 1, out);
+}
+
 } // namespace
+
+bool AccessibleNode::HasAction(const String& action) const {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+}
 
 String AccessibleRole(RectControl& control) {
     QAccessibleInterface* face = InterfaceOf(control);
-    if (!face)
-        return String();
-    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
-    return roles.valueToKey(face->role());
+    return face ? RoleName(face->role()) : String();
 }
 
 String AccessibleName(RectControl& control) {
@@ -30,6 +69,27 @@ String AccessibleName(RectControl& control) {
 String AccessibleValue(RectControl& control) {
     QAccessibleInterface* face = InterfaceOf(control);
     return face ? face->text(QAccessible::Value).toStdString() : String();
+}
+
+AccessibleNode Describe(RectControl& control) { return Of(InterfaceOf(control), 0); }
+
+AccessibleNode Describe(Window& window) {
+    return Of(QAccessible::queryAccessibleInterface(detail::WindowWidget(window)), 0);
+}
+
+std::vector<AccessibleNode> AccessibleTree(Window& window) {
+    std::vector<AccessibleNode> nodes;
+    Walk(QAccessible::queryAccessibleInterface(detail::WindowWidget(window)), 0, nodes);
+    return nodes;
+}
+
+bool DoAccessibleAction(RectControl& control, const String& action) {
+    QAccessibleInterface* face = InterfaceOf(control);
+    QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QString::fromStdString(action)))
+        return false;
+    actions->doAction(QString::fromStdString(action));
+    return true;
 }
 
 } // namespace rb::testhooks

@@ -29,4 +29,12 @@ String ShownWindowFilePath(Window& window) {
     return frame ? frame->windowFilePath().toStdString() : String();
 }
 
+Int32 ShownFrameTop(Window& window) {
+    QWidget* frame = Frame(window);
+    QWindow* native = frame ? frame->windowHandle() : nullptr;
+    if (!native)
+        return window.Top();
+    return frame->geometry().top() - native->frameMargins().top();
+}
+
 } // namespace rb

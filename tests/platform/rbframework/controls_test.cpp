@@ -26,6 +26,7 @@
 #include "rbframework/StaticText.h"
 #include "rbframework/TabPanel.h"
 #include "rbframework/TestInput.h"
+#include "rbframework/Timer.h"
 #include "rbframework/Window.h"
 #include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
@@ -227,6 +228,131 @@ TEST(ControlAccessibility, ANameSetForAControlWinsOverWhatItShows) {
     popup->SetHelpTag("The font of new notes");
     EXPECT_EQ(rb::testhooks::AccessibleName(*popup), "The font of new notes");
     window->Close();
+}
+
+// A control drawn as a button is pressed by a screen reader as by the user, and says
+// when it cannot be pressed.
+TEST_F(ControlTest, AScreenReaderPressesADrawnButtonWithAClickWhileItIsEnabled) {
+    auto button = Add<rb::Canvas>(10, 10, 60, 20);
+    button->SetAccessibleRole(rb::Canvas::AccessibleRole::Button);
+    button->SetAccessibleCaption("Add");
+    auto picture = Add<rb::Canvas>(80, 10, 60, 20); // a plain drawing: nothing to press
+    Log pressLog;
+    button->MouseDown = [&](Int32 x, Int32 y) {
+        pressLog.push_back(testsupport::EventAt("MouseDown", x, y));
+        return true;
+    };
+    button->MouseUp = [&](Int32 x, Int32 y) {
+        pressLog.push_back(testsupport::EventAt("MouseUp", x, y));
+    };
+    window->Show();
+
+    const rb::testhooks::AccessibleNode node = rb::testhooks::Describe(*button);
+    EXPECT_TRUE(node.HasAction("Press"));
+    EXPECT_TRUE(node.enabled);
+    EXPECT_FALSE(rb::testhooks::Describe(*picture).HasAction("Press"));
+    ASSERT_TRUE(rb::testhooks::DoAccessibleAction(*button, "Press"));
+    EXPECT_TRUE(PumpUntil([&] { return pressLog.size() == 2; }));
+    EXPECT_EQ(pressLog, (Log{"MouseDown(30,10)", "MouseUp(30,10)"})) << "a click in the middle";
+
+    button->SetEnabled(false);
+    EXPECT_FALSE(rb::testhooks::Describe(*button).enabled);
+    EXPECT_FALSE(rb::testhooks::DoAccessibleAction(*button, "Press"));
+}
+
+// Qt lists a list's rows only: the field in which a row is renamed is added.
+TEST_F(ControlTest, AListsCellEditorIsInTheAccessibleTreeWhileOpen) {
+    auto list = Add<rb::ListBox>(10, 10, 200, 120);
+    list->SetAccessibleName("Notes");
+    list->AddRow("Walk");
+    list->AddRow("Shop");
+    window->Show();
+    const auto fields = [&] {
+        std::vector<rb::testhooks::AccessibleNode> found;
+        for (const auto& node : rb::testhooks::AccessibleTree(*window))
+            if (node.role == "EditableText")
+                found.push_back(node);
+        return found;
+    };
+    ASSERT_TRUE(fields().empty());
+    const std::size_t nodesBefore = rb::testhooks::AccessibleTree(*window).size();
+
+    list->EditCell(1, 0);
+    ASSERT_NE(list->ActiveCell(), nullptr);
+    const auto open = fields();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].name, "Notes") << "named by its list";
+    EXPECT_EQ(rb::testhooks::AccessibleValue(*list->ActiveCell()), "Shop");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*list), "Notes");
+
+    input::KeyPress(*window, "\x1b");
+    ASSERT_TRUE(PumpUntil([&] { return list->ActiveCell() == nullptr; }));
+    EXPECT_TRUE(fields().empty());
+    EXPECT_EQ(rb::testhooks::AccessibleTree(*window).size(), nodesBefore) << "the rows as before";
+}
+
+TEST_F(ControlTest, RadioButtonsAreRadioButtonsToScreenReaders) {
+    auto small = Add<rb::RadioButton>(10, 10, 80, 20);
+    small->SetCaption("&Small");
+    auto big = Add<rb::RadioButton>(10, 40, 80, 20);
+    big->SetCaption("Big && bold");
+    small->SetValue(true);
+    window->Show();
+    EXPECT_EQ(rb::testhooks::AccessibleRole(*small), "RadioButton");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*small), "Small");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*big), "Big & bold");
+    EXPECT_TRUE(rb::testhooks::Describe(*small).checked);
+    EXPECT_FALSE(rb::testhooks::Describe(*big).checked);
+
+    // Chosen by a screen reader as by a click: the group follows.
+    ASSERT_TRUE(rb::testhooks::DoAccessibleAction(*big, "Toggle"));
+    EXPECT_TRUE(PumpUntil([&] { return big->Value(); }));
+    EXPECT_FALSE(small->Value());
+    EXPECT_TRUE(rb::testhooks::Describe(*big).checked);
+}
+
+// Windows are frames or dialogs named by their titles.
+TEST(WindowAccessibility, AWindowIsAFrameOrADialogNamedByItsTitle) {
+    testsupport::EnsureEventLoop();
+    using Frame = rb::Window::Frame;
+    const struct {
+        Frame frame;
+        const char* role;
+    } cases[] = {
+        {Frame::Document, "Window"},       {Frame::Floating, "Window"},
+        {Frame::ModelessDialog, "Window"}, {Frame::MovableModal, "Dialog"},
+        {Frame::ModalDialog, "Dialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        auto w = rb::New<rb::Window>();
+        w->SetFrame(c.frame);
+        w->SetTitle("Scriblet Preferences");
+        w->Open();
+        w->Show();
+        EXPECT_EQ(rb::testhooks::Describe(*w).role, c.role);
+        EXPECT_EQ(rb::testhooks::Describe(*w).name, "Scriblet Preferences");
+        w->Close();
+    }
+
+    // A sheet, and a document window shown modally, are dialogs while shown so.
+    auto parent = rb::New<rb::Window>();
+    parent->Show();
+    for (const bool asSheet : {true, false}) {
+        auto w = rb::New<rb::Window>();
+        w->SetTitle("Sync");
+        rb::String role;
+        auto probe = rb::New<rb::Timer>();
+        probe->SetPeriod(0);
+        probe->SetMode(rb::Timer::ModeSingle);
+        probe->Action = [&](rb::Timer&) {
+            role = rb::testhooks::Describe(*w).role;
+            w->Close();
+        };
+        asSheet ? w->ShowModalWithin(parent.get()) : w->ShowModal();
+        EXPECT_EQ(role, "Dialog") << (asSheet ? "sheet" : "modal");
+    }
+    parent->Close();
 }
 
 TEST_P(EveryControl, APressItDeclinesOrCannotTakeReachesTheWindow) {

@@ -13,10 +13,12 @@
 #include "rbframework/Exceptions.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/PushButton.h"
+#include "rbframework/Screen.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "rbframework/WindowTitleBar.h"
 #include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
@@ -698,6 +700,79 @@ TEST_F(WindowTest, ActivateAndDeactivateFollowTheFrontWindow) {
     std::sort(log.begin(), log.end());
     EXPECT_EQ(log, (Log{"A.Activate", "B.Deactivate"}));
     EXPECT_EQ(rb::WindowAt(0), a);
+}
+
+TEST_F(WindowTest, ClosingOrHidingTheActiveWindowHandsTheKeyboardToTheOneBehind) {
+    auto a = rb::New<ActivationWindow>(log, "A");
+    auto b = rb::New<ActivationWindow>(log, "B");
+    auto c = rb::New<ActivationWindow>(log, "C");
+    a->Show();
+    ASSERT_TRUE(PumpUntil([&] { return a->IsActive(); }));
+    b->Show();
+    ASSERT_TRUE(PumpUntil([&] { return b->IsActive(); }));
+    c->Show();
+    ASSERT_TRUE(PumpUntil([&] { return c->IsActive(); }));
+
+    c->Hide();
+    EXPECT_TRUE(PumpUntil([&] { return b->IsActive(); })) << "hidden: the next one takes over";
+    input::ClickCloseBox(*b);
+    EXPECT_TRUE(PumpUntil([&] { return b->Closed() && a->IsActive(); }))
+        << "closed by the user: the one behind takes over";
+
+    // A window closing behind the active one takes nothing from it.
+    c->Show();
+    ASSERT_TRUE(PumpUntil([&] { return c->IsActive(); }));
+    a->Close();
+    PumpPasses();
+    EXPECT_TRUE(c->IsActive());
+}
+
+// --- Placement on the desktop ----------------------------------------------------------------
+
+// The desktop's frame lies above the content area: a window placed at the top of the
+// screen would have its title bar out of reach.
+TEST_F(WindowTest, AFramedWindowPlacedAtTheTopOfTheScreenKeepsItsTitleBarOnIt) {
+    const Int32 screenTop = rb::ScreenAt(0)->AvailableTop();
+    struct Case {
+        const char* name;
+        rb::Window::Frame frame;
+        bool frameless;
+        bool moved; // down, below the top of the screen's available area
+    };
+    const Case cases[] = {
+        {"document", rb::Window::Frame::Document, false, true},
+        {"dialog", rb::Window::Frame::MovableModal, false, true},
+        {"floating", rb::Window::Frame::Floating, false, true},
+        {"frameless", rb::Window::Frame::Document, true, false},
+        {"plain box", rb::Window::Frame::PlainBox, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = rb::New<LoggingWindow>(log);
+        w->SetFrame(c.frame);
+        w->SetFrameless(c.frameless);
+        w->SetBounds(40, screenTop, 200, 100);
+        if (c.frame == rb::Window::Frame::MovableModal)
+            w->Open(); // shown without the modal wait
+        w->Show();
+        ASSERT_TRUE(w->Visible());
+        const Int32 frameTop = rb::ShownFrameTop(*w);
+        if (c.moved) {
+            EXPECT_EQ(frameTop, screenTop) << "the whole title bar on the screen";
+            EXPECT_GT(w->Top(), screenTop) << "the content below the title bar";
+        } else {
+            EXPECT_EQ(w->Top(), screenTop) << "nothing above the content to keep";
+        }
+        EXPECT_EQ(w->Left(), 40);
+        EXPECT_EQ(w->Height(), 100);
+
+        // Moved there by code while shown, likewise; lower places are kept.
+        w->SetTop(screenTop - 50);
+        EXPECT_EQ(w->Top() > screenTop - 50, c.moved);
+        w->SetTop(screenTop + 80);
+        EXPECT_EQ(w->Top(), screenTop + 80);
+        w->Close();
+    }
 }
 
 } // namespace

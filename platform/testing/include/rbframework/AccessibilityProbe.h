@@ -1,8 +1,12 @@
 #pragma once
-// What screen readers and test drivers learn of a control: the role and name that Qt's
-// accessibility gives its widget.
+// What screen readers and test drivers learn of a control or a window: the role, name,
+// states and actions that Qt's accessibility gives its widgets, and the tree of them a
+// screen reader walks from a window.
+#include <vector>
+
 #include "rbframework/Control.h"
 #include "rbframework/Types.h"
+#include "rbframework/Window.h"
 
 namespace rb::testhooks {
 
@@ -11,5 +15,26 @@ RB_EXPORT String AccessibleRole(RectControl& control);
 RB_EXPORT String AccessibleName(RectControl& control);
 // The value it reports (a pop-up menu's chosen row, a field's text); "" for none.
 RB_EXPORT String AccessibleValue(RectControl& control);
+
+struct AccessibleNode {
+    String role; // as AccessibleRole
+    String name;
+    std::vector<String> actions; // Qt's action names: "Press", "Toggle", "SetFocus", …
+    bool enabled = true;
+    bool visible = true; // not hidden (a control on a page not shown is hidden)
+    bool checked = false;
+    Int32 depth = 0; // in the tree: 0 for the window
+    // A framework control's widget; false for Qt's own parts (scroll bars, cells, …).
+    bool control = false;
+    bool HasAction(const String& action) const;
+};
+
+RB_EXPORT AccessibleNode Describe(RectControl& control);
+RB_EXPORT AccessibleNode Describe(Window& window);
+// The window and everything a screen reader reaches from it, depth first.
+RB_EXPORT std::vector<AccessibleNode> AccessibleTree(Window& window);
+// Asks for the control's action as a screen reader does; false when it offers none of
+// that name. What the action does may follow at the next run-loop pass.
+RB_EXPORT bool DoAccessibleAction(RectControl& control, const String& action);
 
 } // namespace rb::testhooks

@@ -1,0 +1,224 @@
+// What a screen reader finds in each of the program's windows, opened as the user opens
+// them: the window is a frame or a dialog named by its title, and every control a user
+// can act on says what it is, has a name and, for a button, can be pressed.
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppWindowsFixture.h"
+#include "app/CreditsWindow.h"
+#include "app/ZerbinoAbout.h"
+#include "links/AddLinkWindow.h"
+#include "links/LinkWindow.h"
+#include "main_window/ChooseSourceWin.h"
+#include "main_window/MainWindowFixture.h"
+#include "preferences/PrefButton.h"
+#include "preferences/PrefsWindow.h"
+#include "rbframework/AccessibilityProbe.h"
+#include "rbframework/EditField.h"
+#include "rbframework/MenuItem.h"
+#include "rbframework/PushButton.h"
+#include "rbframework/TestInput.h"
+#include "sync/SyncWindow.h"
+#include "update_check/ModalSteps.h"
+#include "update_check/UpdateResultsDisplay.h"
+#include "update_check/VersionCheckDisableWD.h"
+#include "update_check/VersionCheckResultsWD.h"
+
+namespace {
+
+using rb::String;
+using rb::testhooks::AccessibleNode;
+using CreditsWin = class CreditsWindow;
+using DisabledWindow = class VersionCheckDisableWD;
+using ResultsWindow = class VersionCheckResultsWD;
+using testsupport::ModalSteps;
+using testsupport::PumpUntil;
+using testsupport::ShownWindow;
+
+// The roles of what a user acts on.
+bool ActedOn(const String& role) {
+    static const std::set<String> roles = {
+        "Button",      "PushButton", "ButtonMenu",   "ButtonDropDown", "CheckBox",
+        "RadioButton", "ComboBox",   "EditableText", "SpinBox",        "Slider",
+        "List",        "Tree",       "Table",        "PageTab",        "Link"};
+    return roles.count(role) > 0;
+}
+
+bool IsButton(const String& role) {
+    return role == "Button" || role == "PushButton" || role == "ButtonMenu" ||
+           role == "ButtonDropDown";
+}
+
+// What a screen reader would miss in `window`: `faults`, one line each, for a window
+// or a control without its role, a window without its title, a button that cannot be
+// pressed; `unnamed` for a control a user acts on that has no name.
+struct Findings {
+    String faults;
+    String unnamed;
+};
+
+Findings Inspect(rb::Window& window) {
+    std::ostringstream faults, unnamed;
+    const std::vector<AccessibleNode> tree = rb::testhooks::AccessibleTree(window);
+    if (tree.empty())
+        return {"no accessible window", ""};
+    const AccessibleNode& root = tree.front();
+    if (root.role != "Window" && root.role != "Dialog")
+        faults << "the window's role is " << root.role << "\n";
+    if (root.name.empty() && !window.Title().empty())
+        faults << "the window is not named by its title\n";
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const AccessibleNode& node = tree[i];
+        if (!node.visible || !node.enabled)
+            continue;
+        const String where = "#" + std::to_string(i) + " " + node.role + " \"" + node.name + "\"";
+        if (node.role.empty() || node.role == "NoRole")
+            faults << where << ": no role\n";
+        else if (IsButton(node.role) && !node.HasAction("Press"))
+            faults << where << ": cannot be pressed\n";
+        if (ActedOn(node.role) && node.name.empty())
+            unnamed << where << ": no name\n";
+    }
+    return {faults.str(), unnamed.str()};
+}
+
+// Whether the window still waits for the names it gives the controls that another
+// control labels: its unnamed controls are then listed, not failed.
+enum class Names { Given, Pending };
+
+void ExpectFound(rb::Window& window, Names names = Names::Given) {
+    const Findings found = Inspect(window);
+    EXPECT_EQ(found.faults, "") << window.Title();
+    if (names == Names::Given)
+        EXPECT_EQ(found.unnamed, "") << window.Title();
+    else if (!found.unnamed.empty())
+        std::cout << "[ PENDING  ] names in \"" << window.Title() << "\":\n" << found.unnamed;
+}
+
+class AccessibilityTest : public appwindowstest::AppWindowsTest {
+protected:
+    void TearDown() override {
+        for (rb::Int32 i = rb::WindowCount() - 1; i >= 0; --i)
+            if (auto disabled = std::dynamic_pointer_cast<DisabledWindow>(rb::WindowAt(i)))
+                disabled->VersCheckDisableWDokBTN->Push();
+        AppWindowsTest::TearDown();
+    }
+
+    // Runs `inspect` on the window of type W once the call `open` (which waits while
+    // the window is shown) has shown it; then closes it with `close`.
+    template <class W>
+    void WhileShown(const std::function<void()>& open, const std::function<void(W&)>& inspect,
+                    const std::function<void(W&)>& close) {
+        rb::Ref<W> shown;
+        ModalSteps steps;
+        steps.Then([&] { return (shown = ShownWindow<W>()) != nullptr; },
+                   [&] {
+                       inspect(*shown);
+                       close(*shown);
+                   });
+        open();
+        EXPECT_TRUE(steps.Done());
+        EXPECT_FALSE(steps.TimedOut());
+    }
+};
+
+TEST_F(AccessibilityTest, TheMainWindowWithItsRenameField) {
+    ExpectFound(*window, Names::Pending);
+    EXPECT_EQ(rb::testhooks::Describe(*window).role, "Window");
+
+    // The field in which a row is renamed is found while it is open.
+    const auto editors = [&] {
+        std::vector<AccessibleNode> found;
+        for (const AccessibleNode& node : rb::testhooks::AccessibleTree(*window))
+            if (node.role == "EditableText" && node.visible)
+                found.push_back(node);
+        return found;
+    };
+    const std::size_t before = editors().size();
+    List().EditCell(RowOf("Walk"), 0);
+    ASSERT_NE(List().ActiveCell(), nullptr);
+    EXPECT_EQ(editors().size(), before + 1);
+    ExpectFound(*window, Names::Pending);
+    rb::testinput::KeyPress(*window, "\x1b");
+    EXPECT_TRUE(PumpUntil([&] { return List().ActiveCell() == nullptr; }));
+    EXPECT_EQ(editors().size(), before);
+}
+
+TEST_F(AccessibilityTest, ThePreferencesOnEveryPageWithTheirPaneButtons) {
+    Choose("AppPreferences");
+    const rb::Ref<PrefsWindow> prefs = app.mPrefsWin;
+    ASSERT_NE(prefs, nullptr);
+    // From the General page shown at first, each press changes the page.
+    for (PrefButton* pane :
+         {prefs->iPodButton.get(), prefs->UpdatesButton.get(), prefs->GeneralButton.get()}) {
+        SCOPED_TRACE(pane->caption);
+        const AccessibleNode node = rb::testhooks::Describe(*pane);
+        EXPECT_EQ(node.role, "Button");
+        EXPECT_EQ(node.name, pane->caption);
+        ASSERT_TRUE(rb::testhooks::DoAccessibleAction(*pane, "Press"));
+        EXPECT_TRUE(PumpUntil([&] { return pane->selected(); })) << "pressed as by a click";
+        testsupport::PumpPasses(); // the whole click
+        EXPECT_EQ(prefs->Title(), pane->caption);
+        EXPECT_EQ(rb::testhooks::Describe(*prefs).name, pane->caption);
+        ExpectFound(*prefs, Names::Pending);
+    }
+}
+
+TEST_F(AccessibilityTest, TheSyncSheet) {
+    WhileShown<SyncWindow>([] { Choose("MENUFileSync"); },
+                           [](SyncWindow& sheet) {
+                               EXPECT_EQ(rb::testhooks::Describe(sheet).role, "Dialog");
+                               ExpectFound(sheet);
+                           },
+                           [](SyncWindow& sheet) { sheet.CancelButton->Push(); });
+}
+
+TEST_F(AccessibilityTest, TheLinkPaletteAndItsSheet) {
+    const rb::Ref<LinkWindow> palette = PaletteOverWalk();
+    ASSERT_NE(palette, nullptr);
+    ExpectFound(*palette);
+    WhileShown<AddLinkWindow>([&] { palette->AddLinkButton->Push(); },
+                              [](AddLinkWindow& sheet) { ExpectFound(sheet, Names::Pending); },
+                              [](AddLinkWindow& sheet) { sheet.CancelButton->Push(); });
+}
+
+TEST_F(AccessibilityTest, TheAboutBoxAndTheCredits) {
+    EXPECT_FALSE(app.AppleAbout_Action());
+    const rb::Ref<ZerbinoAbout> about = ShownWindow<ZerbinoAbout>();
+    ASSERT_NE(about, nullptr);
+    ExpectFound(*about);
+    about->Close();
+    WhileShown<CreditsWin>([] { CreditsWindow()->ShowModal(); },
+                           [](CreditsWin& credits) { ExpectFound(credits); },
+                           [](CreditsWin& credits) { credits.Close(); });
+}
+
+TEST_F(AccessibilityTest, TheSourceChooser) {
+    const std::vector<rb::Ref<rb::FolderItem>> sources = {
+        rb::New<rb::FolderItem>(temp.MakeFolder("Road")),
+        rb::New<rb::FolderItem>(temp.MakeFolder("Field"))};
+    WhileShown<ChooseSourceWin>(
+        [&] { iPodModule::ChooseSource(sources, ""); },
+        [](ChooseSourceWin& chooser) { ExpectFound(chooser, Names::Pending); },
+        [](ChooseSourceWin& chooser) { chooser.Close(); });
+}
+
+TEST_F(AccessibilityTest, TheUpdateCheckWindows) {
+    WhileShown<ResultsWindow>(
+        [] {
+            UpdateResultsWindow().ShowModal("Scriblet 2.1 is available", "What is new",
+                                            "https://example.com/scriblet");
+        },
+        [](ResultsWindow& results) { ExpectFound(results, Names::Pending); },
+        [](ResultsWindow& results) { results.VersChecResWDcancBTN->Push(); });
+    WhileShown<DisabledWindow>(
+        [] { VersionCheckDisableWD()->ShowModal(); },
+        [](DisabledWindow& disabled) { ExpectFound(disabled); },
+        [](DisabledWindow& disabled) { disabled.VersCheckDisableWDokBTN->Push(); });
+}
+
+} // namespace
