@@ -182,7 +182,7 @@ TEST_F(AccessibilityTest, TheLinkPaletteAndItsSheet) {
     ASSERT_NE(palette, nullptr);
     ExpectFound(*palette);
     WhileShown<AddLinkWindow>([&] { palette->AddLinkButton->Push(); },
-                              [](AddLinkWindow& sheet) { ExpectFound(sheet, Names::Pending); },
+                              [](AddLinkWindow& sheet) { ExpectFound(sheet); },
                               [](AddLinkWindow& sheet) { sheet.CancelButton->Push(); });
 }
 
