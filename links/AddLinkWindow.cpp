@@ -146,43 +146,6 @@ void AddLinkWindow::PodNotesList_ExpandRow(rb::Int32 row) {
 
 // --- The link ------------------------------------------------------------------------------------
 
-bool AddLinkWindow::HoldsLineEnd(std::string_view text) {
-    // LF, VT, FF, CR; NEL (C2 85); LS and PS (E2 80 A8, E2 80 A9).
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x0A && c <= 0x0D)
-            return true;
-        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
-            return true;
-        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-             static_cast<unsigned char>(text[i + 2]) == 0xA9))
-            return true;
-    }
-    return false;
-}
-
-rb::String AddLinkWindow::NoteLinkAttribute(const rb::Ref<ScribletInterface>& item) {
-    if (!item)
-        return {};
-    const rb::String path = item->Path();
-    // The element's attribute ends at the first ">" and its line; the player reads the
-    // target up to a double quote. Escaping leaves these as they are.
-    if (path.empty() || path.find_first_of("\"<>") != rb::String::npos || HoldsLineEnd(path))
-        return {};
-    const rb::String attribute = "HREF=\"" + path + "\"";
-    // The path must lead back to this very item, as a link of any note of the source
-    // is resolved (from the root: the path begins with a separator).
-    const auto owner = rb::New<iPodNote>(nullptr, item->RootPod()); // a link holds its note weakly
-    auto probe = rb::New<iPodLink>(owner);
-    probe->Tag = rb::String("A");
-    probe->Link = attribute;
-    const rb::Ref<ScribletInterface> found = probe->LinkedNote();
-    if (!found || found->id() != item->id())
-        return {};
-    return attribute;
-}
-
 void AddLinkWindow::UpdateLink() {
     const rb::Ref<ScribletInterface> item = mRows.ItemOf(PodNotesList->ListIndex());
     if (!item) {
@@ -190,7 +153,7 @@ void AddLinkWindow::UpdateLink() {
         LinkInfo->SetText(kNoLinkSelected());
         return;
     }
-    ChosenLink = NoteLinkAttribute(item);
+    ChosenLink = iPodLink::NoteLinkAttribute(item);
     if (ChosenLink.empty()) {
         LinkInfo->SetText(rb::ReplaceAll(kNotLinkable(), kPlaceholder, item->Name()));
         return;

@@ -17,19 +17,16 @@
 //               browser. A sheet that changes size stays centred on the host's window,
 //               hanging from the top of its content.
 //
-// Note and folder targets: HREF="path" with the item's Path (names escaped with
-// iPodModule::EscapeName). A target the note's link element cannot carry as the player
-// reads it -- a name on its path holding a double quote, a line end, "<" or ">" -- or
-// whose path, read back as a link is read (iPodLink::ParseLink, LinkedNote), leads to
-// another item (names that differ only in case) is refused: nothing is chosen,
-// LinkInfo says so, and OK shows the message kNotLinkable naming the item and keeps the
-// sheet open.
+// Note and folder targets are iPodLink::NoteLinkAttribute's. A target no link can
+// carry (see there) is refused: nothing is chosen, LinkInfo says so, and OK shows the
+// message kNotLinkable naming the item and keeps the sheet open.
 //
 // The tree's rows are NotesTreeRows: found by the items' ids, an edited link's target
 // shown by opening the folders above it and selecting its row. A link to the notes
 // root itself, which has no row, is found with no row selected, so OK leaves it as it
 // was.
 #include "controls/NotesTreeRows.h"
+#include "notes_store/iPodLink.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/PopupMenu.h"
 #include "rbframework/PushButton.h"
@@ -40,7 +37,6 @@
 class LinkHost;
 class LinkMusicContainer;
 class ScribletInterface;
-class iPodLink;
 
 class AddLinkWindow : public rb::Window {
 public:
@@ -109,12 +105,8 @@ public:
     // The rows of PodNotesList.
     NotesTreeRows& Rows() { return mRows; }
 
-    // The attribute of a link to `item` (HREF="path"), or "" when a link cannot carry
-    // it (see Note and folder targets above; the notes root has no link either).
-    static rb::String NoteLinkAttribute(const rb::Ref<ScribletInterface>& item);
-    // Whether `text` holds a line end the note reader knows (LF, VT, FF, CR, NEL, LS,
-    // PS).
-    static bool HoldsLineEnd(std::string_view text);
+    // Whether `text` holds a line end the note reader knows.
+    static bool HoldsLineEnd(std::string_view text) { return iPodLink::HoldsLineEnd(text); }
 
     // Control events.
     void PodNotesList_ExpandRow(rb::Int32 row);

@@ -5,8 +5,7 @@
 // reads back into iPodLink::MusicFilter.
 //
 //   Attribute  HREF="ipod:music?key=value&key=value"   the link element's attribute,
-//              each value percent-encoded as UTF-8 (so an "&", "=" or "%" inside a
-//              value never splits the query); "" for an empty filter.
+//              iPodLink::MusicLinkAttribute's; "" for an empty filter.
 //   Sentence   what the link plays, in words (iPodLink::Description's phrases), the
 //              values as they are; "No Link selected" for an empty filter.
 #include "rbframework/Dictionary.h"

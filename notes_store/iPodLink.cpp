@@ -14,6 +14,12 @@
 namespace {
 
 const char* const kRightQuote = "\u201D";
+// The target's prefixes: a music query, and the shorthand for a query of one song.
+constexpr std::string_view kMusicQuery = "ipod:music?";
+constexpr std::string_view kSongShorthand = "song=";
+
+// The attribute that carries `target`; NakedLink reads it back.
+rb::String Href(const rb::String& target) { return "HREF=\"" + target + "\""; }
 
 bool IsSeparator(char c) { return c == '/' || c == ':'; }
 
@@ -31,21 +37,22 @@ rb::String iPodLink::NakedLink() const {
 bool iPodLink::ParseLink() {
     Parent.clear();
     FileName.clear();
-    if (!rb::TextEquals(Tag, "A"))
+    if (!rb::TextEquals(Tag, kElementName))
         return false;
     const rb::String target = NakedLink();
     if (target.empty())
         return false;
 
-    if (rb::TextEquals(rb::Left(target, 5), "song=")) {
+    if (rb::TextEquals(rb::Left(target, rb::Len(kSongShorthand)), kSongShorthand)) {
         MusicFilter = rb::New<rb::Dictionary>();
-        MusicFilter->Value("song", rb::DecodeURLComponent(rb::Mid(target, 6)));
+        MusicFilter->Value("song",
+                           rb::DecodeURLComponent(rb::Mid(target, rb::Len(kSongShorthand) + 1)));
         return true;
     }
 
-    if (rb::TextEquals(rb::Left(target, 11), "ipod:music?")) {
+    if (rb::TextEquals(rb::Left(target, rb::Len(kMusicQuery)), kMusicQuery)) {
         MusicFilter = rb::New<rb::Dictionary>();
-        const rb::String query = rb::Mid(target, 12);
+        const rb::String query = rb::Mid(target, rb::Len(kMusicQuery) + 1);
         std::size_t from = 0;
         while (true) {
             const std::size_t amp = query.find('&', from);
@@ -146,4 +153,56 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
         !rb::PathIsWithin(file->CanonicalPath(), rootFolder->CanonicalPath()))
         return nullptr;
     return found;
+}
+
+// --- Writing targets ---------------------------------------------------------------------------
+
+bool iPodLink::HoldsLineEnd(std::string_view text) {
+    // LF, VT, FF, CR; NEL (C2 85); LS and PS (E2 80 A8, E2 80 A9).
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x0A && c <= 0x0D)
+            return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+            return true;
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+             static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            return true;
+    }
+    return false;
+}
+
+rb::String iPodLink::NoteLinkAttribute(const rb::Ref<ScribletInterface>& item) {
+    if (!item)
+        return {};
+    const rb::String path = item->Path();
+    // The element's attribute ends at the first ">" and its line; the player reads the
+    // target up to a double quote. Escaping leaves these as they are.
+    if (path.empty() || path.find_first_of("\"<>") != rb::String::npos || HoldsLineEnd(path))
+        return {};
+    const rb::String attribute = Href(path);
+    // The path must lead back to this very item, as a link of any note of the source
+    // is resolved (from the root: the path begins with a separator).
+    const auto owner = rb::New<iPodNote>(nullptr, item->RootPod()); // a link holds its note weakly
+    iPodLink probe(owner);
+    probe.Tag = kElementName;
+    probe.Link = attribute;
+    const rb::Ref<ScribletInterface> found = probe.LinkedNote();
+    if (!found || found->id() != item->id())
+        return {};
+    return attribute;
+}
+
+rb::String iPodLink::MusicLinkAttribute(const rb::Dictionary& filter) {
+    if (filter.Count() == 0)
+        return {};
+    rb::String query;
+    for (rb::Int32 i = 0; i < filter.Count(); ++i) {
+        const rb::Variant key = filter.Key(i);
+        if (i > 0)
+            query += '&';
+        query += key.StringValue() + "=" + rb::EncodeURLComponent(filter.Value(key).StringValue());
+    }
+    return Href(rb::String(kMusicQuery) + query);
 }

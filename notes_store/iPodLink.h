@@ -3,7 +3,8 @@
 // the notes tree or to a selection of the player's music.
 //
 // The element around it (<A HREF="target">text</A>) is read and written by iPodNote;
-// this class owns the target text inside HREF, which has one of three forms:
+// this class owns the target text inside HREF, both ways: ParseLink and LinkedNote read
+// it, NoteLinkAttribute and MusicLinkAttribute write it. It has one of three forms:
 //   ipod:music?key=value&...  a music query; keys song, playlist, genre, artist, album,
 //                             NowPlaying; values percent-encoded UTF-8
 //   song=title                shorthand for a query with the one key "song" (read only)
@@ -14,6 +15,7 @@
 // Prefixes and the tag name compare ignoring case.
 //
 // A link refers to its note weakly: the note holds its links, never the other way.
+#include <string_view>
 #include <vector>
 
 #include "rbframework/Types.h"
@@ -26,9 +28,12 @@ class ScribletInterface;
 
 class iPodLink {
 public:
+    // The name of a link element.
+    static constexpr const char* kElementName = "A";
+
     explicit iPodLink(const rb::Ref<iPodNote>& owner = nullptr);
 
-    // The element's name; "A" for a link.
+    // The element's name; kElementName for a link.
     rb::String Tag;
     // 0-based offset and length, in characters, of the link's text in the note's
     // plain text.
@@ -50,7 +55,7 @@ public:
     // The target text inside Link (up to the last double quote); "" when none.
     rb::String NakedLink() const;
     // Parses the target into Parent and FileName (note path) or MusicFilter (music).
-    // False when Tag is not "A" (MusicFilter then keeps what it held) or the target is
+    // False when Tag is not kElementName (MusicFilter then keeps what it held) or the target is
     // empty. Gives the run loop a turn after each piece and segment.
     bool ParseLink();
     // A music link in words ("Play the songs in the album “…” of the artist “…” ...");
@@ -60,6 +65,24 @@ public:
     // names (so never outside the notes folder); nullptr for a music link, a link that
     // does not parse, a path that names no item, or when the note is gone.
     rb::Ref<ScribletInterface> LinkedNote();
+
+    // --- Writing targets ---------------------------------------------------------------
+    // The attribute of a link to `item`: HREF="path" with the item's Path. "" when no
+    // link can carry it: the notes root (it has no path), a name on the path holding a
+    // double quote, "<", ">" or a line end (the element would end there, or the player
+    // would read the target short; escaping leaves them as they are), or a path that,
+    // read back as a link of the source's notes is read, leads to another item (names
+    // that differ only in case).
+    static rb::String NoteLinkAttribute(const rb::Ref<ScribletInterface>& item);
+    // The attribute of a music link: HREF="ipod:music?key=value&..." with the filter's
+    // keys in its order ("song", or "playlist", "genre", "artist", "album"; then
+    // "NowPlaying"), each value percent-encoded as UTF-8, so an "&", "=" or "%" inside
+    // a value never splits the query; "" for an empty filter. ParseLink reads it back
+    // into the same MusicFilter.
+    static rb::String MusicLinkAttribute(const rb::Dictionary& filter);
+    // Whether `text` holds a line end the note reader knows (LF, VT, FF, CR, NEL, LS,
+    // PS): no link text or target may.
+    static bool HoldsLineEnd(std::string_view text);
 
     rb::Ref<iPodNote> OwnerNote() const { return mOwnerNoteRef.lock(); }
     void SetOwnerNote(const rb::Ref<iPodNote>& owner) { mOwnerNoteRef = owner; }

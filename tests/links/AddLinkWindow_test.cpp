@@ -111,62 +111,6 @@ TEST_F(SheetTest, AnEmptySourceGivesNoRowsAndOkChoosesNothing) {
     EXPECT_EQ(sheet->ChosenLink, "");
 }
 
-// Every target the sheet offers is written with the notes store's escaping and, saved
-// in a note and read back, leads to the very item; what a link element cannot carry as
-// the player reads it is refused. ("/" cannot stand in a name on disk here; ":" gets
-// the same escape.)
-TEST_F(SheetTest, TargetsRoundTripThroughANoteOrAreRefused) {
-    struct Case {
-        const char* name;
-        std::string file;      // below the notes folder
-        const char* attribute; // "" for refused
-    };
-    const Case cases[] = {
-        {"plain", "Lists/Shopping.txt", "HREF=\"/Lists/Shopping.txt\""},
-        {"ampersand", "Rock & Roll.txt", "HREF=\"/Rock & Roll.txt\""},
-        {"backslash", "a\\b.txt", "HREF=\"/a\\\\b.txt\""},
-        {"colon", "Time: 10.txt", "HREF=\"/Time\\: 10.txt\""},
-        {"leading backslash", "\\start.txt", "HREF=\":\\\\start.txt\""},
-        {"folder with a leading colon", ":Old/Note.txt", "HREF=\":\\:Old/Note.txt\""},
-        {"folder", "Lists", "HREF=\"/Lists\""},
-        {"double quote", "Say \"hi\".txt", ""},
-        {"less than", "a<b.txt", ""},
-        {"greater than", "a>b.txt", ""},
-        {"line end", "two\nlines.txt", ""},
-        {"a folder above holds >", "x>y/Note.txt", ""},
-        {"name that differs only in case from an earlier one", "lists/Shopping.txt", ""},
-    };
-    for (const Case& c : cases)
-        if (c.file.find('/') != std::string::npos || c.file.ends_with(".txt"))
-            MakeNote(c.file, "Some text");
-    const rb::Ref<iPodNote> owner = MakeNote("Deep/Owner.txt", "x");
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const rb::Ref<ScribletInterface> target = Item(c.file);
-        ASSERT_TRUE(target);
-        const rb::String attribute = AddLinkWindow::NoteLinkAttribute(target);
-        EXPECT_EQ(attribute, c.attribute);
-        if (attribute.empty())
-            continue;
-        // Saved in a note below another folder and read back from its file.
-        auto link = rb::New<iPodLink>(owner);
-        link->Tag = rb::String("A");
-        link->Link = attribute;
-        link->Start = 0;
-        link->Len = 1;
-        owner->Links = {link};
-        ASSERT_TRUE(owner->Write("x", "Owner", 0));
-        const auto again = std::dynamic_pointer_cast<iPodNote>(Item("Deep/Owner.txt"));
-        again->Read();
-        ASSERT_EQ(again->Links.size(), 1u);
-        EXPECT_EQ(again->Links[0]->Link, attribute);
-        const rb::Ref<ScribletInterface> found = again->Links[0]->LinkedNote();
-        ASSERT_TRUE(found);
-        EXPECT_EQ(found->id(), target->id());
-    }
-}
-
 TEST_F(SheetTest, ARefusedTargetIsToldAndTheSheetStaysOpen) {
     MakeNote("a>b.txt", "<TITLE>Greater</TITLE>\n");
     NewSheet();

@@ -12,6 +12,7 @@
 #include "rbframework/Crypto.h"
 #include "rbframework/Dictionary.h"
 #include "rbframework/FolderItem.h"
+#include "rbframework/Text.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -218,6 +219,139 @@ TEST_F(LinkedNoteTest, EveryItemsPathLeadsBackToIt) {
         EXPECT_EQ(Resolve(note->Path()), note->FolderItem()->AbsolutePath()) << note->Path();
         EXPECT_EQ(Resolve(folder->Path()), folder->FolderItem()->AbsolutePath()) << folder->Path();
     }
+}
+
+// --- Writing targets -------------------------------------------------------------------
+
+// What the link windows write is read back to what they wrote it from: a target saved
+// in a note below a folder of its own, read back from the file and parsed, gives the
+// very item or the same filter; what no link element can carry is refused.
+class LinkTargetRoundTrip : public LinkedNoteTest {
+protected:
+    using Items = std::vector<rb::Ref<ScribletInterface>>;
+    // The first link of the owner note after `attribute` was written into its file and
+    // read back from there.
+    rb::Ref<iPodLink> ThroughTheNote(const rb::String& attribute) {
+        auto link = rb::New<iPodLink>(owner);
+        link->Tag = iPodLink::kElementName;
+        link->Link = attribute;
+        link->Len = 1;
+        owner->Links = {link};
+        EXPECT_TRUE(owner->Write("x", "Owner", 0));
+        owner->Read();
+        EXPECT_EQ(owner->Links.size(), 1u);
+        return owner->Links.empty() ? nullptr : owner->Links.front();
+    }
+};
+
+TEST_F(LinkTargetRoundTrip, NoteAndFolderTargets) {
+    struct Case {
+        const char* name;
+        std::string item;      // below the notes folder
+        const char* attribute; // "" for refused
+    };
+    const Case cases[] = {
+        {"a note", "A.txt", "HREF=\"/A.txt\""},
+        {"a note two folders deep", "F/G/C.txt", "HREF=\"/F/G/C.txt\""},
+        {"a folder", "F/G", "HREF=\"/F/G\""},
+        {"an ampersand", "Rock & Roll.txt", "HREF=\"/Rock & Roll.txt\""},
+        {"a backslash", "a\\b.txt", "HREF=\"/a\\\\b.txt\""},
+        {"a colon", "Time: 10.txt", "HREF=\"/Time\\: 10.txt\""},
+        {"a leading backslash", "\\start.txt", "HREF=\":\\\\start.txt\""},
+        {"a folder with a leading colon", ":Old/Note.txt", "HREF=\":\\:Old/Note.txt\""},
+        {"characters outside ASCII", "Ünï/çødé.txt", "HREF=\"/Ünï/çødé.txt\""},
+        {"a double quote", "Say \"hi\".txt", ""},
+        {"less than", "a<b.txt", ""},
+        {"greater than", "a>b.txt", ""},
+        {"a line end", "two\nlines.txt", ""},
+        {"a line separator", "two\u2028lines.txt", ""},
+        {"a folder above holding >", "x>y/Note.txt", ""},
+        {"a name that differs only in case from an earlier one", "f/Other.txt", ""},
+    };
+    for (const Case& c : cases)
+        if (!std::filesystem::exists(temp.PathOf("Notes/" + c.item)))
+            temp.WriteFile("Notes/" + c.item, "text");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Walked to by the names on disk, exactly: names may differ only in case.
+        rb::Ref<ScribletInterface> item = root;
+        for (const rb::String& name : rb::Split(c.item, "/")) {
+            const auto folder = std::dynamic_pointer_cast<ScribletClass>(item);
+            item = nullptr;
+            for (const rb::Ref<ScribletInterface>& child : folder ? folder->iPodItems() : Items())
+                if (child->FolderItem()->Name() == name)
+                    item = child;
+        }
+        ASSERT_TRUE(item);
+        const rb::String attribute = iPodLink::NoteLinkAttribute(item);
+        EXPECT_EQ(attribute, c.attribute);
+        if (attribute.empty())
+            continue;
+        const rb::Ref<iPodLink> link = ThroughTheNote(attribute);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->Link, attribute);
+        const rb::Ref<ScribletInterface> found = link->LinkedNote();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->id(), item->id());
+    }
+    EXPECT_EQ(iPodLink::NoteLinkAttribute(root), "") << "the notes root has no path";
+    EXPECT_EQ(iPodLink::NoteLinkAttribute(nullptr), "");
+}
+
+TEST_F(LinkTargetRoundTrip, MusicTargets) {
+    using Filter = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        Filter filter;
+        const char* attribute; // "" for refused
+    };
+    const Case cases[] = {
+        {"a song", {{"song", "Let It Be"}}, "HREF=\"ipod:music?song=Let%20It%20Be\""},
+        {"every key, in the filter's order",
+         {{"playlist", "Road"},
+          {"genre", "Rock"},
+          {"artist", "Queen"},
+          {"album", "Jazz"},
+          {"NowPlaying", "false"}},
+         "HREF=\"ipod:music?playlist=Road&genre=Rock&artist=Queen&album=Jazz&NowPlaying=false\""},
+        {"&, = and % inside a value",
+         {{"album", "Rock&Roll=100%"}},
+         "HREF=\"ipod:music?album=Rock%26Roll%3D100%25\""},
+        {"quotes and angle brackets",
+         {{"artist", "\"<Me>\""}},
+         "HREF=\"ipod:music?artist=%22%3CMe%3E%22\""},
+        {"a line end", {{"song", "a\nb"}}, "HREF=\"ipod:music?song=a%0Ab\""},
+        {"characters outside ASCII", {{"song", "Café"}}, "HREF=\"ipod:music?song=Caf%C3%A9\""},
+        {"no key", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rb::Dictionary filter;
+        for (const auto& [key, value] : c.filter)
+            filter.Value(key, value);
+        const rb::String attribute = iPodLink::MusicLinkAttribute(filter);
+        EXPECT_EQ(attribute, c.attribute);
+        if (attribute.empty())
+            continue;
+        const rb::Ref<iPodLink> link = ThroughTheNote(attribute);
+        ASSERT_TRUE(link);
+        ASSERT_TRUE(link->ParseLink());
+        ASSERT_TRUE(link->MusicFilter);
+        Filter back;
+        for (rb::Int32 i = 0; i < link->MusicFilter->Count(); ++i) {
+            const rb::Variant key = link->MusicFilter->Key(i);
+            back.emplace_back(key.StringValue(), link->MusicFilter->Value(key).StringValue());
+        }
+        EXPECT_EQ(back, c.filter);
+    }
+}
+
+TEST(LinkTarget, LineEndsTheNoteReaderKnows) {
+    for (const char* text : {"a\nb", "a\rb", "a\vb", "a\fb", "a\u0085b", "a\u2028b", "a\u2029b"})
+        EXPECT_TRUE(iPodLink::HoldsLineEnd(text)) << text;
+    for (const char* text : {"", "a\tb", "Café", "\u2027", "a\u00A0b"})
+        EXPECT_FALSE(iPodLink::HoldsLineEnd(text)) << text;
 }
 
 TEST_F(LinkedNoteTest, ADeletedFolderGivesNil) {
