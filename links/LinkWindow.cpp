@@ -217,7 +217,7 @@ void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
             selected = rb::Trim(editor.SelText());
             noteOpen = host->LinkNotesRoot() && editor.CurrentNote();
         }
-        if (AddLinkWindow::HoldsLineEnd(selected))
+        if (iPodLink::HoldsLineEnd(selected))
             selected.clear(); // a selection over several lines is not offered
         mShownLink = nullptr;
         LinkText->SetUnderline(false);
