@@ -26,7 +26,6 @@
 // root itself, which has no row, is found with no row selected, so OK leaves it as it
 // was.
 #include "controls/NotesTreeRows.h"
-#include "notes_store/iPodLink.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/PopupMenu.h"
 #include "rbframework/PushButton.h"
@@ -37,6 +36,7 @@
 class LinkHost;
 class LinkMusicContainer;
 class ScribletInterface;
+class iPodLink;
 
 class AddLinkWindow : public rb::Window {
 public:
@@ -104,9 +104,6 @@ public:
     bool ShowNote(const rb::Ref<ScribletInterface>& item) { return mRows.ShowNote(item); }
     // The rows of PodNotesList.
     NotesTreeRows& Rows() { return mRows; }
-
-    // Whether `text` holds a line end the note reader knows.
-    static bool HoldsLineEnd(std::string_view text) { return iPodLink::HoldsLineEnd(text); }
 
     // Control events.
     void PodNotesList_ExpandRow(rb::Int32 row);
