@@ -356,8 +356,8 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     // A run still open ends first: its change is in the text the new link is over.
     ResetUndo(true);
     auto link = rb::New<iPodLink>(note);
-    link->Tag =
-        rb::String("A"); // through a temporary: GCC 12 misreads the literal's copy (-Wrestrict)
+    // Through a temporary: GCC 12 misreads the literal's copy here (-Wrestrict).
+    link->Tag = rb::String(iPodLink::kElementName);
     link->Link = target;
     link->Start = SelStart();
     link->Value = SelText();
