@@ -325,6 +325,9 @@ private:
     bool LeaveNote();
     // Selects the current item's row again without a reload.
     void KeepCurrentRow(myList& list);
+    // After a lost row was removed: the item of the row selected then (the root when
+    // none is) becomes the current item, loaded, when it is not already.
+    void FollowSelection(myList& list);
     // The no-source state.
     void ShowNoSource();
     // The enabling of the window's own menu items (Save Now, Undo, Redo...).

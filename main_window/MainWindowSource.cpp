@@ -180,18 +180,31 @@ void MainWindow::UpdatePod() {
     const rb::Ref<ScribletInterface> item = list.ItemOf(row);
     if (!item || item->Valid())
         return;
+    rb::Int32 lostRow = row;
     if (item->Type() == ScribletInterface::kTypeNote) {
         const rb::Ref<ScribletClass> parent = item->ParentPod();
         if (parent && parent->Valid()) {
             TellLost(kLostNoteConnection(), kLostItemExplanation());
-            list.Remove(row);
         } else {
             TellLost(kLostParentFolderConnection(), kLostFolderExplanation());
             const rb::Int32 parentRow = list.ParentRow(row);
-            list.Remove(parentRow >= 0 ? parentRow : row);
+            if (parentRow >= 0)
+                lostRow = parentRow;
         }
     } else {
         TellLost(kLostFolderConnection(), kLostFolderExplanation());
-        list.Remove(row);
     }
+    list.Remove(lostRow);
+    FollowSelection(list);
+}
+
+void MainWindow::FollowSelection(myList& list) {
+    // The list announces the selection a removal leaves only when it differs from the
+    // one it announced last: a lost row selected while that was none leaves no row
+    // selected without a word, and the lost item would stay current (New Note and New
+    // Folder would look for it in vain).
+    const rb::Int32 row = list.ListIndex();
+    const rb::Ref<ScribletInterface> selected = row < 0 ? Scriblet : list.ItemOf(row);
+    if (selected && selected != CurrentPodNote())
+        list.ForceChange();
 }

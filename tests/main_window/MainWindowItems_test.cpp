@@ -101,6 +101,49 @@ TEST_F(ItemsTest, TheNoteBeingEditedIsWrittenFirstAndAGoneRootLooksForASource) {
     EXPECT_FALSE(PathExists(temp.PathOf("My Notes"))) << "nothing made";
 }
 
+// A row whose item is gone goes when it is touched; the current item is then the one the
+// list really has selected (the notes root when none is), so New Note and New Folder
+// still add.
+TEST_F(ItemsTest, AfterALostRowGoesNewItemsGoWhereTheSelectionIs) {
+    struct Case {
+        const char* name;
+        const char* removed;  // from the notes folder
+        const char* selected; // before the loss; "" for none
+        const char* clicked;  // the row the user then clicks; "" for none
+    };
+    const Case cases[] = {
+        {"a note clicked with no row selected", "Z.txt", "", "Z.txt"},
+        {"a note of a lost folder clicked", "Lists", "", "Books.txt"},
+        {"a lost folder clicked while a note of it is selected", "Lists", "Books.txt", "Old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.WriteFile("My Notes/Lists/Books.txt", "Dune");
+        temp.WriteFile("My Notes/Lists/Old/Letters.txt", "Dear");
+        temp.WriteFile("My Notes/Z.txt", "z");
+        std::filesystem::remove_all(Notes("Note.txt"));
+        window->InitPod();
+        List().SetExpanded(RowOf("Lists"), true);
+        if (*c.selected)
+            ClickRowText(RowOf(c.selected));
+        std::filesystem::remove_all(Notes(c.removed));
+        ClickRowText(RowOf(c.clicked));
+        EXPECT_EQ(RowOf(c.removed), -1);
+        const rb::Int32 row = List().ListIndex();
+        const rb::Ref<ScribletInterface> selected =
+            row < 0 ? rb::Ref<ScribletInterface>(window->Scriblet) : List().ItemOf(row);
+        EXPECT_EQ(window->CurrentPodNote(), selected);
+
+        NextSecond();
+        List().SetListIndex(-1);
+        testsupport::ClickOn(*window, *window->AddNoteButton);
+        EXPECT_TRUE(PathExists(Notes("Note.txt")));
+        ASSERT_NE(window->CurrentPodNote(), nullptr);
+        EXPECT_EQ(window->CurrentPodNote()->Name(), "Note");
+        NextSecond();
+    }
+}
+
 // --- Deleting ----------------------------------------------------------------------------------
 
 TEST_F(ItemsTest, DeletingANoteAsksInASheetAndTheNextRowIsSelected) {
