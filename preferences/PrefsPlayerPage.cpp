@@ -6,6 +6,8 @@
 // is set up and again at each activation, so what it shows and what it writes belong
 // to one source. A write that fails is reported and the control shows the stored value
 // again; a title with "<" or ">", which the file's markup cannot hold, is refused.
+#include <utility>
+
 #include "notes_store/ScribletClass.h"
 #include "preferences/PrefsHost.h"
 #include "preferences/PrefsWindow.h"
@@ -67,10 +69,15 @@ rb::Ref<ScribletClass> PrefsWindow::OpenNotesRoot() const {
 
 void PrefsWindow::SetupiPodPane() {
     const RaisedFlag loading(mLoadingPlayerPage);
-    mPageRoot = OpenNotesRoot();
+    const rb::Ref<ScribletClass> before = std::exchange(mPageRoot, OpenNotesRoot());
     if (mPageRoot) {
         SetControlEnabled(*NotesTitleField, true);
-        mTitleSent = mPageRoot->PrefsNotesTitle();
+        rb::String title = mPageRoot->PrefsNotesTitle();
+        // The folder's own name is stored as no title: while the file still holds none,
+        // the field keeps the name the user gave rather than going blank.
+        if (mPageRoot == before && title.empty() && rb::TextEquals(mTitleSent, mPageRoot->Name()))
+            title = mTitleSent;
+        mTitleSent = title;
         NotesTitleField->SetText(mTitleSent, true); // not edited
         SetControlEnabled(*ScribletNowPlayingCheckBox, true);
         ScribletNowPlayingCheckBox->SetValue(!mPageRoot->PrefsNowPlaying());

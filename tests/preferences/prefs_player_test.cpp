@@ -196,6 +196,24 @@ TEST_F(PlayerPageTest, EachActivationLoadsThePageFromTheSourceOpenThen) {
     EXPECT_EQ(SettingsFile("Second"), kNotesOnlyLine + kNowPlayingLine + "<TITLE>Two</TITLE>\n");
 }
 
+// The folder's own name is stored as no title; the field keeps it while the file says
+// so, and shows what the file holds once that changes.
+TEST_F(PlayerPageTest, ATitleThatIsTheFolderNameStaysInTheFieldAtTheNextActivation) {
+    OpenNotes("Work", "<TITLE>Trips</TITLE>\n");
+    ShowPlayerPage();
+    window->NotesTitleField->SetText("", true);
+    TypeTitle("work");
+    input::KeyPress(*window, kEnter);
+    ASSERT_EQ(SettingsFile("Work"), "");
+    Reactivate();
+    EXPECT_EQ(window->NotesTitleField->Text(), "work");
+    EXPECT_EQ(SettingsFile("Work"), "");
+
+    temp.WriteFile("Work/Preferences", "<TITLE>Later</TITLE>\n");
+    Reactivate();
+    EXPECT_EQ(window->NotesTitleField->Text(), "Later");
+}
+
 TEST_F(PlayerPageTest, ATitleTypedForOneSourceIsStoredToItBeforeTheNext) {
     OpenNotes("First");
     ShowPlayerPage();
