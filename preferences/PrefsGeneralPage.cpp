@@ -62,7 +62,8 @@ rb::Int32 PointsIn(const rb::String& text) {
 // --- Loading --------------------------------------------------------------------------
 
 void PrefsWindow::FontPop_Open() {
-    const rb::String& wanted = Settings().NoteFont;
+    // A name stored with a font list's foundry suffix still names its family.
+    const rb::String wanted = rb::FontFamilyName(Settings().NoteFont);
     bool listed = false;
     for (rb::Int32 i = 0; i < rb::FontCount(); ++i) {
         const rb::String name = rb::Font(i);

@@ -35,6 +35,13 @@ TEST_F(GeneralPageTest, TheFontPopUpListsTheSystemsFontsWithTheEditorsFontChosen
     EXPECT_EQ(settings.NoteFont, rb::Uppercase(rb::Font(chosen))) << "loading stores nothing";
     window->Close();
 
+    // Stored with the foundry suffix some font lists add, it names its family.
+    settings.NoteFont = rb::Font(chosen) + " [UKWN]";
+    NewWindow();
+    EXPECT_EQ(window->FontPop->ListIndex(), chosen);
+    EXPECT_EQ(settings.NoteFont, rb::Font(chosen) + " [UKWN]");
+    window->Close();
+
     // A font this system lacks: the face the editor falls back on shows, the setting
     // keeps its name.
     settings.NoteFont = "No Such Font Family";

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <optional>
+
 #include "rbframework/Text.h"
 
 namespace rb {
@@ -16,22 +18,58 @@ bool HaveFontDatabase() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-QStringList Families() {
+// The family names as the desktop lists them, sorted and each once: Qt tells apart a
+// family that several foundries provide by a " [foundry]" suffix, which no font menu
+// shows. Read once and kept until the database changes (fonts added or removed), so
+// walking the list by index costs nothing per step.
+const QStringList& Families() {
+    static const QStringList none;
+    static QStringList families;
+    static bool known = false;
     if (!HaveFontDatabase())
-        return {};
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
+        return none;
+    if (!known) {
+        static const QMetaObject::Connection changed =
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known = false; });
+        (void)changed;
+        families.clear();
+        for (const QString& family : QFontDatabase::families())
+            families.append(QString::fromStdString(FontFamilyName(family.toStdString())));
+        families.sort(Qt::CaseInsensitive);
+        families.removeDuplicates(); // exact duplicates, now next to each other
+        known = true;
+    }
     return families;
+}
+
+// The installed spelling of `family` (its foundry suffix ignored), or nothing.
+std::optional<String> Installed(std::string_view family) {
+    const String wanted = FontFamilyName(family);
+    for (const QString& installed : Families())
+        if (TextEquals(installed.toStdString(), wanted))
+            return installed.toStdString();
+    return std::nullopt;
 }
 
 QFont SystemFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 
 } // namespace
 
+String FontFamilyName(std::string_view name) {
+    // "Family [Foundry]": a bracketed word at the end, after a space.
+    if (name.size() > 3 && name.back() == ']') {
+        const std::size_t open = name.rfind('[');
+        if (open != std::string_view::npos && open > 0 && name[open - 1] == ' ' &&
+            open + 2 < name.size())
+            name = name.substr(0, open - 1);
+    }
+    return String(name);
+}
+
 Int32 FontCount() { return static_cast<Int32>(Families().size()); }
 
 String Font(Int32 index) {
-    const QStringList families = Families();
+    const QStringList& families = Families();
     if (index < 0 || index >= families.size())
         return {};
     return families.at(index).toStdString();
@@ -57,18 +95,10 @@ Int32 SystemFontSize() {
     return kDefaultSystemFontSize;
 }
 
-bool FontInstalled(std::string_view family) {
-    for (const QString& installed : Families())
-        if (TextEquals(installed.toStdString(), family))
-            return true;
-    return false;
-}
+bool FontInstalled(std::string_view family) { return Installed(family).has_value(); }
 
 String InstalledFontFamily(std::string_view family) {
-    for (const QString& installed : Families())
-        if (TextEquals(installed.toStdString(), family))
-            return installed.toStdString();
-    return SystemFontName();
+    return Installed(family).value_or(SystemFontName());
 }
 
 } // namespace rb
