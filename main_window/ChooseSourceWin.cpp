@@ -49,8 +49,14 @@ ChooseSourceWin::ChooseSourceWin()
     PromptText->SetBounds(20, 14, 397, 20);
     PromptText->SetTextAlign(rb::StaticText::Alignment::Left);
     PromptText->SetTextFont("System");
-    PromptText->SetText(kPromptText());
+    SetPrompt(kPromptText());
     AddControl(PromptText);
+}
+
+void ChooseSourceWin::SetPrompt(const rb::String& prompt) {
+    PromptText->SetText(prompt);
+    // The list's label is the prompt above it.
+    SourceList->SetAccessibleName(prompt);
 }
 
 ChooseSourceWin::~ChooseSourceWin() = default;
@@ -84,7 +90,7 @@ rb::Ref<rb::FolderItem> ChooseSource(const std::vector<rb::Ref<rb::FolderItem>>&
         rb::YieldToRunLoop();
     }
     if (!prompt.empty())
-        window->PromptText->SetText(prompt);
+        window->SetPrompt(prompt);
     window->ShowModal();
     const rb::Int32 chosen = window->Result;
     if (chosen < 0 || chosen >= static_cast<rb::Int32>(sources.size()))

@@ -31,6 +31,8 @@ public:
     const rb::Ref<rb::PushButton> OkButton;
     const rb::Ref<rb::StaticText> PromptText;
 
+    // Shows `prompt` above the list, which it also names for screen readers.
+    void SetPrompt(const rb::String& prompt);
     // Takes the selected row as the Result and closes the window.
     void OkAction();
 

@@ -188,7 +188,8 @@ public:
     const rb::String& iPodName() const { return mPodName; }
     // Rebuilds the list from the root (no row selected).
     void FillList();
-    // The notes list's header shows `title` (the notes title; "" without a source).
+    // The notes list's header shows `title` (the notes title; "" without a source),
+    // which also names the list for screen readers.
     void ShowNotesTitle(const rb::String& title);
     // The notes tree list inside NotesList.
     myList& NotesListBox() const;
@@ -314,6 +315,9 @@ protected:
     void Event_Resized() override;
 
 private:
+    // Names the editor for screen readers by what it holds: the current note's name,
+    // else the notes title.
+    void NameEditor();
     // This window as the shared object the framework holds.
     rb::Ref<MainWindow> Self();
     // What writing the note back came to.

@@ -7,6 +7,7 @@
 #include "carbon/Windows.h"
 #include "controls/MetalButton.h"
 #include "controls/MetalMenu.h"
+#include "controls/SplitHeader.h"
 #include "editing/SplitField.h"
 #include "editing/UndoStack.h"
 #include "main_window/ListContainer.h"
@@ -39,6 +40,14 @@ rb::Ref<ScribletInterface> MainWindow::CurrentPodNote() const {
 
 void MainWindow::SetCurrentPodNote(const rb::Ref<ScribletInterface>& item) {
     NoteEditField->CurrentPodNote = item;
+    NameEditor();
+}
+
+void MainWindow::NameEditor() {
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    NoteEditField->SetAccessibleName(current && current->Type() == ScribletInterface::kTypeNote
+                                         ? current->Name()
+                                         : NotesList->theHeader->Caption());
 }
 
 void MainWindow::SetModified(bool modified) { carbon::SetWindowModified(this, modified); }
@@ -67,6 +76,7 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
         const rb::Int32 row = list.FindNoteid(current->id());
         if (row >= 0)
             list.SetCell(row, 0, current->Name());
+        NameEditor(); // the name follows the note's first line
     } else if (NoteEditField->CurrentNote() && (edited || force)) {
         // The note reported the failure; its text stays in the editor, edited.
         outcome = Collected::Failed;

@@ -100,6 +100,8 @@ void MainWindow::ShowNoSource() {
 
 void MainWindow::ShowNotesTitle(const rb::String& title) {
     NotesList->theHeader->SetCaption(title);
+    NotesListBox().SetAccessibleName(title);
+    NameEditor();
 }
 
 void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {

@@ -120,6 +120,10 @@ PrefsWindow::PrefsWindow(rb::WeakRef<PrefsHost> host) : mHost(std::move(host)) {
     AddToPage(SmallIconizedWinRadio, "SmallIconizedWinRadio", 260, 224, 72, 20, kGeneralPage);
     AddToPage(BigIconizedWinRadio, "BigIconizedWinRadio", 260, 251, 69, 20, kGeneralPage);
     AddToPage(SizeField1, "SizeField1", 434, 102, 80, 20, kGeneralPage);
+    // Named by the labels beside them, not by the value they show.
+    FontPop->SetAccessibleName(kFontCaption());
+    SizeField1->SetAccessibleName(kFontSizeCaption());
+    NotesTitleField->SetAccessibleName(kNotesTitleLabel());
 
     for (PrefButton* button : {GeneralButton.get(), iPodButton.get(), UpdatesButton.get()}) {
         button->Open = [this, button] { PaneButton_Open(*button); };

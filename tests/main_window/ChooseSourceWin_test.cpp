@@ -5,6 +5,7 @@
 
 #include "controls/BigIconList.h"
 #include "main_window/ChooseSourceWin.h"
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/PushButton.h"
@@ -74,6 +75,8 @@ TEST_F(ChooseSourceTest, ADoubleClickChoosesItsRowAndAPromptReplacesTheWindowsOw
                [&] {
                    const auto w = ShownWindow<ChooseSourceWin>();
                    EXPECT_EQ(w->PromptText->Text(), "Back up which player?");
+                   EXPECT_EQ(rb::testhooks::AccessibleName(*w->SourceList), "Back up which player?")
+                       << "the list is named by its prompt";
                    const auto [x, y] = RowPoint(*w, 1);
                    try {
                        rb::testinput::DoubleClick(*w, x, y);

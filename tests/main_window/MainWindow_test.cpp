@@ -12,6 +12,7 @@
 #include "main_window/FitTextBevelButton.h"
 #include "main_window/MainWindowFixture.h"
 #include "main_window/iPodWarning.h"
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/Locale.h"
 #include "rbframework/MenuItem.h"
@@ -115,6 +116,28 @@ TEST_F(MainWindowTest, AMetalWindowOfTheDesignedSizeWithItsControlsInOrder) {
     EXPECT_EQ(window->ActionMenu->ItemText(1), "Choose Folder\u2026");
     EXPECT_TRUE(window->ActionMenu->Menu->Item(3)->IsSeparator());
     EXPECT_FALSE(window->ActionMenu->DrawMenuArrow());
+}
+
+// Screen readers know the notes list by the notes title and the editor by the note it
+// holds, the notes title while it holds none; both follow changes.
+TEST_F(MainWindowTest, TheListIsNamedByTheNotesTitleAndTheEditorByItsNote) {
+    temp.WriteFile("My Notes/Walk.txt", "<TITLE>Walk</TITLE>\nGo");
+    temp.WriteFile("My Notes/Preferences", "<TITLE>Road Trip</TITLE>\n");
+    RememberFolder("My Notes");
+    Start();
+    using rb::testhooks::AccessibleName;
+    EXPECT_EQ(AccessibleName(List()), "Road Trip");
+    EXPECT_EQ(AccessibleName(Editor()), "Road Trip");
+    ClickRowText(RowOf("Walk"));
+    ASSERT_TRUE(PumpUntil([&] { return Editor().CurrentPodNote != window->Scriblet; }));
+    EXPECT_EQ(AccessibleName(Editor()), "Walk");
+
+    window->PrefsShowNotesTitle("Beach");
+    EXPECT_EQ(window->NotesList->theHeader->Caption(), "Beach");
+    EXPECT_EQ(AccessibleName(List()), "Beach");
+    EXPECT_EQ(AccessibleName(Editor()), "Walk");
+    List().SetListIndex(-1);
+    EXPECT_EQ(AccessibleName(Editor()), "Beach");
 }
 
 TEST_F(MainWindowTest, TheTextsHaveTheirDefaultsAndTwoShareOne) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "preferences/PrefsFixture.h"
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/Screen.h"
@@ -119,6 +120,23 @@ TEST_F(PrefsWindowTest, TheWindowIsBuiltFromItsLayout) {
     EXPECT_EQ(window->CheckStatusInfo->Text(), "Status: ");
     EXPECT_FALSE(window->CheckVersionWheel->Visible());
     EXPECT_FALSE(window->inited);
+}
+
+// Screen readers know the fields and the pop-up by the labels beside them, whatever
+// they show.
+TEST_F(PrefsWindowTest, TheFieldsAndThePopUpAreNamedByTheirLabels) {
+    NewWindow();
+    ShowWindow();
+    const struct {
+        rb::RectControl& control;
+        const char* name;
+    } cases[] = {
+        {*window->FontPop, "Font:"},
+        {*window->SizeField1, "size:"},
+        {*window->NotesTitleField, "Title of the notes screen:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rb::testhooks::AccessibleName(c.control), c.name) << c.control.Name();
 }
 
 TEST_F(PrefsWindowTest, ThePaneButtonsGetTheirPicturesCaptionsAndPagesWhenTheyOpen) {
