@@ -112,6 +112,8 @@ public:
         const rb::Ref<class VersionCheckResultsWD> window = VersionCheckResultsWD();
         window->TitleText->SetText(title);
         window->UpdateText->SetText(text);
+        // The heading above the notes is what a screen reader names them by.
+        window->UpdateText->SetAccessibleName(title);
         window->SetUpdateURL(downloadURL);
         window->ShowModal();
     }

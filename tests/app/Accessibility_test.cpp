@@ -1,7 +1,6 @@
 // What a screen reader finds in each of the program's windows, opened as the user opens
 // them: the window is a frame or a dialog named by its title, and every control a user
 // can act on says what it is, has a name and, for a button, can be pressed.
-#include <iostream>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -86,17 +85,10 @@ Findings Inspect(rb::Window& window) {
     return {faults.str(), unnamed.str()};
 }
 
-// Whether the window still waits for the names it gives the controls that another
-// control labels: its unnamed controls are then listed, not failed.
-enum class Names { Given, Pending };
-
-void ExpectFound(rb::Window& window, Names names = Names::Given) {
+void ExpectFound(rb::Window& window) {
     const Findings found = Inspect(window);
     EXPECT_EQ(found.faults, "") << window.Title();
-    if (names == Names::Given)
-        EXPECT_EQ(found.unnamed, "") << window.Title();
-    else if (!found.unnamed.empty())
-        std::cout << "[ PENDING  ] names in \"" << window.Title() << "\":\n" << found.unnamed;
+    EXPECT_EQ(found.unnamed, "") << window.Title();
 }
 
 class AccessibilityTest : public appwindowstest::AppWindowsTest {
@@ -127,7 +119,7 @@ protected:
 };
 
 TEST_F(AccessibilityTest, TheMainWindowWithItsRenameField) {
-    ExpectFound(*window, Names::Pending);
+    ExpectFound(*window);
     EXPECT_EQ(rb::testhooks::Describe(*window).role, "Window");
 
     // The field in which a row is renamed is found while it is open.
@@ -142,7 +134,7 @@ TEST_F(AccessibilityTest, TheMainWindowWithItsRenameField) {
     List().EditCell(RowOf("Walk"), 0);
     ASSERT_NE(List().ActiveCell(), nullptr);
     EXPECT_EQ(editors().size(), before + 1);
-    ExpectFound(*window, Names::Pending);
+    ExpectFound(*window);
     rb::testinput::KeyPress(*window, "\x1b");
     EXPECT_TRUE(PumpUntil([&] { return List().ActiveCell() == nullptr; }));
     EXPECT_EQ(editors().size(), before);
@@ -164,7 +156,7 @@ TEST_F(AccessibilityTest, ThePreferencesOnEveryPageWithTheirPaneButtons) {
         testsupport::PumpPasses(); // the whole click
         EXPECT_EQ(prefs->Title(), pane->caption);
         EXPECT_EQ(rb::testhooks::Describe(*prefs).name, pane->caption);
-        ExpectFound(*prefs, Names::Pending);
+        ExpectFound(*prefs);
     }
 }
 
@@ -201,10 +193,9 @@ TEST_F(AccessibilityTest, TheSourceChooser) {
     const std::vector<rb::Ref<rb::FolderItem>> sources = {
         rb::New<rb::FolderItem>(temp.MakeFolder("Road")),
         rb::New<rb::FolderItem>(temp.MakeFolder("Field"))};
-    WhileShown<ChooseSourceWin>(
-        [&] { iPodModule::ChooseSource(sources, ""); },
-        [](ChooseSourceWin& chooser) { ExpectFound(chooser, Names::Pending); },
-        [](ChooseSourceWin& chooser) { chooser.Close(); });
+    WhileShown<ChooseSourceWin>([&] { iPodModule::ChooseSource(sources, ""); },
+                                [](ChooseSourceWin& chooser) { ExpectFound(chooser); },
+                                [](ChooseSourceWin& chooser) { chooser.Close(); });
 }
 
 TEST_F(AccessibilityTest, TheUpdateCheckWindows) {
@@ -213,7 +204,7 @@ TEST_F(AccessibilityTest, TheUpdateCheckWindows) {
             UpdateResultsWindow().ShowModal("Scriblet 2.1 is available", "What is new",
                                             "https://example.com/scriblet");
         },
-        [](ResultsWindow& results) { ExpectFound(results, Names::Pending); },
+        [](ResultsWindow& results) { ExpectFound(results); },
         [](ResultsWindow& results) { results.VersChecResWDcancBTN->Push(); });
     WhileShown<DisabledWindow>(
         [] { VersionCheckDisableWD()->ShowModal(); },
