@@ -46,6 +46,7 @@
 
 #include "controls/NotificableInterface.h"
 #include "links/LinkHost.h"
+#include "main_window/NotesListHost.h"
 #include "preferences/PrefsHost.h"
 #include "rbframework/Types.h"
 #include "sync/SyncHost.h"
@@ -72,9 +73,11 @@ class myList;
 
 // The windows that serve the main window reach it through the interfaces of their own
 // libraries, which it implements: the preferences window (PrefsHost), the sync sheet
-// (SyncHost) and the link windows (LinkHost). It hands itself over as the interface,
-// so a window's host is checked when the program is built.
+// (SyncHost) and the link windows (LinkHost); so does its notes list (NotesListHost).
+// It hands itself over as the interface, so a window's host is checked when the
+// program is built.
 class MainWindow : public DragWin,
+                   public NotesListHost,
                    public SyncHost,
                    public LinkHost,
                    public PrefsHost,
@@ -195,14 +198,14 @@ public:
     myList& NotesListBox() const;
     // Tells what was lost and recovers: a lost root looks for a source again, a lost
     // item loses its row.
-    void UpdatePod();
+    void UpdatePod() override;
     // Choosing another source, and making a new notes folder (the folder commands).
     void SelectPodFolder();
     bool AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder);
     void SelectPodFolderLocation();
 
     // --- The current item (MainWindowNotes.cpp) ----------------------------------------------
-    rb::Ref<ScribletInterface> CurrentPodNote() const;
+    rb::Ref<ScribletInterface> CurrentPodNote() const override;
     void SetCurrentPodNote(const rb::Ref<ScribletInterface>& item);
     // The window's modified mark (the editor holds changes not yet written).
     void SetModified(bool modified);
@@ -256,15 +259,16 @@ public:
     void AddiPodItem(rb::Int32 kind);
     // Gives `item` (the row whose name the user edited) the new name as the notes store
     // makes it, then rebuilds the list; a nil or vanished item is only shown as it is.
-    void SetNoteName(const rb::Ref<ScribletInterface>& item, const rb::String& name);
+    void SetNoteName(const rb::Ref<ScribletInterface>& item, const rb::String& name) override;
     // Around a rename or a move of `item`: when the current item is `item` or lies
     // inside it, BeginItemChange writes the note being edited first (false when that
     // fails: the change is not to be made) and gives in `below` the current item's path
     // below `item` ("" for `item` itself); `below` stays empty otherwise. EndItemChange,
     // given `item`'s new path, makes the current item the tree's item at its new place,
     // so that the refill that follows selects it.
-    bool BeginItemChange(const rb::Ref<ScribletInterface>& item, std::optional<rb::String>& below);
-    void EndItemChange(const std::optional<rb::String>& below, const rb::String& newPath);
+    bool BeginItemChange(const rb::Ref<ScribletInterface>& item,
+                         std::optional<rb::String>& below) override;
+    void EndItemChange(const std::optional<rb::String>& below, const rb::String& newPath) override;
     void PrintNote();
     void RevealItem(const rb::Ref<rb::FolderItem>& item);
     void ToggleLinkWin();
@@ -288,6 +292,11 @@ public:
     // without a choice.
     rb::Ref<rb::FolderItem> SyncChoosePlayer(const std::vector<rb::Ref<rb::FolderItem>>& players,
                                              const rb::String& prompt) override;
+
+    // --- The notes list reaches the window through NotesListHost ----------------------------
+    rb::Window& ListHostWindow() override { return *this; }
+    rb::Ref<ScribletClass> ListNotesRoot() override { return Scriblet; }
+    const SplitField& ListEditor() override { return *NoteEditField; }
 
     // --- The link windows reach the window through LinkHost (MainWindowLinks.cpp) ------
     rb::Window& LinkHostWindow() override { return *this; }
