@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "controls/NotifyTimer.h"
-#include "main_window/MainWindow.h"
+#include "main_window/NotesListHost.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/ScribletInterface.h"
 #include "notes_store/myRowData.h"
@@ -29,7 +29,8 @@ constexpr rb::Int32 kScrollBarWidth = 16;
 } // namespace
 
 myList::myList()
-    : mRows(*this, [this] { return NoteWindow ? NoteWindow->Scriblet : rb::Ref<ScribletClass>(); }),
+    : mRows(*this,
+            [this] { return NoteWindow ? NoteWindow->ListNotesRoot() : rb::Ref<ScribletClass>(); }),
       mEditEndedTimer(std::make_unique<rb::Timer>()) {
     mEditEndedTimer->SetPeriod(0);
     mEditEndedTimer->Action = [this](rb::Timer&) { mEditEndedThisPass = false; };
@@ -53,7 +54,8 @@ void myList::FillList() {
 }
 
 void myList::UpdateList(bool keepSelection) {
-    if (!NoteWindow || !NoteWindow->Scriblet || NoteWindow->Scriblet->ItemsCount() < 1) {
+    const rb::Ref<ScribletClass> root = NoteWindow ? NoteWindow->ListNotesRoot() : nullptr;
+    if (!root || root->ItemsCount() < 1) {
         DeleteAllRows();
         return;
     }

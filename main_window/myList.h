@@ -53,7 +53,7 @@
 namespace rb {
 class Picture;
 }
-class MainWindow;
+class NotesListHost;
 class NotifyTimer;
 class ScribletInterface;
 class myRowData;
@@ -75,7 +75,7 @@ public:
     static constexpr rb::Int32 kNotShown = NotesTreeRows::kNotShown;
 
     // The window whose source the list shows; set by its InitWin, cleared at its close.
-    MainWindow* NoteWindow = nullptr;
+    NotesListHost* NoteWindow = nullptr;
     // The cell's text when its editor opened.
     rb::String NoteTitle;
     // The pending deferred rename; nil when none.

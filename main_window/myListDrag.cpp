@@ -3,7 +3,7 @@
 #include "main_window/myList.h"
 
 #include "controls/DragPictItem.h"
-#include "main_window/MainWindow.h"
+#include "main_window/NotesListHost.h"
 #include "mbs/DragItemMBS.h"
 #include "mbs/SystemMBS.h"
 #include "notes_store/ScribletClass.h"
@@ -15,6 +15,7 @@
 #include "rbframework/Screen.h"
 #include "rbframework/System.h"
 #include "rbframework/Text.h"
+#include "rbframework/Window.h"
 #include "resources/PictureResources.h"
 
 namespace {
@@ -72,7 +73,8 @@ void myList::DragiPodItem(rb::Int32 row) {
     drag->AddFlavorDataAsString(kDragItemID, mbs::OSTypeFromStringMBS(kRowFlavour),
                                 rb::Str(row) + ";" + rb::Str(data->Indent), true);
     drag->AddFlavorDataAsString(kDragItemID, mbs::OSTypeFromStringMBS(kTitleFlavour),
-                                NoteWindow ? NoteWindow->Title() : rb::String(), true);
+                                NoteWindow ? NoteWindow->ListHostWindow().Title() : rb::String(),
+                                true);
     // The platform's drag takes the release: this press is over once it ends.
     MouseDownX = MouseDownY = -1;
     drag->Drag(rb::System::MouseX() - kRectLeftOffset, rb::System::MouseY() - kRectTopOffset);
@@ -97,7 +99,7 @@ rb::Int32 myList::AcceptRowDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32
             return AcceptRowDrag(item, mRows.ParentRow(row, false));
     }
     const rb::Ref<ScribletInterface> target =
-        row == -1 ? rb::Ref<ScribletInterface>(NoteWindow ? NoteWindow->Scriblet : nullptr)
+        row == -1 ? rb::Ref<ScribletInterface>(NoteWindow ? NoteWindow->ListNotesRoot() : nullptr)
                   : ItemOf(row);
     if (!item || !target || !target->Valid())
         return kNothing;
@@ -145,7 +147,8 @@ bool myList::HandleRowDrop(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row)
     if (row < -1 || row >= ListCount() || !item || !NoteWindow)
         return false;
     const rb::Ref<ScribletClass> target =
-        row == -1 ? NoteWindow->Scriblet : std::dynamic_pointer_cast<ScribletClass>(ItemOf(row));
+        row == -1 ? NoteWindow->ListNotesRoot()
+                  : std::dynamic_pointer_cast<ScribletClass>(ItemOf(row));
     if (!target || !target->Valid())
         return false;
     const rb::String flavour =
@@ -170,7 +173,8 @@ bool myList::HandleRowDrop(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row)
     // The item shown in the editor went into a closed folder: it is shown there, so the
     // list and the editor go on showing the same item.
     const rb::Ref<ScribletInterface> current = NoteWindow->CurrentPodNote();
-    if (ListIndex() < 0 && current && current != rb::Ref<ScribletInterface>(NoteWindow->Scriblet))
+    if (ListIndex() < 0 && current &&
+        current != rb::Ref<ScribletInterface>(NoteWindow->ListNotesRoot()))
         ShowNote(current);
     return moved;
 }

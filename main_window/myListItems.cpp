@@ -4,7 +4,7 @@
 
 #include "controls/NotifyTimer.h"
 #include "editing/SplitField.h"
-#include "main_window/MainWindow.h"
+#include "main_window/NotesListHost.h"
 #include "notes_store/FolderContents.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodNote.h"
@@ -12,6 +12,7 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"
+#include "rbframework/Window.h"
 #include "utilities/GlobalLocales.h"
 
 namespace {
@@ -114,7 +115,7 @@ void myList::Delete() {
     const rb::Ref<ScribletInterface> item = row >= 0 ? ItemOf(row) : nullptr;
     if (!item || !NoteWindow)
         return;
-    if (!rb::Keyboard::OptionKey() && !IsEmptyNoteInEditor(item, *NoteWindow->NoteEditField)) {
+    if (!rb::Keyboard::OptionKey() && !IsEmptyNoteInEditor(item, NoteWindow->ListEditor())) {
         rb::MessageDialog dialog;
         dialog.ActionButton.Caption = kAlertDeleteButton();
         dialog.CancelButton.Caption = GlobalLocales::kCancel();
@@ -133,7 +134,7 @@ void myList::Delete() {
             dialog.Explanation = kAlertDeleteNoteExplanation();
         }
         // A sheet that could not be shown counts as Cancel.
-        if (dialog.ShowModalWithin(NoteWindow) != &dialog.ActionButton)
+        if (dialog.ShowModalWithin(&NoteWindow->ListHostWindow()) != &dialog.ActionButton)
             return;
     }
     DeleteSelected();
