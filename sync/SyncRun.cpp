@@ -1,35 +1,16 @@
 // The mirror run of the sync sheet: what SyncThread runs once the user pressed Sync.
-#include "notes_store/FoldersManagement.h"
+#include "notes_store/FolderContents.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodModule.h"
 #include "rbframework/Dialogs.h"
-#include "rbframework/Dictionary.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
 #include "sync/SyncHost.h"
 #include "sync/SyncWindow.h"
-#include "utilities/GlobalFunctions.h"
 #include "utilities/GlobalLocales.h"
 
 namespace {
-
-// GetConstant's form for a count: 1 for exactly one, 2 for any other count.
-rb::Int32 FormFor(rb::Int32 count) { return count == 1 ? 1 : 2; }
-
-// "2 folders and 1 file", "3 files", "1 folder": what the caution dialog says a
-// folder holds.
-rb::String CountPhrase(rb::Int32 folders, rb::Int32 files) {
-    rb::String phrase;
-    if (folders > 0)
-        phrase = std::to_string(folders) + " " +
-                 GlobalLocales::GetConstant(GlobalLocales::kFolder(), FormFor(folders));
-    if (files > 0)
-        phrase = GlobalFunctions::AddTrailingChar(phrase, " " + GlobalLocales::kAnd() + " ") +
-                 std::to_string(files) + " " +
-                 GlobalLocales::GetConstant(GlobalLocales::kFile(), FormFor(files));
-    return phrase;
-}
 
 bool IsExistingFolder(const rb::Ref<rb::FolderItem>& item) {
     return item && item->Exists() && item->Directory();
@@ -82,22 +63,13 @@ void SyncWindow::Sync() {
 }
 
 bool SyncWindow::AcceptSyncWarning(const rb::Ref<rb::FolderItem>& folder) {
-    const rb::Ref<rb::Dictionary> contents = FoldersManagement::CheckFolderContents(folder);
-    if (!contents)
+    const FolderContents contents = FolderContents::Of(folder);
+    if (contents.Total() < 1)
         return true;
-    const rb::Int32 folders = contents->Lookup("FolderCount", 0).IntegerValue();
-    const rb::Int32 files = contents->Lookup("FilesCount", 0).IntegerValue();
-    const rb::Int32 total = folders + files;
-    if (total < 1)
-        return true;
-
     // The count goes in before the name, so a name that happens to hold "<?ITC>" is
     // shown as it is.
-    rb::String text =
-        rb::ReplaceAll(kAlertChosenFolderMessage(), "<?ITC>", CountPhrase(folders, files));
-    text = rb::ReplaceAll(text, "<FLDR>", folder->DisplayName());
-    if (contents->Lookup("Invisible", false).BooleanValue())
-        text += " " + GlobalLocales::GetConstant(GlobalLocales::kInvisible(), FormFor(total));
+    const rb::String text =
+        rb::ReplaceAll(contents.Told(kAlertChosenFolderMessage()), "<FLDR>", folder->DisplayName());
 
     rb::MessageDialog dialog;
     dialog.Message = text;
