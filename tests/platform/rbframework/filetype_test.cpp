@@ -52,6 +52,10 @@ TEST_F(FileTypes, SameNameReplacesAndChangesCount) {
     RegisterFileType(prefs);
     prefs->MacType = "pref"; // the registry shares the object
     EXPECT_EQ(FindFileType("APPLICATION/PREFS")->MacType, "pref");
+    EXPECT_EQ(FileTypeNameForFile("a.prefs"), "application/prefs");
+    prefs->Extensions = ".pref;.inf"; // after files were matched against the old list
+    EXPECT_EQ(FileTypeNameForFile("a.prefs"), "");
+    EXPECT_EQ(FileTypeNameForFile("a.inf"), "application/prefs");
 
     RegisterFileType(Make("Text/Plain", ".md"));
     EXPECT_EQ(RegisteredFileTypes().size(), 3u);

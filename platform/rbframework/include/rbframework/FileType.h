@@ -26,6 +26,13 @@ public:
     // Whether the file name's extension (from its last dot on, case ignored) is one of
     // this type's. A name without a dot past its first character has no extension.
     bool MatchesFileName(std::string_view fileName) const;
+
+private:
+    // ExtensionList of the Extensions text it was made from: a listing asks every
+    // file's type, and Extensions may change at any time.
+    mutable String parsedFrom_;
+    mutable std::vector<String> parsed_;
+    mutable bool parsedValid_ = false;
 };
 
 // Declares `type` to the framework; a declared type with the same name (case ignored)
