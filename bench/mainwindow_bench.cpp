@@ -1,16 +1,42 @@
-// The main window opening a notes folder at the player's limit (1,000 notes in 50
-// folders, each note a file read for its title): from the call that opens the folder
-// to the filled list with every folder expanded, and a refill that reopens the 50
-// folders by id (what a rename, an add or a drop costs). The window is shown and each
-// run ends with the list repainted, so Qt's own layout of the rows is counted.
+// The main window opening a notes folder, against bare Qt.
+//
+// - First open: from the call that opens the folder (the disk scan, each note read for
+//   its title) to the filled list with every folder expanded and repainted, at 1,000
+//   notes in 50 folders (the player's limit), 10,000 and 50,000; the anchor is a bare
+//   QTreeWidget in a shown window filled with the same rows, expanded and repainted.
+//   Aim: at most 40 ms at 1,000 notes, and the time per row about the same at every size.
+// - A refill reopening the 50 folders by id (what a rename, an add or a drop costs),
+//   against the same bare fill.
+// - The same first open as a fresh process (the program's start of the framework
+//   included, so first-use costs count) against a fresh process that fills the bare
+//   tree.
+// - Start-up with a player of 1,000 notes plugged in, a fresh process from its start to
+//   the main window shown with the filled list, against a fresh bare Qt window with a
+//   menu bar. Aim: at most 1.2 times the anchor.
+//
+// Each figure is the median of alternating pairs (ours, anchor) of one run; "ratio" is
+// ours over the anchor.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/mainwindow_bench
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
+#include <memory>
 #include <string>
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include "BenchNotesTree.h"
+
+#include "app/App.h"
 #include "main_window/MainWindow.h"
 #include "main_window/myList.h"
 #include "menus/MainMenu.h"
@@ -19,29 +45,37 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/RunLoop.h"
+#include "rbframework/Timer.h"
+#include "rbframework/Volumes.h"
 #include "settings/AppSettings.h"
 
 namespace {
 
-constexpr int kFolders = 50;
-constexpr int kNotesPerFolder = 20;
+namespace fs = std::filesystem;
+using benchtree::Clock;
+using benchtree::Milliseconds;
 
-// A notes folder of kFolders folders of kNotesPerFolder titled notes, made once.
-const std::filesystem::path& NotesFolder() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / "scriblet-mainwindow-bench";
-        std::filesystem::remove_all(root);
-        for (int f = 0; f < kFolders; ++f) {
-            const std::filesystem::path sub = root / ("Folder " + std::to_string(f));
-            std::filesystem::create_directories(sub);
-            for (int n = 0; n < kNotesPerFolder; ++n)
-                std::ofstream(sub / ("Note " + std::to_string(n) + ".txt"))
-                    << "<TITLE>Note " << f << "." << n << "</TITLE>\nSome text of the note.\n";
-        }
-        return root;
-    }();
+fs::path BenchRoot() { return fs::temp_directory_path() / "scriblet-mainwindow-bench"; }
+
+// A notes folder of 50 folders of `notes` / 50 titled notes, made once per size.
+fs::path NotesFolder(int notes) {
+    const fs::path folder = BenchRoot() / ("Notes-" + std::to_string(notes));
+    if (!fs::exists(folder / "Preferences"))
+        benchtree::WriteNotesTree(folder, benchtree::kFolders, notes / benchtree::kFolders);
     return folder;
+}
+
+// A player (its folder a volume through the framework's test seam) holding the
+// 1,000-note tree.
+fs::path PlayerFolder() {
+    const fs::path player = BenchRoot() / "Player";
+    if (!fs::exists(player / "Notes" / "Preferences")) {
+        fs::create_directories(player / "iPod_Control" / "Device");
+        benchtree::WriteFile(player / "iPod_Control" / "Device" / "SysInfo",
+                             "ModelNumStr: MA446\n");
+        benchtree::WriteNotesTree(player / "Notes");
+    }
+    return player;
 }
 
 struct ShownWindow {
@@ -62,40 +96,208 @@ struct ShownWindow {
                 list.SetExpanded(row, true);
     }
 
+    // The first open of `folder`, in milliseconds; false in `filled` when the list
+    // does not hold `rows` rows.
+    double Open(const rb::Ref<rb::FolderItem>& folder, int rows, bool& filled) {
+        window->NotesListBox().DeleteAllRows(); // nothing open from the run before
+        const auto start = Clock::now();
+        window->InitPodNotes(folder);
+        ExpandEveryFolder();
+        window->NotesListBox().Refresh();
+        const double ms = Milliseconds(Clock::now() - start);
+        filled = filled && window->NotesListBox().ListCount() == rows;
+        return ms;
+    }
+
     AppSettings settings;
     rb::Ref<MainWindow> window = rb::New<MainWindow>();
 };
 
-void BM_NotesFolderOpenedExpanded(benchmark::State& state) {
-    const auto folder = rb::New<rb::FolderItem>(NotesFolder().string());
+// The anchor: a bare QTreeWidget in a shown window, filled with the rows of the notes
+// tree (folders and their notes' titles) in the list's own order (a folder row,
+// expanded, then its notes), then repainted.
+class BareTree {
+public:
+    BareTree() {
+        rb::InitializeFramework();
+        tree_ = std::make_unique<QTreeWidget>();
+        tree_->resize(300, 600);
+        tree_->setHeaderHidden(true);
+        tree_->show();
+        rb::RunLoop::RunUntil([&] { return tree_->isVisible(); }, 5000);
+    }
+    double Fill(int notes) {
+        tree_->clear();
+        const int perFolder = notes / benchtree::kFolders;
+        const auto start = Clock::now();
+        for (int f = 0; f < benchtree::kFolders; ++f) {
+            auto* folder = new QTreeWidgetItem(tree_.get(), {QString("Folder %1").arg(f)});
+            folder->setExpanded(true);
+            for (int n = 0; n < perFolder; ++n)
+                new QTreeWidgetItem(folder, {QString::fromStdString(benchtree::NoteTitle(f, n))});
+        }
+        tree_->repaint();
+        return Milliseconds(Clock::now() - start);
+    }
+
+private:
+    std::unique_ptr<QTreeWidget> tree_;
+};
+
+void Report(benchmark::State& state, const benchtree::PairedMedians& m, int rows) {
+    state.counters["ms"] = m.ours;
+    state.counters["qt_ms"] = m.anchor;
+    state.counters["ratio"] = m.Ratio();
+    state.counters["us_per_row"] = 1000 * m.ours / rows;
+}
+
+void BM_FirstOpenAgainstBareTree(benchmark::State& state) {
+    const int notes = static_cast<int>(state.range(0));
+    const int rows = notes + benchtree::kFolders;
+    const auto folder = rb::New<rb::FolderItem>(NotesFolder(notes).string());
     ShownWindow shown;
+    BareTree bare;
+    const int pairs = notes > 10000 ? 3 : benchtree::kPairs;
     for (auto _ : state) {
-        state.PauseTiming();
-        shown.window->NotesListBox().DeleteAllRows(); // nothing open from the run before
-        state.ResumeTiming();
-        shown.window->InitPodNotes(folder);
-        shown.ExpandEveryFolder();
-        shown.window->NotesListBox().Refresh();
-        if (shown.window->NotesListBox().ListCount() != kFolders * (kNotesPerFolder + 1))
+        bool filled = true;
+        const auto m = benchtree::RunPairs([&] { return shown.Open(folder, rows, filled); },
+                                           [&] { return bare.Fill(notes); }, pairs);
+        if (!filled)
             state.SkipWithError("the list is not filled");
+        Report(state, m, rows);
     }
 }
-BENCHMARK(BM_NotesFolderOpenedExpanded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOpenAgainstBareTree)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RefillReopeningEveryFolder(benchmark::State& state) {
-    const auto folder = rb::New<rb::FolderItem>(NotesFolder().string());
+    constexpr int notes = benchtree::kFolders * benchtree::kNotesPerFolder;
+    const auto folder = rb::New<rb::FolderItem>(NotesFolder(notes).string());
     ShownWindow shown;
+    BareTree bare;
     shown.window->InitPodNotes(folder);
     shown.ExpandEveryFolder();
     for (auto _ : state) {
-        shown.window->NotesListBox().UpdateList(true);
-        shown.window->NotesListBox().Refresh();
-        if (shown.window->NotesListBox().ListCount() != kFolders * (kNotesPerFolder + 1))
+        bool filled = true;
+        const auto m = benchtree::RunPairs(
+            [&] {
+                const auto start = Clock::now();
+                shown.window->NotesListBox().UpdateList(true);
+                shown.window->NotesListBox().Refresh();
+                filled = filled &&
+                         shown.window->NotesListBox().ListCount() == notes + benchtree::kFolders;
+                return Milliseconds(Clock::now() - start);
+            },
+            [&] { return bare.Fill(notes); });
+        if (!filled)
             state.SkipWithError("the folders were not reopened");
+        Report(state, m, notes + benchtree::kFolders);
     }
 }
-BENCHMARK(BM_RefillReopeningEveryFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefillReopeningEveryFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FreshProcessFirstOpen(benchmark::State& state) {
+    const std::string folder = NotesFolder(1000).string();
+    for (auto _ : state) {
+        const auto m = benchtree::RunPairs(
+            [&] {
+                return benchtree::FreshProcessMilliseconds({"--fresh-open", folder});
+            },
+            [&] { return benchtree::FreshProcessMilliseconds({"--fresh-bare-tree"}); });
+        if (m.ours < 0 || m.anchor < 0)
+            state.SkipWithError("a fresh process failed");
+        Report(state, m, 1000 + benchtree::kFolders);
+    }
+}
+BENCHMARK(BM_FreshProcessFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpWithAPlayer(benchmark::State& state) {
+    const std::string player = PlayerFolder().string();
+    for (auto _ : state) {
+        const auto m = benchtree::RunPairs(
+            [&] {
+                return benchtree::FreshProcessMilliseconds({"--fresh-start-up", player});
+            },
+            [&] { return benchtree::FreshProcessMilliseconds({"--fresh-bare-window"}); });
+        if (m.ours < 0 || m.anchor < 0)
+            state.SkipWithError("a fresh process failed");
+        state.counters["ms"] = m.ours;
+        state.counters["qt_ms"] = m.anchor;
+        state.counters["ratio"] = m.Ratio();
+    }
+}
+BENCHMARK(BM_StartUpWithAPlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- The fresh processes -------------------------------------------------------------
+// Each ends as soon as its window shows what is measured, without closing anything.
+
+int FreshOpen(const char* folder) {
+    ShownWindow shown;
+    shown.window->InitPodNotes(rb::New<rb::FolderItem>(folder));
+    shown.ExpandEveryFolder();
+    shown.window->NotesListBox().Refresh();
+    std::cout.flush();
+    ::_exit(shown.window->NotesListBox().ListCount() > 0 ? 0 : 1);
+}
+
+int FreshBareTree() {
+    BareTree bare;
+    bare.Fill(1000);
+    ::_exit(0);
+}
+
+int FreshStartUp(const char* player) {
+    // Settings and the running-copy socket of this run only.
+    const fs::path home = BenchRoot() / ("home-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    rb::InitializeFramework();
+    rb::testhooks::AddVolumeRoot(player);
+    InitFileTypes();
+    const std::unique_ptr<class App> app = NewAppInstance();
+    ApplicationAddMenuHandlers();
+    rb::Timer watch;
+    watch.SetPeriod(1);
+    watch.Action = [&](rb::Timer&) {
+        if (app->mWin && app->mWin->Visible() && app->mWin->NotesListBox().ListCount() > 0) {
+            fs::remove_all(home);
+            ::_exit(0);
+        }
+    };
+    watch.SetMode(rb::Timer::ModeMultiple);
+    app->Run();
+    return 1;
+}
+
+int FreshBareWindow() {
+    rb::InitializeFramework();
+    QMainWindow window;
+    for (const char* title : {"File", "Edit", "Notes", "Window", "Help"})
+        window.menuBar()->addMenu(title)->addAction("Item");
+    window.resize(800, 600);
+    window.show();
+    rb::RunLoop::RunUntil([&] { return window.isVisible(); }, 5000);
+    window.repaint();
+    ::_exit(0);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-open") == 0 && argc == 3)
+        return FreshOpen(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-bare-tree") == 0)
+        return FreshBareTree();
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-start-up") == 0 && argc == 3)
+        return FreshStartUp(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-bare-window") == 0)
+        return FreshBareWindow();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

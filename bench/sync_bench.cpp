@@ -1,24 +1,26 @@
 // The sync sheet's mirror run against rsync: a player's notes tree of 1,000 notes in
 // 50 folders backed up onto an empty folder, and onto a folder that already holds the
-// same tree. Each benchmark times the run as the user waits for it (the Sync button
-// pressed until the sheet closes: the cooperative thread, its yields to the run loop,
-// the caution dialog answered at once) and, in the same run, `rsync -a --delete` of the
-// same trees; the counter "vs_rsync" is the ratio of the two (aim: at most 1.5).
-// The run leaves the disk as a player unplugged right after it needs it, which plain
-// rsync does not: its copies skip their own flush and the destination's file system is
-// flushed once at the end (syncfs), so the figure also holds the writing back of
-// whatever else that file system had unwritten (on a busy machine, other programs'
-// files). "vs_rsync_fsync" compares with `rsync -a --delete --fsync`, which flushes
-// each file it writes. Without rsync on the machine the comparisons are left out with a
-// message.
+// same tree (the mirror still deletes and copies everything). Ours is timed as the user
+// waits for it: the Sync button pressed until the sheet closes (the cooperative
+// thread, its yields to the run loop, the caution dialog answered at once). The run
+// leaves the disk as a player unplugged right after it needs it: the destination's
+// file system is flushed once at the end (syncfs). So the anchor is
+// `rsync -a --delete` of the same tree followed by `sync -f` of the destination (the
+// same flush); "vs_rsync_fsync" also compares with `rsync -a --delete --fsync`, which
+// flushes each file it writes. The first run of ours in a fresh process (the framework
+// started, everything used for the first time) is timed too, against the same anchor.
+// Figures are medians of alternating pairs; "ratio" is ours over the anchor. Without
+// rsync on the machine the comparisons are left out with a message.
 //
 //   build/bench/sync_bench
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +41,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchtree::Clock;
 
 using benchtree::WriteFile;
 
@@ -104,102 +106,160 @@ bool HaveRsync() {
     return have;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// One mirror run of the player's notes into `destination`, as the sheet makes it.
-Clock::duration MirrorRun(AppSettings& settings, const rb::Ref<BenchHost>& host,
-                          const fs::path& destination) {
+// One mirror run of the player's notes into `destination`, as the sheet makes it, in
+// milliseconds.
+double MirrorRun(AppSettings& settings, const rb::Ref<BenchHost>& host,
+                 const fs::path& destination) {
     settings.PodFolder = rb::New<rb::FolderItem>(destination.string())->GetSaveInfo();
     const auto sheet = rb::New<SyncWindow>();
     sheet->Init(host);
     const auto start = Clock::now();
     sheet->OkButton->Push();
     rb::RunLoop::RunUntil([&] { return sheet->Closed(); });
-    return Clock::now() - start;
+    return benchtree::Milliseconds(Clock::now() - start);
 }
 
-// rsync -a --delete of the player's notes into `destination`; with `flush`, each file
-// written is flushed to the disk on its own (--fsync).
-Clock::duration Rsync(const fs::path& destination, bool flush) {
-    const std::string command = std::string("rsync -a --delete ") + (flush ? "--fsync '" : "'") +
-                                Space().Notes().string() + "/' '" + destination.string() + "/'";
+// rsync -a --delete of `notes` into `destination`, then the destination's file system
+// flushed (`flush` false: each file flushed by rsync itself, --fsync), in milliseconds.
+double Rsync(const fs::path& notes, const fs::path& destination, bool flushAtEnd) {
+    const std::string target = "'" + destination.string() + "/'";
+    std::string command = std::string("rsync -a --delete ") + (flushAtEnd ? "'" : "--fsync '") +
+                          notes.string() + "/' " + target;
+    if (flushAtEnd)
+        command += " && sync -f " + target;
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0)
         std::abort();
-    return Clock::now() - start;
+    return benchtree::Milliseconds(Clock::now() - start);
 }
+
+void Empty(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+struct MirrorSetup {
+    explicit MirrorSetup(const fs::path& player) {
+        rb::InitializeFramework();
+        previous = rb::InstallDialogService(&dialogs);
+        host->root =
+            rb::New<ScribletClass>(rb::New<rb::FolderItem>((player / "Notes").string()), nullptr);
+        host->database =
+            rb::New<rb::FolderItem>((player / "iPod_Control" / "iTunes" / "iTunesDB").string());
+    }
+    ~MirrorSetup() { rb::InstallDialogService(previous); }
+
+    SilentDialogs dialogs;
+    rb::DialogService* previous = nullptr;
+    AppSettings settings;
+    rb::Ref<BenchHost> host = rb::New<BenchHost>();
+};
 
 // Both tools onto the same kind of destination: emptied before each run when
 // `emptyFirst`, else holding the tree the previous run left.
 void MirrorAgainstRsync(benchmark::State& state, bool emptyFirst) {
-    rb::InitializeFramework();
-    SilentDialogs dialogs;
-    rb::DialogService* previous = rb::InstallDialogService(&dialogs);
-    AppSettings settings;
-    const auto host = rb::New<BenchHost>();
-    host->root = rb::New<ScribletClass>(rb::New<rb::FolderItem>(Space().Notes().string()), nullptr);
-    host->database = rb::New<rb::FolderItem>(
-        (Space().Player() / "iPod_Control" / "iTunes" / "iTunesDB").string());
+    MirrorSetup setup(Space().Player());
     const fs::path ours = Space().Folder("Ours");
     const fs::path theirs = Space().Folder("Rsync");
     const fs::path flushed = Space().Folder("RsyncFsync");
-    for (const fs::path& folder : {ours, theirs, flushed}) {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    for (const fs::path& folder : {ours, theirs, flushed})
+        Empty(folder);
     if (!emptyFirst) {
-        MirrorRun(settings, host, ours);
+        MirrorRun(setup.settings, setup.host, ours);
         if (HaveRsync()) {
-            Rsync(theirs, false);
-            Rsync(flushed, true);
+            Rsync(Space().Notes(), theirs, true);
+            Rsync(Space().Notes(), flushed, false);
         }
     }
-
-    Clock::duration oursTotal{}, theirsTotal{}, flushedTotal{};
-    for (auto _ : state) {
-        if (emptyFirst) {
-            state.PauseTiming();
-            fs::remove_all(ours);
-            fs::create_directories(ours);
-            state.ResumeTiming();
-        }
-        oursTotal += MirrorRun(settings, host, ours);
-        state.PauseTiming();
-        if (HaveRsync()) {
-            if (emptyFirst) {
-                for (const fs::path& folder : {theirs, flushed}) {
-                    fs::remove_all(folder);
-                    fs::create_directories(folder);
-                }
-            }
-            theirsTotal += Rsync(theirs, false);
-            flushedTotal += Rsync(flushed, true);
-        }
-        state.ResumeTiming();
-    }
-    if (dialogs.messages != 0)
-        state.SkipWithError("the mirror run reported a failure");
-    const auto perRun = [&](Clock::duration total) {
-        return 1000 * Seconds(total) / static_cast<double>(state.iterations());
+    const auto prepare = [&](const fs::path& folder) {
+        if (emptyFirst)
+            Empty(folder);
     };
-    state.counters["ms"] = perRun(oursTotal);
-    if (HaveRsync()) {
-        state.counters["rsync_ms"] = perRun(theirsTotal);
-        state.counters["vs_rsync"] = Seconds(oursTotal) / Seconds(theirsTotal);
-        state.counters["rsync_fsync_ms"] = perRun(flushedTotal);
-        state.counters["vs_rsync_fsync"] = Seconds(oursTotal) / Seconds(flushedTotal);
-    } else {
-        state.SetLabel("rsync is not installed: no comparison");
+    for (auto _ : state) {
+        if (!HaveRsync()) {
+            std::vector<double> runs;
+            for (int i = 0; i < benchtree::kPairs; ++i) {
+                prepare(ours);
+                runs.push_back(MirrorRun(setup.settings, setup.host, ours));
+            }
+            state.counters["ms"] = benchtree::Median(runs);
+            state.SetLabel("rsync is not installed: no comparison");
+            continue;
+        }
+        const auto m = benchtree::RunPairs(
+            [&] {
+                prepare(ours);
+                return MirrorRun(setup.settings, setup.host, ours);
+            },
+            [&] {
+                prepare(theirs);
+                return Rsync(Space().Notes(), theirs, true);
+            });
+        std::vector<double> perFile;
+        for (int i = 0; i < benchtree::kPairs; ++i) {
+            prepare(flushed);
+            perFile.push_back(Rsync(Space().Notes(), flushed, false));
+        }
+        state.counters["ms"] = m.ours;
+        state.counters["rsync_sync_ms"] = m.anchor;
+        state.counters["ratio"] = m.Ratio();
+        state.counters["rsync_fsync_ms"] = benchtree::Median(perFile);
+        state.counters["vs_rsync_fsync"] = m.ours / benchtree::Median(perFile);
     }
-    rb::InstallDialogService(previous);
+    if (setup.dialogs.messages != 0)
+        state.SkipWithError("the mirror run reported a failure");
 }
 
 void BM_MirrorOntoEmptyFolder(benchmark::State& state) { MirrorAgainstRsync(state, true); }
-BENCHMARK(BM_MirrorOntoEmptyFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MirrorOntoEmptyFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MirrorOntoTheSameTree(benchmark::State& state) { MirrorAgainstRsync(state, false); }
-BENCHMARK(BM_MirrorOntoTheSameTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MirrorOntoTheSameTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first mirror run of a fresh process onto an empty folder.
+void BM_FreshProcessMirror(benchmark::State& state) {
+    const fs::path ours = Space().Folder("Fresh");
+    const fs::path theirs = Space().Folder("FreshRsync");
+    for (auto _ : state) {
+        if (!HaveRsync()) {
+            state.SkipWithError("rsync is not installed: no comparison");
+            break;
+        }
+        const auto m = benchtree::RunPairs(
+            [&] {
+                Empty(ours);
+                return benchtree::FreshProcessMilliseconds(
+                    {"--fresh-mirror", Space().Player().string(), ours.string()});
+            },
+            [&] {
+                Empty(theirs);
+                return Rsync(Space().Notes(), theirs, true);
+            });
+        if (m.ours < 0)
+            state.SkipWithError("the fresh process failed");
+        state.counters["ms"] = m.ours;
+        state.counters["rsync_sync_ms"] = m.anchor;
+        state.counters["ratio"] = m.Ratio();
+    }
+}
+BENCHMARK(BM_FreshProcessMirror)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fresh process: one mirror run of `player`'s notes into `destination`.
+int FreshMirror(const char* player, const char* destination) {
+    iPodTypes::Initialize();
+    rb::testhooks::AddVolumeRoot(player);
+    MirrorSetup setup(player);
+    MirrorRun(setup.settings, setup.host, destination);
+    ::_exit(setup.dialogs.messages == 0 ? 0 : 1);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-mirror") == 0)
+        return FreshMirror(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
