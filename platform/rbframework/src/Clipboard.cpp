@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include "ClipboardPrivate.h"
 
 namespace rb {
 
@@ -14,13 +17,18 @@ QClipboard* SystemClipboard() {
 }
 } // namespace
 
+namespace detail {
+bool SystemClipboardHoldsText() {
+    const QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && data->hasText();
+}
+} // namespace detail
+
 Clipboard::Clipboard() = default;
 Clipboard::~Clipboard() = default;
 
-bool Clipboard::TextAvailable() const {
-    const QClipboard* clipboard = SystemClipboard();
-    return clipboard && !clipboard->text().isEmpty();
-}
+bool Clipboard::TextAvailable() const { return detail::SystemClipboardHoldsText(); }
 
 String Clipboard::Text() const {
     const QClipboard* clipboard = SystemClipboard();
@@ -28,7 +36,12 @@ String Clipboard::Text() const {
 }
 
 void Clipboard::SetText(const String& text) {
-    if (QClipboard* clipboard = SystemClipboard())
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard)
+        return;
+    if (text.empty())
+        clipboard->clear(); // no text at all, so that no one need read it to know
+    else
         clipboard->setText(QString::fromStdString(text));
 }
 

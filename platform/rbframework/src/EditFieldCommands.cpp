@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QMimeData>
 
+#include "ClipboardPrivate.h"
 #include "EditFieldPrivate.h"
 #include "QtConvert.h"
 #include "rbframework/Application.h"
@@ -47,10 +48,8 @@ bool Applies(const EditField& field, std::string_view name) {
         return editable && selection;
     if (name == "EditCopy")
         return selection;
-    if (name == "EditPaste") {
-        const QClipboard* clipboard = QGuiApplication::clipboard();
-        return editable && clipboard && !clipboard->text().isEmpty();
-    }
+    if (name == "EditPaste")
+        return editable && SystemClipboardHoldsText();
     if (name == "EditSelectAll")
         return !field.Text().empty();
     return false; // undo and redo belong to the holder

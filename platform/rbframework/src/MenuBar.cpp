@@ -1,12 +1,12 @@
 #include "rbframework/MenuBar.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "ClipboardPrivate.h"
 #include "MenuPrivate.h"
 #include "rbframework/Application.h"
 #include "rbframework/Text.h"
@@ -104,11 +104,6 @@ TextTarget FocusedText() {
     return t;
 }
 
-bool ClipboardHasText() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard && !clipboard->text().isEmpty();
-}
-
 bool EditCommandApplies(EditCommand command, const TextTarget& t) {
     switch (command) {
     case EditCommand::Copy:
@@ -118,7 +113,7 @@ bool EditCommandApplies(EditCommand command, const TextTarget& t) {
     case EditCommand::Clear:
         return t.HasSelection() && !t.ReadOnly();
     case EditCommand::Paste:
-        return !t.ReadOnly() && ClipboardHasText();
+        return !t.ReadOnly() && detail::SystemClipboardHoldsText();
     case EditCommand::SelectAll:
         return t.HasText();
     case EditCommand::Undo:

@@ -13,10 +13,12 @@ public:
     Clipboard(const Clipboard&) = delete;
     Clipboard& operator=(const Clipboard&) = delete;
 
-    // Whether the clipboard holds text (an empty text counts as none). Reads none of it.
+    // Whether the clipboard holds text, told by its formats: none of it is read, which
+    // for a large text another program holds would take seconds.
     bool TextAvailable() const;
     // The clipboard's text, "" when it holds none.
     String Text() const;
+    // An empty text empties the clipboard.
     void SetText(const String& text);
     // The clipboard's text alone stays on it, without the styles and other forms it came
     // with: SetText(Text()) without the copies, whatever its size. Nothing when it holds
