@@ -197,6 +197,7 @@ TEST(App, FolderChecksRefuseTheNotesFolderTheMainWindowHasOpen) {
     class App app;
     EXPECT_EQ(FoldersManagement::TestPath(notes), FoldersManagement::kErrorVolumeSelected);
 
+    rb::SetApplicationMenuBar(MainMenu()); // the window lists itself in its Window menu
     app.mWin = rb::New<MainWindow>();
     app.mWin->Scriblet = rb::New<ScribletClass>(notes, nullptr);
     EXPECT_EQ(FoldersManagement::TestPath(notes), FoldersManagement::kErrorInUse);
@@ -204,4 +205,6 @@ TEST(App, FolderChecksRefuseTheNotesFolderTheMainWindowHasOpen) {
 
     app.mWin->Scriblet = nullptr;
     EXPECT_EQ(FoldersManagement::TestPath(inside), FoldersManagement::kErrorVolumeSelected);
+    // A window made with New opens at the next run-loop pass: it must not outlive the test.
+    app.mWin->Close();
 }

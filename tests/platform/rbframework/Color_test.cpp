@@ -65,11 +65,13 @@ TEST(ColorTest, RgbClampsItsChannels) {
 }
 
 TEST(ColorTest, HighlightColourCanBeReplacedByATest) {
+    // The desktop's colour, or the documented default when no graphical application
+    // has started yet (tests of this program that run earlier may have started one).
+    const rb::Color desktop = rb::HighlightColor();
     rb::testhooks::SetHighlightColor(rb::Color(255, 255, 255));
     EXPECT_EQ(rb::HighlightColor(), rb::Color(255, 255, 255));
     rb::testhooks::SetHighlightColor(std::nullopt);
-    // Without a graphical application the documented default stands.
-    EXPECT_EQ(rb::HighlightColor(), rb::Color(56, 117, 215));
+    EXPECT_EQ(rb::HighlightColor(), desktop);
 }
 
 } // namespace

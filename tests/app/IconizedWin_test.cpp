@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
+#include "menus/MainMenu.h"
+#include "rbframework/MenuBar.h"
 #include "rbframework/Resources.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Window.h"
@@ -60,6 +62,8 @@ class IconizedWinTest : public testsupport::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
+        // As in the program: windows list themselves in the menu bar's Window menu.
+        rb::SetApplicationMenuBar(MainMenu());
         app_.MiniWinLeft = App::kNeverPlaced;
         app_.MiniWinTop = App::kNeverPlaced;
     }
