@@ -1,6 +1,8 @@
 #pragma once
 // A file's whole contents as one read-only run of bytes, for code that walks a large
-// file in place (the music database) and would otherwise copy all of it first.
+// file in place and would otherwise copy all of it first. The program itself no longer
+// uses it: the music database is read in pieces with BinaryStream::ReadInto, so a file
+// cut while it is read (a player unplugged) is a failed read, never SIGBUS.
 //
 // The contents are mapped into memory (read-only, private to the process) when that is
 // safe, and read into memory otherwise, a large file in one read into memory of its
@@ -20,9 +22,8 @@
 //  - every page was read in when the file was mapped (checked after mapping, so that an
 //    I/O error then is reported as one, never met later as SIGBUS).
 // A mapped file truncated in place by another program would also raise SIGBUS at the
-// next access to its lost pages. Files read this way are not truncated while the
-// program reads them: the player's database is replaced whole by the sync tools, and
-// only while the program is not reading it. Replacing a file (writing beside it and
+// next access to its lost pages, so map only files nothing truncates while they are
+// read. Replacing a file (writing beside it and
 // renaming, as FolderItem::ReplaceContents does) leaves a mapping of the old file intact.
 #include "rbframework/Types.h"
 
