@@ -2,16 +2,6 @@
 
 #include "utilities/GlobalLocales.h"
 
-const char* const CreditsWindow::kCredits = "Software Engineering\r"
-                                            "Luca Ferri\r"
-                                            "\r"
-                                            "Software Design\r"
-                                            "Giulia Conti\r"
-                                            "Marco Vitale\r"
-                                            "\r"
-                                            "Special Thanks to\r"
-                                            "Elena Moretti";
-
 namespace {
 
 rb::WeakRef<class CreditsWindow>& Current() {
@@ -30,7 +20,7 @@ CreditsWindow::~CreditsWindow() = default;
 
 void CreditsWindow::Layout() {
     SetFrame(Frame::MovableModal);
-    SetTitle("Credits");
+    SetTitle(kWindowTitle);
     SetPlacement(Placement::Default);
     SetResizable(false);
     SetMinWidth(64);

@@ -15,6 +15,8 @@ public:
     CreditsWindow();
     ~CreditsWindow() override;
 
+    // --- Texts (CreditsWindowTexts.cpp), fixed, never looked up -------------------------
+    static const char* const kWindowTitle; // "Credits"
     // Three groups, a heading and its names each, an empty line between groups; lines
     // are separated by carriage returns.
     static const char* const kCredits;

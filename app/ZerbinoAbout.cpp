@@ -7,19 +7,11 @@
 #include "rbframework/Cursor.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Graphics.h"
-#include "rbframework/Locale.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Text.h"
 #include "resources/PictureResources.h"
 #include "update_check/myVersionCheck.h"
 #include "utilities/GlobalLocales.h"
-
-const char* const ZerbinoAbout::kProductName = "Scriblet";
-const char* const ZerbinoAbout::kCopyright = "Copyright \u00a9 Zerbino\r"
-                                             "All rights reserved.\r"
-                                             "\r"
-                                             "Credits\u2026";
-const char* const ZerbinoAbout::kHomeAddress = "www.example.com";
 
 namespace {
 
@@ -58,7 +50,7 @@ ZerbinoAbout::ZerbinoAbout(bool splash) : Splash(splash) {
 ZerbinoAbout::~ZerbinoAbout() = default;
 
 void ZerbinoAbout::Layout() {
-    SetTitle("About");
+    SetTitle(kWindowTitle);
     SetPlacement(Placement::ParentWindowScreen);
     SetFrame(Frame::Rounded);
     SetFrameless(true);
@@ -98,7 +90,7 @@ void ZerbinoAbout::CreateControls() {
     AppVersionText->SetTextFont("System");
     AppVersionText->SetTextSize(0);
     AppVersionText->SetTextColor(kTextGrey);
-    AppVersionText->SetText("Version 1.0");
+    AppVersionText->SetText(kDesignedVersionLine);
     AddControl(AppVersionText);
     AppVersionText->Open = [this] { AppVersionText_Open(); };
 
@@ -157,7 +149,7 @@ rb::String ZerbinoAbout::VersionLine(rb::Int32 version) {
     rb::String number = rb::Format(major, "##") + "." + rb::Format(minor, "#");
     if (fix != 0)
         number += "." + rb::Format(fix, "#");
-    return rb::LocalizedConstant("ZerbinoAbout.kVersion", "Version") + " " + number;
+    return kVersion() + " " + number;
 }
 
 void ZerbinoAbout::Event_DragTrackWindowOpen() {

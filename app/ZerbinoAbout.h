@@ -43,11 +43,16 @@ public:
     rb::Ref<rb::StaticText> AppHomeText = rb::New<rb::StaticText>();
     rb::Ref<rb::Canvas> AppIconCanvas = rb::New<rb::Canvas>();
 
-    // The texts the box shows (the copyright notice's lines are separated by carriage
-    // returns; its last line is the credits line).
+    // --- Texts (ZerbinoAboutTexts.cpp) ------------------------------------------------
+    // Localisable, key "ZerbinoAbout.kVersion".
+    static rb::String kVersion(); // "Version"
+    // Fixed, never looked up. The copyright notice's lines are separated by carriage
+    // returns; its last line is the credits line.
+    static const char* const kWindowTitle; // "About"
     static const char* const kProductName;
     static const char* const kCopyright;
     static const char* const kHomeAddress;
+    static const char* const kDesignedVersionLine; // "Version 1.0"
 
 protected:
     // Hides OK for a splash, makes the window transparent, loads the artwork and its

@@ -10,7 +10,6 @@
 #include "notes_store/iPodNote.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Graphics.h"
-#include "rbframework/Locale.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Text.h"
 #include "resources/PictureResources.h"
@@ -22,8 +21,6 @@
 namespace {
 
 constexpr const char* kPlaceholder = "<???\?>";
-// The editor's own words for a link its note no longer holds (not localised).
-constexpr const char* kLinkNotFound = "Link not found.";
 
 rb::Ref<LinkWindow>* gSlot = nullptr;
 
@@ -34,45 +31,6 @@ rb::Ref<LinkWindow>& Slot() {
 }
 
 } // namespace
-
-// --- Texts ---------------------------------------------------------------------------------------
-
-rb::String LinkWindow::kTitle() {
-    return rb::LocalizedConstant("LinkWindow.kTitle", "Link Editor");
-}
-rb::String LinkWindow::kLinkTextLabel() {
-    return rb::LocalizedConstant("LinkWindow.kLinkTextLabel", "Text to link:");
-}
-rb::String LinkWindow::kLinkedNoteLabel() {
-    return rb::LocalizedConstant("LinkWindow.kLinkedNoteLabel", "Linked note:");
-}
-rb::String LinkWindow::kLinkedFolderLabel() {
-    return rb::LocalizedConstant("LinkWindow.kLinkedFolderLabel", "Linked folder:");
-}
-rb::String LinkWindow::kLinkedMusicLabel() {
-    return rb::LocalizedConstant("LinkWindow.kLinkedMusicLabel", "Linked music:");
-}
-rb::String LinkWindow::kAddLink() {
-    return rb::LocalizedConstant("LinkWindow.kAddLink", "Add Link");
-}
-rb::String LinkWindow::kEditLink() {
-    return rb::LocalizedConstant("LinkWindow.kEditLink", "Edit Link");
-}
-rb::String LinkWindow::kRemoveLink() {
-    return rb::LocalizedConstant("LinkWindow.kRemoveLink", "Remove Link");
-}
-rb::String LinkWindow::kLinkExplanation() {
-    return rb::LocalizedConstant(
-        "LinkWindow.kLinkExplanation",
-        "The link feature lets you link notes to one another or to music; choose the note, "
-        "folder or music you want to link.\r(Hold down the Option \"\u2325\" key while clicking "
-        "on a link to navigate to the linked item)");
-}
-rb::String LinkWindow::kNoteGone() {
-    return rb::LocalizedConstant("LinkWindow.kNoteGone",
-                                 "The link was not written: the note \u201C<???\?>\u201D is no "
-                                 "longer open in the editor.");
-}
 
 // --- The one palette -----------------------------------------------------------------------------
 
@@ -137,10 +95,10 @@ LinkWindow::LinkWindow() {
     LinkTextLabel->SetTextAlign(rb::StaticText::Alignment::Right);
     text(LinkedNoteLabel, "LinkedNoteLabel", 20, 46, 100, 20, kLinkedNoteLabel());
     LinkedNoteLabel->SetTextAlign(rb::StaticText::Alignment::Right);
-    text(LinkText, "LinkText", 132, 16, 256, 39, "Text");
+    text(LinkText, "LinkText", 132, 16, 256, 39, kLinkTextDesigned);
     LinkText->SetMultiline(true);
     LinkText->SetLockRight(true);
-    text(LinkedNote, "LinkedNote", 132, 48, 256, 70, "Note");
+    text(LinkedNote, "LinkedNote", 132, 48, 256, 70, kLinkedNoteDesigned);
     LinkedNote->SetMultiline(true);
     LinkedNote->SetLockRight(true);
 
@@ -308,7 +266,7 @@ void LinkWindow::EditLinkButton_Action() {
         return;
     const rb::Ref<iPodLink> link = mShownLink;
     if (!NoteHolds(*host, link)) {
-        rb::MsgBox(kLinkNotFound);
+        rb::MsgBox(kLinkNotHeld);
         UpdateInfo(nullptr);
         return;
     }

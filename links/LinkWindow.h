@@ -50,7 +50,7 @@ public:
     LinkWindow();
     ~LinkWindow() override;
 
-    // --- Localisable texts (key "LinkWindow.<name>") -----------------------------------
+    // --- Localisable texts (key "LinkWindow.<name>"; LinkWindowTexts.cpp) ---------------
     static rb::String kTitle();             // "Link Editor"
     static rb::String kLinkTextLabel();     // "Text to link:"
     static rb::String kLinkedNoteLabel();   // "Linked note:"
@@ -62,6 +62,10 @@ public:
     static rb::String kLinkExplanation();   // two lines, the second naming the Option key
     // "The link was not written: the note “<????>” is no longer open in the editor."
     static rb::String kNoteGone();
+    // Fixed texts, never looked up (LinkWindowTexts.cpp).
+    static const char* const kLinkNotHeld;        // "Link not found."
+    static const char* const kLinkTextDesigned;   // "Text"
+    static const char* const kLinkedNoteDesigned; // "Note"
 
     // --- The one palette ------------------------------------------------------------------
     // Where the open palette is kept: the application installs its field for the run

@@ -2,24 +2,18 @@
 
 #include "controls/BigIconList.h"
 #include "rbframework/FolderItem.h"
-#include "rbframework/Locale.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/StaticText.h"
 #include "utilities/GlobalLocales.h"
 #include "utilities/IconGetter.h"
 
-rb::String ChooseSourceWin::kPromptText() {
-    return rb::LocalizedConstant("ChooseSourceWin.kPromptText",
-                                 "Choose the source for the notes to edit:");
-}
-
 ChooseSourceWin::ChooseSourceWin()
     : SourceList(rb::New<BigIconList>()), OkButton(rb::New<rb::PushButton>()),
       PromptText(rb::New<rb::StaticText>()) {
     SetFrame(Frame::MovableModal);
     SetPlacement(Placement::MainScreen);
-    SetTitle("Scriblet");
+    SetTitle(kWindowTitle);
     SetResizable(false);
     SetZoomBox(false);
     SetBounds(Left(), Top(), 437, 257);

@@ -18,8 +18,11 @@ public:
     ChooseSourceWin();
     ~ChooseSourceWin() override;
 
+    // --- Texts (ChooseSourceWinTexts.cpp) ----------------------------------------------
     // Localisable, key "ChooseSourceWin.kPromptText".
     static rb::String kPromptText(); // "Choose the source for the notes to edit:"
+    // Fixed, never looked up.
+    static const char* const kWindowTitle; // "Scriblet"
 
     static constexpr rb::Int32 kRowHeight = 45;
 

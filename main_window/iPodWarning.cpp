@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "rbframework/Graphics.h"
-#include "rbframework/Locale.h"
 #include "rbframework/Picture.h"
 #include "resources/PictureResources.h"
 
@@ -35,22 +34,6 @@ void TipFont(rb::Graphics& g) {
 }
 
 } // namespace
-
-rb::String iPodWarning::kPlugMessage() {
-    return rb::LocalizedConstant("iPodWarning.kPlugMessage", "Plug in an iPod to edit its notes.");
-}
-
-rb::String iPodWarning::kPlugTip() {
-    return rb::LocalizedConstant("iPodWarning.kPlugTip",
-                                 "Make sure iPod is using Disk Mode. You can access this option "
-                                 "through the iTunes\u2019 preferences.");
-}
-
-rb::String iPodWarning::kChooseFolderTip() {
-    return rb::LocalizedConstant("iPodWarning.kChooseFolderTip",
-                                 "If you prefer, you can instead store the notes in your computer "
-                                 "and sync them with your iPod later.");
-}
 
 iPodWarning::iPodWarning() {
     SetAccessibleRole(AccessibleRole::Pane);

@@ -21,7 +21,7 @@ public:
     iPodWarning();
     ~iPodWarning() override;
 
-    // Localisable, keys "iPodWarning.<name>".
+    // --- Localisable texts (key "iPodWarning.<name>"; iPodWarningTexts.cpp) ---------------
     static rb::String kPlugMessage();     // "Plug in an iPod to edit its notes."
     static rb::String kPlugTip();         // "Make sure iPod is using Disk Mode. ..."
     static rb::String kChooseFolderTip(); // "If you prefer, you can instead store ..."

@@ -8,35 +8,9 @@
 #include "preferences/PrefsHost.h"
 #include "preferences/PrefsWindow.h"
 #include "rbframework/Fonts.h"
-#include "rbframework/Locale.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 #include "settings/AppSettings.h"
-
-// --- Texts ----------------------------------------------------------------------------
-
-rb::String PrefsWindow::kFontCaption() {
-    return rb::LocalizedConstant("PrefsWindow.kFontCaption", "Font:");
-}
-rb::String PrefsWindow::kFontSizeCaption() {
-    return rb::LocalizedConstant("PrefsWindow.kFontSizeCaption", "size:");
-}
-rb::String PrefsWindow::kAcceptTabCheckBox() {
-    return rb::LocalizedConstant("PrefsWindow.kAcceptTabCheckBox", "Accept Tab character");
-}
-rb::String PrefsWindow::kAcceptTabsHELPTAG() {
-    return rb::LocalizedConstant("PrefsWindow.kAcceptTabsHELPTAG",
-                                 "Allow entering the Tab character in the notes");
-}
-rb::String PrefsWindow::kAcceptTabTip() {
-    return rb::LocalizedConstant("PrefsWindow.kAcceptTabTip",
-                                 "Pressing the Option key will temporarily revert this option.");
-}
-rb::String PrefsWindow::kIconizedWIndowSizeCaption() {
-    return rb::LocalizedConstant("PrefsWindow.kIconizedWIndowSizeCaption", "Iconized window size:");
-}
-rb::String PrefsWindow::kSmall() { return rb::LocalizedConstant("PrefsWindow.kSmall", "Small"); }
-rb::String PrefsWindow::kBig() { return rb::LocalizedConstant("PrefsWindow.kBig", "Big"); }
 
 const std::vector<rb::String>& PrefsWindow::FontSizes() {
     static const std::vector<rb::String> sizes = {"9",  "10", "11", "12", "13", "14",

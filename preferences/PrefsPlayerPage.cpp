@@ -13,33 +13,7 @@
 #include "preferences/PrefsWindow.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
-#include "rbframework/Locale.h"
 #include "rbframework/Text.h"
-
-// --- Texts ----------------------------------------------------------------------------
-
-rb::String PrefsWindow::kScribletModeCheckBox() {
-    return rb::LocalizedConstant("PrefsWindow.kScribletModeCheckBox",
-                                 "Set the iPod to show only notes");
-}
-rb::String PrefsWindow::kScribletNowPlayingCheckBox() {
-    return rb::LocalizedConstant(
-        "PrefsWindow.kScribletNowPlayingCheckBox",
-        "Never show the \u201CNow Playing\u201D screen when playing a music link");
-}
-rb::String PrefsWindow::kNotesTitleLabel() {
-    return rb::LocalizedConstant("PrefsWindow.kNotesTitleLabel", "Title of the notes screen:");
-}
-rb::String PrefsWindow::kNotesTitleExplanation() {
-    return rb::LocalizedConstant(
-        "PrefsWindow.kNotesTitleExplanation",
-        "Set a custom title for the notes screen; If you leave it empty then the "
-        "default title will be shown.");
-}
-rb::String PrefsWindow::kPlayerPrefsNotWritten() {
-    return rb::LocalizedConstant("PrefsWindow.kPlayerPrefsNotWritten",
-                                 "Can't write to the iPod's preferences file.");
-}
 
 namespace {
 

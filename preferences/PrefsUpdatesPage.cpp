@@ -8,40 +8,11 @@
 // the notifier is detached when the window closes, so a late outcome reaches no one.
 #include "preferences/PrefsWindow.h"
 #include "rbframework/Date.h"
-#include "rbframework/Locale.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 #include "settings/AppSettings.h"
 #include "update_check/UpdateCheckHost.h"
 #include "update_check/VCLocales.h"
-
-// --- Texts ----------------------------------------------------------------------------
-
-rb::String PrefsWindow::kEnableVersionCheckCaption() {
-    return rb::LocalizedConstant("PrefsWindow.kEnableVersionCheckCaption",
-                                 "Allow Version Checking");
-}
-rb::String PrefsWindow::kUpdateVersionCheckINFO() {
-    return rb::LocalizedConstant("PrefsWindow.kUpdateVersionCheckINFO",
-                                 "This application can periodically check for new versions to let "
-                                 "you take advantage of new and "
-                                 "updated features. Checking requires an internet connection. No "
-                                 "personal information about you is "
-                                 "sent.");
-}
-rb::String PrefsWindow::kCheckVersionButton() {
-    return rb::LocalizedConstant("PrefsWindow.kCheckVersionButton", "Check Version");
-}
-rb::String PrefsWindow::kStatusTEXT() {
-    return rb::LocalizedConstant("PrefsWindow.kStatusTEXT", "Status: ");
-}
-rb::String PrefsWindow::kLastCheckTEXT() {
-    return rb::LocalizedConstant("PrefsWindow.kLastCheckTEXT",
-                                 "version checking was last run at <?TME> on <?DTE>.");
-}
-rb::String PrefsWindow::kNeverCheckedTEXT() {
-    return rb::LocalizedConstant("PrefsWindow.kNeverCheckedTEXT", "never run.");
-}
 
 // --- Handlers -------------------------------------------------------------------------
 

@@ -2,22 +2,9 @@
 // show, InitWithPane, activation and closing.
 #include "preferences/PrefsWindow.h"
 
-#include "rbframework/Locale.h"
 #include "resources/PictureResources.h"
 #include "settings/AppSettings.h"
 #include "window_bases/WindowExtensions.h"
-
-// --- Texts of the frame ---------------------------------------------------------------
-
-rb::String PrefsWindow::kTitle() {
-    return rb::LocalizedConstant("PrefsWindow.kTitle", "Scriblet Preferences");
-}
-rb::String PrefsWindow::kGeneralButtonCaption() {
-    return rb::LocalizedConstant("PrefsWindow.kGeneralButtonCaption", "General");
-}
-rb::String PrefsWindow::kUpdatesButtonCaption() {
-    return rb::LocalizedConstant("PrefsWindow.kUpdatesButtonCaption", "Updates");
-}
 
 // --- Building -------------------------------------------------------------------------
 

@@ -7,7 +7,8 @@
 // control applies its value at once, to Settings(), to the note editor through the
 // host, or to the player's settings file. Building, placing, switching pages and
 // closing are in PrefsWindow.cpp; the pages in PrefsGeneralPage.cpp,
-// PrefsPlayerPage.cpp and PrefsUpdatesPage.cpp.
+// PrefsPlayerPage.cpp and PrefsUpdatesPage.cpp; the texts of all of them in
+// PrefsWindowTexts.cpp.
 //
 // Life: made with rb::New (hidden), then InitWithPane(page) once: the controls open
 // (the General page loads from Settings()), the window moves to the stored place,
@@ -113,7 +114,7 @@ public:
     const rb::Ref<rb::RadioButton> BigIconizedWinRadio = rb::New<rb::RadioButton>();
     const rb::Ref<rb::ComboBox> SizeField1 = rb::New<rb::ComboBox>();
 
-    // --- Texts, looked up under "PrefsWindow.<name>" -----------------------------------
+    // --- Texts (PrefsWindowTexts.cpp), looked up under "PrefsWindow.<name>" ------------
     static rb::String kTitle();                // "Scriblet Preferences"
     static rb::String kGeneralButtonCaption(); // "General"
     static rb::String kUpdatesButtonCaption(); // "Updates"
@@ -144,8 +145,8 @@ public:
     static rb::String kStatusTEXT();         // "Status: "
     static rb::String kLastCheckTEXT();      // "version checking was last run at <?TME> on <?DTE>."
     static rb::String kNeverCheckedTEXT();   // "never run."
-    // The caption of the player page's pane button; not translated.
-    static constexpr const char* kPlayerButtonCaption = "iPod";
+    // The caption of the player page's pane button; fixed, never looked up.
+    static const char* const kPlayerButtonCaption; // "iPod"
     // The sizes SizeField1 offers.
     static const std::vector<rb::String>& FontSizes();
 

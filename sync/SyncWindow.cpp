@@ -7,7 +7,6 @@
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Graphics.h"
-#include "rbframework/Locale.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Volumes.h"
 #include "resources/PictureResources.h"
@@ -35,61 +34,11 @@ void DrawCentred(rb::Graphics& g, const rb::Ref<rb::Picture>& picture) {
 
 } // namespace
 
-// --- Texts ---------------------------------------------------------------------------
-
-rb::String SyncWindow::kSyncMessage() {
-    return rb::LocalizedConstant("SyncWindow.kSyncMessage",
-                                 "The notes in the source will replace those in the destination.");
-}
-rb::String SyncWindow::kSelectFolder() {
-    return rb::LocalizedConstant("SyncWindow.kSelectFolder", "Select a folder");
-}
-rb::String SyncWindow::kNoFolderSelected() {
-    return rb::LocalizedConstant(
-        "SyncWindow.kNoFolderSelected",
-        "No destination folder found, please select a folder to synchronize the notes.");
-}
-rb::String SyncWindow::kNoiPodSelected() {
-    return rb::LocalizedConstant(
-        "SyncWindow.kNoiPodSelected",
-        "No iPod detected, please plug your iPod to synchronize the notes.");
-}
-rb::String SyncWindow::kNoSourceAvailable() {
-    return rb::LocalizedConstant("SyncWindow.kNoSourceAvailable",
-                                 "No source available, no sync can be performed.");
-}
-rb::String SyncWindow::kSyncInProgress() {
-    return rb::LocalizedConstant("SyncWindow.kSyncInProgress", "Sync in progress.");
-}
-rb::String SyncWindow::kSyncFailed() {
-    return rb::LocalizedConstant("SyncWindow.kSyncFailed", "Sync failed.");
-}
-rb::String SyncWindow::kSource() { return rb::LocalizedConstant("SyncWindow.kSource", "Source:"); }
-rb::String SyncWindow::kDestination() {
-    return rb::LocalizedConstant("SyncWindow.kDestination", "Destination:");
-}
-rb::String SyncWindow::kSelectiPod() {
-    return rb::LocalizedConstant("SyncWindow.kSelectiPod", "Choose the iPod you want to sync:");
-}
-rb::String SyncWindow::kAlertChosenFolderMessage() {
-    return rb::LocalizedConstant(
-        "SyncWindow.kAlertChosenFolderMessage",
-        "WARNING! You have chosen the folder \u201C<FLDR>\u201D containing <?ITC> "
-        "as the destination for your Scriblet synchronization.");
-}
-rb::String SyncWindow::kAlertChosenFolderExplanation() {
-    return rb::LocalizedConstant(
-        "SyncWindow.kAlertChosenFolderExplanation",
-        "All its contents will be PERMANENTLY deleted and will be replaced by "
-        "the contents of the source Scriblet folder.\rThis Action cannot be undone.");
-}
-rb::String SyncWindow::kSync() { return rb::LocalizedConstant("SyncWindow.kSync", "Sync"); }
-
 // --- Building ------------------------------------------------------------------------
 
 SyncWindow::SyncWindow() {
     SetFrame(Frame::Sheet);
-    SetTitle("Sync");
+    SetTitle(kWindowTitle);
     SetResizable(false);
     SetBounds(0, 0, 391, 244);
 
@@ -119,8 +68,8 @@ SyncWindow::SyncWindow() {
     canvas(SourceCanvas, "SourceCanvas", 70);
     canvas(Canvas1, "Canvas1", 163);
     canvas(DestinationCanvas, "DestinationCanvas", 255);
-    label(SourceName, "SourceName", 20, 114, 167, "Untitled");
-    label(DestinationName, "DestinationName", 204, 114, 167, "Untitled");
+    label(SourceName, "SourceName", 20, 114, 167, kUntitledName);
+    label(DestinationName, "DestinationName", 204, 114, 167, kUntitledName);
 
     MessageText->SetName("MessageText");
     MessageText->SetBounds(20, 146, 351, 46);
@@ -135,7 +84,7 @@ SyncWindow::SyncWindow() {
     SyncWheel->SetVisible(false);
     AddControl(SyncWheel);
 
-    button(SelectFolderButton, "SelectFolderButton", 20, 143, "Select Folder\u2026");
+    button(SelectFolderButton, "SelectFolderButton", 20, 143, kSelectFolderButton);
     button(CancelButton, "CancelButton", 199, 80, GlobalLocales::kCancel());
     CancelButton->SetCancel(true);
     button(OkButton, "OkButton", 291, 80, kSync());

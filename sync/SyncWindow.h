@@ -97,7 +97,8 @@ public:
     rb::Timer ScanTimer;
     rb::Timer MissingDestTimer;
 
-    // --- Texts, looked up under "SyncWindow.<name>", English default beside or above ---
+    // --- Texts (SyncWindowTexts.cpp) ----------------------------------------------------
+    // Looked up under "SyncWindow.<name>", English default beside or above.
     // "The notes in the source will replace those in the destination."
     static rb::String kSyncMessage();
     static rb::String kSelectFolder(); // "Select a folder"
@@ -119,6 +120,10 @@ public:
     // of the source Scriblet folder.", CR, "This Action cannot be undone."
     static rb::String kAlertChosenFolderExplanation();
     static rb::String kSync(); // "Sync"
+    // Fixed texts, never looked up.
+    static const char* const kWindowTitle;        // "Sync"
+    static const char* const kUntitledName;       // "Untitled"
+    static const char* const kSelectFolderButton; // "Select Folder…"
 
 protected:
     // Refused (with a beep) while the run lasts, also as part of the application's quit.
