@@ -67,6 +67,8 @@ AddLinkWindow::AddLinkWindow()
     CancelButton->SetCancel(true);
 
     LinkModePop->SetName("LinkModePop");
+    // Its label's words, which stay its name when the label tells of a link not found.
+    LinkModePop->SetAccessibleName(kLinkText());
     LinkModePop->SetBounds(113, 12, 140, 20);
     LinkModePop->AddRow(kLinkModeNote());
     LinkModePop->AddRow(kLinkModeMusic());
