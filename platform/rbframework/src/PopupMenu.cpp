@@ -50,19 +50,17 @@ private:
 
 // Qt's own interface names a pop-up menu by its chosen row on this platform, so a
 // screen reader would read "Geneva" where the window says "Font:". This one is Qt's
-// but for the name: the control's accessible name (set, or its help tag), and the
-// chosen row only when it has none. The chosen row stays its value.
+// but for the name: the control's accessible name (set, or its help tag), never the
+// chosen row, which is its value. A pop-up menu the window leaves unnamed says so
+// (no name) rather than pass its value off as what it is for.
 class AccessibleChoice final : public QAccessibleWidget {
 public:
     explicit AccessibleChoice(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override {
-        const QString value =
-            Box()->isEditable() ? Box()->lineEdit()->text() : Box()->currentText();
         if (t == QAccessible::Value)
-            return value;
-        const QString own = QAccessibleWidget::text(t);
-        return t == QAccessible::Name && own.isEmpty() ? value : own;
+            return Box()->isEditable() ? Box()->lineEdit()->text() : Box()->currentText();
+        return QAccessibleWidget::text(t);
     }
     // The list of rows, and the text field of an editable one.
     int childCount() const override { return Box()->isEditable() ? 2 : 1; }

@@ -223,10 +223,13 @@ TEST(ControlAccessibility, ANameSetForAControlWinsOverWhatItShows) {
     EXPECT_EQ(rb::testhooks::AccessibleValue(*popup), "Monaco") << "the chosen row is its value";
     EXPECT_EQ(rb::testhooks::AccessibleValue(*combo), "14");
 
-    // Without a name set, a pop-up menu is named by its help tag, not by its value.
+    // Without a name set, a pop-up menu is named by its help tag, never by its value.
     popup->SetAccessibleName("");
     popup->SetHelpTag("The font of new notes");
     EXPECT_EQ(rb::testhooks::AccessibleName(*popup), "The font of new notes");
+    popup->SetHelpTag("");
+    EXPECT_EQ(rb::testhooks::AccessibleName(*popup), "") << "unnamed, as the window left it";
+    EXPECT_EQ(rb::testhooks::AccessibleValue(*popup), "Monaco");
     window->Close();
 }
 
