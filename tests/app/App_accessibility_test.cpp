@@ -77,6 +77,8 @@ Findings Inspect(rb::Window& window) {
         const String where = "#" + std::to_string(i) + " " + node.role + " \"" + node.name + "\"";
         if (node.role.empty() || node.role == "NoRole")
             faults << where << ": no role\n";
+        else if (node.role == "Window" || node.role == "Border")
+            faults << where << ": read as a window (AT-SPI's frame)\n";
         else if (IsButton(node.role) && !node.HasAction("Press"))
             faults << where << ": cannot be pressed\n";
         if (ActedOn(node.role) && node.name.empty())

@@ -1,5 +1,6 @@
 #include "rbframework/Separator.h"
 
+#include <QAccessible>
 #include <QFrame>
 
 #include "ControlImpl.h"
@@ -9,7 +10,11 @@ namespace rb {
 
 Separator::Separator() {
     detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
-    auto* line = impl.Attach(new detail::ControlBridge<QFrame>);
+    auto* bridge = new detail::ControlBridge<QFrame>;
+    // Qt calls a bare frame a Border, which screen readers take for a window. Set
+    // before the widget is attached: Qt keeps the first interface it makes for it.
+    bridge->accessibleRole = QAccessible::Separator;
+    auto* line = impl.Attach(bridge);
     line->setFrameShadow(QFrame::Sunken);
     line->setFrameShape(QFrame::HLine);
     impl.onSizeChanged = [this](bool) {

@@ -148,6 +148,7 @@ TEST_P(EveryControl, ScreenReadersFindItByARoleAndItsHelpTag) {
     EXPECT_NE(role, "");
     EXPECT_NE(role, "Client") << "a role of its own, not the bare widget's";
     EXPECT_NE(role, "NoRole");
+    EXPECT_NE(role, "Border") << "screen readers take a Border for a window";
     EXPECT_EQ(rb::testhooks::AccessibleName(*c), "Adds a note")
         << "no caption: the help tag names it";
 }
