@@ -100,6 +100,7 @@ LinkMusicContainer::LinkMusicContainer() {
         list->SetColumnCount(1);
         list->SetHasHeading(true);
         list->SetHeading(0, heading);
+        list->SetAccessibleName(heading); // Qt names a list by nothing it shows
         list->SetRequiresSelection(true);
         list->SetScrollBarVertical(true);
         AddControl(list, parent);
@@ -118,6 +119,7 @@ LinkMusicContainer::LinkMusicContainer() {
     AddControl(DataPanel);
 
     TracksList->SetName("TracksList");
+    TracksList->SetAccessibleName("Songs"); // its tab's
     TracksList->SetBounds(192, 45, 528, 263);
     TracksList->SetLockRight(true);
     TracksList->SetLockBottom(true);
