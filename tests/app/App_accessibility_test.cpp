@@ -11,6 +11,8 @@
 #include "app/CreditsWindow.h"
 #include "app/ZerbinoAbout.h"
 #include "links/AddLinkWindow.h"
+#include "links/ItunesDbBuilder.h"
+#include "links/LinkMusicContainer.h"
 #include "links/LinkWindow.h"
 #include "main_window/ChooseSourceWin.h"
 #include "main_window/MainWindowFixture.h"
@@ -19,6 +21,7 @@
 #include "rbframework/AccessibilityProbe.h"
 #include "rbframework/EditField.h"
 #include "rbframework/MenuItem.h"
+#include "rbframework/PopupMenu.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/TestInput.h"
 #include "sync/SyncWindow.h"
@@ -177,6 +180,25 @@ TEST_F(AccessibilityTest, TheLinkPaletteAndItsSheet) {
     ExpectFound(*palette);
     WhileShown<AddLinkWindow>([&] { palette->AddLinkButton->Push(); },
                               [](AddLinkWindow& sheet) { ExpectFound(sheet); },
+                              [](AddLinkWindow& sheet) { sheet.CancelButton->Push(); });
+}
+
+TEST_F(AccessibilityTest, TheAddLinkSheetInMusicMode) {
+    using namespace dbtest;
+    temp.WriteFile(
+        "My Notes/iTunesDB",
+        Root(Section(1, dbtest::List("mhlt", 1, Track(1, 1000, false, Text(1, u"Tide")))) +
+             Section(2, dbtest::List("mhlp", 1, Playlist(Text(1, u"Library") + Entry(1))))));
+    window->iPodDBFile = temp.ItemOf("My Notes/iTunesDB");
+    const rb::Ref<LinkWindow> palette = PaletteOverWalk();
+    ASSERT_NE(palette, nullptr);
+    WhileShown<AddLinkWindow>([&] { palette->AddLinkButton->Push(); },
+                              [](AddLinkWindow& sheet) {
+                                  sheet.LinkModePop->SetListIndex(AddLinkWindow::kMusicMode);
+                                  ASSERT_NE(sheet.lmc, nullptr);
+                                  ASSERT_EQ(sheet.lmc->TracksList->ListCount(), 1);
+                                  ExpectFound(sheet);
+                              },
                               [](AddLinkWindow& sheet) { sheet.CancelButton->Push(); });
 }
 
