@@ -158,6 +158,7 @@ LinkMusicContainer::LinkMusicContainer() {
     NowPlayingBox->SetLockTop(false);
     NowPlayingBox->SetLockBottom(true);
     NowPlayingBox->SetCaption(FittedCaption(kNowPlayingBox(), NowPlayingBox->Width()));
+    NowPlayingBox->SetAccessibleName(kNowPlayingBox()); // read whole, not by the lines shown
     NowPlayingBox->SetValue(false);
     AddControl(NowPlayingBox);
 
