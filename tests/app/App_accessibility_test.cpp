@@ -19,6 +19,7 @@
 #include "preferences/PrefButton.h"
 #include "preferences/PrefsWindow.h"
 #include "rbframework/AccessibilityProbe.h"
+#include "rbframework/CheckBox.h"
 #include "rbframework/EditField.h"
 #include "rbframework/MenuItem.h"
 #include "rbframework/PopupMenu.h"
@@ -198,6 +199,9 @@ TEST_F(AccessibilityTest, TheAddLinkSheetInMusicMode) {
                                   ASSERT_NE(sheet.lmc, nullptr);
                                   ASSERT_EQ(sheet.lmc->TracksList->ListCount(), 1);
                                   ExpectFound(sheet);
+                                  // Its caption is shown on two lines.
+                                  EXPECT_EQ(rb::testhooks::Describe(*sheet.lmc->NowPlayingBox).name,
+                                            "Continue displaying the note text while playing");
                               },
                               [](AddLinkWindow& sheet) { sheet.CancelButton->Push(); });
 }
