@@ -126,10 +126,14 @@ auto NextLineEnd(CharsView text) {
     return NextWhere(text.size(), [text](std::size_t i) { return IsLineEnd(text[i]); });
 }
 
-// Scratch memory of one parse, used again by each of its passes.
+// Scratch memory of one parse, used again by each of its passes and rounds: a large
+// note costs more in memory first touched than in the work done on it.
 using Index = std::uint32_t;
 struct Scratch {
-    std::vector<Index> gts, present, gtsLeft, moved;
+    std::vector<Index> gts, gtsLeft;
+    std::vector<std::pair<Index, Index>> takenOut; // runs of characters: start, end
+    std::vector<std::pair<Index, Index>> closingOfGt;
+    rb::String written;
 };
 
 // Positions 0..count-1 of which some are taken out: From(i) is the first one at or
@@ -160,7 +164,6 @@ public:
         if (next_[i] == i)
             next_[i] = static_cast<Index>(i + 1);
     }
-    bool In(std::size_t i) const { return next_[i] == i; }
 
 private:
     Index* next_ = nullptr;
@@ -169,11 +172,11 @@ private:
 // A link element while the text is read: its range in the current text, and its name
 // and attribute text, kept one after the other in the names of the reading.
 struct Found {
-    std::size_t tag = 0; // where the name starts in the names
-    std::size_t tagLength = 0;
-    std::size_t attributesLength = 0; // the attribute text follows the name
-    std::size_t start = 0;
-    std::size_t end = 0;
+    Index tag = 0; // where the name starts in the names
+    Index tagLength = 0;
+    Index attributesLength = 0; // the attribute text follows the name
+    Index start = 0;
+    Index end = 0;
 
     CharsView Tag(const Chars& names) const { return CharsView(names).substr(tag, tagLength); }
     CharsView Attributes(const Chars& names) const {
@@ -181,22 +184,70 @@ struct Found {
     }
 };
 
-// Takes out of `text` the characters for which `keep` is false; a range end that
-// stood inside them goes to where they stood.
-template <class Keep>
-void Compact(Chars& text, Keep keep, std::vector<Found>& found, std::vector<Index>& index) {
-    index.resize(text.size() + 1);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        index[i] = static_cast<Index>(kept);
-        if (keep(i))
-            text[kept++] = text[i];
+// The characters of a text as a pass takes some out: one taken out is overwritten with
+// a mark and the position of a later character that may still be in, so lookups skip
+// what is out and shorten the chains they walk (near-linear time in all), and the text
+// needs no memory beside it. A character taken out is never a line end, so searches
+// for line ends read the text as it came in.
+constexpr char32_t kTakenOut = 0x80000000; // above every character
+constexpr std::size_t kMaxLength = kTakenOut - 1;
+
+class Present {
+public:
+    explicit Present(Chars& text) : text_(text.data()), size_(text.size()) {}
+    // The first position at or after `i` still in; the text's size when none.
+    std::size_t From(std::size_t i) {
+        std::size_t root = i;
+        while (root < size_ && (text_[root] & kTakenOut))
+            root = text_[root] & ~kTakenOut;
+        while (i < size_ && (text_[i] & kTakenOut)) {
+            const std::size_t up = text_[i] & ~kTakenOut;
+            text_[i] = kTakenOut | static_cast<char32_t>(root);
+            i = up;
+        }
+        return root;
     }
-    index[text.size()] = static_cast<Index>(kept);
+    void TakeOut(std::size_t i) {
+        if (!(text_[i] & kTakenOut))
+            text_[i] = kTakenOut | static_cast<char32_t>(i + 1);
+    }
+
+private:
+    char32_t* text_;
+    std::size_t size_;
+};
+
+// Takes out of `text` the characters a pass marked; a range end that stood on one goes
+// to where it stood. `runs` gets the runs taken out, in order.
+void Compact(Chars& text, std::vector<Found>& found, std::vector<std::pair<Index, Index>>& runs) {
+    runs.clear();
+    Index kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] & kTakenOut) {
+            if (runs.empty() || runs.back().second != i)
+                runs.push_back({static_cast<Index>(i), static_cast<Index>(i + 1)});
+            else
+                ++runs.back().second;
+        } else {
+            text[kept++] = text[i];
+        }
+    }
     text.resize(kept);
+    // A position goes back by the characters taken out before it.
+    std::vector<Index> before(runs.size() + 1, 0); // taken out before each run
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        before[r + 1] = before[r] + (runs[r].second - runs[r].first);
+    const auto moved = [&](Index at) -> Index {
+        const auto after = std::partition_point(runs.begin(), runs.end(),
+                                                [at](const auto& run) { return run.first < at; });
+        if (after == runs.begin())
+            return at;
+        const auto r = static_cast<std::size_t>(after - runs.begin()) - 1;
+        return at - before[r] - (std::min(at, runs[r].second) - runs[r].first);
+    };
     for (Found& f : found) {
-        f.start = index[f.start];
-        f.end = index[f.end];
+        f.start = moved(f.start);
+        f.end = moved(f.end);
     }
 }
 
@@ -218,13 +269,14 @@ bool TakeOut(Chars& text, const std::vector<Match>& matches, std::vector<Found>&
         std::vector<std::size_t> takenBefore(matches.size() + 1, 0);
         for (std::size_t m = 0; m < matches.size(); ++m)
             takenBefore[m + 1] = takenBefore[m] + matches[m].end - matches[m].begin;
-        const auto moved = [&](std::size_t at) {
+        const auto moved = [&](std::size_t at) -> Index {
             const auto after = std::partition_point(matches.begin(), matches.end(),
                                                     [at](const Match& m) { return m.begin < at; });
             if (after == matches.begin())
-                return at;
+                return static_cast<Index>(at);
             const auto m = static_cast<std::size_t>(after - matches.begin()) - 1;
-            return at - takenBefore[m] - (std::min(at, matches[m].end) - matches[m].begin);
+            return static_cast<Index>(at - takenBefore[m] -
+                                      (std::min(at, matches[m].end) - matches[m].begin));
         };
         for (Found& f : found) {
             f.start = moved(f.start);
@@ -371,6 +423,7 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
     // Every ">" in order; the index of the one at `at`.
     std::vector<Index>& gts = scratch.gts;
     gts.clear();
+    gts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), U'>')));
     for (std::size_t i = 0; i < n; ++i)
         if (text[i] == '>')
             gts.push_back(static_cast<Index>(i));
@@ -388,7 +441,9 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
     std::unordered_map<Chars, std::size_t> byName;
     std::vector<Closings> closings;
     constexpr Index kNone = static_cast<Index>(-1);
-    std::vector<std::pair<Index, Index>> closingOfGt(gts.size(), {kNone, kNone});
+    std::vector<std::pair<Index, Index>>& closingOfGt = scratch.closingOfGt;
+    closingOfGt.assign(gts.size(), {kNone, kNone});
+    std::size_t closingCount = 0;
     for (std::size_t i = 0; i + 3 < n; ++i) {
         if (text[i] != '<' || text[i + 1] != '/' || !IsNameLetter(text[i + 2]))
             continue;
@@ -405,12 +460,16 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
         closingOfGt[gtAt(j)] = {static_cast<Index>(entry->second),
                                 static_cast<Index>(list.at.size())};
         list.at.push_back(static_cast<Index>(i));
+        ++closingCount;
         i = j;
     }
     for (Closings& list : closings)
         list.left.Reset(list.storage, list.at.size());
+    // Each element found takes a closing element: room for all of them at once, never
+    // grown (and copied) on the way.
+    found.reserve(found.size() + closingCount);
 
-    Remaining present(scratch.present, n);
+    Present present(text);
     Remaining gtLeft(scratch.gtsLeft, gts.size());
     const auto takeOutGt = [&](std::size_t g) {
         gtLeft.TakeOut(g);
@@ -466,7 +525,9 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
 
         const std::size_t tagAt = names.size();
         names += tag;
-        found.push_back({tagAt, tag.size(), collect(attributesStart, gt), gt + 1, close});
+        found.push_back({static_cast<Index>(tagAt), static_cast<Index>(tag.size()),
+                         static_cast<Index>(collect(attributesStart, gt)),
+                         static_cast<Index>(gt + 1), static_cast<Index>(close)});
         for (std::size_t x = p; x <= gt; ++x)
             present.TakeOut(x);
         takeOutGt(g);
@@ -479,8 +540,7 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
         p = gt; // the search goes on with the linked text
     }
     if (changed)
-        Compact(
-            text, [&](std::size_t i) { return present.In(i); }, found, scratch.moved);
+        Compact(text, found, scratch.takenOut);
     return changed;
 }
 
@@ -488,14 +548,16 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
 // of those that start together an empty one first (it holds nothing, so what follows
 // is not put inside it), then the longer first, ties in their order. An element that
 // starts inside an earlier one is cut to end with it.
+// Elements found in the order of their start tags mostly come in that order already,
+// which is checked before anything is sorted. Nesting what is nested changes nothing.
 struct Placed {
-    std::size_t index;
-    std::size_t start;
-    std::size_t end;
+    Index index;
+    Index start;
+    Index end;
 };
 
-std::vector<Placed> Nest(std::vector<Placed> placed) {
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+void Nest(std::vector<Placed>& placed) {
+    const auto before = [](const Placed& a, const Placed& b) {
         if (a.start != b.start)
             return a.start < b.start;
         const bool aEmpty = a.end == a.start;
@@ -503,8 +565,10 @@ std::vector<Placed> Nest(std::vector<Placed> placed) {
         if (aEmpty != bEmpty)
             return aEmpty;
         return a.end > b.end;
-    });
-    std::vector<std::size_t> openEnds;
+    };
+    if (!std::is_sorted(placed.begin(), placed.end(), before))
+        std::stable_sort(placed.begin(), placed.end(), before);
+    std::vector<Index> openEnds;
     for (Placed& p : placed) {
         while (!openEnds.empty() && openEnds.back() <= p.start)
             openEnds.pop_back();
@@ -512,7 +576,6 @@ std::vector<Placed> Nest(std::vector<Placed> placed) {
             p.end = std::min(p.end, openEnds.back());
         openEnds.push_back(p.end);
     }
-    return placed;
 }
 
 // A closing element closes the first open element of its name, so an element inside
@@ -529,15 +592,15 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         std::size_t from; // the first depth of the run; it lasts to the next run's
         std::size_t end;
     };
-    std::vector<std::size_t> open; // indexes into `placed`, outermost first
+    std::vector<Index> open; // indexes into `placed`, outermost first
     std::vector<Run> runs;
     // Each element's name (folded) as a number.
     std::unordered_map<Chars, std::size_t> numbers;
-    std::vector<std::size_t> names;
+    std::vector<Index> names;
     names.reserve(placed.size());
     for (const Placed& p : placed)
-        names.push_back(
-            numbers.try_emplace(Folded(found[p.index].Tag(tags)), numbers.size()).first->second);
+        names.push_back(static_cast<Index>(
+            numbers.try_emplace(Folded(found[p.index].Tag(tags)), numbers.size()).first->second));
     std::vector<std::vector<std::size_t>> openByName(numbers.size()); // depths in `open`
     const auto closeInnermost = [&] {
         placed[open.back()].end = runs.back().end;
@@ -568,13 +631,33 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         closeInnermost();
 }
 
-// One reading, without the check that it is stable. When one pass over the text for
-// link elements took them all and nothing more was found after it, `settledFrom` gets
-// the text that pass was given: the same text reads again as this reading did.
-Note ReadOnce(std::string_view decoded, Scratch& scratch, std::optional<rb::String>* settledFrom) {
-    Chars text = rb::ToCodePoints(decoded);
+// What one reading found: the plain text, the elements in the writer's order, nested
+// (placed, each over an entry of found), and their names and attribute texts.
+struct Reading {
+    Chars text;
     std::vector<Found> found;
-    Chars names; // of the elements found
+    Chars names;
+    std::vector<Placed> placed;
+    bool nowPlayingOff = false;
+};
+
+// Whether the first pass for link elements took them all, nothing more being found
+// after it: the text that pass was given then reads again as the reading did. That
+// text is the decoded text itself when nothing was taken out before the pass.
+struct Settled {
+    bool settled = false;
+    bool fromDecoded = false;
+    rb::String from;
+};
+
+// One reading, without the check that it is stable, into `r` (its memory used again).
+void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* settled) {
+    Chars& text = r.text;
+    text = rb::ToCodePoints(decoded);
+    std::vector<Found>& found = r.found;
+    found.clear();
+    Chars& names = r.names; // of the elements found
+    names.clear();
     WordChars isWord;
     bool nowPlayingDecided = false;
     bool nowPlayingOff = false;
@@ -584,8 +667,8 @@ Note ReadOnce(std::string_view decoded, Scratch& scratch, std::optional<rb::Stri
     const auto takeOut = [&](const std::vector<Match>& matches) {
         return TakeOut(text, matches, found);
     };
-    std::optional<rb::String> elementsFrom; // what the first pass for elements was given
     int passes = 0;
+    bool strippedBeforeElements = false;
     bool strippedAfterElements = false;
     for (bool changed = true; changed;) {
         for (bool stripped = true; stripped;) {
@@ -604,71 +687,154 @@ Note ReadOnce(std::string_view decoded, Scratch& scratch, std::optional<rb::Stri
             }
             while (takeOut(FindNowPlaying(text, false)))
                 stripped = true;
+            strippedBeforeElements = strippedBeforeElements || (stripped && passes == 0);
             strippedAfterElements = strippedAfterElements || (stripped && passes > 0);
         }
-        if (passes == 0 && settledFrom)
-            elementsFrom = rb::FromCodePoints(text);
+        if (passes == 0 && settled) {
+            settled->fromDecoded = !strippedBeforeElements && rb::IsValidUTF8(decoded);
+            settled->from = settled->fromDecoded ? rb::String() : rb::FromCodePoints(text);
+        }
         changed = TakeElements(text, found, names, isWord, scratch);
         ++passes;
     }
-    if (settledFrom && passes == 2 && !strippedAfterElements)
-        *settledFrom = std::move(elementsFrom);
+    if (settled)
+        settled->settled = passes == 2 && !strippedAfterElements;
 
-    std::vector<Placed> placed;
+    r.nowPlayingOff = nowPlayingOff;
+    std::vector<Placed>& placed = r.placed;
+    placed.clear();
+    placed.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
-        placed.push_back({i, found[i].start, found[i].end});
-    placed = Nest(std::move(placed));
+        placed.push_back({static_cast<Index>(i), found[i].start, found[i].end});
+    Nest(placed);
     EndSameNamesTogether(placed, found, names);
-    Note note;
-    note.nowPlayingOff = nowPlayingOff;
-    note.elements.reserve(placed.size());
-    for (const Placed& p : Nest(std::move(placed))) {
-        const Found& f = found[p.index];
-        note.elements.push_back(
-            {rb::FromCodePoints(f.Tag(names)), rb::FromCodePoints(f.Attributes(names)),
-             static_cast<rb::Int32>(p.start), static_cast<rb::Int32>(p.end - p.start),
-             rb::FromCodePoints(CharsView(text).substr(p.start, p.end - p.start))});
-    }
-    note.text = rb::FromCodePoints(text);
-    return note;
+    Nest(placed);
 }
 
-bool SameMarkup(const Note& a, const Note& b) {
-    return a.text == b.text && std::equal(a.elements.begin(), a.elements.end(), b.elements.begin(),
-                                          b.elements.end(), [](const Element& x, const Element& y) {
-                                              return x.tag == y.tag &&
-                                                     x.attributes == y.attributes &&
-                                                     x.start == y.start && x.length == y.length;
-                                          });
+void AppendChars(rb::String& out, CharsView chars) {
+    if (!chars.empty())
+        out += rb::FromCodePoints(chars);
+}
+
+// The reading written back, as Compose writes its text and elements (the elements are
+// nested already), into `out`.
+void WriteBack(const Reading& r, rb::String& out) {
+    out.clear();
+    const CharsView text(r.text);
+    std::size_t at = 0;
+    const auto copyTo = [&](std::size_t to) {
+        AppendChars(out, text.substr(at, to - at));
+        at = to;
+    };
+    std::vector<const Placed*> open;
+    const auto closeTop = [&] {
+        copyTo(open.back()->end);
+        out += "</";
+        AppendChars(out, r.found[open.back()->index].Tag(r.names));
+        out += '>';
+        open.pop_back();
+    };
+    for (const Placed& p : r.placed) {
+        while (!open.empty() && open.back()->end <= p.start)
+            closeTop();
+        copyTo(p.start);
+        const Found& f = r.found[p.index];
+        out += '<';
+        AppendChars(out, f.Tag(r.names));
+        if (f.attributesLength > 0) {
+            out += ' ';
+            AppendChars(out, f.Attributes(r.names));
+        }
+        out += '>';
+        open.push_back(&p);
+    }
+    while (!open.empty())
+        closeTop();
+    copyTo(text.size());
+}
+
+bool SameMarkup(const Reading& a, const Reading& b) {
+    return a.text == b.text &&
+           std::equal(a.placed.begin(), a.placed.end(), b.placed.begin(), b.placed.end(),
+                      [&](const Placed& x, const Placed& y) {
+                          const Found& fx = a.found[x.index];
+                          const Found& fy = b.found[y.index];
+                          return x.start == y.start && x.end == y.end &&
+                                 fx.Tag(a.names) == fy.Tag(b.names) &&
+                                 fx.Attributes(a.names) == fy.Attributes(b.names);
+                      });
+}
+
+// The reading of a note as it will read once saved (the rules in NoteMarkup.h).
+Reading ReadStable(std::string_view decoded) {
+    if (decoded.size() > kMaxLength)
+        throw rb::OutOfBoundsException("NoteMarkup::Parse: the text is too long");
+    Scratch scratch;
+    Reading r;
+    Settled settled;
+    ReadOnce(decoded, scratch, r, &settled);
+    // Without elements the text is written back as it is, and it holds no markup.
+    if (r.placed.empty())
+        return r;
+    // Elements that, written back, give the very text they were read from read the
+    // same again: no second reading is needed to know it.
+    rb::String& written = scratch.written;
+    WriteBack(r, written);
+    if (settled.settled && written == (settled.fromDecoded ? decoded : settled.from))
+        return r;
+    settled.from = rb::String();
+    Reading again;
+    for (int round = 0; round < kStabilityRounds && !r.placed.empty(); ++round) {
+        if (round > 0)
+            WriteBack(r, written);
+        ReadOnce(written, scratch, again, nullptr);
+        if (SameMarkup(again, r))
+            return r;
+        // Elements put back formed markup with the text around them: what a save
+        // would give is what the note reads as.
+        std::swap(r.text, again.text);
+        std::swap(r.found, again.found);
+        std::swap(r.names, again.names);
+        std::swap(r.placed, again.placed);
+    }
+    // The text of a reading holds no markup, so without elements it is written and
+    // read back as it is.
+    r.placed.clear();
+    return r;
+}
+
+// Hands each element of a reading to `each`, in the writer's order.
+void EachOf(const Reading& r, const EachElement& each) {
+    Element element;
+    for (const Placed& p : r.placed) {
+        const Found& f = r.found[p.index];
+        element.tag = rb::FromCodePoints(f.Tag(r.names));
+        element.attributes = rb::FromCodePoints(f.Attributes(r.names));
+        element.start = static_cast<rb::Int32>(p.start);
+        element.length = static_cast<rb::Int32>(p.end - p.start);
+        element.value = rb::FromCodePoints(CharsView(r.text).substr(p.start, p.end - p.start));
+        each(element);
+    }
 }
 
 } // namespace
 
 Note Parse(std::string_view decoded) {
-    if (decoded.size() >= std::numeric_limits<Index>::max())
-        throw rb::OutOfBoundsException("NoteMarkup::Parse: the text is too long");
-    Scratch scratch;
-    std::optional<rb::String> settledFrom;
-    Note note = ReadOnce(decoded, scratch, &settledFrom);
-    // Without elements the text is written back as it is, and it holds no markup.
-    if (note.elements.empty())
-        return note;
-    // Elements that, written back, give the very text they were read from read the
-    // same again: no second reading is needed to know it.
-    if (settledFrom && Compose(note.text, note.elements) == *settledFrom)
-        return note;
-    for (int round = 0; round < kStabilityRounds && !note.elements.empty(); ++round) {
-        Note again = ReadOnce(Compose(note.text, note.elements), scratch, nullptr);
-        if (SameMarkup(again, note))
-            return note;
-        // Elements put back formed markup with the text around them: what a save
-        // would give is what the note reads as.
-        note.text = std::move(again.text);
-        note.elements = std::move(again.elements);
-    }
-    // The text of a reading holds no markup, so without elements it is written and
-    // read back as it is.
-    note.elements.clear();
+    Note note;
+    const Reading r = ReadStable(decoded);
+    note.elements.reserve(r.placed.size());
+    EachOf(r, [&](Element& element) { note.elements.push_back(std::move(element)); });
+    note.text = rb::FromCodePoints(r.text);
+    note.nowPlayingOff = r.nowPlayingOff;
+    return note;
+}
+
+Note Parse(std::string_view decoded, const EachElement& each) {
+    Note note;
+    const Reading r = ReadStable(decoded);
+    EachOf(r, each);
+    note.text = rb::FromCodePoints(r.text);
+    note.nowPlayingOff = r.nowPlayingOff;
     return note;
 }
 
@@ -696,7 +862,8 @@ rb::String Compose(std::string_view text, const std::vector<Span>& spans,
         const auto end = static_cast<std::size_t>(
             std::clamp<rb::Int64>(rb::Int64(spans[i].start) + spans[i].length,
                                   static_cast<rb::Int64>(start), static_cast<rb::Int64>(length)));
-        placed.push_back({i, start, end});
+        placed.push_back(
+            {static_cast<Index>(i), static_cast<Index>(start), static_cast<Index>(end)});
     }
 
     rb::String out;
@@ -718,7 +885,8 @@ rb::String Compose(std::string_view text, const std::vector<Span>& spans,
         out += '>';
         open.pop_back();
     };
-    for (const Placed& p : Nest(std::move(placed))) {
+    Nest(placed);
+    for (const Placed& p : placed) {
         while (!open.empty() && open.back().end <= p.start)
             closeTop();
         copyTo(p.start);

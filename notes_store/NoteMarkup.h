@@ -69,6 +69,10 @@ struct Note {
 // Reads a note's decoded text (rules above). Gives the run loop a turn after each
 // element found.
 Note Parse(std::string_view decoded);
+// The same, handing each element in turn to `each` (which may take its strings)
+// instead of keeping them all: the note's elements stay empty.
+using EachElement = std::function<void(Element&)>;
+Note Parse(std::string_view decoded, const EachElement& each);
 
 // Where an element goes in the text given to Compose, in characters.
 struct Span {

@@ -401,14 +401,10 @@ rb::String iPodNote::Read() {
 }
 
 rb::String iPodNote::StripTags(const rb::String& input) {
-    NoteMarkup::Note note = NoteMarkup::Parse(input);
-    if (note.nowPlayingOff)
-        mNowPlaying = false;
     // Built aside and put in place at once: the parse gives the run loop turns.
     std::vector<rb::Ref<iPodLink>> links;
-    links.reserve(note.elements.size());
     const rb::Ref<iPodNote> self = weak_from_this().lock();
-    for (NoteMarkup::Element& element : note.elements) {
+    NoteMarkup::Note note = NoteMarkup::Parse(input, [&](NoteMarkup::Element& element) {
         auto link = rb::New<iPodLink>(self);
         link->Tag = std::move(element.tag);
         link->Link = std::move(element.attributes);
@@ -416,7 +412,9 @@ rb::String iPodNote::StripTags(const rb::String& input) {
         link->Len = element.length;
         link->Value = std::move(element.value);
         links.push_back(std::move(link));
-    }
+    });
+    if (note.nowPlayingOff)
+        mNowPlaying = false;
     Links = std::move(links);
     return std::move(note.text);
 }
