@@ -132,7 +132,6 @@ using Index = std::uint32_t;
 struct Scratch {
     std::vector<Index> gts, gtsLeft;
     std::vector<std::pair<Index, Index>> takenOut; // runs of characters: start, end
-    std::vector<std::pair<Index, Index>> closingOfGt;
     rb::String written;
 };
 
@@ -440,9 +439,6 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
     };
     std::unordered_map<Chars, std::size_t> byName;
     std::vector<Closings> closings;
-    constexpr Index kNone = static_cast<Index>(-1);
-    std::vector<std::pair<Index, Index>>& closingOfGt = scratch.closingOfGt;
-    closingOfGt.assign(gts.size(), {kNone, kNone});
     std::size_t closingCount = 0;
     for (std::size_t i = 0; i + 3 < n; ++i) {
         if (text[i] != '<' || text[i + 1] != '/' || !IsNameLetter(text[i + 2]))
@@ -456,10 +452,7 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
             byName.try_emplace(Folded(CharsView(text).substr(i + 2, j - i - 2)), closings.size());
         if (added)
             closings.emplace_back();
-        Closings& list = closings[entry->second];
-        closingOfGt[gtAt(j)] = {static_cast<Index>(entry->second),
-                                static_cast<Index>(list.at.size())};
-        list.at.push_back(static_cast<Index>(i));
+        closings[entry->second].at.push_back(static_cast<Index>(i));
         ++closingCount;
         i = j;
     }
@@ -471,11 +464,22 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
 
     Present present(text);
     Remaining gtLeft(scratch.gtsLeft, gts.size());
-    const auto takeOutGt = [&](std::size_t g) {
-        gtLeft.TakeOut(g);
-        const auto [list, index] = closingOfGt[g];
-        if (list != kNone)
-            closings[list].left.TakeOut(index);
+    // A start tag whose attribute text holds "</name" ends with that closing element's
+    // ">", and takes it out with it. Its characters are all still in: nothing before
+    // its ">" was taken out without the ">".
+    const auto takeOutClosingEndingAt = [&](std::size_t gt) {
+        std::size_t k = gt;
+        while (k > 0 && IsNameChar(text[k - 1]))
+            --k;
+        if (k == gt || k < 2 || text[k - 1] != '/' || text[k - 2] != '<' || !IsNameLetter(text[k]))
+            return;
+        const auto name = byName.find(Folded(CharsView(text).substr(k, gt - k)));
+        if (name == byName.end())
+            return;
+        Closings& list = closings[name->second];
+        const auto at = std::lower_bound(list.at.begin(), list.at.end(), static_cast<Index>(k - 2));
+        if (at != list.at.end() && *at == k - 2)
+            list.left.TakeOut(static_cast<std::size_t>(at - list.at.begin()));
     };
     const auto collect = [&](std::size_t from, std::size_t to) {
         const std::size_t before = names.size();
@@ -528,13 +532,15 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
         found.push_back({static_cast<Index>(tagAt), static_cast<Index>(tag.size()),
                          static_cast<Index>(collect(attributesStart, gt)),
                          static_cast<Index>(gt + 1), static_cast<Index>(close)});
+        takeOutClosingEndingAt(gt);
         for (std::size_t x = p; x <= gt; ++x)
             present.TakeOut(x);
-        takeOutGt(g);
+        gtLeft.TakeOut(g);
         const std::size_t closeEnd = close + tag.size() + 3;
         for (std::size_t x = close; x < closeEnd; ++x)
             present.TakeOut(x);
-        takeOutGt(gtAt(closeEnd - 1));
+        gtLeft.TakeOut(gtAt(closeEnd - 1));
+        list.left.TakeOut(c);
         changed = true;
         rb::YieldToRunLoop();
         p = gt; // the search goes on with the linked text
@@ -601,7 +607,7 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
     for (const Placed& p : placed)
         names.push_back(static_cast<Index>(
             numbers.try_emplace(Folded(found[p.index].Tag(tags)), numbers.size()).first->second));
-    std::vector<std::vector<std::size_t>> openByName(numbers.size()); // depths in `open`
+    std::vector<std::vector<Index>> openByName(numbers.size()); // depths in `open`
     const auto closeInnermost = [&] {
         placed[open.back()].end = runs.back().end;
         openByName[names[open.back()]].pop_back();
@@ -615,7 +621,7 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         std::size_t end = placed[i].end;
         if (!runs.empty())
             end = std::min(end, runs.back().end);
-        std::vector<std::size_t>& same = openByName[names[i]];
+        std::vector<Index>& same = openByName[names[i]];
         if (!same.empty()) {
             const std::size_t from = same.front();
             while (!runs.empty() && runs.back().from >= from)
@@ -711,46 +717,64 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
     Nest(placed);
 }
 
-void AppendChars(rb::String& out, CharsView chars) {
-    if (!chars.empty())
-        out += rb::FromCodePoints(chars);
-}
-
 // The reading written back, as Compose writes its text and elements (the elements are
-// nested already), into `out`.
-void WriteBack(const Reading& r, rb::String& out) {
-    out.clear();
+// nested already), handed to `out` piece by piece as UTF-8.
+template <class Out> void WriteBack(const Reading& r, Out&& out) {
+    const auto add = [&](CharsView chars) {
+        // In pieces of bounded size: a long text needs no copy of its own.
+        constexpr std::size_t kPiece = 4096;
+        for (std::size_t from = 0; from < chars.size(); from += kPiece)
+            out(rb::FromCodePoints(chars.substr(from, kPiece)));
+    };
     const CharsView text(r.text);
     std::size_t at = 0;
     const auto copyTo = [&](std::size_t to) {
-        AppendChars(out, text.substr(at, to - at));
+        add(text.substr(at, to - at));
         at = to;
     };
-    std::vector<const Placed*> open;
+    std::vector<Index> open; // into placed
     const auto closeTop = [&] {
-        copyTo(open.back()->end);
-        out += "</";
-        AppendChars(out, r.found[open.back()->index].Tag(r.names));
-        out += '>';
+        const Placed& p = r.placed[open.back()];
+        copyTo(p.end);
+        out("</");
+        add(r.found[p.index].Tag(r.names));
+        out(">");
         open.pop_back();
     };
-    for (const Placed& p : r.placed) {
-        while (!open.empty() && open.back()->end <= p.start)
+    for (std::size_t i = 0; i < r.placed.size(); ++i) {
+        const Placed& p = r.placed[i];
+        while (!open.empty() && r.placed[open.back()].end <= p.start)
             closeTop();
         copyTo(p.start);
         const Found& f = r.found[p.index];
-        out += '<';
-        AppendChars(out, f.Tag(r.names));
+        out("<");
+        add(f.Tag(r.names));
         if (f.attributesLength > 0) {
-            out += ' ';
-            AppendChars(out, f.Attributes(r.names));
+            out(" ");
+            add(f.Attributes(r.names));
         }
-        out += '>';
-        open.push_back(&p);
+        out(">");
+        open.push_back(static_cast<Index>(i));
     }
     while (!open.empty())
         closeTop();
     copyTo(text.size());
+}
+
+void WriteBack(const Reading& r, rb::String& out) {
+    out.clear();
+    WriteBack(r, [&out](std::string_view piece) { out += piece; });
+}
+
+// Whether the reading written back gives `text`, compared as it is written.
+bool WritesBack(const Reading& r, std::string_view text) {
+    std::size_t at = 0;
+    bool same = true;
+    WriteBack(r, [&](std::string_view piece) {
+        same = same && text.substr(at, piece.size()) == piece;
+        at += piece.size();
+    });
+    return same && at == text.size();
 }
 
 bool SameMarkup(const Reading& a, const Reading& b) {
@@ -778,15 +802,13 @@ Reading ReadStable(std::string_view decoded) {
         return r;
     // Elements that, written back, give the very text they were read from read the
     // same again: no second reading is needed to know it.
-    rb::String& written = scratch.written;
-    WriteBack(r, written);
-    if (settled.settled && written == (settled.fromDecoded ? decoded : settled.from))
+    if (settled.settled && WritesBack(r, settled.fromDecoded ? decoded : settled.from))
         return r;
     settled.from = rb::String();
+    rb::String& written = scratch.written;
     Reading again;
     for (int round = 0; round < kStabilityRounds && !r.placed.empty(); ++round) {
-        if (round > 0)
-            WriteBack(r, written);
+        WriteBack(r, written);
         ReadOnce(written, scratch, again, nullptr);
         if (SameMarkup(again, r))
             return r;
@@ -813,7 +835,7 @@ void EachOf(const Reading& r, const EachElement& each) {
         element.start = static_cast<rb::Int32>(p.start);
         element.length = static_cast<rb::Int32>(p.end - p.start);
         element.value = rb::FromCodePoints(CharsView(r.text).substr(p.start, p.end - p.start));
-        each(element);
+        each(element, r.placed.size());
     }
 }
 
@@ -823,7 +845,7 @@ Note Parse(std::string_view decoded) {
     Note note;
     const Reading r = ReadStable(decoded);
     note.elements.reserve(r.placed.size());
-    EachOf(r, [&](Element& element) { note.elements.push_back(std::move(element)); });
+    EachOf(r, [&](Element& element, std::size_t) { note.elements.push_back(std::move(element)); });
     note.text = rb::FromCodePoints(r.text);
     note.nowPlayingOff = r.nowPlayingOff;
     return note;

@@ -70,8 +70,9 @@ struct Note {
 // element found.
 Note Parse(std::string_view decoded);
 // The same, handing each element in turn to `each` (which may take its strings)
-// instead of keeping them all: the note's elements stay empty.
-using EachElement = std::function<void(Element&)>;
+// instead of keeping them all: the note's elements stay empty. `count` is the number
+// of elements, the same at each call.
+using EachElement = std::function<void(Element& element, std::size_t count)>;
 Note Parse(std::string_view decoded, const EachElement& each);
 
 // Where an element goes in the text given to Compose, in characters.

@@ -404,15 +404,17 @@ rb::String iPodNote::StripTags(const rb::String& input) {
     // Built aside and put in place at once: the parse gives the run loop turns.
     std::vector<rb::Ref<iPodLink>> links;
     const rb::Ref<iPodNote> self = weak_from_this().lock();
-    NoteMarkup::Note note = NoteMarkup::Parse(input, [&](NoteMarkup::Element& element) {
-        auto link = rb::New<iPodLink>(self);
-        link->Tag = std::move(element.tag);
-        link->Link = std::move(element.attributes);
-        link->Start = element.start;
-        link->Len = element.length;
-        link->Value = std::move(element.value);
-        links.push_back(std::move(link));
-    });
+    NoteMarkup::Note note =
+        NoteMarkup::Parse(input, [&](NoteMarkup::Element& element, std::size_t count) {
+            links.reserve(count);
+            auto link = rb::New<iPodLink>(self);
+            link->Tag = std::move(element.tag);
+            link->Link = std::move(element.attributes);
+            link->Start = element.start;
+            link->Len = element.length;
+            link->Value = std::move(element.value);
+            links.push_back(std::move(link));
+        });
     if (note.nowPlayingOff)
         mNowPlaying = false;
     Links = std::move(links);
