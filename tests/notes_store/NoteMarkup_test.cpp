@@ -1,0 +1,118 @@
+// The note reader on the shapes where its passes meet: elements that end on one another's
+// marks, deep nesting of one name or of two, and the two ways of taking its elements
+// (kept in the note, or handed over one by one).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "notes_store/NoteMarkup.h"
+
+namespace {
+
+using ElementData = std::tuple<std::string, std::string, int, int, std::string>;
+
+std::vector<ElementData> DataOf(const std::vector<NoteMarkup::Element>& elements) {
+    std::vector<ElementData> data;
+    for (const NoteMarkup::Element& e : elements)
+        data.emplace_back(e.tag, e.attributes, e.start, e.length, e.value);
+    return data;
+}
+
+// The elements as Parse hands them over one by one.
+std::vector<ElementData> HandedOver(const std::string& input, std::string& text) {
+    std::vector<ElementData> data;
+    std::size_t counted = 0;
+    const NoteMarkup::Note note =
+        NoteMarkup::Parse(input, [&](NoteMarkup::Element& e, std::size_t count) {
+            counted = count;
+            data.emplace_back(e.tag, e.attributes, e.start, e.length, e.value);
+        });
+    EXPECT_TRUE(note.elements.empty());
+    EXPECT_EQ(counted, data.size());
+    text = note.text;
+    return data;
+}
+
+TEST(NoteMarkupTest, ReadsMarksThatEndOnOneAnother) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string text;
+        std::vector<ElementData> elements; // tag, attributes, start, length, value
+    };
+    const Case cases[] = {
+        {"a start tag ending on a closing element takes it out with it",
+         "<A x</B>y</A><B>z</B>",
+         "yz",
+         {{"A", "x</B", 0, 1, "y"}, {"B", "", 1, 1, "z"}}},
+        {"a start tag inside the linked text of another stays text",
+         "<B>w<A x</B>y</A>z</B>",
+         "w<A xy</A>z</B>",
+         {{"B", "", 0, 5, "w<A x"}}},
+        {"two names nested in turn",
+         "<A><B><A><B>x</B></A></B></A>",
+         "x",
+         {{"A", "", 0, 1, "x"}, {"B", "", 0, 1, "x"}, {"A", "", 0, 1, "x"}, {"B", "", 0, 1, "x"}}},
+        {"one name nested three deep",
+         "<A><A><A>x</A></A></A>y",
+         "xy",
+         {{"A", "", 0, 1, "x"}, {"A", "", 0, 1, "x"}, {"A", "", 0, 1, "x"}}},
+        {"crossed at the start",
+         "<A><B>x</A>y</B>z",
+         "xyz",
+         {{"B", "", 0, 2, "xy"}, {"A", "", 0, 1, "x"}}},
+        {"a name with a long s closed by an s",
+         "<\xC5\xBF>x</S>",
+         "x",
+         {{"\xC5\xBF", "", 0, 1, "x"}}},
+        {"elements on lines around a title",
+         "<A HREF=\"/1\">a</A>\n<B>b</B>\n<TITLE>t</TITLE>\nc",
+         "a\nb\nc",
+         {{"A", "HREF=\"/1\"", 0, 1, "a"}, {"B", "", 2, 1, "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoteMarkup::Note note = NoteMarkup::Parse(c.input);
+        EXPECT_EQ(note.text, c.text);
+        EXPECT_EQ(DataOf(note.elements), c.elements);
+        std::string text;
+        EXPECT_EQ(HandedOver(c.input, text), c.elements);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// Deep nesting reads as shallow nesting does, and writing it back gives what was read.
+TEST(NoteMarkupTest, DeepNestingReadsAndWritesBack) {
+    constexpr int kDepth = 2000;
+    struct Case {
+        const char* name;
+        std::string open;
+        std::string close;
+    };
+    const Case cases[] = {
+        {"one name", "<A>", "</A>"},
+        {"two names in turn", "<A><B>", "</B></A>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string input;
+        for (int i = 0; i < kDepth; ++i)
+            input += c.open;
+        input += "x";
+        for (int i = 0; i < kDepth; ++i)
+            input += c.close;
+        input += "\ny";
+        const NoteMarkup::Note note = NoteMarkup::Parse(input);
+        EXPECT_EQ(note.text, "x\ny");
+        ASSERT_EQ(note.elements.size(), kDepth * (c.open.size() / 3));
+        for (const NoteMarkup::Element& e : note.elements) {
+            EXPECT_EQ(e.start, 0);
+            EXPECT_EQ(e.length, 1);
+        }
+        EXPECT_EQ(NoteMarkup::Compose(note.text, note.elements), input);
+    }
+}
+
+} // namespace
