@@ -17,6 +17,7 @@
 #include "controls/SplitHeader.h"
 #include "editing/SplitField.h"
 #include "main_window/ListContainer.h"
+#include "main_window/ListUser.h"
 #include "main_window/MainWindow.h"
 #include "main_window/myList.h"
 #include "menus/MainMenu.h"
@@ -55,39 +56,14 @@ inline void MakePlayerAt(const std::string& root) {
     std::filesystem::create_directories(root + "/Notes");
 }
 
-// The user's gestures on a main window, given through the platform's event delivery.
-class WindowUser {
+// The user's gestures on a main window, given through the platform's event delivery:
+// those on its notes list, and typing into its editor.
+class WindowUser : public ListUser {
 public:
-    explicit WindowUser(MainWindow& window) : window(window) {}
+    explicit WindowUser(MainWindow& window)
+        : ListUser(window, window.NotesListBox()), window(window) {}
 
-    myList& List() const { return window.NotesListBox(); }
     SplitField& Editor() const { return *window.NoteEditField; }
-    rb::Int32 RowOf(const rb::String& text) const { return List().FindString(text, 0); }
-    std::vector<rb::String> Rows() const {
-        std::vector<rb::String> rows;
-        for (rb::Int32 row = 0; row < List().ListCount(); ++row)
-            rows.push_back(List().Cell(row, 0));
-        return rows;
-    }
-    // A point of the row in window coordinates, `x` pixels from the list's left edge.
-    std::pair<rb::Int32, rb::Int32> RowPoint(rb::Int32 row, rb::Int32 x) const {
-        myList& list = List();
-        for (rb::Int32 y = 0; y < list.Height(); ++y)
-            if (list.RowFromXY(x, y) == row && list.RowFromXY(x, y + list.RowHeight() / 2) == row)
-                return {list.Left() + x, list.Top() + y + list.RowHeight() / 2};
-        ADD_FAILURE() << "row " << row << " is not shown";
-        return {0, 0};
-    }
-    // A click on the row's text.
-    void ClickRowText(rb::Int32 row) const {
-        const auto [x, y] = RowPoint(row, myList::kIndent * Depth(row) + myList::kTextLeft + 6);
-        rb::testinput::Click(window, x, y);
-    }
-    // A click on the row's picture.
-    void ClickRowPicture(rb::Int32 row) const {
-        const auto [x, y] = RowPoint(row, myList::kIndent * Depth(row) + 24);
-        rb::testinput::Click(window, x, y);
-    }
     // A click into the editor's text, then `text` typed key by key at its end.
     void TypeIntoEditor(const rb::String& text) const {
         rb::testinput::Click(window, Editor().Left() + Editor().Width() / 2, Editor().Top() + 8);
@@ -98,12 +74,6 @@ public:
     }
 
     MainWindow& window;
-
-private:
-    rb::Int32 Depth(rb::Int32 row) const {
-        const rb::Ref<myRowData> data = List().RowDataOf(row);
-        return data ? data->Indent : 0;
-    }
 };
 
 class MainWindowTest : public testsupport::TempFolderTest {
