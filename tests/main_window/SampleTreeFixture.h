@@ -1,10 +1,9 @@
 #pragma once
-// A main window opened at start-up on a small disk notes folder, "My Notes":
-//   A.txt, Lists (Books.txt, Old (Letters.txt)), Recipes (Soup.txt), Z.txt
-// whose notes hold "a", "Dune", "Dear", "Leeks" and "z".
+// A main window opened at start-up on the sample notes folder "My Notes" (SampleTree.h).
 #include <string>
 
 #include "main_window/MainWindowFixture.h"
+#include "main_window/SampleTree.h"
 
 namespace mainwindowtest {
 
@@ -12,11 +11,7 @@ class SampleTreeTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        temp.WriteFile("My Notes/A.txt", "a");
-        temp.WriteFile("My Notes/Lists/Books.txt", "Dune");
-        temp.WriteFile("My Notes/Lists/Old/Letters.txt", "Dear");
-        temp.WriteFile("My Notes/Recipes/Soup.txt", "Leeks");
-        temp.WriteFile("My Notes/Z.txt", "z");
+        WriteSampleTree(temp);
         AddToTree();
         RememberFolder("My Notes");
         Start();

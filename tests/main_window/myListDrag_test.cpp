@@ -1,10 +1,13 @@
 // Dragging rows of the notes tree list: the drag a press on a row's picture starts
 // (its image and its private flavours), which places accept it while it moves, the
-// move on the drop, and a move the disk refuses.
+// move on the drop with the window told around it, and a move the disk refuses; over a
+// stand-in for the window. Then the main window's own part: the moved note it shows
+// and the note being edited follow the move.
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "main_window/NotesListHostStub.h"
 #include "main_window/SampleTreeFixture.h"
 #include "mbs/DragItemMBS.h"
 #include "mbs/DragTest.h"
@@ -47,11 +50,20 @@ rb::Ref<DragItemMBS> Received(DragItemMBS& sent) {
     return item;
 }
 
+// A drag of the row `row` at `depth` moved over the window point `at` and dropped
+// there; the drop's answer.
+bool DropAt(rb::Window& window, rb::Int32 row, rb::Int32 depth,
+            std::pair<rb::Int32, rb::Int32> at) {
+    SimulatedDrag drag(RowDrag(row, depth));
+    EXPECT_TRUE(drag.MoveTo(window, at.first, at.second));
+    return drag.Drop();
+}
+
 // The sample tree with every folder open.
-class DragTest : public mainwindowtest::SampleTreeTest {
+class DragTest : public mainwindowtest::ListTreeTest {
 protected:
     void SetUp() override {
-        SampleTreeTest::SetUp();
+        ListTreeTest::SetUp();
         for (const char* folder : {"Lists", "Old", "Recipes"})
             List().SetExpanded(RowOf(folder), true);
         ASSERT_EQ(Rows(), (std::vector<rb::String>{"A.txt", "Lists", "Books.txt", "Old",
@@ -59,7 +71,7 @@ protected:
     }
     void TearDown() override {
         mbs::InstallDragStarter(nullptr);
-        SampleTreeTest::TearDown();
+        ListTreeTest::TearDown();
     }
     // A point of the row's text in window coordinates; below the rows for "".
     std::pair<rb::Int32, rb::Int32> Over(const rb::String& row) {
@@ -115,10 +127,10 @@ TEST_F(DragTest, WhereADraggedRowMayLand) {
 TEST_F(DragTest, WhileHoveringTheFolderIsOutlinedOrTheListRingedAndOtherDragsAreRefused) {
     SimulatedDrag drag(RowDrag(RowOf("Books.txt"), 1));
     const auto [sx, sy] = Over("Soup.txt");
-    EXPECT_TRUE(drag.MoveTo(*window, sx, sy));
+    EXPECT_TRUE(drag.MoveTo(*host, sx, sy));
     EXPECT_EQ(List().HiliteRow(), RowOf("Recipes")) << "the note's folder, not the note";
     const auto [bx, by] = Over("");
-    EXPECT_TRUE(drag.MoveTo(*window, bx, by));
+    EXPECT_TRUE(drag.MoveTo(*host, bx, by));
     EXPECT_TRUE(List().RingShown());
     drag.Leave();
 
@@ -128,7 +140,7 @@ TEST_F(DragTest, WhileHoveringTheFolderIsOutlinedOrTheListRingedAndOtherDragsAre
     for (const char* row : {"Recipes", "Z.txt", ""}) {
         SCOPED_TRACE(row);
         const auto [x, y] = Over(row);
-        files.MoveTo(*window, x, y);
+        files.MoveTo(*host, x, y);
         EXPECT_EQ(List().HiliteRow(), DroppableList::kNothing);
         EXPECT_FALSE(List().RingShown());
     }
@@ -138,12 +150,7 @@ TEST_F(DragTest, WhileHoveringTheFolderIsOutlinedOrTheListRingedAndOtherDragsAre
 
 TEST_F(DragTest, ADropMovesTheItemOnDiskAndTheListShowsItThere) {
     List().SetListIndex(RowOf("A.txt"));
-    {
-        SimulatedDrag drag(RowDrag(RowOf("Books.txt"), 1));
-        const auto [x, y] = Over("Soup.txt");
-        ASSERT_TRUE(drag.MoveTo(*window, x, y));
-        EXPECT_TRUE(drag.Drop());
-    }
+    EXPECT_TRUE(DropAt(*host, RowOf("Books.txt"), 1, Over("Soup.txt")));
     EXPECT_TRUE(PathExists(Notes("Recipes/Books.txt")));
     EXPECT_FALSE(PathExists(Notes("Lists/Books.txt")));
     EXPECT_EQ(Rows(), (std::vector<rb::String>{"A.txt", "Lists", "Old", "Letters.txt", "Recipes",
@@ -151,60 +158,48 @@ TEST_F(DragTest, ADropMovesTheItemOnDiskAndTheListShowsItThere) {
     EXPECT_EQ(List().ListIndex(), RowOf("A.txt")) << "the current item kept";
     EXPECT_EQ(List().DragItemid, 0);
 
-    // The note being shown, moved into a closed folder: the folder opens to show it.
+    // The current note, moved into a closed folder: the folder opens to show it.
     List().SetExpanded(RowOf("Recipes"), false);
     List().SetListIndex(RowOf("Z.txt"));
-    ASSERT_EQ(Editor().Text(), "z");
-    {
-        SimulatedDrag drag(RowDrag(RowOf("Z.txt")));
-        const auto [x, y] = Over("Recipes");
-        ASSERT_TRUE(drag.MoveTo(*window, x, y));
-        EXPECT_TRUE(drag.Drop());
-    }
+    EXPECT_TRUE(DropAt(*host, RowOf("Z.txt"), 0, Over("Recipes")));
     EXPECT_TRUE(PathExists(Notes("Recipes/Z.txt")));
     EXPECT_TRUE(List().Expanded(RowOf("Recipes")));
     EXPECT_EQ(List().ListIndex(), RowOf("Z.txt"));
-    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(), Notes("Recipes/Z.txt"));
-    EXPECT_EQ(Editor().Text(), "z");
 
     // A folder goes with everything in it.
-    SimulatedDrag drag(RowDrag(RowOf("Old"), 1));
-    const auto [x, y] = Over("");
-    ASSERT_TRUE(drag.MoveTo(*window, x, y));
-    EXPECT_TRUE(drag.Drop());
+    EXPECT_TRUE(DropAt(*host, RowOf("Old"), 1, Over("")));
     EXPECT_TRUE(PathExists(Notes("Old/Letters.txt")));
     EXPECT_FALSE(PathExists(Notes("Lists/Old")));
 }
 
-TEST_F(DragTest, TheNoteBeingEditedMovesWithItsEditsAndStaysCurrent) {
-    List().SetListIndex(RowOf("Letters.txt"));
-    TypeIntoEditor(", Sir");
-    SimulatedDrag drag(RowDrag(RowOf("Old"), 1));
-    const auto [x, y] = Over("Recipes");
-    ASSERT_TRUE(drag.MoveTo(*window, x, y));
-    EXPECT_TRUE(drag.Drop());
-    EXPECT_EQ(testsupport::ReadFile(Notes("Recipes/Old/Letters.txt")),
-              mainwindowtest::WrittenNote("Letters.txt", "Dear, Sir"));
-    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(),
-              Notes("Recipes/Old/Letters.txt"));
-    EXPECT_TRUE(window->CurrentPodNote()->Valid());
-    EXPECT_EQ(List().ListIndex(), RowOf("Letters.txt")) << "shown in its new place";
-    EXPECT_EQ(Editor().SelLength(), 0) << "loaded again, nothing selected to type over";
-    EXPECT_TRUE(dialogs.Messages().empty());
+TEST_F(DragTest, TheWindowIsToldAroundEachMoveAndMayStopIt) {
+    host->answerBelow = "/Letters.txt";
+    EXPECT_TRUE(DropAt(*host, RowOf("Old"), 1, Over("Recipes")));
+    EXPECT_EQ(host->changing, std::vector<std::string>{Notes("Lists/Old")});
+    ASSERT_EQ(host->changed.size(), 1u);
+    EXPECT_EQ(host->changed[0].first, "/Letters.txt") << "what the window noted, handed back";
+    EXPECT_EQ(host->changed[0].second, Notes("Recipes/Old")) << "the new place";
+
+    // The note being edited could not be written first: nothing moves.
+    host->answerBegin = false;
+    EXPECT_FALSE(DropAt(*host, RowOf("Books.txt"), 1, Over("Z.txt")));
+    EXPECT_TRUE(PathExists(Notes("Lists/Books.txt")));
+    EXPECT_FALSE(PathExists(Notes("Books.txt")));
+    EXPECT_EQ(host->changing.size(), 2u);
+    EXPECT_EQ(host->changed.size(), 1u) << "no end of a change that did not happen";
+    EXPECT_TRUE(dialogs.Messages().empty()) << "the window tells its own failure";
 }
 
 TEST_F(DragTest, AMoveTheDiskRefusesIsToldAndTheListReadAgain) {
     temp.WriteFile("My Notes/Recipes/Books.txt", "another");
-    SimulatedDrag drag(RowDrag(RowOf("Books.txt"), 1));
-    const auto [x, y] = Over("Recipes");
-    ASSERT_TRUE(drag.MoveTo(*window, x, y));
-    EXPECT_FALSE(drag.Drop()) << "the drop is not taken";
+    EXPECT_FALSE(DropAt(*host, RowOf("Books.txt"), 1, Over("Recipes"))) << "the drop is not taken";
     EXPECT_EQ(dialogs.Messages(),
               std::vector<rb::String>{"\u201cBooks.txt\u201d could not be moved to that folder."});
     EXPECT_EQ(testsupport::ReadFile(Notes("Recipes/Books.txt")), "another") << "nothing replaced";
     EXPECT_TRUE(PathExists(Notes("Lists/Books.txt")));
     EXPECT_EQ(RowOf("Books.txt"), 2) << "the rows read again from the disk";
     EXPECT_EQ(Rows().size(), 9u) << "with the file that was there";
+    EXPECT_TRUE(host->changed.empty());
 }
 
 TEST_F(DragTest, APressOnAPictureMovedFourPixelsDragsTheRowWithItsIconAndFlavours) {
@@ -217,20 +212,20 @@ TEST_F(DragTest, APressOnAPictureMovedFourPixelsDragsTheRowWithItsIconAndFlavour
         // The platform's drag: over Recipes and dropped there.
         SimulatedDrag drag(started);
         const auto [x, y] = Over("Recipes");
-        return drag.MoveTo(*window, x, y) && drag.Drop();
+        return drag.MoveTo(*host, x, y) && drag.Drop();
     });
     const rb::Int32 books = RowOf("Books.txt");
     const auto [x, y] = RowPoint(books, myList::kIndent + 24);
-    rb::testinput::MouseDown(*window, x, y);
-    rb::testinput::MouseMove(*window, x + 3, y);
+    rb::testinput::MouseDown(*host, x, y);
+    rb::testinput::MouseMove(*host, x + 3, y);
     EXPECT_EQ(started, nullptr) << "3 pixels start nothing";
-    rb::testinput::MouseMove(*window, x + 4, y);
-    rb::testinput::MouseUp(*window, x + 4, y);
+    rb::testinput::MouseMove(*host, x + 4, y);
+    rb::testinput::MouseUp(*host, x + 4, y);
     ASSERT_NE(started, nullptr);
     const rb::Int32 rowType = mbs::OSTypeFromStringMBS("NtRw");
     const rb::Int32 titleType = mbs::OSTypeFromStringMBS("Scbl");
     EXPECT_EQ(started->FlavorDataAsString(1, rowType), std::to_string(books) + ";1");
-    EXPECT_EQ(started->FlavorDataAsString(1, titleType), "My Notes");
+    EXPECT_EQ(started->FlavorDataAsString(1, titleType), host->Title()) << "the window's title";
     EXPECT_TRUE(started->FlavorOnlyPrivate(1, rowType));
     EXPECT_TRUE(started->FlavorOnlyPrivate(1, titleType));
     EXPECT_TRUE(PathExists(Notes("Recipes/Books.txt"))) << "dropped on the folder";
@@ -262,6 +257,42 @@ TEST_F(DragTest, TheDragImageIsTheIconAloneInAWiderPicture) {
             << "transparent beside the icon";
         EXPECT_EQ(image->Graphics()->Pixel(image->Width() - 1, 0), rb::RGB(255, 255, 255));
     }
+}
+
+// The main window as the list's window: what it shows follows a move.
+class WindowDragTest : public mainwindowtest::SampleTreeTest {
+protected:
+    void SetUp() override {
+        SampleTreeTest::SetUp();
+        for (const char* folder : {"Lists", "Old"})
+            List().SetExpanded(RowOf(folder), true);
+    }
+    std::pair<rb::Int32, rb::Int32> Over(const rb::String& row) { return RowPoint(RowOf(row), 60); }
+};
+
+TEST_F(WindowDragTest, TheNoteShownMovedIntoAClosedFolderStaysShown) {
+    List().SetListIndex(RowOf("Z.txt"));
+    ASSERT_EQ(Editor().Text(), "z");
+    EXPECT_TRUE(DropAt(*window, RowOf("Z.txt"), 0, Over("Recipes")));
+    EXPECT_TRUE(List().Expanded(RowOf("Recipes")));
+    EXPECT_EQ(List().ListIndex(), RowOf("Z.txt"));
+    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(), Notes("Recipes/Z.txt"));
+    EXPECT_EQ(Editor().Text(), "z");
+}
+
+TEST_F(WindowDragTest, TheNoteBeingEditedMovesWithItsEditsAndStaysCurrent) {
+    List().SetListIndex(RowOf("Letters.txt"));
+    TypeIntoEditor(", Sir");
+    EXPECT_TRUE(DropAt(*window, RowOf("Old"), 1, Over("Recipes")));
+    EXPECT_EQ(testsupport::ReadFile(Notes("Recipes/Old/Letters.txt")),
+              mainwindowtest::WrittenNote("Letters.txt", "Dear, Sir"));
+    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(),
+              Notes("Recipes/Old/Letters.txt"));
+    EXPECT_TRUE(window->CurrentPodNote()->Valid());
+    EXPECT_EQ(List().ListIndex(), RowOf("Letters.txt")) << "shown in its new place";
+    EXPECT_EQ(Editor().Text(), "Dear, Sir");
+    EXPECT_EQ(Editor().SelLength(), 0) << "loaded again, nothing selected to type over";
+    EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 } // namespace

@@ -1,13 +1,16 @@
-// The inline rename of the notes tree list: a cell edit that ends with a new text
-// renames the edited row's item 10 ms later as the notes store makes the name, the
-// list is rebuilt with the item still selected; the selection moving in between does
-// not change which item is renamed; a folder renamed around the note being edited
-// keeps that note; a close waits for the rename.
+// The inline rename of the notes tree list: a cell edit that ends with a new text hands
+// the edited row's item and the new name to the window 10 ms later, and the rebuilt list
+// shows the name as the notes store made it with the item still selected; the selection
+// moving in between does not change which item is renamed; the list holds a close while
+// its editor is open or a rename is pending. Over a stand-in for the window, then the
+// main window's own part: the renamed note loaded again, a folder renamed around the
+// note being edited, a close that waits for the rename.
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "controls/NotifyTimer.h"
+#include "main_window/NotesListHostStub.h"
 #include "main_window/SampleTreeFixture.h"
 #include "rbframework/Clock.h"
 #include "rbframework/EditField.h"
@@ -18,46 +21,36 @@ using mainwindowtest::WrittenNote;
 using testsupport::PathExists;
 using testsupport::ReadFile;
 
-// The sample tree under a clock that moves only when told.
-class RenameTest : public mainwindowtest::SampleTreeTest {
-protected:
-    // Return on the selected row, `text` in its cell editor, Return again.
-    void EditRow(const rb::String& row, const rb::String& text) {
-        List().SetListIndex(RowOf(row));
-        List().SetFocus();
-        rb::testinput::KeyPress(*window, "\r");
-        ASSERT_TRUE(List().Editing);
-        List().ActiveCell()->SetText(text);
-        rb::testinput::KeyPress(*window, "\r");
-        ASSERT_FALSE(List().Editing);
-    }
-    // The deferred rename's 10 ms.
-    void Wait10() {
-        clock.Advance(10);
-        testsupport::PumpPasses();
-    }
+// The deferred rename's 10 ms on a clock that moves only when told.
+void PassTheRenamePause(rb::TestClock& clock) {
+    clock.Advance(10);
+    testsupport::PumpPasses();
+}
 
+class RenameTest : public mainwindowtest::ListTreeTest {
+protected:
     rb::TestClock clock;
 };
 
-TEST_F(RenameTest, ANewNameIsGivenTenMillisecondsLaterAndTheRowStaysSelected) {
+TEST_F(RenameTest, ANewNameIsHandedOverTenMillisecondsLaterAndTheRowStaysSelected) {
     EditRow("A.txt", "Groceries");
     ASSERT_NE(List().nt, nullptr);
     EXPECT_EQ(List().nt->Period(), 10);
-    EXPECT_TRUE(PathExists(Notes("A.txt"))) << "not yet";
     clock.Advance(9);
     testsupport::PumpPasses();
+    EXPECT_TRUE(host->renamed.empty()) << "not yet";
     EXPECT_TRUE(PathExists(Notes("A.txt")));
-    Wait10();
+    PassTheRenamePause(clock);
+    EXPECT_EQ(host->renamed, std::vector<std::string>{"A.txt -> Groceries"});
     EXPECT_EQ(List().nt, nullptr);
-    EXPECT_FALSE(PathExists(Notes("A.txt")));
     EXPECT_EQ(ReadFile(Notes("Groceries.txt")), "<TITLE>Groceries</TITLE>\na");
     EXPECT_EQ(List().ListIndex(), RowOf("Groceries"));
-    EXPECT_EQ(Editor().Text(), "a") << "the renamed note is loaded again";
 
     // Unchanged text renames nothing.
     EditRow("Groceries", "Groceries");
     EXPECT_EQ(List().nt, nullptr);
+    PassTheRenamePause(clock);
+    EXPECT_EQ(host->renamed.size(), 1u);
 }
 
 TEST_F(RenameTest, TheStoreMakesTheNameValidAndUnique) {
@@ -77,7 +70,7 @@ TEST_F(RenameTest, TheStoreMakesTheNameValidAndUnique) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " -> " + c.typed);
         EditRow(c.row, c.typed);
-        Wait10();
+        PassTheRenamePause(clock);
         EXPECT_TRUE(PathExists(Notes(c.file)));
         EXPECT_EQ(List().ListIndex(), RowOf(c.shown));
         ASSERT_GE(List().ListIndex(), 0);
@@ -88,20 +81,53 @@ TEST_F(RenameTest, TheStoreMakesTheNameValidAndUnique) {
 
 TEST_F(RenameTest, TheEditedRowsItemIsRenamedWhereverTheSelectionWentMeanwhile) {
     EditRow("A.txt", "Groceries");
-    rb::testinput::KeyPress(*window, "\x1F"); // Down: the next row before the rename
+    rb::testinput::KeyPress(*host, "\x1F"); // Down: the next row before the rename
     ASSERT_EQ(List().ListIndex(), RowOf("Lists"));
-    Wait10();
+    PassTheRenamePause(clock);
+    EXPECT_EQ(host->renamed, std::vector<std::string>{"A.txt -> Groceries"});
     EXPECT_TRUE(PathExists(Notes("Groceries.txt")));
     EXPECT_TRUE(PathExists(Notes("Lists"))) << "the folder selected meanwhile keeps its name";
     EXPECT_EQ(List().ListIndex(), RowOf("Lists"));
 }
 
-TEST_F(RenameTest, AFolderRenamedAroundTheNoteBeingEditedKeepsThatNote) {
+TEST_F(RenameTest, AnOpenEditorOrAPendingRenameHoldsTheClose) {
+    EXPECT_FALSE(List().Wait());
+    List().SetListIndex(RowOf("Z.txt"));
+    List().SetFocus();
+    rb::testinput::KeyPress(*host, "\r");
+    List().ActiveCell()->SetText("Last");
+    EXPECT_TRUE(List().Wait());
+    EXPECT_FALSE(List().Editing) << "the editor ends";
+    EXPECT_TRUE(List().Wait()) << "the rename it left is pending";
+    EXPECT_TRUE(host->renamed.empty());
+    PassTheRenamePause(clock);
+    EXPECT_EQ(host->renamed, std::vector<std::string>{"Z.txt -> Last"});
+    EXPECT_FALSE(List().Wait());
+}
+
+// The main window as the list's window.
+class WindowRenameTest : public mainwindowtest::SampleTreeTest {
+protected:
+    void EditRow(const rb::String& row, const rb::String& text) { User().EditRow(row, text); }
+
+    rb::TestClock clock;
+};
+
+TEST_F(WindowRenameTest, TheRenamedNoteIsLoadedAgain) {
+    EditRow("A.txt", "Groceries");
+    PassTheRenamePause(clock);
+    EXPECT_EQ(ReadFile(Notes("Groceries.txt")), "<TITLE>Groceries</TITLE>\na");
+    EXPECT_EQ(List().ListIndex(), RowOf("Groceries"));
+    EXPECT_EQ(window->CurrentPodNote()->FolderItem()->AbsolutePath(), Notes("Groceries.txt"));
+    EXPECT_EQ(Editor().Text(), "a");
+}
+
+TEST_F(WindowRenameTest, AFolderRenamedAroundTheNoteBeingEditedKeepsThatNote) {
     List().SetExpanded(RowOf("Lists"), true);
     EditRow("Lists", "Shelves");
     List().SetListIndex(RowOf("Books.txt"));
     TypeIntoEditor(" and more");
-    Wait10();
+    PassTheRenamePause(clock);
     EXPECT_EQ(ReadFile(Notes("Shelves/Books.txt")), WrittenNote("Books.txt", "Dune and more"))
         << "written before its folder took the new name";
     EXPECT_EQ(List().ListIndex(), RowOf("Books.txt")) << "found again in the renamed folder";
@@ -113,15 +139,14 @@ TEST_F(RenameTest, AFolderRenamedAroundTheNoteBeingEditedKeepsThatNote) {
     EXPECT_TRUE(dialogs.Messages().empty()) << "nothing reported lost";
 }
 
-TEST_F(RenameTest, AClosePostponedByTheEditorRenamesFirst) {
+TEST_F(WindowRenameTest, AClosePostponedByTheEditorRenamesFirst) {
     List().SetListIndex(RowOf("Z.txt"));
     List().SetFocus();
     rb::testinput::KeyPress(*window, "\r");
     List().ActiveCell()->SetText("Last");
     window->Close();
     EXPECT_FALSE(window->Closed()) << "waits for the editor and the rename";
-    clock.Advance(10);
-    testsupport::PumpPasses();
+    PassTheRenamePause(clock);
     EXPECT_TRUE(PathExists(Notes("Last.txt")));
     clock.Advance(30);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return window->Closed(); }));

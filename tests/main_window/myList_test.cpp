@@ -1,24 +1,25 @@
-// The notes tree list: its rows (pictures, payloads, only valid items, the tree's
-// order), refills that keep open folders and the selection by id, the lookups, and the
-// keyboard and mouse rules of the rows' zones.
+// The notes tree list over a stand-in for its window: its rows (pictures, payloads,
+// only valid items, the tree's order), refills that keep open folders and the selection
+// by id, the lookups, and the keyboard and mouse rules of the rows' zones.
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "main_window/SampleTreeFixture.h"
+#include "main_window/NotesListHostStub.h"
 #include "rbframework/Clock.h"
 #include "rbframework/EditField.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
+#include "rbframework/Text.h"
 #include "rbframework/WindowCapture.h"
 #include "resources/PictureResources.h"
 
 namespace {
 
-using mainwindowtest::SampleTreeTest;
+using mainwindowtest::ListTreeTest;
 
 // The sample tree, with a file that is no note beside its notes.
-class ListTest : public SampleTreeTest {
+class ListTest : public ListTreeTest {
 protected:
     void AddToTree() override { temp.WriteFile("My Notes/Picture.png", "not a note"); }
     void Expand(const rb::String& row) { List().SetExpanded(RowOf(row), true); }
@@ -48,7 +49,7 @@ TEST_F(ListTest, RowsShowTheTreeInItsOrderWithPicturesAndPayloads) {
     EXPECT_EQ(List().RowDataOf(RowOf("Lists"))->Indent, 0);
 
     // An item gone since its folder was read gets no row.
-    std::vector<rb::Ref<ScribletInterface>> items = window->Scriblet->iPodItems();
+    std::vector<rb::Ref<ScribletInterface>> items = host->root->iPodItems();
     std::filesystem::remove(temp.PathOf("My Notes/Z.txt"));
     const rb::Int32 before = List().ListCount();
     List().AddPodRows(items, -1);
@@ -57,7 +58,7 @@ TEST_F(ListTest, RowsShowTheTreeInItsOrderWithPicturesAndPayloads) {
 
 TEST_F(ListTest, UnselectedRowsHaveTheirBackgroundColour) {
     List().SetListIndex(RowOf("Lists"));
-    const rb::Ref<rb::Picture> shot = rb::CaptureWindowContent(*window);
+    const rb::Ref<rb::Picture> shot = rb::CaptureWindowContent(*host);
     ASSERT_NE(shot, nullptr);
     const auto [x, y] = RowPoint(RowOf("Recipes"), List().Width() - 30);
     EXPECT_EQ(shot->Graphics()->Pixel(x, y), myList::kRowBackground);
@@ -104,7 +105,7 @@ TEST_F(ListTest, RowsAreFoundByIdAndParentsByTheirOwnRow) {
     Expand("Lists");
     Expand("Old");
     myList& list = List();
-    EXPECT_EQ(list.FindNoteid(window->Scriblet->id()), myList::kRootRow);
+    EXPECT_EQ(list.FindNoteid(host->root->id()), myList::kRootRow);
     EXPECT_EQ(list.FindNoteid("no such id"), myList::kNotShown);
     EXPECT_EQ(list.FindNoteid(list.ItemOf(RowOf("Soup.txt"))->id()), RowOf("Soup.txt"));
     EXPECT_EQ(list.ParentRow(RowOf("A.txt")), -1);
@@ -114,25 +115,25 @@ TEST_F(ListTest, RowsAreFoundByIdAndParentsByTheirOwnRow) {
 
 TEST_F(ListTest, ShowNoteOpensExactlyTheAncestorsAndSelects) {
     Expand("Recipes");
-    auto lists = std::dynamic_pointer_cast<ScribletClass>(window->Scriblet->ItemByName("Lists"));
+    auto lists = std::dynamic_pointer_cast<ScribletClass>(host->root->ItemByName("Lists"));
     auto old = std::dynamic_pointer_cast<ScribletClass>(lists->ItemByName("Old"));
     const rb::Ref<ScribletInterface> letters = old->ItemByName("Letters.txt");
     EXPECT_TRUE(List().ShowNote(letters));
     EXPECT_EQ(Rows(), (std::vector<rb::String>{"A.txt", "Lists", "Books.txt", "Old", "Letters.txt",
                                                "Recipes", "Soup.txt", "Z.txt"}));
     EXPECT_EQ(List().ListIndex(), RowOf("Letters.txt"));
-    EXPECT_EQ(Editor().Text(), "Dear");
+    EXPECT_EQ(host->CurrentPodNote()->id(), letters->id()) << "the selection reaches the window";
 
     EXPECT_FALSE(List().ShowNote(nullptr));
     std::filesystem::remove(temp.PathOf("My Notes/Z.txt"));
     EXPECT_FALSE(
-        List().ShowNote(window->Scriblet->ItemByName("A.txt")->ParentPod()->ItemByName("nothing")));
+        List().ShowNote(host->root->ItemByName("A.txt")->ParentPod()->ItemByName("nothing")));
     EXPECT_EQ(List().ListIndex(), RowOf("Letters.txt")) << "unchanged";
-    EXPECT_TRUE(List().ShowNote(window->Scriblet));
+    EXPECT_TRUE(List().ShowNote(host->root));
     EXPECT_EQ(List().ListIndex(), -1);
     // The root as a link to it finds it: the same folder, another object.
     List().SetListIndex(RowOf("A.txt"));
-    EXPECT_TRUE(List().ShowNote(rb::New<ScribletClass>(window->Scriblet->FolderItem(), nullptr)));
+    EXPECT_TRUE(List().ShowNote(rb::New<ScribletClass>(host->root->FolderItem(), nullptr)));
     EXPECT_EQ(List().ListIndex(), -1);
 }
 
@@ -140,10 +141,10 @@ TEST_F(ListTest, APressOnTheTriangleTogglesOnThePictureSelectsBelowTheRowsDesele
     const rb::Int32 lists = RowOf("Lists");
     List().SetListIndex(RowOf("A.txt"));
     auto [tx, ty] = RowPoint(lists, 10);
-    rb::testinput::Click(*window, tx, ty);
+    rb::testinput::Click(*host, tx, ty);
     EXPECT_TRUE(List().Expanded(lists));
     EXPECT_EQ(List().ListIndex(), RowOf("A.txt")) << "the selection stays";
-    rb::testinput::Click(*window, tx, ty);
+    rb::testinput::Click(*host, tx, ty);
     EXPECT_FALSE(List().Expanded(lists));
 
     ClickRowPicture(RowOf("Z.txt"));
@@ -154,14 +155,14 @@ TEST_F(ListTest, APressOnTheTriangleTogglesOnThePictureSelectsBelowTheRowsDesele
     ClickRowText(RowOf("Recipes"));
     EXPECT_EQ(List().ListIndex(), RowOf("Recipes")) << "the list control's own click";
 
-    rb::testinput::Click(*window, List().Left() + 50, List().Top() + List().Height() - 20);
+    rb::testinput::Click(*host, List().Left() + 50, List().Top() + List().Height() - 20);
     EXPECT_EQ(List().ListIndex(), -1);
 }
 
 TEST_F(ListTest, WhileACellEditorIsOpenAPressOnAnotherRowOnlyClosesIt) {
     List().SetListIndex(RowOf("A.txt"));
     List().SetFocus();
-    rb::testinput::KeyPress(*window, "\x03");
+    rb::testinput::KeyPress(*host, "\x03");
     ASSERT_TRUE(List().Editing);
     ASSERT_NE(List().ActiveCell(), nullptr);
     EXPECT_EQ(List().ActiveCell()->SelLength(), rb::Len("A.txt")) << "its text selected";
@@ -186,20 +187,20 @@ TEST_F(ListTest, ClicksOnASelectedFoldersPictureWithinTheIntervalToggleIt) {
 
     // Quick clicks on the selected folder's triangle toggle it once each.
     const auto [x, y] = RowPoint(recipes, 10);
-    rb::testinput::Click(*window, x, y);
+    rb::testinput::Click(*host, x, y);
     EXPECT_TRUE(List().Expanded(recipes));
-    rb::testinput::Click(*window, x, y);
+    rb::testinput::Click(*host, x, y);
     EXPECT_FALSE(List().Expanded(recipes));
 }
 
 TEST_F(ListTest, ADoubleClickOnAFoldersTextTogglesItAndOnANotesDoesNothing) {
     const rb::Int32 lists = RowOf("Lists");
     auto [x, y] = RowPoint(lists, 60);
-    rb::testinput::DoubleClick(*window, x, y);
+    rb::testinput::DoubleClick(*host, x, y);
     EXPECT_TRUE(List().Expanded(lists));
     const std::vector<rb::String> rows = Rows();
     auto [nx, ny] = RowPoint(RowOf("Z.txt"), 60);
-    rb::testinput::DoubleClick(*window, nx, ny);
+    rb::testinput::DoubleClick(*host, nx, ny);
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(List().ListIndex(), RowOf("Z.txt"));
 }
@@ -222,13 +223,13 @@ TEST_F(ListTest, LeftClosesAnOpenFolderRightOpensAClosedOne) {
         List().SetExpanded(RowOf("Lists"), c.expandedBefore);
         const rb::Int32 row = RowOf(c.row);
         List().SetListIndex(row);
-        rb::testinput::KeyPress(*window, c.key);
+        rb::testinput::KeyPress(*host, c.key);
         EXPECT_EQ(List().Expanded(row), c.expandedAfter);
         EXPECT_EQ(List().ListIndex(), row) << "the selection does not move";
     }
     // With no row selected Return does nothing.
     List().SetListIndex(-1);
-    rb::testinput::KeyPress(*window, "\r");
+    rb::testinput::KeyPress(*host, "\r");
     EXPECT_FALSE(List().Editing);
 }
 
