@@ -108,6 +108,9 @@ void ZerbinoAbout::CreateControls() {
     CreditsButton->SetEraseBackground(true);
     CreditsButton->SetAcceptFocus(false);
     CreditsButton->SetAcceptTabs(false);
+    // A hot spot over drawn text: screen readers are told it is the button it acts as.
+    CreditsButton->SetAccessibleRole(rb::Canvas::AccessibleRole::Button);
+    CreditsButton->SetAccessibleCaption("Credits\u2026");
     AddControl(CreditsButton, AppCopyrightText.get());
     CreditsButton->MouseDown = [this](rb::Int32 x, rb::Int32 y) {
         return CreditsButton_MouseDown(x, y);
