@@ -211,10 +211,22 @@ TEST_F(AccessibilityTest, TheAboutBoxAndTheCredits) {
     const rb::Ref<ZerbinoAbout> about = ShownWindow<ZerbinoAbout>();
     ASSERT_NE(about, nullptr);
     ExpectFound(*about);
+    // The "Credits…" line opens the credits: a button to a screen reader, which
+    // presses it as the user does.
+    const AccessibleNode credits = rb::testhooks::Describe(*about->CreditsButton);
+    EXPECT_EQ(credits.role, "Button");
+    EXPECT_EQ(credits.name, "Credits\u2026");
+    ModalSteps steps;
+    steps.Then([] { return ShownWindow<CreditsWin>() != nullptr; },
+               [] {
+                   const rb::Ref<CreditsWin> shown = ShownWindow<CreditsWin>();
+                   ExpectFound(*shown);
+                   shown->Close();
+               });
+    ASSERT_TRUE(rb::testhooks::DoAccessibleAction(*about->CreditsButton, "Press"));
+    EXPECT_TRUE(PumpUntil([&] { return steps.Done(); }));
+    EXPECT_FALSE(steps.TimedOut());
     about->Close();
-    WhileShown<CreditsWin>([] { CreditsWindow()->ShowModal(); },
-                           [](CreditsWin& credits) { ExpectFound(credits); },
-                           [](CreditsWin& credits) { credits.Close(); });
 }
 
 TEST_F(AccessibilityTest, TheSourceChooser) {
