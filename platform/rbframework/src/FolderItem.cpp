@@ -125,7 +125,19 @@ bool HasImmutableAttribute(const String& path, bool followLinks) {
 } // namespace
 
 struct FolderItem::Listing {
-    std::vector<String> names;
+    struct Entry {
+        String name;
+        // What the file system told of the entry while listing (DT_REG, DT_DIR...;
+        // DT_UNKNOWN where it does not tell).
+        unsigned char type = DT_UNKNOWN;
+    };
+    std::vector<Entry> entries;
+
+    const Entry* At(Int32 index) const {
+        if (index < 1 || index > static_cast<Int32>(entries.size()))
+            return nullptr;
+        return &entries[static_cast<std::size_t>(index - 1)];
+    }
 };
 
 FolderItem::FolderItem(std::string_view path) : path_(detail::NormalizePath(path)) {}
@@ -427,36 +439,41 @@ Int32 FolderItem::Count() const {
         ::close(fd);
         return 0;
     }
-    auto& names = listing_->names;
+    auto& entries = listing_->entries;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
-            names.emplace_back(name);
+            entries.push_back({String(name), entry->d_type});
     }
     lastError_ = errno ? detail::ErrorCodeFromErrno(errno) : kErrorNone;
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
-        const int order = TextCompare(a, b);
-        return order != 0 ? order < 0 : a < b;
+    std::sort(entries.begin(), entries.end(), [](const Listing::Entry& a, const Listing::Entry& b) {
+        const int order = TextCompare(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;
     });
-    return static_cast<Int32>(names.size());
+    return static_cast<Int32>(entries.size());
 }
 
 Ref<FolderItem> FolderItem::Item(Int32 index) const {
     if (!listing_)
         Count();
-    if (index < 1 || index > static_cast<Int32>(listing_->names.size()))
-        return nullptr;
-    return Child(listing_->names[static_cast<std::size_t>(index - 1)]);
+    const Listing::Entry* entry = listing_->At(index);
+    return entry ? Child(entry->name) : nullptr;
 }
 
 Ref<FolderItem> FolderItem::TrueItem(Int32 index) const {
     if (!listing_)
         Count();
-    if (index < 1 || index > static_cast<Int32>(listing_->names.size()))
-        return nullptr;
-    return TrueChild(listing_->names[static_cast<std::size_t>(index - 1)]);
+    const Listing::Entry* entry = listing_->At(index);
+    return entry ? TrueChild(entry->name) : nullptr;
+}
+
+bool FolderItem::ItemIsPlainFile(Int32 index) const {
+    if (!listing_)
+        Count();
+    const Listing::Entry* entry = listing_->At(index);
+    return entry && entry->type == DT_REG;
 }
 
 bool FolderItem::CreateAsFolder() {

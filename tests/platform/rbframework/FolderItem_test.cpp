@@ -189,6 +189,29 @@ TEST_F(TempFolderTest, ItemFollowsALinkTrueItemDoesNot) {
     EXPECT_TRUE(PathExists(temp.PathOf("target/inside.txt")));
 }
 
+TEST_F(TempFolderTest, TheListingTellsPlainFilesFromEverythingElse) {
+    temp.WriteFile("file", "x");
+    temp.MakeFolder("folder");
+    ASSERT_EQ(::mkfifo(temp.PathOf("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("file", temp.PathOf("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", temp.PathOf("to-folder").c_str()), 0);
+    const auto folder = temp.Item();
+    ASSERT_EQ(folder->Count(), 5);
+    for (Int32 i = 1; i <= 5; ++i) {
+        const String name = folder->Item(i)->Name();
+        EXPECT_EQ(folder->ItemIsPlainFile(i), name == "file") << name;
+    }
+    EXPECT_FALSE(folder->ItemIsPlainFile(0));
+    EXPECT_FALSE(folder->ItemIsPlainFile(6));
+    // It is the listing's word: a file replaced since by a folder is still told as a
+    // file until the next Count.
+    ASSERT_EQ(::unlink(temp.PathOf("file").c_str()), 0);
+    temp.MakeFolder("file");
+    EXPECT_TRUE(folder->ItemIsPlainFile(1));
+    folder->Count();
+    EXPECT_FALSE(folder->ItemIsPlainFile(1));
+}
+
 // --- Changing the disk -----------------------------------------------------------
 
 TEST_F(TempFolderTest, OneLookTellsWhatTheItemIsAndWhetherItCanBeRead) {

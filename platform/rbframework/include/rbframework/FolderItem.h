@@ -190,6 +190,11 @@ public:
     // The entry at 1-based index, nullptr outside 1..Count.
     Ref<FolderItem> Item(Int32 index) const;
     Ref<FolderItem> TrueItem(Int32 index) const;
+    // Whether that snapshot told the entry at `index` as a plain file, not a link: the
+    // file system tells each entry's kind while listing, which spares a walk one status
+    // call per file. False for anything else, and where the file system does not tell
+    // (GetStatus of the Item then answers).
+    bool ItemIsPlainFile(Int32 index) const;
 
     // --- Changing the disk -------------------------------------------------------
     // Creates the folder (its parent must exist). kErrorAlreadyExists when an item
