@@ -32,6 +32,9 @@ struct BinaryStream::Backend {
 
 namespace {
 
+// Reads of up to this many bytes take a buffer of their count at once.
+constexpr Int64 kReadWithoutSize = 64 * 1024;
+
 class BytesBackend final : public BinaryStream::Backend {
 public:
     explicit BytesBackend(std::string data) : data_(std::move(data)) {}
@@ -291,10 +294,14 @@ Bytes BinaryStream::Read(Int64 count) {
         backend();
         return {};
     }
-    int err = 0;
-    // Only what exists is read (and allocated): a count read from a damaged file
-    // cannot make the stream reserve more than the file holds.
-    const Int64 available = std::clamp<Int64>(backend().Size(err) - position_, 0, count);
+    // A large read is cut to what exists before anything is allocated: a count read
+    // from a damaged file cannot make the stream reserve more than the file holds. A
+    // small one reads until the end without asking for the size first.
+    Int64 available = count;
+    if (count > kReadWithoutSize) {
+        int err = 0;
+        available = std::clamp<Int64>(backend().Size(err) - position_, 0, count);
+    }
     std::string data(static_cast<size_t>(available), '\0');
     const Int64 n = ReadAvailable(data.data(), count, available);
     data.resize(static_cast<size_t>(n));
@@ -306,9 +313,7 @@ Int64 BinaryStream::ReadInto(char* into, Int64 count) {
         backend();
         return 0;
     }
-    int err = 0;
-    const Int64 available = std::clamp<Int64>(backend().Size(err) - position_, 0, count);
-    return ReadAvailable(into, count, available);
+    return ReadAvailable(into, count, count); // the buffer is the caller's
 }
 
 Int64 BinaryStream::ReadAvailable(char* into, Int64 count, Int64 available) {
@@ -463,7 +468,10 @@ std::unique_ptr<BinaryStream> OpenFileStream(const String& path, OpenMode mode, 
         ::close(fd);
         return nullptr;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A device waits for its data as a file would; for a plain file the flag changes
+    // nothing.
+    if (S_ISCHR(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto stream = std::make_unique<BinaryStream>(std::make_unique<FileBackend>(fd, writable));
     if (mode == OpenMode::AppendWriteOnly)
         stream->SetPosition(static_cast<Int64>(st.st_size));

@@ -198,6 +198,21 @@ TEST_F(TempFolderTest, FileStreamsReadWriteAndTruncate) {
     EXPECT_EQ(ReadFile(temp.PathOf("data.bin")), "ABCDT");
 }
 
+TEST_F(TempFolderTest, AFileReadPastItsEndGivesTheFileWithoutAnErrorCode) {
+    temp.WriteFile("short.txt", "hello");
+    const auto in = temp.ItemOf("short.txt")->OpenAsBinaryFile(false);
+    ASSERT_NE(in, nullptr);
+    for (const Int64 count : {Int64{6}, Int64{1000}, Int64{1} << 40}) {
+        SCOPED_TRACE(count);
+        in->ClearErrors();
+        in->SetPosition(0);
+        EXPECT_EQ(in->Read(count), Bytes::FromText("hello")) << "only what exists is taken";
+        EXPECT_TRUE(in->ReadError());
+        EXPECT_EQ(in->LastErrorCode(), FolderItem::kErrorNone) << "the end is no failure";
+        EXPECT_EQ(in->Position(), 5);
+    }
+}
+
 // --- Text streams --------------------------------------------------------------------
 
 TEST_F(TempFolderTest, TextLinesEndAtLfCrOrCrLf) {
