@@ -245,7 +245,13 @@ std::vector<rb::Ref<ScribletInterface>> ScribletClass::Scan() {
     for (rb::Int32 i = 1; i <= count; ++i) {
         const rb::Ref<rb::FolderItem> entry = mRootFolder->Item(i);
         if (entry && entry->Visible()) {
-            const rb::FolderItem::Status status = entry->GetStatus();
+            // A plain file the listing told as such needs no look of its own: only a
+            // folder's identity (inode, device) is ever asked for.
+            rb::FolderItem::Status status;
+            if (mRootFolder->ItemIsPlainFile(i))
+                status.regularFile = true;
+            else
+                status = entry->GetStatus();
             bool listed = status.Exists();
             if (!listed && status.error != rb::FolderItem::kErrorFileNotFound &&
                 mScanError == rb::FolderItem::kErrorNone)
@@ -264,7 +270,7 @@ std::vector<rb::Ref<ScribletInterface>> ScribletClass::Scan() {
                 }
             } else if (rb::TextEquals(entry->Type(), "Text/Plain") &&
                        !rb::TextEquals(entry->Name(), "Preferences")) {
-                mPodsArray.push_back({entry, false, {}, status.inode, status.device});
+                mPodsArray.push_back({entry, false, {}, 0, 0});
                 made.push_back(ItemOf(mPodsArray.back()));
             } else {
                 mOtherFilesArray.push_back(entry);

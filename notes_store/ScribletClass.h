@@ -173,6 +173,7 @@ private:
         rb::Ref<rb::FolderItem> file;
         bool folder = false;
         rb::WeakRef<ScribletInterface> item;
+        // A folder's identity, as the scan saw it (0 for a note).
         rb::Int64 inode = 0;
         rb::Int64 device = 0;
     };

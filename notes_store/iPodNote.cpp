@@ -58,6 +58,17 @@ constexpr rb::Int64 kNameHeadBytes = 1024;
 rb::String TitleLine(const rb::String& title) {
     return "<TITLE>" + GlobalFunctions::LineEndsToBlanks(title) + "</TITLE>" + rb::EndOfLine();
 }
+// Whether `file`'s path is `folder`'s path and one more name.
+bool LiesDirectlyIn(const rb::FolderItem& file, const rb::Ref<rb::FolderItem>& folder) {
+    if (!folder)
+        return false;
+    const rb::String path = file.AbsolutePath();
+    const std::size_t slash = path.rfind('/');
+    if (slash == rb::String::npos)
+        return false;
+    return std::string_view(path).substr(0, slash == 0 ? 1 : slash) == folder->AbsolutePath();
+}
+
 // The read error reported for a note whose bytes are not valid in their encoding (beyond
 // the platform's file error codes).
 constexpr rb::Int32 kErrorUndecodable = 200;
@@ -103,8 +114,10 @@ std::optional<rb::String> iPodNote::TitleFromStart() {
     if (!in)
         return std::nullopt;
     rb::Bytes head = in->Read(kNameHeadBytes);
-    const bool whole = in->EndOfFile() || in->Length() <= kNameHeadBytes;
-    const bool failed = in->ReadError();
+    // A read short of the count has met the end of the file, which sets ReadError
+    // too: only a read that failed leaves an error code.
+    const bool failed = in->ReadError() && in->LastErrorCode() != rb::FolderItem::kErrorNone;
+    const bool whole = static_cast<rb::Int64>(head.size()) < kNameHeadBytes || in->EndOfFile();
     in->Close();
     if (failed)
         return std::nullopt;
@@ -208,7 +221,11 @@ bool iPodNote::MoveInto(const rb::Ref<ScribletClass>& destination) {
 bool iPodNote::Valid() {
     if (!mNoteFile || !mParentPod)
         throw rb::NilObjectException("iPodNote.Valid");
-    return mNoteFile->Exists() && mParentPod->Valid();
+    if (!mNoteFile->Exists())
+        return false;
+    // The look at a file directly inside the node's folder has just walked that folder:
+    // it exists. A note elsewhere (its folder renamed since) asks the node.
+    return LiesDirectlyIn(*mNoteFile, mParentPod->FolderItem()) || mParentPod->Valid();
 }
 
 rb::String iPodNote::Path() {

@@ -602,6 +602,12 @@ TEST_F(NoteTest, ValidNeedsTheFileAndTheParentFolder) {
     temp.WriteFile("Sub/n.txt", "x");
     std::filesystem::rename(temp.PathOf("Sub"), temp.PathOf("Moved"));
     EXPECT_FALSE(note->Valid());
+    // A file outside its node's folder says nothing of that folder.
+    temp.WriteFile("elsewhere.txt", "x");
+    const auto outside = rb::New<iPodNote>(temp.ItemOf("elsewhere.txt"), sub);
+    EXPECT_FALSE(outside->Valid());
+    std::filesystem::rename(temp.PathOf("Moved"), temp.PathOf("Sub"));
+    EXPECT_TRUE(outside->Valid());
     EXPECT_THROW(rb::New<iPodNote>(temp.ItemOf("x.txt"), nullptr)->Valid(), rb::NilObjectException);
 }
 
