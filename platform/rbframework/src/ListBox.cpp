@@ -631,6 +631,16 @@ void ListBox::SetExpanded(Int32 row, bool expanded) {
 
 // --- Drawing -----------------------------------------------------------------------------
 
+void ListBox::SetPaintingHeld(bool held) {
+    if (const auto& view = state_->view)
+        view->setUpdatesEnabled(!held); // enabled again, the view repaints itself
+}
+
+bool ListBox::PaintingHeld() const {
+    const auto& view = state_->view;
+    return view && !view->updatesEnabled();
+}
+
 void ListBox::InvalidateCell(Int32 row, Int32 column) {
     ListState& s = *state_;
     if (!s.view)

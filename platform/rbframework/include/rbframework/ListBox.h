@@ -194,6 +194,11 @@ public:
     // --- Drawing ---------------------------------------------------------------------------
     // Repaints the cell; column -1 the whole row; row -1 the whole list.
     void InvalidateCell(Int32 row, Int32 column);
+    // While held, the list's own painting waits: what changed meanwhile is drawn in one
+    // repaint after the release. Other controls and windows paint as usual, in the run
+    // loop's turns too (a dialog shown while a list fills).
+    void SetPaintingHeld(bool held);
+    bool PaintingHeld() const;
     Int32 DefaultRowHeight() const;
     // 0 or less: measured from the font.
     void SetDefaultRowHeight(Int32 height);
