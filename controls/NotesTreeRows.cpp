@@ -15,8 +15,16 @@ NotesTreeRows::NotesTreeRows(rb::ListBox& list, std::function<rb::Ref<ScribletCl
 
 // --- Adding rows ------------------------------------------------------------------------------
 
+NotesTreeRows::PaintHold::PaintHold(rb::ListBox& list)
+    : mList(list), mWasHeld(list.PaintingHeld()) {
+    mList.SetPaintingHeld(true);
+}
+
+NotesTreeRows::PaintHold::~PaintHold() { mList.SetPaintingHeld(mWasHeld); }
+
 void NotesTreeRows::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items,
                                rb::Int32 parentRow) {
+    const PaintHold hold(mList);
     rb::Int32 depth = 0;
     if (const rb::Ref<myRowData> parent = RowDataOf(parentRow))
         depth = parent->Indent + 1;
@@ -39,6 +47,7 @@ void NotesTreeRows::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& it
 }
 
 void NotesTreeRows::Refill() {
+    const PaintHold hold(mList); // the scan yields too
     const rb::Ref<ScribletClass> root = mRoot();
     const std::vector<rb::Ref<ScribletInterface>> items =
         root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>();
@@ -47,6 +56,7 @@ void NotesTreeRows::Refill() {
 }
 
 void NotesTreeRows::AddFolderRows(rb::Int32 row) {
+    const PaintHold hold(mList);
     if (const auto folder = std::dynamic_pointer_cast<ScribletClass>(ItemOf(row)))
         AddPodRows(folder->iPodItems(), row);
 }

@@ -14,7 +14,9 @@
 //
 // What the lists do around it (hiding while they refill, redrawing after a folder
 // opens, the selection's consequences) stays theirs. Every loop gives the run loop a
-// turn after each element, except ParentRow when asked not to (a drag in progress).
+// turn after each element, except ParentRow when asked not to (a drag in progress);
+// while rows are added the list's own painting waits for the last of them, so those
+// turns repaint other windows but not the list row by row.
 #include <functional>
 #include <vector>
 
@@ -37,9 +39,23 @@ public:
     // is open); asked at each use, since the window may open another source.
     NotesTreeRows(rb::ListBox& list, std::function<rb::Ref<ScribletClass>()> root);
 
+    // Holds the list's own painting while it lives (the run loop's turns between rows
+    // paint everything else); the rows show in one repaint when the outermost hold goes.
+    class PaintHold {
+    public:
+        explicit PaintHold(rb::ListBox& list);
+        ~PaintHold();
+        PaintHold(const PaintHold&) = delete;
+        PaintHold& operator=(const PaintHold&) = delete;
+
+    private:
+        rb::ListBox& mList;
+        bool mWasHeld;
+    };
+
     // Adds a row for each valid item, in order: at the end of the list for parentRow
     // -1, else one level below parentRow (called while that row expands, when the
-    // list box puts added rows under it).
+    // list box puts added rows under it). The list does not paint meanwhile.
     void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow);
     // Removes every row and adds the root's items at the top level.
     void Refill();

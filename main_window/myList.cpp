@@ -63,6 +63,8 @@ void myList::UpdateList(bool keepSelection) {
 }
 
 void myList::Fill(bool keepSelection) {
+    // The folders reopen in the shown list: it is drawn once they all are.
+    const NotesTreeRows::PaintHold hold(*this);
     rb::String savedId;
     if (keepSelection && NoteWindow)
         if (const rb::Ref<ScribletInterface> current = NoteWindow->CurrentPodNote())

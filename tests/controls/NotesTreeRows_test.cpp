@@ -3,6 +3,7 @@
 // folder on disk read by the notes store.
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,12 @@
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodTypes.h"
 #include "notes_store/myRowData.h"
+#include "rbframework/Canvas.h"
+#include "rbframework/Clock.h"
 #include "rbframework/ListBox.h"
+#include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
+#include "rbframework/Timer.h"
 #include "resources/PictureResources.h"
 #include "support/TempFolder.h"
 
@@ -186,6 +191,82 @@ TEST_F(NotesTreeRowsTest, ShowingAnItemOpensItsClosedFoldersAndSelectsItsRow) {
         EXPECT_EQ(list->ListIndex(), *c.selected ? RowOf(c.selected) : -1);
         EXPECT_EQ(Shown(), c.after);
     }
+}
+
+// A clock a tick later at every reading: each of the fill's yields gets its turn of the
+// run loop.
+class TickEveryReading : public rb::Clock {
+public:
+    TickEveryReading() : previous_(rb::InstallClock(this)) {}
+    ~TickEveryReading() override { rb::InstallClock(previous_); }
+    rb::Int64 UptimeMicroseconds() const override { return now_ += 1000000 / 60 + 1; }
+    double LocalTotalSeconds() const override { return 0; }
+    bool PassesByItself() const override { return false; }
+
+private:
+    mutable rb::Int64 now_ = 3600LL * 1000000LL;
+    rb::Clock* previous_;
+};
+
+TEST_F(NotesTreeRowsTest, WhileRowsAreAddedOnlyTheListWaitsToPaint) {
+    std::set<rb::Int32> painted;
+    list->CellBackgroundPaint = [&](rb::Graphics&, rb::Int32 row, rb::Int32) {
+        painted.insert(row);
+        return false;
+    };
+    window->Show();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !painted.empty(); }));
+
+    // A window shown in one of the fill's turns of the run loop, and waited for there
+    // until it has painted, as a dialog would be.
+    const auto other = rb::New<rb::Window>();
+    other->SetBounds(150, 150, 120, 80);
+    const auto canvas = rb::New<rb::Canvas>();
+    canvas->SetBounds(0, 0, 120, 80);
+    other->AddControl(canvas);
+    bool otherPainted = false;
+    canvas->Paint = [&](rb::Graphics&) { otherPainted = true; };
+    rb::Timer show;
+    show.SetPeriod(0);
+    show.Action = [&](rb::Timer&) {
+        other->Show();
+        rb::RunLoop::RunUntil([&] { return otherPainted; }, 5000);
+    };
+
+    // What each fill may paint before it ends: an opening folder's own row shows its
+    // turned triangle at once.
+    const struct Fill {
+        const char* name;
+        std::function<void()> fill;
+        rb::Int32 rows;
+        std::set<rb::Int32> mayPaint;
+    } fills[] = {
+        {"the top level", [&] { rows.Refill(); }, 4, {}},
+        {"a folder opening", [&] { Open("Lists"); }, 6, {1}},
+    };
+    for (const Fill& f : fills) {
+        SCOPED_TRACE(f.name);
+        testsupport::PumpPasses(); // nothing left to paint
+        other->Hide();
+        otherPainted = false;
+        painted.clear();
+        {
+            const TickEveryReading clock;
+            show.SetMode(rb::Timer::ModeSingle);
+            f.fill();
+        }
+        EXPECT_TRUE(otherPainted) << "the other window painted inside the fill";
+        for (const rb::Int32 row : painted)
+            EXPECT_TRUE(f.mayPaint.count(row)) << "the list painted row " << row << " meanwhile";
+        EXPECT_FALSE(list->PaintingHeld());
+        ASSERT_EQ(list->ListCount(), f.rows);
+        std::set<rb::Int32> every;
+        for (rb::Int32 row = 0; row < f.rows; ++row)
+            every.insert(row);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return painted == every; }))
+            << "the list shows every row once filled: " << painted.size() << " painted";
+    }
+    other->Close();
 }
 
 } // namespace
