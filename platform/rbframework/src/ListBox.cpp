@@ -4,6 +4,8 @@
 #include "rbframework/ListBox.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "ListBoxPrivate.h"
 #include "WindowPrivate.h"
@@ -45,7 +47,66 @@ const ListRow& ListState::CellRow(Int32 row, Int32 column) const {
     return rows[static_cast<std::size_t>(row)];
 }
 
-const String& ListRow::Text(Int32 column) const { return Entry(cells, column, kNoText); }
+namespace {
+UInt32 EndAt(const char* part, Int32 cell) {
+    UInt32 end = 0;
+    std::memcpy(&end, part + sizeof(UInt32) * static_cast<std::size_t>(cell), sizeof end);
+    return end;
+}
+} // namespace
+
+const Variant& ListRow::Tag() const { return extras ? extras->tag : kNoTag; }
+
+namespace {
+// The text of a cell of a run's block part holding `count` cells.
+std::string_view PartText(const char* part, Int32 count, Int32 column) {
+    const char* texts = part + sizeof(UInt32) * static_cast<std::size_t>(count);
+    const UInt32 start = column > 0 ? EndAt(part, column - 1) : 0;
+    return {texts + start, EndAt(part, column) - start};
+}
+} // namespace
+
+std::string_view CellTexts::Text(Int32 column) const {
+    const auto* shared = std::get_if<Shared>(&values_);
+    if (!shared)
+        return ListRow::Entry(std::get<std::vector<String>>(values_), column, kNoText);
+    if (column < 0 || column >= shared->count)
+        return {};
+    return PartText(shared->part.get(), shared->count, column);
+}
+
+String CellTexts::SharedValue(const Shared& shared, Int32 column) {
+    return String(PartText(shared.part.get(), shared.count, column));
+}
+
+void CellTexts::Set(Int32 column, std::string_view text) {
+    String copy(text); // `text` may be one of the row's own
+    ListRow::Slot(Own(), column) = std::move(copy);
+}
+
+void CellTexts::Append(std::vector<char>& block, std::span<const std::string_view> texts) {
+    std::size_t total = 0;
+    for (const std::string_view text : texts)
+        total += text.size();
+    if (total > std::numeric_limits<UInt32>::max())
+        throw OutOfBoundsException("A row's cells hold more text than a list can.");
+    UInt32 end = 0;
+    for (const std::string_view text : texts) {
+        end += static_cast<UInt32>(text.size());
+        const auto* bytes = reinterpret_cast<const char*>(&end);
+        block.insert(block.end(), bytes, bytes + sizeof end);
+    }
+    for (const std::string_view text : texts)
+        block.insert(block.end(), text.begin(), text.end());
+}
+
+const Variant& CellTags::Tag(Int32 column) const {
+    if (const auto* shared = std::get_if<Shared>(&values_))
+        return column >= 0 && column < shared->count ? SharedValue(*shared, column) : kNoTag;
+    return ListRow::Entry(std::get<std::vector<Variant>>(values_), column, kNoTag);
+}
+
+Variant& CellTags::Slot(Int32 column) { return ListRow::Slot(Own(), column); }
 
 void ListState::BeforeInsert(Int32 at) {
     // Rows next to or inside the unannounced run join it; elsewhere the run is told
@@ -93,8 +154,8 @@ void ListState::Insert(Int32 at, ListRow row) {
 void ListState::InsertNew(Int32 at, const String& text, Int32 depth, bool folder) {
     ListRow row;
     // Room for a cell in each column at once: a table's rows get them one by one.
-    row.cells.reserve(columns.size());
-    row.cells.push_back(text);
+    row.cells.Own().reserve(columns.size());
+    row.cells.Set(0, text);
     row.depth = depth;
     row.folder = folder;
     Insert(at, std::move(row));
@@ -210,6 +271,30 @@ void ListState::FinishChange() {
     ListAccess::Change(owner);
 }
 
+void ListState::AddRun(std::vector<ListRow> run) {
+    if (run.empty())
+        return;
+    Int32 at = 0, depth = 0;
+    NextPlace(at, depth);
+    for (ListRow& row : run)
+        row.depth = depth;
+    const auto count = static_cast<Int32>(run.size());
+    BeforeInsert(at);
+    if (rows.empty())
+        rows = std::move(run);
+    else
+        rows.insert(rows.begin() + at, std::make_move_iterator(run.begin()),
+                    std::make_move_iterator(run.end()));
+    AfterInsert(at, count);
+    lastIndex = at + count - 1;
+}
+
+void ListState::CheckRunWidth(std::size_t widest) const {
+    if (widest > columns.size())
+        throw OutOfBoundsException("A row has more cells than the list has columns (" +
+                                   std::to_string(columns.size()) + ").");
+}
+
 } // namespace detail
 
 using detail::ListRow;
@@ -264,34 +349,88 @@ void ListBox::AddFolder(const String& text) {
     s.InsertNew(at, text, depth, true);
 }
 
+ListBox::RowRun::RowRun() : data_(std::make_unique<detail::RowRunData>()) {}
+ListBox::RowRun::~RowRun() = default;
+ListBox::RowRun::RowRun(RowRun&&) noexcept = default;
+ListBox::RowRun& ListBox::RowRun::operator=(RowRun&&) noexcept = default;
+
+void ListBox::RowRun::Reserve(std::size_t rows, std::size_t textBytes, std::size_t cellTags) {
+    data_->rows.reserve(rows);
+    data_->parts.reserve(rows);
+    data_->texts.reserve(textBytes);
+    data_->tags.reserve(cellTags);
+}
+
+void ListBox::RowRun::AddRow(std::span<const std::string_view> cells, bool folder) {
+    detail::RowRunData& d = *data_;
+    detail::RowRunData::Part& part = d.parts.emplace_back();
+    part.textsAt = d.texts.size();
+    part.texts = static_cast<Int32>(cells.size());
+    part.tagsAt = d.tags.size();
+    detail::CellTexts::Append(d.texts, cells);
+    d.rows.emplace_back().folder = folder;
+    d.widest = std::max(d.widest, cells.size());
+}
+
+void ListBox::RowRun::SetCellTag(Int32 column, Variant tag) {
+    detail::RowRunData& d = *data_;
+    if (d.rows.empty() || column < 0 || column >= detail::kMaxColumns)
+        throw OutOfBoundsException("The run has no cell " + std::to_string(column) +
+                                   " in a row to tag.");
+    // The last row's tags are the last of the run's: they grow at the end.
+    detail::RowRunData::Part& part = d.parts.back();
+    if (column >= part.tags) {
+        d.tags.resize(part.tagsAt + static_cast<std::size_t>(column) + 1);
+        part.tags = column + 1;
+    }
+    d.tags[part.tagsAt + static_cast<std::size_t>(column)] = std::move(tag);
+    d.widest = std::max(d.widest, static_cast<std::size_t>(column) + 1);
+}
+
+void ListBox::RowRun::SetRowTag(Variant tag) {
+    if (data_->rows.empty())
+        throw OutOfBoundsException("The run has no row to tag.");
+    data_->rows.back().Extras().tag = std::move(tag);
+}
+
+std::size_t ListBox::RowRun::Count() const { return data_->rows.size(); }
+
 void ListBox::AddRows(std::vector<NewRow> rows) {
     ListState& s = *state_;
-    const auto columns = static_cast<std::size_t>(s.ColumnCount());
+    std::size_t widest = 0;
     for (const NewRow& r : rows)
-        if (r.cells.size() > columns || r.cellTags.size() > columns)
-            throw OutOfBoundsException("A row has more cells than the list has columns (" +
-                                       std::to_string(columns) + ").");
-    if (rows.empty())
-        return;
-    Int32 at = 0, depth = 0;
-    s.NextPlace(at, depth);
-    const auto count = static_cast<Int32>(rows.size());
-    // Made at the end of the rows, then moved up to their place when that is not the end.
-    s.BeforeInsert(at);
-    if (const std::size_t needed = s.rows.size() + rows.size(); needed > s.rows.capacity())
-        s.rows.reserve(std::max(needed, s.rows.capacity() * 2));
-    for (NewRow& r : rows) {
-        ListRow& row = s.rows.emplace_back();
-        row.cells = std::move(r.cells);
-        row.tags = std::move(r.cellTags);
-        row.tag = std::move(r.tag);
-        row.depth = depth;
-        row.folder = r.folder;
+        widest = std::max({widest, r.cells.size(), r.cellTags.size()});
+    s.CheckRunWidth(widest);
+    std::vector<ListRow> run(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ListRow& row = run[i];
+        row.cells.Own(std::move(rows[i].cells));
+        row.tags.Own(std::move(rows[i].cellTags));
+        if (!rows[i].tag.IsNil())
+            row.Extras().tag = std::move(rows[i].tag);
+        row.folder = rows[i].folder;
     }
-    if (at < s.Count() - count)
-        std::rotate(s.rows.begin() + at, s.rows.end() - count, s.rows.end());
-    s.AfterInsert(at, count);
-    s.lastIndex = at + count - 1;
+    s.AddRun(std::move(run));
+}
+
+void ListBox::AddRows(RowRun rows) {
+    ListState& s = *state_;
+    detail::RowRunData& d = *rows.data_;
+    s.CheckRunWidth(d.widest);
+    // The rows' parts point into the run's texts and tags, which live as long as one of
+    // the rows does.
+    const auto texts = std::make_shared<const std::vector<char>>(std::move(d.texts));
+    const auto tags = std::make_shared<const std::vector<Variant>>(std::move(d.tags));
+    for (std::size_t i = 0; i < d.rows.size(); ++i) {
+        const detail::RowRunData::Part& part = d.parts[i];
+        ListRow& row = d.rows[i];
+        row.cells.Share(std::shared_ptr<const char>(texts, texts->data() + part.textsAt),
+                        part.texts);
+        if (part.tags > 0)
+            row.tags.Share(std::shared_ptr<const Variant>(tags, tags->data() + part.tagsAt),
+                           part.tags);
+    }
+    s.AddRun(std::move(d.rows));
 }
 
 void ListBox::InsertRow(Int32 row, const String& text) {
@@ -347,23 +486,24 @@ Int32 ListBox::RowDepth(Int32 row) const {
 
 const Variant& ListBox::RowTag(Int32 row) const {
     state_->CheckRow(row);
-    return state_->rows[static_cast<std::size_t>(row)].tag;
+    return state_->rows[static_cast<std::size_t>(row)].Tag();
 }
 
 void ListBox::SetRowTag(Int32 row, const Variant& tag) {
     state_->CheckRow(row);
-    state_->rows[static_cast<std::size_t>(row)].tag = tag;
+    state_->rows[static_cast<std::size_t>(row)].Extras().tag = tag;
 }
 
 Ref<Picture> ListBox::RowPicture(Int32 row) const {
     state_->CheckRow(row);
-    return state_->rows[static_cast<std::size_t>(row)].picture;
+    const ListRow& r = state_->rows[static_cast<std::size_t>(row)];
+    return r.extras ? r.extras->picture : nullptr;
 }
 
 void ListBox::SetRowPicture(Int32 row, const Ref<Picture>& picture) {
     ListState& s = *state_;
     s.CheckRow(row);
-    s.rows[static_cast<std::size_t>(row)].picture = picture;
+    s.rows[static_cast<std::size_t>(row)].Extras().picture = picture;
     if (s.model)
         s.model->RowChanged(row);
 }
@@ -371,22 +511,22 @@ void ListBox::SetRowPicture(Int32 row, const Ref<Picture>& picture) {
 // --- Cells and columns -------------------------------------------------------------------
 
 String ListBox::Cell(Int32 row, Int32 column) const {
-    return state_->CellRow(row, column).Text(column);
+    return String(state_->CellRow(row, column).Text(column));
 }
 
 void ListBox::SetCell(Int32 row, Int32 column, const String& text) {
     ListState& s = *state_;
-    ListRow::Slot(s.CellRow(row, column).cells, column) = text;
+    s.CellRow(row, column).cells.Set(column, text);
     if (s.model)
         s.model->RowChanged(row);
 }
 
 const Variant& ListBox::CellTag(Int32 row, Int32 column) const {
-    return ListRow::Entry(state_->CellRow(row, column).tags, column, detail::kNoTag);
+    return state_->CellRow(row, column).tags.Tag(column);
 }
 
 void ListBox::SetCellTag(Int32 row, Int32 column, const Variant& tag) {
-    ListRow::Slot(state_->CellRow(row, column).tags, column) = tag;
+    state_->CellRow(row, column).tags.Slot(column) = tag;
 }
 
 Int32 ListBox::ColumnCount() const { return state_->ColumnCount(); }
@@ -413,12 +553,10 @@ void ListBox::SetColumnCount(Int32 count) {
             s.columns.resize(static_cast<std::size_t>(count));
             const auto n = static_cast<std::size_t>(count);
             for (ListRow& row : s.rows) {
-                if (row.cells.size() > n)
-                    row.cells.resize(n);
-                if (row.tags.size() > n)
-                    row.tags.resize(n);
-                if (row.types.size() > n)
-                    row.types.resize(n);
+                row.cells.Truncate(count);
+                row.tags.Truncate(count);
+                if (row.extras && row.extras->types.size() > n)
+                    row.extras->types.resize(n);
             }
             if (s.headingIndex >= count)
                 s.headingIndex = -1;
@@ -490,14 +628,16 @@ void ListBox::SetColumnType(Int32 column, CellType type) {
 ListBox::CellType ListBox::CellTypeOf(Int32 row, Int32 column) const {
     const ListState& s = *state_;
     const auto none = static_cast<Int32>(CellType::Default);
-    const auto own =
-        static_cast<CellType>(ListRow::Entry(s.CellRow(row, column).types, column, none));
+    const ListRow& r = s.CellRow(row, column);
+    const auto own = r.extras ? static_cast<CellType>(ListRow::Entry(r.extras->types, column, none))
+                              : CellType::Default;
     return own != CellType::Default ? own : s.columns[static_cast<std::size_t>(column)].type;
 }
 
 void ListBox::SetCellType(Int32 row, Int32 column, CellType type) {
     const auto none = static_cast<Int32>(CellType::Default);
-    ListRow::Slot(state_->CellRow(row, column).types, column, none) = static_cast<Int32>(type);
+    ListRow::Slot(state_->CellRow(row, column).Extras().types, column, none) =
+        static_cast<Int32>(type);
 }
 
 bool ListBox::HasHeading() const { return state_->hasHeading; }

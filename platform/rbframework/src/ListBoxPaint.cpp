@@ -44,8 +44,8 @@ void DrawDecorations(const ListState& s, QPainter& painter, Int32 row, int heigh
         painter.setBrush(light ? QColor(Qt::white) : kTriangle);
         painter.drawPolygon(triangle);
     }
-    if (r.picture) {
-        const QImage image = ComposedImage(*r.picture);
+    if (Picture* picture = r.RowPicture()) {
+        const QImage image = ComposedImage(*picture);
         QSize size = image.size();
         if (size.width() > kPictureSize || size.height() > kPictureSize)
             size.scale(kPictureSize, kPictureSize, Qt::KeepAspectRatio);
@@ -94,7 +94,7 @@ void PaintCell(ListState& s, QPainter& painter, const QRect& rect, Int32 row, In
             Guarded("ListBox.CellTextPaint",
                     [&] { drawn = ListAccess::CellTextPaint(list, g, row, column, x, y); });
             if (!drawn && row < s.Count() && column < s.ColumnCount()) {
-                const String text = s.rows[static_cast<std::size_t>(row)].Text(column);
+                const String text(s.rows[static_cast<std::size_t>(row)].Text(column));
                 if (!text.empty()) {
                     const double room = std::max(1, width - x - kTextPadding);
                     const double textWidth = g.StringWidth(text);

@@ -9,6 +9,9 @@
 // own pushes from the user's).
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -21,11 +24,80 @@
 
 namespace rb::detail {
 
-struct ListRow {
-    std::vector<String> cells; // missing entries are ""
-    std::vector<Variant> tags; // missing entries are nil
-    std::vector<Int32> types;  // per-cell types; missing entries are Default
+// A row's values of one kind (T) per cell, from column 0 on: a vector of the row's own,
+// or a part of a run's array (of P) that the run's rows share (ListBox::RowRun). A
+// change gives the row values of its own, made by `Cells::SharedValue` from its part.
+template <class T, class P, class Cells> class OwnOrShared {
+public:
+    Int32 Count() const {
+        if (const Shared* shared = std::get_if<Shared>(&values_))
+            return shared->count;
+        return static_cast<Int32>(std::get<std::vector<T>>(values_).size());
+    }
+    void Own(std::vector<T> values) { values_ = std::move(values); }
+    void Share(std::shared_ptr<const P> part, Int32 count) {
+        values_ = Shared{std::move(part), count};
+    }
+    // The row's own values, to change.
+    std::vector<T>& Own() {
+        if (const Shared* shared = std::get_if<Shared>(&values_)) {
+            std::vector<T> own;
+            own.reserve(static_cast<std::size_t>(shared->count));
+            for (Int32 c = 0; c < shared->count; ++c)
+                own.push_back(Cells::SharedValue(*shared, c));
+            values_ = std::move(own);
+        }
+        return std::get<std::vector<T>>(values_);
+    }
+    // Cells from `count` on are dropped.
+    void Truncate(Int32 count) {
+        if (count < Count())
+            Own().resize(static_cast<std::size_t>(count));
+    }
+
+protected:
+    struct Shared {
+        std::shared_ptr<const P> part;
+        Int32 count = 0;
+    };
+    std::variant<std::vector<T>, Shared> values_;
+};
+
+// The cells' texts; missing ones are "". A run's block holds, for each row, its cells'
+// ends (UInt32, from the start of its texts), then the texts one after the other.
+class CellTexts : public OwnOrShared<String, char, CellTexts> {
+public:
+    std::string_view Text(Int32 column) const;
+    // The texts grow with "" up to `column` when they have fewer cells.
+    void Set(Int32 column, std::string_view text);
+    // A row's part of `texts` appended to a run's block; the cells then point into it
+    // (Share) once it is complete. Throws OutOfBoundsException past 4 GB of text in a row.
+    static void Append(std::vector<char>& block, std::span<const std::string_view> texts);
+    static String SharedValue(const Shared& shared, Int32 column);
+};
+
+// The cells' tags; missing ones are nil.
+class CellTags : public OwnOrShared<Variant, Variant, CellTags> {
+public:
+    const Variant& Tag(Int32 column) const;
+    // The tag of `column`, to change: the tags grow with nil up to it.
+    Variant& Slot(Int32 column);
+    static const Variant& SharedValue(const Shared& shared, Int32 column) {
+        return shared.part.get()[column];
+    }
+};
+
+// What few rows have, kept apart so that a large list's rows stay small.
+struct RowExtras {
     Variant tag;
+    Ref<Picture> picture;
+    std::vector<Int32> types; // per-cell types; missing entries are Default
+};
+
+struct ListRow {
+    CellTexts cells;
+    CellTags tags;
+    std::unique_ptr<RowExtras> extras; // nullptr: no tag, picture or cell types
 
     // A column's entry of one of the per-cell vectors: `none` past its end, or, to
     // write, the vector grown to hold it.
@@ -40,9 +112,16 @@ struct ListRow {
             entries.resize(at + 1, fill);
         return entries[at];
     }
-    const String& Text(Int32 column) const;
+    std::string_view Text(Int32 column) const { return cells.Text(column); }
+    const Variant& Tag() const;
+    Picture* RowPicture() const { return extras ? extras->picture.get() : nullptr; }
+    // The extras, made when the row has none.
+    RowExtras& Extras() {
+        if (!extras)
+            extras = std::make_unique<RowExtras>();
+        return *extras;
+    }
 
-    Ref<Picture> picture;
     Int32 depth = 0;
     bool folder = false;
     bool expanded = false;
@@ -64,6 +143,22 @@ struct ExpandContext {
     Int32 folder;
     Int32 next;
     Int32 depth;
+};
+
+// What a ListBox::RowRun holds until AddRows takes it: each row's texts and tags, one
+// row after the other, shared by the rows once they are complete.
+struct RowRunData {
+    struct Part {
+        std::size_t textsAt = 0; // in `texts`
+        Int32 texts = 0;
+        std::size_t tagsAt = 0; // in `tags`
+        Int32 tags = 0;
+    };
+    std::vector<char> texts;
+    std::vector<Variant> tags;
+    std::vector<Part> parts;
+    std::vector<ListRow> rows; // their texts and tags not yet shared
+    std::size_t widest = 0;    // the most cells or cell tags of a row
 };
 
 class ListModel;
@@ -137,6 +232,12 @@ struct ListState {
     void Insert(Int32 at, ListRow row);
     // A new row with `text` in column 0 at `at`; it becomes LastIndex.
     void InsertNew(Int32 at, const String& text, Int32 depth, bool folder);
+    // Puts a run of rows where AddRow would put them, as one run; its last row becomes
+    // LastIndex.
+    void AddRun(std::vector<ListRow> run);
+    // Throws OutOfBoundsException when a run's row has more cells or cell tags than
+    // the list has columns.
+    void CheckRunWidth(std::size_t widest) const;
     // Removes `count` rows from `from`, telling Qt; false selection flags are dropped
     // with them (a selected one marks the selection changed).
     void Remove(Int32 from, Int32 count);

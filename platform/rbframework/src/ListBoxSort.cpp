@@ -46,14 +46,14 @@ private:
         bool wellFormed = false;
     };
 
-    const String& Text(Int32 row) const {
+    std::string_view Text(Int32 row) const {
         return s_.rows[static_cast<std::size_t>(row)].Text(column_);
     }
 
     void Make() {
         keys_.resize(s_.rows.size());
         for (std::size_t row = 0; row < keys_.size(); ++row) {
-            const String& cell = Text(static_cast<Int32>(row));
+            const std::string_view cell = Text(static_cast<Int32>(row));
             bool wellFormed = true;
             for (std::size_t i = 0; i < cell.size() && wellFormed;) {
                 const Decoded d = DecodeAt(cell, i);

@@ -182,7 +182,7 @@ Int32 ListState::TextLeft(Int32 row) const {
     const ListRow& r = rows[static_cast<std::size_t>(row)];
     const int picture = hierarchical ? kIndent * r.depth + kTreePicture : kPlainPicture;
     // Cell coordinates: column 0 starts inside the list's frame.
-    return picture + (r.picture ? kPictureAdvance : 0) - kFrame;
+    return picture + (r.RowPicture() ? kPictureAdvance : 0) - kFrame;
 }
 
 QRect ListState::CellRect(Int32 row, Int32 column) const {

@@ -4,6 +4,7 @@
 // its own handling. Clicks and keys go through the platform's event delivery.
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -406,22 +407,43 @@ TEST_F(ListBoxTest, SortingAHierarchicalListKeepsEachRowUnderItsFolder) {
 
 // --- Rows between run-loop turns ----------------------------------------------------------
 
-// A run of rows: where AddRow would put them (the end, or under the expanding folder,
-// its earlier children first), their cells, cell tags and tags moved in, the list
-// shown and used as with rows added one by one.
-TEST_F(ListBoxTest, AddRowsPutsARunWhereAddRowWouldAndTheViewFollows) {
-    const auto row = [](std::vector<String> cells, std::vector<rb::Variant> tags = {},
-                        rb::Variant tag = {}, bool folder = false) {
+// A run of rows, given as NewRows or built in a RowRun (GetParam()).
+class ListBoxRunTest : public ListBoxTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static ListBox::NewRow Row(std::vector<String> cells, std::vector<rb::Variant> tags = {},
+                               rb::Variant tag = {}, bool folder = false) {
         return ListBox::NewRow{std::move(cells), std::move(tags), std::move(tag), folder};
-    };
+    }
+    void AddRun(std::vector<ListBox::NewRow> rows) {
+        if (!GetParam()) {
+            list->AddRows(std::move(rows));
+            return;
+        }
+        ListBox::RowRun run;
+        for (const ListBox::NewRow& row : rows) {
+            const std::vector<std::string_view> cells(row.cells.begin(), row.cells.end());
+            run.AddRow(cells, row.folder);
+            for (std::size_t c = 0; c < row.cellTags.size(); ++c)
+                run.SetCellTag(static_cast<Int32>(c), row.cellTags[c]);
+            if (!row.tag.IsNil())
+                run.SetRowTag(row.tag);
+        }
+        list->AddRows(std::move(run));
+    }
+};
+
+// A run of rows: where AddRow would put them (the end, or under the expanding folder,
+// its earlier children first), their cells, cell tags and tags in, the list shown and
+// used as with rows added one by one.
+TEST_P(ListBoxRunTest, ARunGoesWhereAddRowWouldPutItsRowsAndTheViewFollows) {
     list->SetColumnCount(3);
     list->SetHierarchical(true);
     list->ExpandRow = [&](Int32 folder) {
         list->AddRow(list->Cell(folder, 0) + "0");
         std::vector<ListBox::NewRow> rows;
-        rows.push_back(row({list->Cell(folder, 0) + "1"}));
-        rows.push_back(row({list->Cell(folder, 0) + "2", "", "x"}));
-        list->AddRows(std::move(rows));
+        rows.push_back(Row({list->Cell(folder, 0) + "1"}));
+        rows.push_back(Row({list->Cell(folder, 0) + "2", "", "x"}));
+        AddRun(std::move(rows));
     };
     std::vector<String> painted;
     list->CellBackgroundPaint = [&](rb::Graphics&, Int32 r, Int32 column) {
@@ -432,13 +454,14 @@ TEST_F(ListBoxTest, AddRowsPutsARunWhereAddRowWouldAndTheViewFollows) {
     Show();
     list->AddRow("a");
     std::vector<ListBox::NewRow> rows;
-    rows.push_back(row({"b", "b.1", "b.2"}, {rb::Variant(1), rb::Variant(2)}, rb::Variant("tag")));
-    rows.push_back(row({"F"}, {}, {}, true));
-    rows.push_back(row({}));
-    list->AddRows(std::move(rows));
+    rows.push_back(Row({"b", "b.1", "b.2"}, {rb::Variant(1), rb::Variant(2)}, rb::Variant("tag")));
+    rows.push_back(Row({"F"}, {}, {}, true));
+    rows.push_back(Row({}));
+    AddRun(std::move(rows));
     EXPECT_EQ(Column0(), (std::vector<String>{"a", "b", "F", ""}));
     EXPECT_EQ(list->LastIndex(), 3);
     EXPECT_EQ(list->Cell(1, 2), "b.2");
+    EXPECT_EQ(list->Cell(2, 1), "") << "a cell the row was not given";
     EXPECT_EQ(list->CellTag(1, 1).IntegerValue(), 2);
     EXPECT_TRUE(list->CellTag(1, 2).IsNil());
     EXPECT_EQ(list->RowTag(1).StringValue(), "tag");
@@ -461,14 +484,73 @@ TEST_F(ListBoxTest, AddRowsPutsARunWhereAddRowWouldAndTheViewFollows) {
     ClickRow(1);
     EXPECT_EQ(list->ListIndex(), 1);
 
-    // More cells than columns: nothing is added.
+    // More cells, or cell tags, than columns: nothing is added.
     rows.clear();
-    rows.push_back(row({"ok"}));
-    rows.push_back(row({"1", "2", "3", "4"}));
-    EXPECT_THROW(list->AddRows(std::move(rows)), rb::OutOfBoundsException);
+    rows.push_back(Row({"ok"}));
+    rows.push_back(Row({"1", "2", "3", "4"}));
+    EXPECT_THROW(AddRun(std::move(rows)), rb::OutOfBoundsException);
+    rows.clear();
+    rows.push_back(Row({"ok"}, {rb::Variant(0), {}, {}, rb::Variant(3)}));
+    EXPECT_THROW(AddRun(std::move(rows)), rb::OutOfBoundsException);
     EXPECT_EQ(list->ListCount(), 7);
-    list->AddRows({});
+    AddRun({});
     EXPECT_EQ(list->LastIndex(), 5) << "an empty run adds nothing";
+}
+
+// The rows of a run share their texts: a cell changed, the columns cut, a sort, a row
+// removed or the list emptied touch each row's own texts alone.
+TEST_P(ListBoxRunTest, EachRowOfARunKeepsItsOwnCells) {
+    list->SetColumnCount(3);
+    std::vector<ListBox::NewRow> rows;
+    for (const char* name : {"c", "a", "b"})
+        rows.push_back(Row({name, String(name) + ".1", String(name) + ".2"}));
+    rows.push_back(Row({"", String("nul\0inside", 10)}));
+    AddRun(std::move(rows));
+    EXPECT_EQ(list->Cell(3, 1), String("nul\0inside", 10));
+
+    list->SetCell(1, 2, list->Cell(1, 2) + "!"); // from its own text
+    list->SetCell(1, 0, "d");
+    EXPECT_EQ(list->Cell(1, 2), "a.2!");
+    EXPECT_EQ(list->Cell(1, 1), "a.1");
+    EXPECT_EQ(list->Cell(0, 2), "c.2") << "the row above is untouched";
+    EXPECT_EQ(list->Cell(2, 0), "b") << "the row below is untouched";
+
+    list->SetSortedColumn(0);
+    list->Sort();
+    EXPECT_EQ(Column0(), (std::vector<String>{"", "b", "c", "d"}));
+    EXPECT_EQ(list->Cell(1, 1), "b.1");
+
+    list->SetColumnCount(2);
+    list->SetColumnCount(3);
+    EXPECT_EQ(list->Cell(1, 1), "b.1");
+    EXPECT_EQ(list->Cell(1, 2), "") << "a dropped column's cells are forgotten";
+
+    list->RemoveRow(1);
+    EXPECT_EQ(Column0(), (std::vector<String>{"", "c", "d"}));
+    EXPECT_EQ(list->Cell(2, 2), "") << "dropped with its column";
+    list->DeleteAllRows();
+    AddRun({Row({"again"})});
+    EXPECT_EQ(Column0(), (std::vector<String>{"again"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(NewRowsAndRowRuns, ListBoxRunTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "RowRun" : "NewRows";
+                         });
+
+// Tags of a run go to a row it holds, in a column a list can have.
+TEST_F(ListBoxTest, ARowRunTagsOnlyTheCellsOfItsRows) {
+    ListBox::RowRun run;
+    EXPECT_THROW(run.SetCellTag(0, rb::Variant(1)), rb::OutOfBoundsException) << "no row yet";
+    EXPECT_THROW(run.SetRowTag(rb::Variant(1)), rb::OutOfBoundsException) << "no row yet";
+    const std::string_view cells[] = {"x"};
+    run.AddRow(cells);
+    EXPECT_THROW(run.SetCellTag(-1, rb::Variant(1)), rb::OutOfBoundsException);
+    EXPECT_THROW(run.SetCellTag(256, rb::Variant(1)), rb::OutOfBoundsException);
+    run.SetCellTag(0, rb::Variant(7));
+    EXPECT_EQ(run.Count(), 1u);
+    list->AddRows(std::move(run));
+    EXPECT_EQ(list->CellTag(0, 0).IntegerValue(), 7);
 }
 
 TEST_F(ListBoxTest, TheViewFollowsRowsAddedRemovedAndSortedBetweenRunLoopTurns) {

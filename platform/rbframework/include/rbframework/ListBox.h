@@ -60,6 +60,8 @@
 // subclass may extend.
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "rbframework/Control.h"
@@ -73,6 +75,7 @@ class Picture;
 namespace detail {
 struct ListState;
 struct ListAccess;
+struct RowRunData;
 } // namespace detail
 
 class RB_EXPORT ListBox : public RectControl {
@@ -112,6 +115,31 @@ public:
     // tags are moved in, and Qt hears of the rows once. More cells or cell tags than
     // the list has columns raise OutOfBoundsException, and no row is added.
     void AddRows(std::vector<NewRow> rows);
+    // A run of rows for AddRows built without a text per cell: each cell's text is
+    // copied once, into one block that the run's rows share in the list.
+    class RB_EXPORT RowRun {
+    public:
+        RowRun();
+        ~RowRun();
+        RowRun(RowRun&&) noexcept;
+        RowRun& operator=(RowRun&&) noexcept;
+        // Room for `rows` rows holding `textBytes` bytes of text (a cell takes 4 more)
+        // and `cellTags` cell tags in all (a row's tags run to its last one tagged).
+        void Reserve(std::size_t rows, std::size_t textBytes, std::size_t cellTags = 0);
+        // A row with `cells` from column 0 on; a folder row when `folder`.
+        void AddRow(std::span<const std::string_view> cells, bool folder = false);
+        // The cell's tag, or the row's, of the row added last. A column outside 0 .. 255
+        // or no row yet raises OutOfBoundsException.
+        void SetCellTag(Int32 column, Variant tag);
+        void SetRowTag(Variant tag);
+        std::size_t Count() const;
+
+    private:
+        friend class ListBox;
+        std::unique_ptr<detail::RowRunData> data_;
+    };
+    // The same for a RowRun.
+    void AddRows(RowRun rows);
     // The row the latest AddRow, AddFolder, AddRows or InsertRow made; -1 when none
     // since the last DeleteAllRows.
     Int32 LastIndex() const;
