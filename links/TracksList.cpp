@@ -73,23 +73,28 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
                          const int order = rb::TextCompare(a->title, b->title);
                          return ascending ? order < 0 : order > 0;
                      });
-    std::vector<NewRow> rows(titled.size());
-    for (std::size_t i = 0; i < titled.size(); ++i) {
-        const iPodDatabase::Track& track = *titled[i];
-        NewRow& row = rows[i];
-        row.cells.reserve(5);
-        row.cells.emplace_back(track.title);
-        row.cells.push_back(FormatTime(track.lengthMs));
-        for (const std::string_view text : {track.artist, track.album, track.genre}) {
+    // Each cell's text is copied once, from the records into the list's block.
+    // (A play time is at most "-59:-59" or "596:31:23": 9 bytes.)
+    std::size_t bytes = 0;
+    for (const iPodDatabase::Track* track : titled)
+        bytes += track->title.size() + track->artist.size() + track->album.size() +
+                 track->genre.size() + 9 + 5 * sizeof(rb::UInt32);
+    RowRun run;
+    run.Reserve(titled.size(), bytes, titled.size() * (kTimeColumn + 1));
+    for (const iPodDatabase::Track* track : titled) {
+        const rb::String time = FormatTime(track->lengthMs); // short: no text of its own
+        std::string_view cells[5] = {track->title, time};
+        std::size_t count = 2;
+        for (const std::string_view text : {track->artist, track->album, track->genre}) {
             if (!text.data())
                 break;
-            row.cells.emplace_back(text);
+            cells[count++] = text;
         }
-        row.cellTags.resize(kTimeColumn + 1);
-        row.cellTags[kTimeColumn] = rb::Variant(track.lengthMs);
+        run.AddRow(std::span(cells, count));
+        run.SetCellTag(kTimeColumn, rb::Variant(track->lengthMs));
         rb::YieldToRunLoop();
     }
-    AddRows(std::move(rows));
+    AddRows(std::move(run));
     SetSortedColumn(0);
     if (ListCount() > 0)
         SetListIndex(0);
