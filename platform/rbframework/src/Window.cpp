@@ -453,6 +453,8 @@ void WindowImpl::Place() {
 
 void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
     ApplyKind(modality, parent);
+    if (frameType == Window::Frame::Floating)
+        FloatAboveFrontWindow();
     if (!placed)
         Place();
     Push();
@@ -460,6 +462,26 @@ void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
     frame->show();
     KeepTitleBarOnScreen();
     ToFront();
+}
+
+void WindowImpl::FloatAboveFrontWindow() {
+    // Left without a transient parent, Qt makes a tool window transient for the
+    // application's hidden group leader, which some desktops (openbox) do not take for
+    // the group: the window would then go behind the window the user clicks.
+    frame->winId(); // the platform window, to be given its parent before it is shown
+    QWindow* handle = frame->windowHandle();
+    if (!handle)
+        return;
+    for (Window* w : OpenWindows()) {
+        const WindowImpl& other = WindowAccess::Impl(*w);
+        const bool document = other.frameType == Window::Frame::Document ||
+                              other.frameType == Window::Frame::Rounded ||
+                              other.frameType == Window::Frame::Metal;
+        if (w != &owner && document && Shown(w) && other.frame->windowHandle()) {
+            handle->setTransientParent(other.frame->windowHandle());
+            return;
+        }
+    }
 }
 
 namespace {

@@ -131,6 +131,9 @@ public:
     void Place();
     void LayOutFrame();
     void ShowNow(Qt::WindowModality modality, QWidget* parent);
+    // A floating window is made transient for the application's front document
+    // window, which the desktop then keeps it above.
+    void FloatAboveFrontWindow();
     // A framed window placed by code (shown, or moved while shown) keeps its title bar
     // below the top of its screen's available area: the desktop's frame lies above the
     // content and its menu bar. Checked again whenever the frame may be known better,

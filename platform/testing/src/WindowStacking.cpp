@@ -1,6 +1,7 @@
 #include "rbframework/WindowStacking.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include "WindowImpl.h"
 
@@ -24,6 +25,13 @@ bool KeptAboveAllWindows(Window& window) {
 bool KeptAboveItsApplication(Window& window) {
     QWidget* frame = ShownFrame(window);
     return frame && frame->windowType() == Qt::Tool;
+}
+
+bool KeptAbove(Window& window, Window& below) {
+    QWidget* frame = ShownFrame(window);
+    QWidget* under = ShownFrame(below);
+    return frame && under && frame->windowHandle() &&
+           frame->windowHandle()->transientParent() == under->windowHandle();
 }
 
 } // namespace rb

@@ -41,4 +41,28 @@ TEST(WindowStacking, FloatingWindowsStayAboveTheirApplicationGlobalOnesAboveAll)
     testsupport::PumpPasses();
 }
 
+// The desktop keeps a tool window above its transient parent; the group leader Qt
+// gives it otherwise is not honoured by every desktop.
+TEST(WindowStacking, AFloatingWindowIsKeptAboveTheFrontDocumentWindow) {
+    testsupport::EnsureEventLoop();
+    auto document = rb::New<rb::Window>();
+    document->SetBounds(100, 100, 300, 200);
+    document->Show();
+    auto dialog = rb::New<rb::Window>();
+    dialog->SetFrame(rb::Window::Frame::ModelessDialog);
+    dialog->SetBounds(150, 150, 200, 100);
+    dialog->Show();
+    auto palette = rb::New<rb::Window>();
+    palette->SetFrame(rb::Window::Frame::Floating);
+    palette->SetBounds(120, 120, 150, 80);
+    palette->Show();
+    EXPECT_TRUE(rb::KeptAbove(*palette, *document)) << "the document, not the dialog";
+    palette->Hide();
+    palette->Show();
+    EXPECT_TRUE(rb::KeptAbove(*palette, *document)) << "shown again";
+    for (const auto& w : {palette, dialog, document})
+        w->Close();
+    testsupport::PumpPasses();
+}
+
 } // namespace

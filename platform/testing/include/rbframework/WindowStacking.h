@@ -11,5 +11,7 @@ class Window;
 // False for a window never shown, or closed.
 RB_EXPORT bool KeptAboveAllWindows(Window& window);
 RB_EXPORT bool KeptAboveItsApplication(Window& window);
+// Whether the desktop is asked to keep `window` above `below` (its transient parent).
+RB_EXPORT bool KeptAbove(Window& window, Window& below);
 
 } // namespace rb
