@@ -3,18 +3,26 @@
 // against foreign notes of up to 1 MB.
 //
 //   build/bench/notes_store_bench [Google Benchmark's options]
-//       The benchmarks, then three tables, each figure the median of 9 runs in thread
+//       The benchmarks, then the tables, each figure the median of 9 runs in thread
 //       CPU time (the machine's load weighs little on it):
 //       - the reader beside its anchor, the framework's regular expressions (PCRE2)
 //         taking the note's link elements out in one replace-all pass of the
-//         element pattern, on a 64 KB note with 1,000 links, and the ratio;
+//         element pattern, on a 64 KB note with 1,000 links, runs taken in turn, and
+//         the ratio; and the reader on a 700 KB note of 100,000 nested elements;
 //       - the reader on shapes of foreign notes from 4 KB to 1 MB, with the growth
-//         from each size to the next (twice the size): linear time grows 2 times;
-//       - first use: a note read, a 700 KB note of nested elements read, and the
-//         notes tree opened with every item's name, each in a fresh process.
-//   notes_store_bench --time-one read|names PATH
-//       One read of the note file PATH, or the tree at PATH opened with every name,
-//       in this fresh process: thread CPU milliseconds and wall milliseconds.
+//         from each size to the next (twice the size): linear time grows 2 times.
+//         Twice: with the allocator as the program has it, which gives large freed
+//         memory back to the system and pays for every page again when it takes it
+//         back, and with the allocator keeping what is freed, which shows the
+//         reader's own work;
+//       - first use, each in a fresh process: the 64 KB note read beside the anchor
+//         (runs taken in turn) and the ratio, the 700 KB nested note read, and the
+//         notes tree opened with every item's name.
+//   notes_store_bench --time-one read|anchor|names PATH
+//       One read of the note file PATH, the anchor's pass over it, or the tree at
+//       PATH opened with every name, in this fresh process: thread CPU milliseconds
+//       and wall milliseconds.
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -308,6 +316,24 @@ double StripMs(const std::string& contents) {
     return MedianMs([&] { benchmark::DoNotOptimize(note->StripTags(contents)); });
 }
 
+// The medians of kRuns runs of `ours` and of `anchor` taken in turn, so a change of the
+// machine's load falls on both.
+std::pair<double, double> MedianPairMs(const std::function<double()>& ours,
+                                       const std::function<double()>& anchor) {
+    std::vector<double> a, b;
+    for (int run = 0; run < kRuns; ++run) {
+        a.push_back(ours());
+        b.push_back(anchor());
+    }
+    return {Median(a), Median(b)};
+}
+
+double TimedMs(const std::function<void()>& work) {
+    const double start = ThreadCpuMs();
+    work();
+    return ThreadCpuMs() - start;
+}
+
 // Shapes of foreign notes, made to about `bytes` bytes.
 std::string Repeated(const std::string& piece, std::size_t bytes) {
     std::string text;
@@ -346,6 +372,12 @@ int TimeOne(const std::string& what, const std::string& path) {
     if (what == "read") {
         auto note = rb::New<iPodNote>(rb::New<rb::FolderItem>(path), nullptr);
         size = note->Read().size();
+    } else if (what == "anchor") {
+        // The file read whole, then the one pass.
+        std::ifstream in(path, std::ios::binary);
+        const std::string contents{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+        size = RegexPass(contents).size();
     } else {
         auto root = rb::New<ScribletClass>(rb::New<rb::FolderItem>(path), nullptr);
         for (const auto& child : root->iPodItems()) {
@@ -365,21 +397,7 @@ int TimeOne(const std::string& what, const std::string& path) {
     return 0;
 }
 
-void PrintTables(const std::string& self) {
-    std::printf("\nThe reader beside its anchor, 64 KB note with 1,000 links (median of %d, "
-                "thread CPU):\n",
-                kRuns);
-    const double ours = StripMs(Note64KB1000Links());
-    const double anchor =
-        MedianMs([] { benchmark::DoNotOptimize(RegexPass(Note64KB1000Links())); });
-    std::printf("  reader (StripTags)                       %8.2f ms\n", ours);
-    std::printf("  anchor: one PCRE2 replace-all pass       %8.2f ms\n", anchor);
-    std::printf("  ratio reader / anchor                    %8.2f\n",
-                anchor > 0 ? ours / anchor : 0);
-
-    std::printf("\nShapes of foreign notes (median of %d, thread CPU ms; x: growth from the "
-                "size before):\n",
-                kRuns);
+void PrintShapes() {
     std::printf("  %-26s", "");
     for (std::size_t kb = 4; kb <= 1024; kb *= 2)
         std::printf(" %13zu KB", kb);
@@ -397,6 +415,42 @@ void PrintTables(const std::string& self) {
         }
         std::printf("\n");
     }
+}
+
+// The thread CPU and wall milliseconds of one fresh process timing `what` on `path`.
+bool TimeFresh(const std::string& self, const char* what, const std::string& path, double& cpu,
+               double& wall) {
+    const std::string out = Run(Quoted(self) + " --time-one " + what + " " + Quoted(path));
+    return std::sscanf(out.c_str(), "%lf %lf", &cpu, &wall) == 2;
+}
+
+void PrintTables(const std::string& self) {
+    std::printf("\nThe reader beside its anchor, 64 KB note with 1,000 links (median of %d, "
+                "runs in turn, thread CPU):\n",
+                kRuns);
+    auto note = rb::New<iPodNote>(nullptr, nullptr);
+    const auto [ours, anchor] = MedianPairMs(
+        [&] {
+            return TimedMs([&] { benchmark::DoNotOptimize(note->StripTags(Note64KB1000Links())); });
+        },
+        [] { return TimedMs([] { benchmark::DoNotOptimize(RegexPass(Note64KB1000Links())); }); });
+    std::printf("  reader (StripTags)                       %8.2f ms\n", ours);
+    std::printf("  anchor: one PCRE2 replace-all pass       %8.2f ms\n", anchor);
+    std::printf("  ratio reader / anchor                    %8.2f\n",
+                anchor > 0 ? ours / anchor : 0);
+    std::printf("  700 KB nested note (StripTags)           %8.2f ms\n",
+                StripMs(NestedSameName(100000)));
+
+    std::printf("\nShapes of foreign notes (median of %d, thread CPU ms; x: growth from the "
+                "size before), the allocator as the program has it:\n",
+                kRuns);
+    PrintShapes();
+    // From here on this process keeps what it frees: the pages of a large note are paid
+    // for once, not again at each run.
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    std::printf("\nThe same, the allocator keeping what is freed:\n");
+    PrintShapes();
 
     std::printf("\nFirst use, each in a fresh process (median of %d; thread CPU ms, wall ms):\n",
                 kRuns);
@@ -404,12 +458,32 @@ void PrintTables(const std::string& self) {
     WriteFile(noteFile, Note64KB1000Links());
     const fs::path nestedFile = Space().Path() / "Nested.txt";
     WriteFile(nestedFile, NestedSameName(100000));
+    {
+        std::vector<double> cpu, wall, anchorCpu, anchorWall;
+        for (int run = 0; run < kRuns; ++run) {
+            double c = 0, w = 0, ac = 0, aw = 0;
+            if (!TimeFresh(self, "read", noteFile.string(), c, w) ||
+                !TimeFresh(self, "anchor", noteFile.string(), ac, aw)) {
+                std::printf("  64 KB note failed\n");
+                return;
+            }
+            cpu.push_back(c);
+            wall.push_back(w);
+            anchorCpu.push_back(ac);
+            anchorWall.push_back(aw);
+        }
+        std::printf("  %-32s %8.2f ms %8.2f ms\n", "64 KB note, 1,000 links, read", Median(cpu),
+                    Median(wall));
+        std::printf("  %-32s %8.2f ms %8.2f ms\n", "anchor on it (PCRE2 pass)", Median(anchorCpu),
+                    Median(anchorWall));
+        std::printf("  %-32s %8.2f\n", "ratio read / anchor",
+                    Median(anchorCpu) > 0 ? Median(cpu) / Median(anchorCpu) : 0);
+    }
     const struct {
         const char* label;
         const char* what;
         std::string path;
     } uses[] = {
-        {"64 KB note, 1,000 links, read", "read", noteFile.string()},
         {"700 KB nested note, read", "read", nestedFile.string()},
         {"notes tree opened with names", "names", NotesTree().string()},
     };
@@ -417,9 +491,7 @@ void PrintTables(const std::string& self) {
         std::vector<double> cpu, wall;
         for (int run = 0; run < kRuns; ++run) {
             double c = 0, w = 0;
-            const std::string out =
-                Run(Quoted(self) + " --time-one " + use.what + " " + Quoted(use.path));
-            if (std::sscanf(out.c_str(), "%lf %lf", &c, &w) != 2) {
+            if (!TimeFresh(self, use.what, use.path, c, w)) {
                 std::printf("  %-32s failed\n", use.label);
                 break;
             }
