@@ -369,8 +369,10 @@ int TimeOne(const std::string& what, const std::string& path) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = ThreadCpuMs();
     std::size_t size = 0;
+    // What was read stays until the time is taken: letting the note go is not reading.
+    rb::Ref<iPodNote> note;
     if (what == "read") {
-        auto note = rb::New<iPodNote>(rb::New<rb::FolderItem>(path), nullptr);
+        note = rb::New<iPodNote>(rb::New<rb::FolderItem>(path), nullptr);
         size = note->Read().size();
     } else if (what == "anchor") {
         // The file read whole, then the one pass.

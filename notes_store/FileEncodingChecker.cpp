@@ -73,17 +73,17 @@ rb::String FileEncodingChecker::EncodedString(const rb::Ref<rb::FolderItem>& fil
     const auto stream = file ? file->OpenAsBinaryFile(false) : nullptr;
     if (!stream)
         throw rb::NilObjectException("The file cannot be opened for reading");
-    const rb::Bytes bytes = stream->Read(stream->Length());
+    rb::Bytes bytes = stream->Read(stream->Length());
     stream->Close();
-    return DecodedString(bytes, target);
+    return DecodedString(std::move(bytes), target);
 }
 
-rb::String FileEncodingChecker::DecodedString(const rb::Bytes& bytes, rb::TextEncoding target) {
+rb::String FileEncodingChecker::DecodedString(rb::Bytes bytes, rb::TextEncoding target) {
     if (!target)
         target = rb::Encodings::UTF8();
     GuessEncoding(bytes);
-    const rb::Bytes rest(bytes.raw().substr(static_cast<std::size_t>(BomLen)));
-    rb::String text = Decode(rest, DecodingEncoding(*this), Lossless);
+    bytes.raw().erase(0, static_cast<std::size_t>(BomLen));
+    rb::String text = Decode(bytes, DecodingEncoding(*this), Lossless);
     if (target != rb::Encodings::UTF8()) {
         Lossless = Lossless && rb::CanEncode(text, target);
         text = rb::DefineEncoding(rb::ConvertEncoding(text, target), target);

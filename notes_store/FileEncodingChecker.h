@@ -46,8 +46,9 @@ public:
     // GuessFileEncoding itself. A nil file or one that cannot be opened raises
     // rb::NilObjectException.
     rb::String EncodedString(const rb::Ref<rb::FolderItem>& file, rb::TextEncoding target = {});
-    // EncodedString of a file whose whole content is `bytes`.
-    rb::String DecodedString(const rb::Bytes& bytes, rb::TextEncoding target = {});
+    // EncodedString of a file whose whole content is `bytes` (the mark is taken off
+    // them in place).
+    rb::String DecodedString(rb::Bytes bytes, rb::TextEncoding target = {});
     bool HasBOM() const { return BomLen > 0; }
 
     // `bytes` taken whole as text of `encoding` (a byte-order mark stays as U+FEFF),

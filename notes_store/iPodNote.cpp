@@ -360,14 +360,14 @@ bool iPodNote::ReadDecoded(rb::String& text, rb::Int32& errorCode) {
     const rb::Ref<rb::TextInputStream> in = mNoteFile->OpenAsTextFile();
     if (!in)
         return failed(mNoteFile->LastErrorCode());
-    const rb::Bytes bytes = in->ReadAllBytes();
+    rb::Bytes bytes = in->ReadAllBytes();
     if (in->ReadError())
         return failed(in->LastErrorCode());
     in->Close();
-    return DecodeNote(bytes, text, errorCode);
+    return DecodeNote(std::move(bytes), text, errorCode);
 }
 
-bool iPodNote::DecodeNote(const rb::Bytes& bytes, rb::String& text, rb::Int32& errorCode) {
+bool iPodNote::DecodeNote(rb::Bytes bytes, rb::String& text, rb::Int32& errorCode) {
     errorCode = rb::FolderItem::kErrorNone;
 
     // The declaration is ASCII: look for it in the bytes after a byte-order mark, taken
@@ -382,14 +382,15 @@ bool iPodNote::DecodeNote(const rb::Bytes& bytes, rb::String& text, rb::Int32& e
     if (declared) {
         text = FileEncodingChecker::Decode(bytes, declared, lossless); // a mark stays as U+FEFF
     } else {
-        FileEncodingChecker checker;
-        text = checker.DecodedString(bytes);
         // A declared encoding that no converter here knows: ASCII reads the same in any
         // encoding a declaration can be written in, other bytes would be guessed at.
-        lossless = checker.Lossless && (declaredName.empty() ||
-                                        std::all_of(afterMark.begin(), afterMark.end(), [](char c) {
-                                            return static_cast<unsigned char>(c) < 0x80;
-                                        }));
+        const bool readsTheSame =
+            declaredName.empty() || std::all_of(afterMark.begin(), afterMark.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+        FileEncodingChecker checker;
+        text = checker.DecodedString(std::move(bytes)); // the bytes go: afterMark with them
+        lossless = checker.Lossless && readsTheSame;
     }
     // Text that lacks what some bytes held is never shown to be saved over the note.
     if (!lossless) {

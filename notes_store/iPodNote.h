@@ -141,7 +141,7 @@ private:
     // false when the file cannot be read or decoded, with `errorCode` set.
     bool ReadDecoded(rb::String& text, rb::Int32& errorCode);
     // The same for the file's whole content `bytes`.
-    static bool DecodeNote(const rb::Bytes& bytes, rb::String& text, rb::Int32& errorCode);
+    static bool DecodeNote(rb::Bytes bytes, rb::String& text, rb::Int32& errorCode);
     void ReportReadError(rb::Int32 code);
     // The first title of the file ("" for an empty one) read from the file's start,
     // where the start decides it as reading the whole file would, or from the start
