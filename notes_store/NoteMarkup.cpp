@@ -574,7 +574,10 @@ void Nest(std::vector<Placed>& placed) {
     };
     if (!std::is_sorted(placed.begin(), placed.end(), before))
         std::stable_sort(placed.begin(), placed.end(), before);
+    // The stack may hold every element (nesting as deep as the note): its room is made
+    // once, never grown and copied on the way.
     std::vector<Index> openEnds;
+    openEnds.reserve(placed.size());
     for (Placed& p : placed) {
         while (!openEnds.empty() && openEnds.back() <= p.start)
             openEnds.pop_back();
@@ -599,6 +602,7 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         std::size_t end;
     };
     std::vector<Index> open; // indexes into `placed`, outermost first
+    open.reserve(placed.size());
     std::vector<Run> runs;
     // Each element's name (folded) as a number.
     std::unordered_map<Chars, std::size_t> numbers;
@@ -733,6 +737,7 @@ template <class Out> void WriteBack(const Reading& r, Out&& out) {
         at = to;
     };
     std::vector<Index> open; // into placed
+    open.reserve(r.placed.size());
     const auto closeTop = [&] {
         const Placed& p = r.placed[open.back()];
         copyTo(p.end);
