@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,6 +28,8 @@ constexpr int kFolders = 3;
 // A system call number no kernel has: the child's marks, each with its phase, which
 // fail at once (ENOSYS) and do nothing.
 constexpr long kMark = 100000;
+// The child's exit status when it cannot be followed.
+constexpr int kNotFollowed = 77;
 
 bool IsStatusCall(unsigned long long nr) {
     switch (nr) {
@@ -80,21 +83,30 @@ protected:
     }
 
     // The status calls the child made between the two marks of each phase; an empty
-    // map when it could not be followed or did not end well.
-    static std::map<long, int> StatusCallsOf(const std::function<bool()>& body) {
+    // map when it did not end well. `followed` is false where the system does not let
+    // a process follow its child.
+    static std::map<long, int> StatusCallsOf(const std::function<bool()>& body, bool& followed) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
-            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+                ::_exit(kNotFollowed);
             ::raise(SIGSTOP);
             const bool shown = body();
             ::_exit(shown ? 0 : 1);
         }
         std::map<long, int> calls;
         int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        followed = child >= 0 && ::waitpid(child, &status, 0) == child && WIFSTOPPED(status) &&
+                   ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+                            PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) == 0;
+        if (!followed) {
+            if (child > 0 && !WIFEXITED(status)) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
             return {};
-        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+        }
         long phase = -1;
         int signal = 0;
         for (;;) {
@@ -127,8 +139,11 @@ TEST_F(NotesTreeRowsFileStatusTest, ANoteRowCostsAtMostTwoStatusCalls) {
     // out in the difference between two sizes.
     const std::string fewer = NotesFolder(10);
     const std::string more = NotesFolder(20);
+    bool followed = false;
     const std::map<long, int> calls =
-        StatusCallsOf([&] { return Show(fewer, 10, 1) && Show(more, 20, 2); });
+        StatusCallsOf([&] { return Show(fewer, 10, 1) && Show(more, 20, 2); }, followed);
+    if (!followed)
+        GTEST_SKIP() << "this system does not let a process follow its child's system calls";
     ASSERT_EQ(calls.size(), 2u) << "the child was followed and showed the rows";
     const int added = calls.at(2) - calls.at(1);
     EXPECT_LE(added, 2 * kFolders * 10) << calls.at(1) << " then " << calls.at(2);
