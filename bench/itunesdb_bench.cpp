@@ -7,7 +7,8 @@
 //       a podcast, and "masteronly", with the master and podcast playlists only.
 //       Checks that our reader and libgpod find what was written, times both readers
 //       side by side (each read includes releasing what it built), and reports the
-//       ratio and each reader's peak resident memory for one read.
+//       ratio and each reader's peak resident memory for one read, also beyond the
+//       program's own and against the file's size.
 //   itunesdb_bench --dump FILE
 //       What our reader finds in FILE, tab-separated (see tests/links/DatabaseDump.h):
 //       track<TAB>id<TAB>title<TAB>artist<TAB>album<TAB>genre in id order, then
@@ -388,6 +389,13 @@ int main(int argc, char** argv) {
             "%-10s peak resident memory of one read: iPodDatabase %.1f MB, itdb_parse %.1f MB "
             "(each includes the program's own %.1f MB)\n",
             shape.name.c_str(), ours / 1024.0, gpod / 1024.0, base / 1024.0);
+        // Beyond the program's own, against the file read.
+        const double file =
+            static_cast<double>(rb::FolderItem(DatabasePath(shape.mountPoint)).Length()) / 1024;
+        const auto share = [&](long peak) { return file > 0 ? (peak - base) / file : 0.0; };
+        std::printf("%-10s   beyond it, against the file's %.1f MB: iPodDatabase %.2f times the "
+                    "file, itdb_parse %.2f times\n",
+                    shape.name.c_str(), file / 1024, share(ours), share(gpod));
     }
     return 0;
 }

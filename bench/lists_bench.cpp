@@ -6,10 +6,21 @@
 // The fill that yields to the run loop after each row, as the program's long fills do,
 // also counts the run loop's turns (and the list's repaints in them) on the real clock.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/lists_bench
+// Then ours beside bare Qt, each figure the median of 9 alternating pairs (ours, the
+// anchor), with the ratio: the notes tree beside a QTreeWidget of the same folders and
+// notes, expanded and repainted; the track table filled and sorted by title beside a
+// QTreeWidget of the same 50,000 rows of 8 columns, given to the tree in one call and
+// sorted by its first column, repainted.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/lists_bench [Google Benchmark's options]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 #include "rbframework/Application.h"
@@ -51,44 +62,62 @@ const rb::Ref<rb::Picture>& Icon() {
     return icon;
 }
 
+// The notes tree: 50 folders, each expanded from the last up, its notes added from the
+// ExpandRow event; then repainted.
+void FillTree(rb::ListBox& list) {
+    list.DeleteAllRows();
+    for (int f = 0; f < kFolders; ++f) {
+        list.AddFolder("Folder " + std::to_string(f));
+        list.SetRowPicture(list.LastIndex(), Icon());
+    }
+    // From the last folder up, as each expansion moves the rows below it.
+    for (int f = kFolders - 1; f >= 0; --f)
+        list.SetExpanded(f, true);
+    list.Refresh();
+}
+
+constexpr int kNotesPerFolder = kRowsInTree / kFolders - 1;
+
+struct ShownTree : Shown {
+    ShownTree() {
+        list->SetHierarchical(true);
+        list->SetDefaultRowHeight(22);
+        list->ExpandRow = [this](rb::Int32 row) {
+            for (int n = 0; n < kNotesPerFolder; ++n) {
+                list->AddRow("Note " + std::to_string(row) + "." + std::to_string(n));
+                list->SetRowPicture(list->LastIndex(), Icon());
+                list->SetCellTag(list->LastIndex(), 0, rb::Variant(n));
+            }
+        };
+    }
+};
+
 void BM_NotesTreeFilledAndExpanded(benchmark::State& state) {
-    Shown shown;
-    rb::ListBox& list = *shown.list;
-    list.SetHierarchical(true);
-    list.SetDefaultRowHeight(22);
-    constexpr int notesPerFolder = kRowsInTree / kFolders - 1;
-    list.ExpandRow = [&](rb::Int32 row) {
-        for (int n = 0; n < notesPerFolder; ++n) {
-            list.AddRow("Note " + std::to_string(row) + "." + std::to_string(n));
-            list.SetRowPicture(list.LastIndex(), Icon());
-            list.SetCellTag(list.LastIndex(), 0, rb::Variant(n));
-        }
-    };
+    ShownTree shown;
     for (auto _ : state) {
-        list.DeleteAllRows();
-        for (int f = 0; f < kFolders; ++f) {
-            list.AddFolder("Folder " + std::to_string(f));
-            list.SetRowPicture(list.LastIndex(), Icon());
-        }
-        // From the last folder up, as each expansion moves the rows below it.
-        for (int f = kFolders - 1; f >= 0; --f)
-            list.SetExpanded(f, true);
-        list.Refresh();
-        if (list.ListCount() != kRowsInTree)
+        FillTree(*shown.list);
+        if (shown.list->ListCount() != kRowsInTree)
             state.SkipWithError("the tree has the wrong number of rows");
     }
 }
 BENCHMARK(BM_NotesTreeFilledAndExpanded)->Unit(benchmark::kMillisecond);
 
+// A track's title and its other cells' texts, as the rows are made.
+int TrackKey(int t) { return static_cast<int>((static_cast<long long>(t) * 7919) % kTracks); }
+std::string TrackTitle(int key) { return "Track title " + std::to_string(key); }
+std::string TrackValue(int key, int column) {
+    return "Value " + std::to_string((key + column * 31) % 997);
+}
+
 void FillTable(rb::ListBox& list, bool yielding = false) {
     list.DeleteAllRows();
     for (int t = 0; t < kTracks; ++t) {
         // Titles in no particular order, as a library's database holds them.
-        const int key = static_cast<int>((static_cast<long long>(t) * 7919) % kTracks);
-        list.AddRow("Track title " + std::to_string(key));
+        const int key = TrackKey(t);
+        list.AddRow(TrackTitle(key));
         const rb::Int32 row = list.LastIndex();
         for (int c = 1; c < kColumns; ++c)
-            list.SetCell(row, c, "Value " + std::to_string((key + c * 31) % 997));
+            list.SetCell(row, c, TrackValue(key, c));
         list.SetCellTag(row, 1, rb::Variant(key * 1000));
         if (yielding)
             rb::YieldToRunLoop();
@@ -175,6 +204,117 @@ void BM_TrackTableSortedByTimeTag(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackTableSortedByTimeTag)->Unit(benchmark::kMillisecond);
 
+// --- Beside bare Qt ----------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A QTreeWidget in a shown window as large as the list's.
+struct BareTree {
+    BareTree() {
+        rb::InitializeFramework();
+        tree.resize(760, 560);
+        tree.show();
+        rb::RunLoop::RunUntil([&] { return tree.isVisible(); }, 5000);
+    }
+    QTreeWidget tree;
+};
+
+// The notes tree's rows: folders expanded, each with its notes, every row with a
+// 16 x 16 picture, repainted.
+void FillBareTree(QTreeWidget& tree) {
+    static const QIcon icon = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        return QIcon(pixmap);
+    }();
+    tree.clear();
+    tree.setHeaderHidden(true);
+    for (int f = 0; f < kFolders; ++f) {
+        auto* folder = new QTreeWidgetItem(&tree, {QString("Folder %1").arg(f)});
+        folder->setIcon(0, icon);
+        for (int n = 0; n < kNotesPerFolder; ++n)
+            (new QTreeWidgetItem(folder, {QString("Note %1.%2").arg(f).arg(n)}))->setIcon(0, icon);
+        folder->setExpanded(true);
+    }
+    tree.repaint();
+}
+
+// The track table's rows, made and handed to the tree in one call, sorted by title,
+// repainted.
+void FillBareTable(QTreeWidget& tree) {
+    tree.clear();
+    tree.setColumnCount(kColumns);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(kTracks);
+    for (int t = 0; t < kTracks; ++t) {
+        const int key = TrackKey(t);
+        QStringList cells{QString::fromStdString(TrackTitle(key))};
+        for (int c = 1; c < kColumns; ++c)
+            cells.append(QString::fromStdString(TrackValue(key, c)));
+        items.append(new QTreeWidgetItem(cells));
+    }
+    tree.addTopLevelItems(items);
+    tree.sortItems(0, Qt::AscendingOrder);
+    tree.repaint();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// `rounds` pairs taken in turn, ours first; the medians and their ratio.
+void Pairs(const char* what, int rounds, const std::function<double()>& ours,
+           const std::function<double()>& anchor) {
+    std::vector<double> a, b;
+    for (int round = 0; round < rounds; ++round) {
+        a.push_back(ours());
+        b.push_back(anchor());
+    }
+    std::printf("  %-44s ours %8.1f ms, bare Qt %8.1f ms: %.2f times\n", what, Median(a), Median(b),
+                Median(b) > 0 ? Median(a) / Median(b) : 0.0);
+}
+
+void BesideBareQt() {
+    constexpr int kRounds = 9;
+    std::printf("\nBeside bare Qt, %d alternating pairs (medians):\n", kRounds);
+    {
+        ShownTree shown;
+        BareTree bare;
+        Pairs(
+            "notes tree, 1,000 rows, expanded", kRounds,
+            [&] { return Milliseconds([&] { FillTree(*shown.list); }); },
+            [&] { return Milliseconds([&] { FillBareTree(bare.tree); }); });
+    }
+    {
+        ShownTable shown;
+        shown.list->SetSortedColumn(0);
+        BareTree bare;
+        Pairs(
+            "track table, 50,000 x 8, filled and sorted", kRounds,
+            [&] {
+                return Milliseconds([&] {
+                    FillTable(*shown.list);
+                    shown.list->Sort();
+                    shown.list->Refresh();
+                });
+            },
+            [&] { return Milliseconds([&] { FillBareTable(bare.tree); }); });
+    }
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    BesideBareQt();
+    return 0;
+}
