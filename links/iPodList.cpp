@@ -39,17 +39,20 @@ void iPodList::FillTheList(const rb::Ref<rb::Collection>& items) {
 }
 
 void iPodList::FillTheList(std::vector<Value> values) {
-    std::vector<NewRow> rows(values.size());
+    RowRun run;
+    std::size_t bytes = 0;
+    for (const Value& value : values)
+        bytes += value.text.size() + sizeof(rb::UInt32);
+    run.Reserve(values.size(), bytes, values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        NewRow& row = rows[i];
-        row.cells.push_back(std::move(values[i].text));
-        row.cellTags.push_back(std::move(values[i].tag));
-        row.folder = true;
+        const std::string_view text = values[i].text;
+        run.AddRow(std::span(&text, 1), true);
+        run.SetCellTag(0, std::move(values[i].tag));
         if (i == 0 && KeepFirstItemOnTop)
-            row.tag = kPinned;
+            run.SetRowTag(kPinned);
         rb::YieldToRunLoop();
     }
-    AddRows(std::move(rows));
+    AddRows(std::move(run));
     SortAndSelectFirst();
 }
 

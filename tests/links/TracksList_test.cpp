@@ -1,6 +1,7 @@
 // The music browser's two lists: the track table (play times, rows of tracks with
 // missing keys, the sort by length) and the value list (groupings and collections,
 // rows carrying their values, pinned rows through every sort).
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "links/ItunesDbBuilder.h"
 #include "links/MusicBrowserFixture.h"
 #include "links/TracksList.h"
+#include "links/iPodDatabase.h"
 #include "links/iPodList.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/TestInput.h"
@@ -150,6 +153,43 @@ TEST_F(TracksListTest, FillShowsEveryTrackByTitleWithTheFirstChosen) {
     list->FillTheList(rb::New<rb::Collection>());
     EXPECT_EQ(list->ListCount(), 0);
     EXPECT_EQ(list->ListIndex(), -1);
+}
+
+// The fill from the database's records gives its rows in the order the list's own sort
+// by title gives (letter case and accents as the list folds them, equal titles in the
+// records' order), in either direction, each row with its cells and length.
+TEST_F(TracksListTest, ARecordsFillGivesTheRowsInTheListsOwnOrder) {
+    using namespace dbtest;
+    const std::u16string titles[] = {u"b",       u"B",   u"a",           u"\u00c9clair",
+                                     u"eclair",  u"Zed", u"stra\u00dfe", u"STRASSE",
+                                     u"\u01c5x", u"",    u"\U0001F600",  u"\u00e9clair"};
+    Blob tracks;
+    std::uint32_t id = 0;
+    for (const std::u16string& title : titles) {
+        ++id;
+        tracks += dbtest::Track(id, 1000 * id, false,
+                                Text(1, title) + Text(4, u"Artist") + Text(3, u"Album") +
+                                    Text(5, u"Genre"));
+    }
+    const iPodDatabase db{rb::Bytes(Root(Section(1, List("mhlt", id, tracks))))};
+    ASSERT_EQ(db.TrackRecords().size(), std::size(titles));
+    for (const Int32 direction : {rb::ListBox::SortAscending, rb::ListBox::SortDescending}) {
+        SCOPED_TRACE(direction);
+        list->SetColumnSortDirection(0, direction);
+        list->FillTheList(db, *db.AllTracks());
+        const Strings filled = Rows(*list);
+        ASSERT_EQ(filled.size(), std::size(titles));
+        EXPECT_EQ(list->SortedColumn(), 0);
+        list->Sort();
+        EXPECT_EQ(Rows(*list), filled) << "the list's own sort moves no row";
+        const auto zed = std::find(filled.begin(), filled.end(), "Zed") - filled.begin();
+        const auto row = static_cast<Int32>(zed);
+        EXPECT_EQ(list->Cell(row, 1), "0:06");
+        EXPECT_EQ(list->Cell(row, 2), "Artist");
+        EXPECT_EQ(list->Cell(row, 4), "Genre");
+        EXPECT_EQ(list->CellTag(row, 1).IntegerValue(), 6000);
+    }
+    EXPECT_EQ(Rows(*list).front(), "\U0001F600") << "descending: above every letter";
 }
 
 TEST_F(TracksListTest, AMissingKeyEndsItsRowThere) {
