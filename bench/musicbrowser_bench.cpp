@@ -237,7 +237,9 @@ int TimeOne(const std::string& what, const std::string& folder) {
         const auto start = Clock::now();
         const AnchorTable table(window, rows, what == "anchor5" ? 5 : 8);
         std::printf("%.3f\n", MillisecondsSince(start));
-        return 0;
+        // Not timed, and seconds long: the model's items deleted one by one.
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     SheetWindow sheet;
     const auto start = Clock::now();
