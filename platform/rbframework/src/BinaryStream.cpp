@@ -305,6 +305,8 @@ Bytes BinaryStream::Read(Int64 count) {
     std::string data(static_cast<size_t>(available), '\0');
     const Int64 n = ReadAvailable(data.data(), count, available);
     data.resize(static_cast<size_t>(n));
+    if (n < available)
+        data.shrink_to_fit(); // what was read keeps no room for what was not
     return Bytes(std::move(data));
 }
 

@@ -211,6 +211,9 @@ TEST_F(TempFolderTest, AFileReadPastItsEndGivesTheFileWithoutAnErrorCode) {
         EXPECT_EQ(in->LastErrorCode(), FolderItem::kErrorNone) << "the end is no failure";
         EXPECT_EQ(in->Position(), 5);
     }
+    // Nor does what a short read gives keep the room it asked for.
+    in->SetPosition(0);
+    EXPECT_LT(in->Read(60000).raw().capacity(), 1000u);
 }
 
 // --- Text streams --------------------------------------------------------------------
