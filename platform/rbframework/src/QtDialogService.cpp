@@ -12,6 +12,7 @@
 #include <map>
 
 #include "MenuPrivate.h"
+#include "QtConvert.h"
 #include "WindowPrivate.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/FolderItem.h"
@@ -63,8 +64,9 @@ QString ButtonCaption(const String& caption) {
 }
 
 // Messages are plain text: a file name with "<" in it must not turn the text into markup.
+// The program's line ends ("\r") break lines in both forms.
 QString PlainForAutoText(const String& text) {
-    const QString t = QString::fromStdString(text);
+    const QString t = detail::ToQtLines(text);
     if (!Qt::mightBeRichText(t))
         return t;
     return QStringLiteral("<html>") +
@@ -118,7 +120,7 @@ public:
         auto* box = new QMessageBox();
         box->setWindowTitle(ApplicationTitle());
         box->setTextFormat(Qt::PlainText);
-        box->setText(QString::fromStdString(message));
+        box->setText(detail::ToQtLines(message));
         QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);
@@ -139,7 +141,7 @@ public:
         box->setWindowTitle(dialog.Title.empty() ? ApplicationTitle()
                                                  : QString::fromStdString(dialog.Title));
         box->setTextFormat(Qt::PlainText);
-        box->setText(QString::fromStdString(dialog.Message));
+        box->setText(detail::ToQtLines(dialog.Message));
         if (!dialog.Explanation.empty())
             box->setInformativeText(PlainForAutoText(dialog.Explanation));
         std::map<int, QPointer<QAbstractButton>> buttons;

@@ -102,17 +102,24 @@ TEST_F(WidgetDialogsTest, AMessageDialogAnswersThePressedButton) {
                   "Save changes to \"Shopping\"?\nYour changes are lost if you don't save them.");
     }
 
-    // Texts are shown as they are, never as markup.
+    // Texts are shown as they are, never as markup; the program's line ends ("\r")
+    // break lines as "\n" does, also in a text that might have been taken for markup.
     rb::MessageDialog markup;
-    markup.Message = "<b>Notes</b> & more";
-    markup.Explanation = "Folder <i>x</i>\nsecond line";
+    markup.Message = "<b>Notes</b> & more\rof Pod";
+    markup.Explanation = "Folder <i>x</i>\rsecond line\nthird";
     std::string text;
     WhenOpen([&] {
         text = DialogTest::OpenDialogText();
         DialogTest::PressButton(0);
     });
     EXPECT_EQ(markup.ShowModal(), &markup.ActionButton);
-    EXPECT_EQ(text, "<b>Notes</b> & more\nFolder <i>x</i>\nsecond line");
+    EXPECT_EQ(text, "<b>Notes</b> & more\nof Pod\nFolder <i>x</i>\nsecond line\nthird");
+    WhenOpen([&] {
+        text = DialogTest::OpenDialogText();
+        DialogTest::PressButton(0);
+    });
+    rb::MsgBox("No music database available.\rConnect your iPod.");
+    EXPECT_EQ(text, "No music database available.\nConnect your iPod.");
 
     // A dialog without a visible button cannot be answered: it is not shown.
     rb::MessageDialog none;
