@@ -1,7 +1,7 @@
 #pragma once
-// What the benchmarks that time work in fresh processes share: running a command line
-// or this program again for what it prints, quoting a word for it, and the median of
-// the runs.
+// What the benchmarks share: the median of runs, runs of ours and an anchor taken in
+// alternating pairs, and running a command line or this program again (for what it
+// prints, or timed as a fresh process), with the quoting of a word for a command line.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,43 @@ inline std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
+using Clock = std::chrono::steady_clock;
+
+inline double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Runs of each side, taken in alternating pairs so that a change of the machine's
+// load falls on both.
+constexpr int kPairs = 9;
+
+// The medians of `pairs` runs of `ours` and of `anchor`, run alternately, each
+// returning its own time in milliseconds.
+struct PairedMedians {
+    double ours = 0;
+    double anchor = 0;
+    double Ratio() const { return anchor > 0 ? ours / anchor : 0; }
+};
+inline PairedMedians RunPairs(const std::function<double()>& ours,
+                              const std::function<double()>& anchor, int pairs = kPairs) {
+    std::vector<double> a, b;
+    for (int i = 0; i < pairs; ++i) {
+        a.push_back(ours());
+        b.push_back(anchor());
+    }
+    return {Median(a), Median(b)};
+}
+
 // Runs this program again with `args` (no shell between) and gives what it printed on
 // its standard output; `wallMs`, when given, gets the milliseconds from the start to
-// the end of the process.
-inline std::string RunSelf(const std::vector<std::string>& args, double* wallMs = nullptr) {
+// the end of the process, and `succeeded` whether it ended with code 0.
+inline std::string RunSelf(const std::vector<std::string>& args, double* wallMs = nullptr,
+                           bool* succeeded = nullptr) {
     int out[2];
     if (::pipe(out) != 0)
         return {};
@@ -58,7 +87,7 @@ inline std::string RunSelf(const std::vector<std::string>& args, double* wallMs 
     for (auto& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     pid_t pid = 0;
     const int spawned =
         posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
@@ -69,15 +98,23 @@ inline std::string RunSelf(const std::vector<std::string>& args, double* wallMs 
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
-    if (spawned == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
+    int status = -1;
+    if (spawned == 0 && ::waitpid(pid, &status, 0) != pid)
+        status = -1;
     if (wallMs)
-        *wallMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        *wallMs = Milliseconds(Clock::now() - start);
+    if (succeeded)
+        *succeeded = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return text;
+}
+
+// This program run again as a fresh process with `args`: the wall time from its start
+// to its end in milliseconds, or a negative value when it did not end with code 0.
+inline double FreshProcessMilliseconds(const std::vector<std::string>& args) {
+    double ms = 0;
+    bool succeeded = false;
+    RunSelf(args, &ms, &succeeded);
+    return succeeded ? ms : -1;
 }
 
 } // namespace benchprocess

@@ -13,15 +13,15 @@
 // sorted by its first column, repainted.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/lists_bench [Google Benchmark's options]
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+
+#include "BenchProcess.h"
 
 #include "rbframework/Application.h"
 #include "rbframework/ListBox.h"
@@ -264,21 +264,12 @@ void FillBareTable(QTreeWidget& tree) {
     tree.repaint();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // `rounds` pairs taken in turn, ours first; the medians and their ratio.
 void Pairs(const char* what, int rounds, const std::function<double()>& ours,
            const std::function<double()>& anchor) {
-    std::vector<double> a, b;
-    for (int round = 0; round < rounds; ++round) {
-        a.push_back(ours());
-        b.push_back(anchor());
-    }
-    std::printf("  %-44s ours %8.1f ms, bare Qt %8.1f ms: %.2f times\n", what, Median(a), Median(b),
-                Median(b) > 0 ? Median(a) / Median(b) : 0.0);
+    const auto m = benchprocess::RunPairs(ours, anchor, rounds);
+    std::printf("  %-44s ours %8.1f ms, bare Qt %8.1f ms: %.2f times\n", what, m.ours, m.anchor,
+                m.Ratio());
 }
 
 void BesideBareQt() {

@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchNotesTree.h"
+#include "BenchProcess.h"
 
 #include "app/App.h"
 #include "main_window/MainWindow.h"
@@ -52,8 +53,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using benchtree::Clock;
-using benchtree::Milliseconds;
+using benchprocess::Clock;
+using benchprocess::Milliseconds;
 
 fs::path BenchRoot() { return fs::temp_directory_path() / "scriblet-mainwindow-bench"; }
 
@@ -144,7 +145,7 @@ private:
     std::unique_ptr<QTreeWidget> tree_;
 };
 
-void Report(benchmark::State& state, const benchtree::PairedMedians& m, int rows) {
+void Report(benchmark::State& state, const benchprocess::PairedMedians& m, int rows) {
     state.counters["ms"] = m.ours;
     state.counters["qt_ms"] = m.anchor;
     state.counters["ratio"] = m.Ratio();
@@ -157,11 +158,11 @@ void BM_FirstOpenAgainstBareTree(benchmark::State& state) {
     const auto folder = rb::New<rb::FolderItem>(NotesFolder(notes).string());
     ShownWindow shown;
     BareTree bare;
-    const int pairs = notes > 10000 ? 3 : benchtree::kPairs;
+    const int pairs = notes > 10000 ? 3 : benchprocess::kPairs;
     for (auto _ : state) {
         bool filled = true;
-        const auto m = benchtree::RunPairs([&] { return shown.Open(folder, rows, filled); },
-                                           [&] { return bare.Fill(notes); }, pairs);
+        const auto m = benchprocess::RunPairs([&] { return shown.Open(folder, rows, filled); },
+                                              [&] { return bare.Fill(notes); }, pairs);
         if (!filled)
             state.SkipWithError("the list is not filled");
         Report(state, m, rows);
@@ -183,7 +184,7 @@ void BM_RefillReopeningEveryFolder(benchmark::State& state) {
     shown.ExpandEveryFolder();
     for (auto _ : state) {
         bool filled = true;
-        const auto m = benchtree::RunPairs(
+        const auto m = benchprocess::RunPairs(
             [&] {
                 const auto start = Clock::now();
                 shown.window->NotesListBox().UpdateList(true);
@@ -203,11 +204,11 @@ BENCHMARK(BM_RefillReopeningEveryFolder)->Iterations(1)->Unit(benchmark::kMillis
 void BM_FreshProcessFirstOpen(benchmark::State& state) {
     const std::string folder = NotesFolder(1000).string();
     for (auto _ : state) {
-        const auto m = benchtree::RunPairs(
+        const auto m = benchprocess::RunPairs(
             [&] {
-                return benchtree::FreshProcessMilliseconds({"--fresh-open", folder});
+                return benchprocess::FreshProcessMilliseconds({"--fresh-open", folder});
             },
-            [&] { return benchtree::FreshProcessMilliseconds({"--fresh-bare-tree"}); });
+            [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-tree"}); });
         if (m.ours < 0 || m.anchor < 0)
             state.SkipWithError("a fresh process failed");
         Report(state, m, 1000 + benchtree::kFolders);
@@ -218,11 +219,11 @@ BENCHMARK(BM_FreshProcessFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond
 void BM_StartUpWithAPlayer(benchmark::State& state) {
     const std::string player = PlayerFolder().string();
     for (auto _ : state) {
-        const auto m = benchtree::RunPairs(
+        const auto m = benchprocess::RunPairs(
             [&] {
-                return benchtree::FreshProcessMilliseconds({"--fresh-start-up", player});
+                return benchprocess::FreshProcessMilliseconds({"--fresh-start-up", player});
             },
-            [&] { return benchtree::FreshProcessMilliseconds({"--fresh-bare-window"}); });
+            [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-window"}); });
         if (m.ours < 0 || m.anchor < 0)
             state.SkipWithError("a fresh process failed");
         state.counters["ms"] = m.ours;

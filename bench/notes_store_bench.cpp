@@ -316,18 +316,6 @@ double StripMs(const std::string& contents) {
     return MedianMs([&] { benchmark::DoNotOptimize(note->StripTags(contents)); });
 }
 
-// The medians of kRuns runs of `ours` and of `anchor` taken in turn, so a change of the
-// machine's load falls on both.
-std::pair<double, double> MedianPairMs(const std::function<double()>& ours,
-                                       const std::function<double()>& anchor) {
-    std::vector<double> a, b;
-    for (int run = 0; run < kRuns; ++run) {
-        a.push_back(ours());
-        b.push_back(anchor());
-    }
-    return {Median(a), Median(b)};
-}
-
 double TimedMs(const std::function<void()>& work) {
     const double start = ThreadCpuMs();
     work();
@@ -431,15 +419,15 @@ void PrintTables(const std::string& self) {
                 "runs in turn, thread CPU):\n",
                 kRuns);
     auto note = rb::New<iPodNote>(nullptr, nullptr);
-    const auto [ours, anchor] = MedianPairMs(
+    const auto m = benchprocess::RunPairs(
         [&] {
             return TimedMs([&] { benchmark::DoNotOptimize(note->StripTags(Note64KB1000Links())); });
         },
-        [] { return TimedMs([] { benchmark::DoNotOptimize(RegexPass(Note64KB1000Links())); }); });
-    std::printf("  reader (StripTags)                       %8.2f ms\n", ours);
-    std::printf("  anchor: one PCRE2 replace-all pass       %8.2f ms\n", anchor);
-    std::printf("  ratio reader / anchor                    %8.2f\n",
-                anchor > 0 ? ours / anchor : 0);
+        [] { return TimedMs([] { benchmark::DoNotOptimize(RegexPass(Note64KB1000Links())); }); },
+        kRuns);
+    std::printf("  reader (StripTags)                       %8.2f ms\n", m.ours);
+    std::printf("  anchor: one PCRE2 replace-all pass       %8.2f ms\n", m.anchor);
+    std::printf("  ratio reader / anchor                    %8.2f\n", m.Ratio());
     std::printf("  700 KB nested note (StripTags)           %8.2f ms\n",
                 StripMs(NestedSameName(100000)));
 

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchNotesTree.h"
+#include "BenchProcess.h"
 
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodTypes.h"
@@ -41,7 +42,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using benchtree::Clock;
+using benchprocess::Clock;
 
 using benchtree::WriteFile;
 
@@ -116,21 +117,21 @@ double MirrorRun(AppSettings& settings, const rb::Ref<BenchHost>& host,
     const auto start = Clock::now();
     sheet->OkButton->Push();
     rb::RunLoop::RunUntil([&] { return sheet->Closed(); });
-    return benchtree::Milliseconds(Clock::now() - start);
+    return benchprocess::Milliseconds(Clock::now() - start);
 }
 
 // rsync -a --delete of `notes` into `destination`, then the destination's file system
 // flushed (`flush` false: each file flushed by rsync itself, --fsync), in milliseconds.
 double Rsync(const fs::path& notes, const fs::path& destination, bool flushAtEnd) {
-    const std::string target = "'" + destination.string() + "/'";
-    std::string command = std::string("rsync -a --delete ") + (flushAtEnd ? "'" : "--fsync '") +
-                          notes.string() + "/' " + target;
+    const std::string target = benchprocess::Quoted(destination.string() + "/");
+    std::string command = std::string("rsync -a --delete ") + (flushAtEnd ? "" : "--fsync ") +
+                          benchprocess::Quoted(notes.string() + "/") + " " + target;
     if (flushAtEnd)
         command += " && sync -f " + target;
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0)
         std::abort();
-    return benchtree::Milliseconds(Clock::now() - start);
+    return benchprocess::Milliseconds(Clock::now() - start);
 }
 
 void Empty(const fs::path& folder) {
@@ -178,15 +179,15 @@ void MirrorAgainstRsync(benchmark::State& state, bool emptyFirst) {
     for (auto _ : state) {
         if (!HaveRsync()) {
             std::vector<double> runs;
-            for (int i = 0; i < benchtree::kPairs; ++i) {
+            for (int i = 0; i < benchprocess::kPairs; ++i) {
                 prepare(ours);
                 runs.push_back(MirrorRun(setup.settings, setup.host, ours));
             }
-            state.counters["ms"] = benchtree::Median(runs);
+            state.counters["ms"] = benchprocess::Median(runs);
             state.SetLabel("rsync is not installed: no comparison");
             continue;
         }
-        const auto m = benchtree::RunPairs(
+        const auto m = benchprocess::RunPairs(
             [&] {
                 prepare(ours);
                 return MirrorRun(setup.settings, setup.host, ours);
@@ -196,15 +197,15 @@ void MirrorAgainstRsync(benchmark::State& state, bool emptyFirst) {
                 return Rsync(Space().Notes(), theirs, true);
             });
         std::vector<double> perFile;
-        for (int i = 0; i < benchtree::kPairs; ++i) {
+        for (int i = 0; i < benchprocess::kPairs; ++i) {
             prepare(flushed);
             perFile.push_back(Rsync(Space().Notes(), flushed, false));
         }
         state.counters["ms"] = m.ours;
         state.counters["rsync_sync_ms"] = m.anchor;
         state.counters["ratio"] = m.Ratio();
-        state.counters["rsync_fsync_ms"] = benchtree::Median(perFile);
-        state.counters["vs_rsync_fsync"] = m.ours / benchtree::Median(perFile);
+        state.counters["rsync_fsync_ms"] = benchprocess::Median(perFile);
+        state.counters["vs_rsync_fsync"] = m.ours / benchprocess::Median(perFile);
     }
     if (setup.dialogs.messages != 0)
         state.SkipWithError("the mirror run reported a failure");
@@ -225,10 +226,10 @@ void BM_FreshProcessMirror(benchmark::State& state) {
             state.SkipWithError("rsync is not installed: no comparison");
             break;
         }
-        const auto m = benchtree::RunPairs(
+        const auto m = benchprocess::RunPairs(
             [&] {
                 Empty(ours);
-                return benchtree::FreshProcessMilliseconds(
+                return benchprocess::FreshProcessMilliseconds(
                     {"--fresh-mirror", Space().Player().string(), ours.string()});
             },
             [&] {
