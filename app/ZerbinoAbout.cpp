@@ -108,9 +108,11 @@ void ZerbinoAbout::CreateControls() {
     CreditsButton->SetEraseBackground(true);
     CreditsButton->SetAcceptFocus(false);
     CreditsButton->SetAcceptTabs(false);
-    // A hot spot over drawn text: screen readers are told it is the button it acts as.
+    // A hot spot over drawn text, the notice's last line: screen readers are told it is
+    // the button it acts as, named by that line.
     CreditsButton->SetAccessibleRole(rb::Canvas::AccessibleRole::Button);
-    CreditsButton->SetAccessibleCaption("Credits\u2026");
+    CreditsButton->SetAccessibleCaption(
+        rb::NthField(kCopyright, "\r", rb::CountFields(kCopyright, "\r")));
     AddControl(CreditsButton, AppCopyrightText.get());
     CreditsButton->MouseDown = [this](rb::Int32 x, rb::Int32 y) {
         return CreditsButton_MouseDown(x, y);
