@@ -10,11 +10,16 @@
 // anchor), with the ratio: the notes tree beside a QTreeWidget of the same folders and
 // notes, expanded and repainted; the track table filled and sorted by title beside a
 // QTreeWidget of the same 50,000 rows of 8 columns, given to the tree in one call and
-// sorted by its first column, repainted.
+// sorted by its first column, repainted. The same two again, each in a fresh process
+// timed from its start to its end, so that first-use costs count.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/lists_bench [Google Benchmark's options]
+//   lists_bench --fresh tree|table ours|bare
+//       One fill of the notes tree or the track table, ours or bare Qt, in this fresh
+//       process.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -215,9 +220,13 @@ double Milliseconds(const std::function<void()>& work) {
 }
 
 // A QTreeWidget in a shown window as large as the list's.
-struct BareTree {
+// The framework (and so the QApplication) started before any widget is made.
+struct FrameworkStarted {
+    FrameworkStarted() { rb::InitializeFramework(); }
+};
+
+struct BareTree : FrameworkStarted {
     BareTree() {
-        rb::InitializeFramework();
         tree.resize(760, 560);
         tree.show();
         rb::RunLoop::RunUntil([&] { return tree.isVisible(); }, 5000);
@@ -298,11 +307,53 @@ void BesideBareQt() {
             },
             [&] { return Milliseconds([&] { FillBareTable(bare.tree); }); });
     }
+    std::printf("\nEach in a fresh process, start to end, %d alternating pairs (medians; "
+                "negative: a process failed):\n",
+                kRounds);
+    const std::pair<const char*, const char*> fresh[] = {
+        {"tree", "notes tree, 1,000 rows, expanded"},
+        {"table", "track table, 50,000 x 8, filled and sorted"}};
+    for (const auto& [what, label] : fresh)
+        Pairs(
+            label, kRounds,
+            [what] {
+                return benchprocess::FreshProcessMilliseconds({"--fresh", what, "ours"});
+            },
+            [what] {
+                return benchprocess::FreshProcessMilliseconds({"--fresh", what, "bare"});
+            });
+}
+
+// In a fresh process: one fill of `what` (tree, table) by `who` (ours, bare); ends
+// at once, without tearing the windows down.
+int Fresh(const std::string& what, const std::string& who) {
+    bool filled = true;
+    if (who == "bare") {
+        BareTree bare;
+        if (what == "tree")
+            FillBareTree(bare.tree);
+        else
+            FillBareTable(bare.tree);
+    } else if (what == "tree") {
+        ShownTree shown;
+        FillTree(*shown.list);
+        filled = shown.list->ListCount() == kRowsInTree;
+    } else {
+        ShownTable shown;
+        shown.list->SetSortedColumn(0);
+        FillTable(*shown.list);
+        shown.list->Sort();
+        shown.list->Refresh();
+        filled = shown.list->ListCount() == kTracks;
+    }
+    std::_Exit(filled ? 0 : 1);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--fresh")
+        return Fresh(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
