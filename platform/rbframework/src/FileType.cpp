@@ -44,10 +44,9 @@ bool FileType::MatchesFileName(std::string_view fileName) const {
     const std::string_view ext = ExtensionOf(fileName);
     if (ext.empty())
         return false;
-    if (!parsedValid_ || parsedFrom_ != Extensions) {
+    if (parsedFrom_ != Extensions) {
         parsed_ = ExtensionList();
         parsedFrom_ = Extensions;
-        parsedValid_ = true;
     }
     return std::any_of(parsed_.begin(), parsed_.end(),
                        [&](const String& e) { return TextEquals(e, ext); });

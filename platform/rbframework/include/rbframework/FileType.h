@@ -28,11 +28,10 @@ public:
     bool MatchesFileName(std::string_view fileName) const;
 
 private:
-    // ExtensionList of the Extensions text it was made from: a listing asks every
-    // file's type, and Extensions may change at any time.
+    // ExtensionList of the Extensions text it was made from (both empty at first): a
+    // listing asks every file's type, and Extensions may change at any time.
     mutable String parsedFrom_;
     mutable std::vector<String> parsed_;
-    mutable bool parsedValid_ = false;
 };
 
 // Declares `type` to the framework; a declared type with the same name (case ignored)
