@@ -395,24 +395,6 @@ void ListBox::RowRun::SetRowTag(Variant tag) {
 
 std::size_t ListBox::RowRun::Count() const { return data_->rows.size(); }
 
-void ListBox::AddRows(std::vector<NewRow> rows) {
-    ListState& s = *state_;
-    std::size_t widest = 0;
-    for (const NewRow& r : rows)
-        widest = std::max({widest, r.cells.size(), r.cellTags.size()});
-    s.CheckRunWidth(widest);
-    std::vector<ListRow> run(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        ListRow& row = run[i];
-        row.cells.Own(std::move(rows[i].cells));
-        row.tags.Own(std::move(rows[i].cellTags));
-        if (!rows[i].tag.IsNil())
-            row.Extras().tag = std::move(rows[i].tag);
-        row.folder = rows[i].folder;
-    }
-    s.AddRun(std::move(run));
-}
-
 void ListBox::AddRows(RowRun rows) {
     ListState& s = *state_;
     detail::RowRunData& d = *rows.data_;

@@ -34,7 +34,6 @@ public:
             return shared->count;
         return static_cast<Int32>(std::get<std::vector<T>>(values_).size());
     }
-    void Own(std::vector<T> values) { values_ = std::move(values); }
     void Share(std::shared_ptr<const P> part, Int32 count) {
         values_ = Shared{std::move(part), count};
     }

@@ -407,20 +407,22 @@ TEST_F(ListBoxTest, SortingAHierarchicalListKeepsEachRowUnderItsFolder) {
 
 // --- Rows between run-loop turns ----------------------------------------------------------
 
-// A run of rows, given as NewRows or built in a RowRun (GetParam()).
-class ListBoxRunTest : public ListBoxTest, public ::testing::WithParamInterface<bool> {
+// A run of rows built in a RowRun from each row's cells, cell tags, tag and kind.
+class ListBoxRunTest : public ListBoxTest {
 protected:
-    static ListBox::NewRow Row(std::vector<String> cells, std::vector<rb::Variant> tags = {},
-                               rb::Variant tag = {}, bool folder = false) {
-        return ListBox::NewRow{std::move(cells), std::move(tags), std::move(tag), folder};
+    struct NewRow {
+        std::vector<String> cells;
+        std::vector<rb::Variant> cellTags;
+        rb::Variant tag;
+        bool folder = false;
+    };
+    static NewRow Row(std::vector<String> cells, std::vector<rb::Variant> tags = {},
+                      rb::Variant tag = {}, bool folder = false) {
+        return NewRow{std::move(cells), std::move(tags), std::move(tag), folder};
     }
-    void AddRun(std::vector<ListBox::NewRow> rows) {
-        if (!GetParam()) {
-            list->AddRows(std::move(rows));
-            return;
-        }
+    void AddRun(std::vector<NewRow> rows) {
         ListBox::RowRun run;
-        for (const ListBox::NewRow& row : rows) {
+        for (const NewRow& row : rows) {
             const std::vector<std::string_view> cells(row.cells.begin(), row.cells.end());
             run.AddRow(cells, row.folder);
             for (std::size_t c = 0; c < row.cellTags.size(); ++c)
@@ -435,12 +437,12 @@ protected:
 // A run of rows: where AddRow would put them (the end, or under the expanding folder,
 // its earlier children first), their cells, cell tags and tags in, the list shown and
 // used as with rows added one by one.
-TEST_P(ListBoxRunTest, ARunGoesWhereAddRowWouldPutItsRowsAndTheViewFollows) {
+TEST_F(ListBoxRunTest, ARunGoesWhereAddRowWouldPutItsRowsAndTheViewFollows) {
     list->SetColumnCount(3);
     list->SetHierarchical(true);
     list->ExpandRow = [&](Int32 folder) {
         list->AddRow(list->Cell(folder, 0) + "0");
-        std::vector<ListBox::NewRow> rows;
+        std::vector<NewRow> rows;
         rows.push_back(Row({list->Cell(folder, 0) + "1"}));
         rows.push_back(Row({list->Cell(folder, 0) + "2", "", "x"}));
         AddRun(std::move(rows));
@@ -453,7 +455,7 @@ TEST_P(ListBoxRunTest, ARunGoesWhereAddRowWouldPutItsRowsAndTheViewFollows) {
     };
     Show();
     list->AddRow("a");
-    std::vector<ListBox::NewRow> rows;
+    std::vector<NewRow> rows;
     rows.push_back(Row({"b", "b.1", "b.2"}, {rb::Variant(1), rb::Variant(2)}, rb::Variant("tag")));
     rows.push_back(Row({"F"}, {}, {}, true));
     rows.push_back(Row({}));
@@ -499,9 +501,9 @@ TEST_P(ListBoxRunTest, ARunGoesWhereAddRowWouldPutItsRowsAndTheViewFollows) {
 
 // The rows of a run share their texts: a cell changed, the columns cut, a sort, a row
 // removed or the list emptied touch each row's own texts alone.
-TEST_P(ListBoxRunTest, EachRowOfARunKeepsItsOwnCells) {
+TEST_F(ListBoxRunTest, EachRowOfARunKeepsItsOwnCells) {
     list->SetColumnCount(3);
-    std::vector<ListBox::NewRow> rows;
+    std::vector<NewRow> rows;
     for (const char* name : {"c", "a", "b"})
         rows.push_back(Row({name, String(name) + ".1", String(name) + ".2"}));
     rows.push_back(Row({"", String("nul\0inside", 10)}));
@@ -532,11 +534,6 @@ TEST_P(ListBoxRunTest, EachRowOfARunKeepsItsOwnCells) {
     AddRun({Row({"again"})});
     EXPECT_EQ(Column0(), (std::vector<String>{"again"}));
 }
-
-INSTANTIATE_TEST_SUITE_P(NewRowsAndRowRuns, ListBoxRunTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "RowRun" : "NewRows";
-                         });
 
 // Tags of a run go to a row it holds, in a column a list can have.
 TEST_F(ListBoxTest, ARowRunTagsOnlyTheCellsOfItsRows) {

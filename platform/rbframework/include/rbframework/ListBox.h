@@ -62,7 +62,6 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "rbframework/Control.h"
 #include "rbframework/Variant.h"
@@ -103,19 +102,7 @@ public:
     // Removes the row and, for an expanded folder, the rows under it.
     virtual void RemoveRow(Int32 row);
     virtual void DeleteAllRows();
-    // A row for AddRows: its cells' texts from column 0 on, its cells' tags, its tag;
-    // a folder row when `folder` (a plain row when the list is not hierarchical).
-    struct NewRow {
-        std::vector<String> cells;
-        std::vector<Variant> cellTags;
-        Variant tag;
-        bool folder = false;
-    };
-    // Adds the rows where AddRow would put them one by one, as one run: the texts and
-    // tags are moved in, and Qt hears of the rows once. More cells or cell tags than
-    // the list has columns raise OutOfBoundsException, and no row is added.
-    void AddRows(std::vector<NewRow> rows);
-    // A run of rows for AddRows built without a text per cell: each cell's text is
+    // A run of rows for AddRows, built without a text per cell: each cell's text is
     // copied once, into one block that the run's rows share in the list.
     class RB_EXPORT RowRun {
     public:
@@ -138,7 +125,9 @@ public:
         friend class ListBox;
         std::unique_ptr<detail::RowRunData> data_;
     };
-    // The same for a RowRun.
+    // Adds the run's rows where AddRow would put them one by one, as one run: Qt hears
+    // of the rows once. More cells or cell tags than the list has columns raise
+    // OutOfBoundsException, and no row is added.
     void AddRows(RowRun rows);
     // The row the latest AddRow, AddFolder, AddRows or InsertRow made; -1 when none
     // since the last DeleteAllRows.
