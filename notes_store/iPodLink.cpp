@@ -158,18 +158,9 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
 // --- Writing targets ---------------------------------------------------------------------------
 
 bool iPodLink::HoldsLineEnd(std::string_view text) {
-    // LF, VT, FF, CR; NEL (C2 85); LS and PS (E2 80 A8, E2 80 A9).
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x0A && c <= 0x0D)
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (GlobalFunctions::LineEndLength(text.substr(i)) > 0)
             return true;
-        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
-            return true;
-        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-             static_cast<unsigned char>(text[i + 2]) == 0xA9))
-            return true;
-    }
     return false;
 }
 

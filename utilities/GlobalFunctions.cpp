@@ -47,25 +47,30 @@ rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 
     return result;
 }
 
+std::size_t LineEndLength(std::string_view text) {
+    if (text.starts_with("\r\n"))
+        return 2;
+    if (text.empty())
+        return 0;
+    const char c = text.front();
+    if (c == '\n' || c == '\v' || c == '\f' || c == '\r')
+        return 1;
+    if (text.starts_with("\xC2\x85")) // NEL
+        return 2;
+    if (text.starts_with("\xE2\x80\xA8") || text.starts_with("\xE2\x80\xA9")) // LS, PS
+        return 3;
+    return 0;
+}
+
 rb::String LineEndsToBlanks(std::string_view text) {
     rb::String out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = LineEndLength(text.substr(i))) {
             out += ' ';
-            ++i;
-        } else if (c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-            out += ' ';
-        } else if (text.substr(i).starts_with("\xC2\x85")) { // NEL
-            out += ' ';
-            i += 1;
-        } else if (text.substr(i).starts_with("\xE2\x80\xA8") ||
-                   text.substr(i).starts_with("\xE2\x80\xA9")) { // LS, PS
-            out += ' ';
-            i += 2;
+            i += length;
         } else {
-            out += c;
+            out += text[i++];
         }
     }
     return out;

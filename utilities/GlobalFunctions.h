@@ -1,6 +1,7 @@
 #pragma once
 // String and file-name functions shared by the notes store and the windows. They keep
 // no state. Lengths and offsets are counted in characters.
+#include <cstddef>
 #include <string_view>
 
 #include "rbframework/Types.h"
@@ -17,9 +18,13 @@ namespace GlobalFunctions {
 rb::String Stuff(std::string_view source, std::string_view insertion, rb::Int32 start,
                  rb::Int32 count);
 
-// `text` with each line end made one blank " ": CR LF together, or alone any of LF,
-// VT, FF, CR, NEL, LS and PS (every character the note reader takes as a line end, so
-// that a name used as a title line reads back as that title).
+// The bytes of the line end `text` begins with: 2 for CR LF, else 1 to 3 for any of
+// LF, VT, FF, CR, NEL, LS and PS (every character the note reader takes as a line
+// end); 0 when it begins with none.
+std::size_t LineEndLength(std::string_view text);
+
+// `text` with each line end (LineEndLength) made one blank " ", so that a name used as
+// a title line reads back as that title.
 rb::String LineEndsToBlanks(std::string_view text);
 
 // A name usable as one file name here: "" becomes "Untitled"; a name longer than 250
