@@ -216,6 +216,34 @@ private:
     std::size_t size_;
 };
 
+// Moves the range ends of `found` to where they stand once `runs` (in order, apart)
+// are taken out of the text: back by what the runs before them take out, and an end
+// that stood inside a run to where the run stood. `bounds(run)` gives a run's start
+// and end.
+template <class Run, class Bounds>
+void MoveEnds(std::vector<Found>& found, const std::vector<Run>& runs, Bounds bounds) {
+    if (found.empty() || runs.empty())
+        return;
+    std::vector<std::size_t> before(runs.size() + 1, 0); // taken out before each run
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const auto [begin, end] = bounds(runs[r]);
+        before[r + 1] = before[r] + (end - begin);
+    }
+    const auto moved = [&](std::size_t at) -> Index {
+        const auto after = std::partition_point(
+            runs.begin(), runs.end(), [&](const Run& run) { return bounds(run).first < at; });
+        if (after == runs.begin())
+            return static_cast<Index>(at);
+        const auto r = static_cast<std::size_t>(after - runs.begin()) - 1;
+        const auto [begin, end] = bounds(runs[r]);
+        return static_cast<Index>(at - before[r] - (std::min<std::size_t>(at, end) - begin));
+    };
+    for (Found& f : found) {
+        f.start = moved(f.start);
+        f.end = moved(f.end);
+    }
+}
+
 // Takes out of `text` the characters a pass marked; a range end that stood on one goes
 // to where it stood. `runs` gets the runs taken out, in order.
 void Compact(Chars& text, std::vector<Found>& found, std::vector<std::pair<Index, Index>>& runs) {
@@ -232,22 +260,7 @@ void Compact(Chars& text, std::vector<Found>& found, std::vector<std::pair<Index
         }
     }
     text.resize(kept);
-    // A position goes back by the characters taken out before it.
-    std::vector<Index> before(runs.size() + 1, 0); // taken out before each run
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        before[r + 1] = before[r] + (runs[r].second - runs[r].first);
-    const auto moved = [&](Index at) -> Index {
-        const auto after = std::partition_point(runs.begin(), runs.end(),
-                                                [at](const auto& run) { return run.first < at; });
-        if (after == runs.begin())
-            return at;
-        const auto r = static_cast<std::size_t>(after - runs.begin()) - 1;
-        return at - before[r] - (std::min(at, runs[r].second) - runs[r].first);
-    };
-    for (Found& f : found) {
-        f.start = moved(f.start);
-        f.end = moved(f.end);
-    }
+    MoveEnds(found, runs, [](const std::pair<Index, Index>& run) { return run; });
 }
 
 // A piece of markup found in the text: [begin, end), its value [valueBegin, valueEnd).
@@ -263,25 +276,7 @@ struct Match {
 bool TakeOut(Chars& text, const std::vector<Match>& matches, std::vector<Found>& found) {
     if (matches.empty())
         return false;
-    if (!found.empty()) {
-        // Where a position goes: back by what the matches before it took out.
-        std::vector<std::size_t> takenBefore(matches.size() + 1, 0);
-        for (std::size_t m = 0; m < matches.size(); ++m)
-            takenBefore[m + 1] = takenBefore[m] + matches[m].end - matches[m].begin;
-        const auto moved = [&](std::size_t at) -> Index {
-            const auto after = std::partition_point(matches.begin(), matches.end(),
-                                                    [at](const Match& m) { return m.begin < at; });
-            if (after == matches.begin())
-                return static_cast<Index>(at);
-            const auto m = static_cast<std::size_t>(after - matches.begin()) - 1;
-            return static_cast<Index>(at - takenBefore[m] -
-                                      (std::min(at, matches[m].end) - matches[m].begin));
-        };
-        for (Found& f : found) {
-            f.start = moved(f.start);
-            f.end = moved(f.end);
-        }
-    }
+    MoveEnds(found, matches, [](const Match& m) { return std::pair(m.begin, m.end); });
     std::size_t kept = matches.front().begin;
     for (std::size_t m = 0; m < matches.size(); ++m) {
         const std::size_t from = matches[m].end;
