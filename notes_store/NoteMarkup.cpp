@@ -842,12 +842,12 @@ void EachOf(const Reading& r, const EachElement& each) {
 } // namespace
 
 Note Parse(std::string_view decoded) {
-    Note note;
-    const Reading r = ReadStable(decoded);
-    note.elements.reserve(r.placed.size());
-    EachOf(r, [&](Element& element, std::size_t) { note.elements.push_back(std::move(element)); });
-    note.text = rb::FromCodePoints(r.text);
-    note.nowPlayingOff = r.nowPlayingOff;
+    std::vector<Element> elements;
+    Note note = Parse(decoded, [&](Element& element, std::size_t count) {
+        elements.reserve(count);
+        elements.push_back(std::move(element));
+    });
+    note.elements = std::move(elements);
     return note;
 }
 
