@@ -1,12 +1,13 @@
 // Arbitrary bytes read as a music database. Whatever the bytes, the reader must end
 // with a result or with one reported failure that leaves it empty: no crash, no
 // uncaught exception, no read outside the data, no hang, no leak. The accessors the
-// music browser calls are run over whatever was read.
+// music browser calls are run over whatever was read, records and dictionaries alike.
 #include <cstddef>
 #include <cstdint>
 
 #include "FuzzSupport.h"
 #include "links/iPodDatabase.h"
+#include "rbframework/Exceptions.h"
 
 namespace {
 
@@ -49,6 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto members = db.PlaylistTracks(playlist);
             db.Artists(members);
             db.Genres(members);
+        }
+    }
+    // The records, which the music browser reads: the same tracks as the dictionaries.
+    Check(db.HasTracks() == (db.Tracks() != nullptr));
+    Check(db.TrackRecords().size() ==
+          static_cast<std::size_t>(db.Tracks() ? db.Tracks()->Count() : 0));
+    const auto all = db.AllTracks();
+    for (const auto field :
+         {iPodDatabase::Field::Artist, iPodDatabase::Field::Album, iPodDatabase::Field::Genre})
+        db.Groups(field, *all);
+    for (const auto& playlists : {db.PlaylistRecords(), db.PodcastRecords()}) {
+        for (const iPodDatabase::Playlist playlist : playlists) {
+            try {
+                db.PlaylistName(playlist);
+            } catch (const rb::OutOfBoundsException&) {
+            } catch (const rb::TypeMismatchException&) {
+            }
+            const auto members = db.Members(playlist);
+            db.Groups(iPodDatabase::Field::Artist, *members);
+            db.Groups(iPodDatabase::Field::Genre, *members);
         }
     }
     Check(dialogs.shown == 0);
