@@ -23,7 +23,6 @@
 #include "menus/MainMenu.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodTypes.h"
-#include "notes_store/myRowData.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/TestInput.h"
