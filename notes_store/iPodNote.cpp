@@ -13,6 +13,7 @@
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodModule.h"
+#include "rbframework/Batch.h"
 #include "rbframework/BinaryStream.h"
 #include "rbframework/Crypto.h"
 #include "rbframework/Dialogs.h"
@@ -419,13 +420,19 @@ rb::String iPodNote::Read() {
 }
 
 rb::String iPodNote::StripTags(const rb::String& input) {
-    // Built aside and put in place at once: the parse gives the run loop turns.
+    // Built aside and put in place at once: the parse gives the run loop turns. The
+    // links of one read are made in one block (a note may hold 100,000 of them), which
+    // lives as long as any of them does.
     std::vector<rb::Ref<iPodLink>> links;
+    std::optional<rb::Batch<iPodLink>> batch;
     const rb::Ref<iPodNote> self = weak_from_this().lock();
     NoteMarkup::Note note =
         NoteMarkup::Parse(input, [&](NoteMarkup::Element& element, std::size_t count) {
-            links.reserve(count);
-            auto link = rb::New<iPodLink>(self);
+            if (!batch) {
+                links.reserve(count);
+                batch.emplace(count);
+            }
+            auto link = batch->New(self);
             link->Tag = std::move(element.tag);
             link->Link = std::move(element.attributes);
             link->Start = element.start;
