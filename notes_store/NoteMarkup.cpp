@@ -126,14 +126,7 @@ auto NextLineEnd(CharsView text) {
     return NextWhere(text.size(), [text](std::size_t i) { return IsLineEnd(text[i]); });
 }
 
-// Scratch memory of one parse, used again by each of its passes and rounds: a large
-// note costs more in memory first touched than in the work done on it.
 using Index = std::uint32_t;
-struct Scratch {
-    std::vector<Index> gts, gtsLeft;
-    std::vector<std::pair<Index, Index>> takenOut; // runs of characters: start, end
-    rb::String written;
-};
 
 // Positions 0..count-1 of which some are taken out: From(i) is the first one at or
 // after i still in, `count` when none. Each taken-out position points past itself and
@@ -168,18 +161,84 @@ private:
     Index* next_ = nullptr;
 };
 
+// The closing elements "</name>" of one name in a pass: where each stands and the index
+// of its ">" among the pass's, those still in, and how far the search for the next one
+// after a start tag has come (start tags come in order).
+struct Closings {
+    std::vector<Index> at;
+    std::vector<Index> gt;
+    std::vector<Index> storage;
+    Remaining left;
+    std::size_t searched = 0;
+
+    void Clear() {
+        at.clear();
+        gt.clear();
+        searched = 0;
+    }
+};
+
+// Scratch memory of one parse, used again by each of its passes and rounds: a large
+// note costs more in memory first touched than in the work done on it.
+struct Scratch {
+    std::vector<Index> gts, gtsLeft;
+    std::vector<Closings> closings;                // by the number of their name
+    std::vector<std::pair<Index, Index>> takenOut; // runs of characters: start, end
+    std::vector<Index> takenOutBefore;             // characters taken out before each run
+    rb::String written;
+};
+
+// Appends `c` to `out` in UTF-8.
+void AppendUtf8(rb::String& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    char bytes[4];
+    std::size_t length = 0;
+    if (c < 0x800) {
+        bytes[length++] = static_cast<char>(0xC0 | (c >> 6));
+    } else {
+        if (c < 0x10000) {
+            bytes[length++] = static_cast<char>(0xE0 | (c >> 12));
+        } else {
+            bytes[length++] = static_cast<char>(0xF0 | (c >> 18));
+            bytes[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        }
+        bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    out.append(bytes, length);
+}
+
+// The names and attribute texts of the elements of one reading, one after the other in
+// UTF-8 (a quarter of their size as characters), and a number for each name as a
+// closing element matches it (letter case ignored), the same in every pass.
+struct Names {
+    rb::String text;
+    std::unordered_map<Chars, Index> numbers;
+
+    void Clear() {
+        text.clear();
+        numbers.clear();
+    }
+};
+
 // A link element while the text is read: its range in the current text, and its name
 // and attribute text, kept one after the other in the names of the reading.
 struct Found {
-    Index tag = 0; // where the name starts in the names
+    Index tag = 0; // where the name starts in the names' text
     Index tagLength = 0;
     Index attributesLength = 0; // the attribute text follows the name
     Index start = 0;
     Index end = 0;
+    Index name = 0; // the name's number
 
-    CharsView Tag(const Chars& names) const { return CharsView(names).substr(tag, tagLength); }
-    CharsView Attributes(const Chars& names) const {
-        return CharsView(names).substr(tag + tagLength, attributesLength);
+    std::string_view Tag(const Names& names) const {
+        return std::string_view(names.text).substr(tag, tagLength);
+    }
+    std::string_view Attributes(const Names& names) const {
+        return std::string_view(names.text).substr(tag + tagLength, attributesLength);
     }
 };
 
@@ -220,34 +279,82 @@ private:
 // are taken out of the text: back by what the runs before them take out, and an end
 // that stood inside a run to where the run stood. `bounds(run)` gives a run's start
 // and end.
+// The number of runs (in order) that begin before a position, looked for from where the
+// last answer stood: positions asked in order, as a pass finds its elements, cost a step
+// each, and a jump costs the logarithm of its length.
+template <class Run, class Bounds> class RunsBefore {
+public:
+    RunsBefore(const std::vector<Run>& runs, Bounds bounds) : runs_(runs), bounds_(bounds) {}
+    std::size_t operator()(std::size_t at) {
+        const std::size_t count = runs_.size();
+        std::size_t lo = last_, hi = last_; // the answer lies in [lo, hi]
+        if (last_ < count && Before(last_, at)) {
+            lo = last_ + 1;
+            hi = lo;
+            for (std::size_t step = 1; hi < count && Before(hi, at); step *= 2) {
+                lo = hi + 1;
+                hi = std::min(count, hi + step);
+            }
+        } else if (last_ > 0 && !Before(last_ - 1, at)) {
+            hi = last_ - 1;
+            lo = hi;
+            for (std::size_t step = 1; lo > 0 && !Before(lo - 1, at); step *= 2) {
+                hi = lo - 1;
+                lo = hi > step ? hi - step : 0;
+            }
+        }
+        while (lo < hi) {
+            const std::size_t middle = lo + (hi - lo) / 2;
+            if (Before(middle, at))
+                lo = middle + 1;
+            else
+                hi = middle;
+        }
+        last_ = lo;
+        return lo;
+    }
+
+private:
+    bool Before(std::size_t r, std::size_t at) const { return bounds_(runs_[r]).first < at; }
+
+    const std::vector<Run>& runs_;
+    Bounds bounds_;
+    std::size_t last_ = 0;
+};
+
 template <class Run, class Bounds>
-void MoveEnds(std::vector<Found>& found, const std::vector<Run>& runs, Bounds bounds) {
+void MoveEnds(std::vector<Found>& found, const std::vector<Run>& runs, Bounds bounds,
+              std::vector<Index>& before) {
     if (found.empty() || runs.empty())
         return;
-    std::vector<std::size_t> before(runs.size() + 1, 0); // taken out before each run
+    before.assign(runs.size() + 1, 0); // taken out before each run
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const auto [begin, end] = bounds(runs[r]);
-        before[r + 1] = before[r] + (end - begin);
+        before[r + 1] = static_cast<Index>(before[r] + (end - begin));
     }
-    const auto moved = [&](std::size_t at) -> Index {
-        const auto after = std::partition_point(
-            runs.begin(), runs.end(), [&](const Run& run) { return bounds(run).first < at; });
-        if (after == runs.begin())
+    // Starts and ends each come mostly in order: each has its own search.
+    RunsBefore starts(runs, bounds), ends(runs, bounds);
+    const auto moved = [&](std::size_t at, auto& runsBefore) -> Index {
+        const std::size_t after = runsBefore(at);
+        if (after == 0)
             return static_cast<Index>(at);
-        const auto r = static_cast<std::size_t>(after - runs.begin()) - 1;
+        const std::size_t r = after - 1;
         const auto [begin, end] = bounds(runs[r]);
         return static_cast<Index>(at - before[r] - (std::min<std::size_t>(at, end) - begin));
     };
     for (Found& f : found) {
-        f.start = moved(f.start);
-        f.end = moved(f.end);
+        f.start = moved(f.start, starts);
+        f.end = moved(f.end, ends);
     }
 }
 
 // Takes out of `text` the characters a pass marked; a range end that stood on one goes
 // to where it stood. `runs` gets the runs taken out, in order.
-void Compact(Chars& text, std::vector<Found>& found, std::vector<std::pair<Index, Index>>& runs) {
+void Compact(Chars& text, std::vector<Found>& found, std::size_t newlyFound, Scratch& scratch) {
+    std::vector<std::pair<Index, Index>>& runs = scratch.takenOut;
     runs.clear();
+    runs.reserve(2 * newlyFound); // a start tag and a closing element each
+
     Index kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] & kTakenOut) {
@@ -260,7 +367,9 @@ void Compact(Chars& text, std::vector<Found>& found, std::vector<std::pair<Index
         }
     }
     text.resize(kept);
-    MoveEnds(found, runs, [](const std::pair<Index, Index>& run) { return run; });
+    MoveEnds(
+        found, runs, [](const std::pair<Index, Index>& run) { return run; },
+        scratch.takenOutBefore);
 }
 
 // A piece of markup found in the text: [begin, end), its value [valueBegin, valueEnd).
@@ -273,10 +382,13 @@ struct Match {
 
 // Takes the matches (in order, apart) out of the text; a range end that stood inside
 // one goes to where it stood.
-bool TakeOut(Chars& text, const std::vector<Match>& matches, std::vector<Found>& found) {
+bool TakeOut(Chars& text, const std::vector<Match>& matches, std::vector<Found>& found,
+             Scratch& scratch) {
     if (matches.empty())
         return false;
-    MoveEnds(found, matches, [](const Match& m) { return std::pair(m.begin, m.end); });
+    MoveEnds(
+        found, matches, [](const Match& m) { return std::pair(m.begin, m.end); },
+        scratch.takenOutBefore);
     std::size_t kept = matches.front().begin;
     for (std::size_t m = 0; m < matches.size(); ++m) {
         const std::size_t from = matches[m].end;
@@ -404,7 +516,7 @@ Chars Folded(CharsView name) {
 // one line. Characters a removal joins are not looked at again here: the caller reads
 // the text again until nothing more is found. Positions stay those of the text as it
 // came in; what is taken out is marked, and skipped by every lookup.
-bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChars& isWord,
+bool TakeElements(Chars& text, std::vector<Found>& found, Names& names, WordChars& isWord,
                   Scratch& scratch) {
     if (text.find(U"</") == Chars::npos)
         return false;
@@ -414,47 +526,50 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
     auto nextEndOfAttributes = NextLineEnd(text);
     auto nextEndOfLinked = NextLineEnd(text);
 
-    // Every ">" in order; the index of the one at `at`.
+    // Every ">" in order, and every closing element "</name>" by the number of its name
+    // (letter case ignored), with the index of its ">".
     std::vector<Index>& gts = scratch.gts;
     gts.clear();
     gts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), U'>')));
-    for (std::size_t i = 0; i < n; ++i)
-        if (text[i] == '>')
-            gts.push_back(static_cast<Index>(i));
-    const auto gtAt = [&](std::size_t at) {
-        return static_cast<std::size_t>(
-            std::lower_bound(gts.begin(), gts.end(), static_cast<Index>(at)) - gts.begin());
-    };
-
-    // Every closing element "</name>", by folded name, and the one each ">" ends.
-    struct Closings {
-        std::vector<Index> at;
-        std::vector<Index> storage;
-        Remaining left;
-    };
-    std::unordered_map<Chars, std::size_t> byName;
-    std::vector<Closings> closings;
+    std::vector<Closings>& closings = scratch.closings;
+    for (Closings& list : closings)
+        list.Clear();
     std::size_t closingCount = 0;
-    for (std::size_t i = 0; i + 3 < n; ++i) {
-        if (text[i] != '<' || text[i + 1] != '/' || !IsNameLetter(text[i + 2]))
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] == '>') {
+            gts.push_back(static_cast<Index>(i));
+            continue;
+        }
+        if (i + 3 >= n || text[i] != '<' || text[i + 1] != '/' || !IsNameLetter(text[i + 2]))
             continue;
         std::size_t j = i + 2;
         while (j < n && IsNameChar(text[j]))
             ++j;
         if (j == n || text[j] != '>')
             continue;
-        const auto [entry, added] =
-            byName.try_emplace(Folded(CharsView(text).substr(i + 2, j - i - 2)), closings.size());
-        if (added)
-            closings.emplace_back();
-        closings[entry->second].at.push_back(static_cast<Index>(i));
+        const Index number = names.numbers
+                                 .try_emplace(Folded(CharsView(text).substr(i + 2, j - i - 2)),
+                                              static_cast<Index>(names.numbers.size()))
+                                 .first->second;
+        if (number >= closings.size())
+            closings.resize(number + 1);
+        closings[number].at.push_back(static_cast<Index>(i));
+        closings[number].gt.push_back(static_cast<Index>(gts.size())); // its ">", next
         ++closingCount;
-        i = j;
+        i = j - 1;
     }
     for (Closings& list : closings)
         list.left.Reset(list.storage, list.at.size());
+    const auto closingsOf = [&](const Chars& folded) -> Closings* {
+        const auto number = names.numbers.find(folded);
+        if (number == names.numbers.end() || number->second >= closings.size() ||
+            closings[number->second].at.empty())
+            return nullptr;
+        return &closings[number->second];
+    };
     // Each element found takes a closing element: room for all of them at once, never
     // grown (and copied) on the way.
+    const std::size_t foundBefore = found.size();
     found.reserve(found.size() + closingCount);
 
     Present present(text);
@@ -468,19 +583,19 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
             --k;
         if (k == gt || k < 2 || text[k - 1] != '/' || text[k - 2] != '<' || !IsNameLetter(text[k]))
             return;
-        const auto name = byName.find(Folded(CharsView(text).substr(k, gt - k)));
-        if (name == byName.end())
+        Closings* list = closingsOf(Folded(CharsView(text).substr(k, gt - k)));
+        if (!list)
             return;
-        Closings& list = closings[name->second];
-        const auto at = std::lower_bound(list.at.begin(), list.at.end(), static_cast<Index>(k - 2));
-        if (at != list.at.end() && *at == k - 2)
-            list.left.TakeOut(static_cast<std::size_t>(at - list.at.begin()));
+        const auto at =
+            std::lower_bound(list->at.begin(), list->at.end(), static_cast<Index>(k - 2));
+        if (at != list->at.end() && *at == k - 2)
+            list->left.TakeOut(static_cast<std::size_t>(at - list->at.begin()));
     };
     const auto collect = [&](std::size_t from, std::size_t to) {
-        const std::size_t before = names.size();
+        const std::size_t before = names.text.size();
         for (std::size_t x = present.From(from); x < to; x = present.From(x + 1))
-            names += text[x];
-        return names.size() - before;
+            AppendUtf8(names.text, text[x]);
+        return names.text.size() - before;
     };
 
     bool changed = false;
@@ -509,24 +624,28 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
         const std::size_t gt = gts[g];
         if (nextEndOfAttributes(attributesStart) < gt)
             continue;
-        const auto name = byName.find(Folded(tag));
-        if (name == byName.end())
+        Closings* const list = closingsOf(Folded(tag));
+        if (!list)
             continue;
-        Closings& list = closings[name->second];
-        const auto first =
-            std::lower_bound(list.at.begin(), list.at.end(), static_cast<Index>(gt + 1));
-        const std::size_t c = list.left.From(static_cast<std::size_t>(first - list.at.begin()));
-        if (c == list.at.size())
+        // The first closing element after the ">": the start tags, and so their ">",
+        // come in order.
+        while (list->searched < list->at.size() && list->at[list->searched] <= gt)
+            ++list->searched;
+        const std::size_t c = list->left.From(list->searched);
+        if (c == list->at.size())
             continue;
-        const std::size_t close = list.at[c];
+        const std::size_t close = list->at[c];
         if (nextEndOfLinked(gt + 1) < close)
             continue;
 
-        const std::size_t tagAt = names.size();
-        names += tag;
-        found.push_back({static_cast<Index>(tagAt), static_cast<Index>(tag.size()),
+        const std::size_t tagAt = names.text.size();
+        for (const char32_t ch : tag)
+            AppendUtf8(names.text, ch);
+        const std::size_t tagLength = names.text.size() - tagAt;
+        found.push_back({static_cast<Index>(tagAt), static_cast<Index>(tagLength),
                          static_cast<Index>(collect(attributesStart, gt)),
-                         static_cast<Index>(gt + 1), static_cast<Index>(close)});
+                         static_cast<Index>(gt + 1), static_cast<Index>(close),
+                         static_cast<Index>(list - closings.data())});
         takeOutClosingEndingAt(gt);
         for (std::size_t x = p; x <= gt; ++x)
             present.TakeOut(x);
@@ -534,14 +653,14 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Chars& names, WordChar
         const std::size_t closeEnd = close + tag.size() + 3;
         for (std::size_t x = close; x < closeEnd; ++x)
             present.TakeOut(x);
-        gtLeft.TakeOut(gtAt(closeEnd - 1));
-        list.left.TakeOut(c);
+        gtLeft.TakeOut(list->gt[c]);
+        list->left.TakeOut(c);
         changed = true;
         rb::YieldToRunLoop();
         p = gt; // the search goes on with the linked text
     }
     if (changed)
-        Compact(text, found, scratch.takenOut);
+        Compact(text, found, found.size() - foundBefore, scratch);
     return changed;
 }
 
@@ -591,7 +710,7 @@ void Nest(std::vector<Placed>& placed) {
 // that share one end, and a cut merges the runs it reaches into one, so the whole
 // takes time linear in the number of elements.
 void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>& found,
-                          const Chars& tags) {
+                          std::size_t nameCount) {
     struct Run {
         std::size_t from; // the first depth of the run; it lasts to the next run's
         std::size_t end;
@@ -599,17 +718,17 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
     std::vector<Index> open; // indexes into `placed`, outermost first
     open.reserve(placed.size());
     std::vector<Run> runs;
-    // Each element's name (folded) as a number.
-    std::unordered_map<Chars, std::size_t> numbers;
-    std::vector<Index> names;
-    names.reserve(placed.size());
-    for (const Placed& p : placed)
-        names.push_back(static_cast<Index>(
-            numbers.try_emplace(Folded(found[p.index].Tag(tags)), numbers.size()).first->second));
-    std::vector<std::vector<Index>> openByName(numbers.size()); // depths in `open`
+    // The open elements of each name: how many, and the depth of the outermost (the
+    // innermost closes first, so it stays until they all have).
+    struct OpenOfName {
+        std::size_t count = 0;
+        std::size_t outermost = 0;
+    };
+    std::vector<OpenOfName> openByName(nameCount);
+    const auto nameOf = [&](std::size_t i) { return found[placed[i].index].name; };
     const auto closeInnermost = [&] {
         placed[open.back()].end = runs.back().end;
-        openByName[names[open.back()]].pop_back();
+        --openByName[nameOf(open.back())].count;
         open.pop_back();
         if (runs.back().from == open.size())
             runs.pop_back();
@@ -620,17 +739,18 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         std::size_t end = placed[i].end;
         if (!runs.empty())
             end = std::min(end, runs.back().end);
-        std::vector<Index>& same = openByName[names[i]];
-        if (!same.empty()) {
-            const std::size_t from = same.front();
+        OpenOfName& same = openByName[nameOf(i)];
+        if (same.count > 0) {
+            const std::size_t from = same.outermost;
             while (!runs.empty() && runs.back().from >= from)
                 runs.pop_back();
             runs.push_back({from, end});
         }
         if (runs.empty() || runs.back().end != end)
             runs.push_back({open.size(), end});
-        same.push_back(open.size());
-        open.push_back(i);
+        if (same.count++ == 0)
+            same.outermost = open.size();
+        open.push_back(static_cast<Index>(i));
     }
     while (!open.empty())
         closeInnermost();
@@ -641,7 +761,7 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
 struct Reading {
     Chars text;
     std::vector<Found> found;
-    Chars names;
+    Names names;
     std::vector<Placed> placed;
     bool nowPlayingOff = false;
 };
@@ -661,8 +781,11 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
     text = rb::ToCodePoints(decoded);
     std::vector<Found>& found = r.found;
     found.clear();
-    Chars& names = r.names; // of the elements found
-    names.clear();
+    Names& names = r.names; // of the elements found
+    names.Clear();
+    // Names and attribute texts are taken out of the text: room for as many bytes as
+    // the text has, asked once, and touched only as far as they fill it.
+    names.text.reserve(decoded.size());
     WordChars isWord;
     bool nowPlayingDecided = false;
     bool nowPlayingOff = false;
@@ -670,7 +793,7 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
     // the three again until none of them is found; then the link elements; and the
     // whole again while elements were found: markup that a removal joins goes too.
     const auto takeOut = [&](const std::vector<Match>& matches) {
-        return TakeOut(text, matches, found);
+        return TakeOut(text, matches, found, scratch);
     };
     int passes = 0;
     bool strippedBeforeElements = false;
@@ -712,18 +835,20 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
     for (std::size_t i = 0; i < found.size(); ++i)
         placed.push_back({static_cast<Index>(i), found[i].start, found[i].end});
     Nest(placed);
-    EndSameNamesTogether(placed, found, names);
+    EndSameNamesTogether(placed, found, names.numbers.size());
     Nest(placed);
 }
 
 // The reading written back, as Compose writes its text and elements (the elements are
-// nested already), handed to `out` piece by piece as UTF-8.
+// nested already), handed to `out` piece by piece as UTF-8 until it answers false.
 template <class Out> void WriteBack(const Reading& r, Out&& out) {
+    bool going = true;
+    const auto put = [&](std::string_view piece) { going = going && out(piece); };
     const auto add = [&](CharsView chars) {
         // In pieces of bounded size: a long text needs no copy of its own.
         constexpr std::size_t kPiece = 4096;
-        for (std::size_t from = 0; from < chars.size(); from += kPiece)
-            out(rb::FromCodePoints(chars.substr(from, kPiece)));
+        for (std::size_t from = 0; going && from < chars.size(); from += kPiece)
+            put(rb::FromCodePoints(chars.substr(from, kPiece)));
     };
     const CharsView text(r.text);
     std::size_t at = 0;
@@ -736,24 +861,24 @@ template <class Out> void WriteBack(const Reading& r, Out&& out) {
     const auto closeTop = [&] {
         const Placed& p = r.placed[open.back()];
         copyTo(p.end);
-        out("</");
-        add(r.found[p.index].Tag(r.names));
-        out(">");
+        put("</");
+        put(r.found[p.index].Tag(r.names));
+        put(">");
         open.pop_back();
     };
-    for (std::size_t i = 0; i < r.placed.size(); ++i) {
+    for (std::size_t i = 0; going && i < r.placed.size(); ++i) {
         const Placed& p = r.placed[i];
         while (!open.empty() && r.placed[open.back()].end <= p.start)
             closeTop();
         copyTo(p.start);
         const Found& f = r.found[p.index];
-        out("<");
-        add(f.Tag(r.names));
+        put("<");
+        put(f.Tag(r.names));
         if (f.attributesLength > 0) {
-            out(" ");
-            add(f.Attributes(r.names));
+            put(" ");
+            put(f.Attributes(r.names));
         }
-        out(">");
+        put(">");
         open.push_back(static_cast<Index>(i));
     }
     while (!open.empty())
@@ -763,7 +888,10 @@ template <class Out> void WriteBack(const Reading& r, Out&& out) {
 
 void WriteBack(const Reading& r, rb::String& out) {
     out.clear();
-    WriteBack(r, [&out](std::string_view piece) { out += piece; });
+    WriteBack(r, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
 }
 
 // Whether the reading written back gives `text`, compared as it is written.
@@ -771,8 +899,9 @@ bool WritesBack(const Reading& r, std::string_view text) {
     std::size_t at = 0;
     bool same = true;
     WriteBack(r, [&](std::string_view piece) {
-        same = same && text.substr(at, piece.size()) == piece;
+        same = text.substr(at, piece.size()) == piece;
         at += piece.size();
+        return same;
     });
     return same && at == text.size();
 }
@@ -830,8 +959,8 @@ void EachOf(const Reading& r, const EachElement& each) {
     Element element;
     for (const Placed& p : r.placed) {
         const Found& f = r.found[p.index];
-        element.tag = rb::FromCodePoints(f.Tag(r.names));
-        element.attributes = rb::FromCodePoints(f.Attributes(r.names));
+        element.tag = f.Tag(r.names);
+        element.attributes = f.Attributes(r.names);
         element.start = static_cast<rb::Int32>(p.start);
         element.length = static_cast<rb::Int32>(p.end - p.start);
         element.value = rb::FromCodePoints(CharsView(r.text).substr(p.start, p.end - p.start));
@@ -957,7 +1086,8 @@ rb::String StripElements(std::string_view text, std::string_view name) {
     Chars chars = rb::ToCodePoints(text);
     WordChars isWord;
     std::vector<Found> none;
-    TakeOut(chars, FindNamed(chars, name, true, false, isWord), none);
+    Scratch scratch;
+    TakeOut(chars, FindNamed(chars, name, true, false, isWord), none, scratch);
     return rb::FromCodePoints(chars);
 }
 
