@@ -3,6 +3,7 @@
 #include "rbframework/BinaryStream.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
+#include "rbframework/Text.h"
 
 namespace {
 
@@ -83,7 +84,15 @@ rb::String FileEncodingChecker::DecodedString(rb::Bytes bytes, rb::TextEncoding 
         target = rb::Encodings::UTF8();
     GuessEncoding(bytes);
     bytes.raw().erase(0, static_cast<std::size_t>(BomLen));
-    rb::String text = Decode(bytes, DecodingEncoding(*this), Lossless);
+    const rb::TextEncoding encoding = DecodingEncoding(*this);
+    rb::String text;
+    if (encoding == rb::Encodings::UTF8() && rb::IsValidUTF8(bytes.raw())) {
+        // Valid UTF-8 reads as it is: the bytes become the text, with no copy of them.
+        Lossless = true;
+        text = std::move(bytes.raw());
+    } else {
+        text = Decode(bytes, encoding, Lossless);
+    }
     if (target != rb::Encodings::UTF8()) {
         Lossless = Lossless && rb::CanEncode(text, target);
         text = rb::DefineEncoding(rb::ConvertEncoding(text, target), target);

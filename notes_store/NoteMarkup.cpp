@@ -980,13 +980,32 @@ Note Parse(std::string_view decoded) {
     return note;
 }
 
-Note Parse(std::string_view decoded, const EachElement& each) {
+namespace {
+
+// Parse, the plain text written into `out`, which may hold the decoded text: its memory
+// is used again once that has been read.
+Note ParseInto(std::string_view decoded, const EachElement& each, rb::String& out) {
     Note note;
     const Reading r = ReadStable(decoded);
     EachOf(r, each);
-    note.text = rb::FromCodePoints(r.text);
+    out.clear();
+    out.reserve(r.text.size());
+    for (const char32_t c : r.text)
+        AppendUtf8(out, c);
+    note.text = std::move(out);
     note.nowPlayingOff = r.nowPlayingOff;
     return note;
+}
+
+} // namespace
+
+Note Parse(std::string_view decoded, const EachElement& each) {
+    rb::String out;
+    return ParseInto(decoded, each, out);
+}
+
+Note Parse(rb::String&& decoded, const EachElement& each) {
+    return ParseInto(decoded, each, decoded);
 }
 
 rb::String Compose(std::string_view text, const std::vector<Span>& spans,

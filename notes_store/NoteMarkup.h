@@ -74,6 +74,8 @@ Note Parse(std::string_view decoded);
 // of elements, the same at each call.
 using EachElement = std::function<void(Element& element, std::size_t count)>;
 Note Parse(std::string_view decoded, const EachElement& each);
+// The same, the plain text written in the decoded text's memory.
+Note Parse(rb::String&& decoded, const EachElement& each);
 
 // Where an element goes in the text given to Compose, in characters.
 struct Span {
