@@ -23,6 +23,7 @@
 //       PATH opened with every name, in this fresh process: thread CPU milliseconds
 //       and wall milliseconds.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -352,8 +353,16 @@ const Shape kShapes[] = {
 using benchprocess::Quoted;
 using benchprocess::Run;
 
+// Pages this process has touched for the first time so far (minor page faults).
+long MinorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 int TimeOne(const std::string& what, const std::string& path) {
     iPodTypes::Initialize();
+    const long faultsStart = MinorFaults();
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = ThreadCpuMs();
     std::size_t size = 0;
@@ -383,7 +392,8 @@ int TimeOne(const std::string& what, const std::string& path) {
             .count();
     if (size == 0)
         return 1;
-    std::printf("%.3f %.3f\n", cpu, wall);
+    const long faults = MinorFaults() - faultsStart;
+    std::printf("%.3f %.3f %ld\n", cpu, wall, faults);
     return 0;
 }
 
