@@ -2,7 +2,7 @@
 // Objects made together, in one block of memory that they keep alive together.
 //
 // A Batch<T> made for `count` objects gives each object it makes the same Ref<T> that
-// New<T> gives. When the `count` objects take 2 MB or more (kBlockMinimum), the first
+// New<T> gives. When `count` objects of T take 2 MB or more (kBlockMinimum), the first
 // one takes room for all: each object lies in one block beside its reference count,
 // and the block is given back when the batch and the last reference (weak ones too)
 // to any of its objects are gone. The block is mapped in whole 2 MB pages that the
@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "rbframework/Export.h"
@@ -78,7 +79,7 @@ public:
         const std::size_t size = n * sizeof(U);
         // The first allocation is one object's reference count and object: it sizes
         // the room of all.
-        if (!b.begin && b.count >= kBlockMinimum / size && b.count <= SIZE_MAX / size) {
+        if (!b.begin && b.count > 0 && b.count <= SIZE_MAX / size) {
             const std::size_t bytes = size * b.count;
             b.begin = b.next = static_cast<char*>(AllocateBlock(bytes));
             b.end = b.begin + bytes;
@@ -119,20 +120,22 @@ private:
 
 template <class T> class Batch {
 public:
-    explicit Batch(std::size_t count) : mAllocator(MakeBlock(count)) {}
+    explicit Batch(std::size_t count) {
+        if (count >= batch::kBlockMinimum / sizeof(T)) {
+            auto* block = new batch::Block;
+            block->count = count;
+            mAllocator.emplace(block);
+        }
+    }
 
     template <class... Args> Ref<T> New(Args&&... args) {
-        return std::allocate_shared<T>(mAllocator, std::forward<Args>(args)...);
+        if (!mAllocator)
+            return std::make_shared<T>(std::forward<Args>(args)...);
+        return std::allocate_shared<T>(*mAllocator, std::forward<Args>(args)...);
     }
 
 private:
-    static batch::Block* MakeBlock(std::size_t count) {
-        auto* block = new batch::Block;
-        block->count = count;
-        return block;
-    }
-
-    batch::Allocator<T> mAllocator;
+    std::optional<batch::Allocator<T>> mAllocator; // none for too few objects
 };
 
 } // namespace rb
