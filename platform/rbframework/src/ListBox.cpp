@@ -67,16 +67,15 @@ std::string_view PartText(const char* part, Int32 count, Int32 column) {
 } // namespace
 
 std::string_view CellTexts::Text(Int32 column) const {
-    const auto* shared = std::get_if<Shared>(&values_);
-    if (!shared)
-        return ListRow::Entry(std::get<std::vector<String>>(values_), column, kNoText);
-    if (column < 0 || column >= shared->count)
+    if (count_ == kOwn)
+        return ListRow::Entry(*at_.own, column, kNoText);
+    if (column < 0 || column >= count_)
         return {};
-    return PartText(shared->part.get(), shared->count, column);
+    return PartText(at_.part, count_, column);
 }
 
-String CellTexts::SharedValue(const Shared& shared, Int32 column) {
-    return String(PartText(shared.part.get(), shared.count, column));
+String CellTexts::SharedValue(const char* part, Int32 count, Int32 column) {
+    return String(PartText(part, count, column));
 }
 
 void CellTexts::Set(Int32 column, std::string_view text) {
@@ -84,26 +83,32 @@ void CellTexts::Set(Int32 column, std::string_view text) {
     ListRow::Slot(Own(), column) = std::move(copy);
 }
 
-void CellTexts::Append(std::vector<char>& block, std::span<const std::string_view> texts) {
+void CellTexts::Append(std::vector<char, BulkAllocator<char>>& block,
+                       std::span<const std::string_view> texts) {
     std::size_t total = 0;
     for (const std::string_view text : texts)
         total += text.size();
     if (total > std::numeric_limits<UInt32>::max())
         throw OutOfBoundsException("A row's cells hold more text than a list can.");
+    std::size_t at = block.size();
+    block.resize(at + sizeof(UInt32) * texts.size() + total);
     UInt32 end = 0;
     for (const std::string_view text : texts) {
         end += static_cast<UInt32>(text.size());
-        const auto* bytes = reinterpret_cast<const char*>(&end);
-        block.insert(block.end(), bytes, bytes + sizeof end);
+        std::memcpy(block.data() + at, &end, sizeof end);
+        at += sizeof end;
     }
-    for (const std::string_view text : texts)
-        block.insert(block.end(), text.begin(), text.end());
+    for (const std::string_view text : texts) {
+        if (!text.empty())
+            std::memcpy(block.data() + at, text.data(), text.size());
+        at += text.size();
+    }
 }
 
 const Variant& CellTags::Tag(Int32 column) const {
-    if (const auto* shared = std::get_if<Shared>(&values_))
-        return column >= 0 && column < shared->count ? SharedValue(*shared, column) : kNoTag;
-    return ListRow::Entry(std::get<std::vector<Variant>>(values_), column, kNoTag);
+    if (count_ == kOwn)
+        return ListRow::Entry(*at_.own, column, kNoTag);
+    return column >= first_ && column < first_ + count_ ? at_.part[column - first_] : kNoTag;
 }
 
 Variant& CellTags::Slot(Int32 column) { return ListRow::Slot(Own(), column); }
@@ -183,6 +188,8 @@ void ListState::Remove(Int32 from, Int32 count) {
         if (model)
             model->EndRemove();
     }
+    if (rows.empty())
+        runBlocks.clear();
     const auto shift = [&](Int32& index) {
         if (index >= end)
             index -= count;
@@ -271,7 +278,7 @@ void ListState::FinishChange() {
     ListAccess::Change(owner);
 }
 
-void ListState::AddRun(std::vector<ListRow> run) {
+void ListState::AddRun(ListRows run) {
     if (run.empty())
         return;
     Int32 at = 0, depth = 0;
@@ -293,6 +300,40 @@ void ListState::CheckRunWidth(std::size_t widest) const {
     if (widest > columns.size())
         throw OutOfBoundsException("A row has more cells than the list has columns (" +
                                    std::to_string(columns.size()) + ").");
+}
+
+void ListState::KeepRunBlock(std::shared_ptr<const void> block, const void* begin,
+                             const void* end) {
+    runBlocks.push_back(
+        {std::move(block), static_cast<const char*>(begin), static_cast<const char*>(end)});
+    if (runBlocks.size() >= std::max<std::size_t>(8, 2 * runBlocksKept))
+        DropUnusedRunBlocks();
+}
+
+void ListState::DropUnusedRunBlocks() {
+    std::sort(runBlocks.begin(), runBlocks.end(),
+              [](const RunBlock& a, const RunBlock& b) { return a.begin < b.begin; });
+    std::vector<bool> used(runBlocks.size());
+    const auto mark = [&](const void* part) {
+        if (!part)
+            return;
+        const auto* at = static_cast<const char*>(part);
+        const auto after =
+            std::upper_bound(runBlocks.begin(), runBlocks.end(), at,
+                             [](const char* p, const RunBlock& block) { return p < block.begin; });
+        if (after != runBlocks.begin() && at < std::prev(after)->end)
+            used[static_cast<std::size_t>(std::prev(after) - runBlocks.begin())] = true;
+    };
+    for (const ListRow& row : rows) {
+        mark(row.cells.SharedPart());
+        mark(row.tags.SharedPart());
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runBlocks.size(); ++i)
+        if (used[i])
+            runBlocks[kept++] = std::move(runBlocks[i]);
+    runBlocks.resize(kept);
+    runBlocksKept = kept;
 }
 
 } // namespace detail
@@ -356,19 +397,20 @@ ListBox::RowRun& ListBox::RowRun::operator=(RowRun&&) noexcept = default;
 
 void ListBox::RowRun::Reserve(std::size_t rows, std::size_t textBytes, std::size_t cellTags) {
     data_->rows.reserve(rows);
-    data_->parts.reserve(rows);
     data_->texts.reserve(textBytes);
     data_->tags.reserve(cellTags);
 }
 
 void ListBox::RowRun::AddRow(std::span<const std::string_view> cells, bool folder) {
     detail::RowRunData& d = *data_;
-    detail::RowRunData::Part& part = d.parts.emplace_back();
-    part.textsAt = d.texts.size();
-    part.texts = static_cast<Int32>(cells.size());
-    part.tagsAt = d.tags.size();
+    // Checked here, as the rows' counts are small: AddRows checks against the columns.
+    if (cells.size() > static_cast<std::size_t>(detail::kMaxColumns))
+        throw OutOfBoundsException("A row has more cells than a list has columns (" +
+                                   std::to_string(detail::kMaxColumns) + ").");
+    ListRow& row = d.rows.emplace_back();
+    row.folder = folder;
+    row.cells.Place(d.texts.size(), 0, static_cast<Int32>(cells.size()));
     detail::CellTexts::Append(d.texts, cells);
-    d.rows.emplace_back().folder = folder;
     d.widest = std::max(d.widest, cells.size());
 }
 
@@ -377,14 +419,30 @@ void ListBox::RowRun::SetCellTag(Int32 column, Variant tag) {
     if (d.rows.empty() || column < 0 || column >= detail::kMaxColumns)
         throw OutOfBoundsException("The run has no cell " + std::to_string(column) +
                                    " in a row to tag.");
-    // The last row's tags are the last of the run's: they grow at the end.
-    detail::RowRunData::Part& part = d.parts.back();
-    if (column >= part.tags) {
-        d.tags.resize(part.tagsAt + static_cast<std::size_t>(column) + 1);
-        part.tags = column + 1;
+    // The last row's tags are the last of the run's, from its first tagged column to
+    // its last: they grow at either end.
+    detail::CellTags& tags = d.rows.back().tags;
+    Int32 first = column, count = 1;
+    std::size_t at = d.tags.size();
+    if (tags.SharedCount() == 0) {
+        d.tags.push_back(std::move(tag));
+    } else {
+        first = tags.First();
+        count = tags.SharedCount();
+        at -= static_cast<std::size_t>(count);
+        if (column < first) {
+            d.tags.insert(d.tags.begin() + static_cast<std::ptrdiff_t>(at),
+                          static_cast<std::size_t>(first - column), Variant());
+            count += first - column;
+            first = column;
+        } else if (column >= first + count) {
+            d.tags.resize(at + static_cast<std::size_t>(column - first) + 1);
+            count = column - first + 1;
+        }
+        d.tags[at + static_cast<std::size_t>(column - first)] = std::move(tag);
     }
-    d.tags[part.tagsAt + static_cast<std::size_t>(column)] = std::move(tag);
-    d.widest = std::max(d.widest, static_cast<std::size_t>(column) + 1);
+    tags.Place(at, first, count);
+    d.widest = std::max(d.widest, static_cast<std::size_t>(first + count));
 }
 
 void ListBox::RowRun::SetRowTag(Variant tag) {
@@ -399,20 +457,21 @@ void ListBox::AddRows(RowRun rows) {
     ListState& s = *state_;
     detail::RowRunData& d = *rows.data_;
     s.CheckRunWidth(d.widest);
-    // The rows' parts point into the run's texts and tags, which live as long as one of
-    // the rows does.
-    const auto texts = std::make_shared<const std::vector<char>>(std::move(d.texts));
-    const auto tags = std::make_shared<const std::vector<Variant>>(std::move(d.tags));
-    for (std::size_t i = 0; i < d.rows.size(); ++i) {
-        const detail::RowRunData::Part& part = d.parts[i];
-        ListRow& row = d.rows[i];
-        row.cells.Share(std::shared_ptr<const char>(texts, texts->data() + part.textsAt),
-                        part.texts);
-        if (part.tags > 0)
-            row.tags.Share(std::shared_ptr<const Variant>(tags, tags->data() + part.tagsAt),
-                           part.tags);
+    if (d.rows.empty())
+        return;
+    // The rows point into the run's texts and tags, which the list keeps while one of
+    // them may.
+    const auto texts = std::make_shared<const decltype(d.texts)>(std::move(d.texts));
+    const auto tags = std::make_shared<const decltype(d.tags)>(std::move(d.tags));
+    for (ListRow& row : d.rows) {
+        row.cells.Share(texts->data());
+        row.tags.Share(tags->data());
     }
     s.AddRun(std::move(d.rows));
+    // Kept once the rows are the list's, which a sweep of the blocks then finds.
+    s.KeepRunBlock(texts, texts->data(), texts->data() + texts->size());
+    if (!tags->empty())
+        s.KeepRunBlock(tags, tags->data(), tags->data() + tags->size());
 }
 
 void ListBox::InsertRow(Int32 row, const String& text) {
@@ -441,6 +500,7 @@ void ListBox::DeleteAllRows() {
         if (s.model)
             s.model->BeginReset();
         s.rows.clear();
+        s.runBlocks.clear();
         s.unannounced = 0; // the reset covers them
         s.selCount = 0;
         if (s.model)

@@ -7,46 +7,88 @@
 // the truth: selection, scroll position and column widths are pushed to Qt, and the
 // user's changes in Qt are read back through the view's signals (`pushing` tells our
 // own pushes from the user's).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QTreeView>
 
+#include "BulkAllocator.h"
 #include "ControlImpl.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/Timer.h"
 
 namespace rb::detail {
 
-// A row's values of one kind (T) per cell, from column 0 on: a vector of the row's own,
-// or a part of a run's array (of P) that the run's rows share (ListBox::RowRun). A
-// change gives the row values of its own, made by `Cells::SharedValue` from its part.
+// A row's values of one kind (T) per cell: a vector of the row's own, or a part of a
+// run's array (of P) that the run's rows share (ListBox::RowRun), holding the values of
+// columns `first` .. `first` + count - 1 (the cells before and after have none). A change
+// gives the row values of its own, made by `Cells::SharedValue` from its part.
+//
+// A large list's rows are mostly shared parts, so the form is kept small: one pointer
+// and two counts. The list keeps the parts' arrays (ListState::runBlocks); a row only
+// points into them.
 template <class T, class P, class Cells> class OwnOrShared {
 public:
-    Int32 Count() const {
-        if (const Shared* shared = std::get_if<Shared>(&values_))
-            return shared->count;
-        return static_cast<Int32>(std::get<std::vector<T>>(values_).size());
+    OwnOrShared() = default;
+    ~OwnOrShared() {
+        if (count_ == kOwn)
+            delete at_.own;
     }
-    void Share(std::shared_ptr<const P> part, Int32 count) {
-        values_ = Shared{std::move(part), count};
+    OwnOrShared(OwnOrShared&& other) noexcept
+        : at_(other.at_), count_(other.count_), first_(other.first_) {
+        other.count_ = 0;
+    }
+    OwnOrShared& operator=(OwnOrShared&& other) noexcept {
+        if (this != &other) {
+            if (count_ == kOwn)
+                delete at_.own;
+            at_ = other.at_;
+            count_ = other.count_;
+            first_ = other.first_;
+            other.count_ = 0;
+        }
+        return *this;
+    }
+    OwnOrShared(const OwnOrShared&) = delete;
+    OwnOrShared& operator=(const OwnOrShared&) = delete;
+
+    // The columns the values reach: the last one with a value, plus one.
+    Int32 Count() const {
+        if (count_ == kOwn)
+            return static_cast<Int32>(at_.own->size());
+        return count_ > 0 ? first_ + count_ : 0;
+    }
+    // While a run is built its arrays may still move: the row knows where its part
+    // starts in them (`index`); Share makes that a pointer once they are complete.
+    void Place(std::size_t index, Int32 first, Int32 count) {
+        Reset();
+        at_.index = index;
+        first_ = static_cast<std::int16_t>(first);
+        count_ = static_cast<std::int16_t>(count);
+    }
+    // The shared part's start; nullptr with values of its own or none.
+    const P* SharedPart() const { return count_ > 0 ? at_.part : nullptr; }
+    void Share(const P* array) {
+        if (count_ > 0)
+            at_.part = array + at_.index;
     }
     // The row's own values, to change.
     std::vector<T>& Own() {
-        if (const Shared* shared = std::get_if<Shared>(&values_)) {
-            std::vector<T> own;
-            own.reserve(static_cast<std::size_t>(shared->count));
-            for (Int32 c = 0; c < shared->count; ++c)
-                own.push_back(Cells::SharedValue(*shared, c));
-            values_ = std::move(own);
+        if (count_ != kOwn) {
+            auto own = std::make_unique<std::vector<T>>();
+            own->reserve(static_cast<std::size_t>(Count()));
+            for (Int32 c = 0; c < Count(); ++c)
+                own->push_back(c < first_ ? T() : Cells::SharedValue(at_.part, count_, c - first_));
+            at_.own = own.release();
+            count_ = kOwn;
         }
-        return std::get<std::vector<T>>(values_);
+        return *at_.own;
     }
     // Cells from `count` on are dropped.
     void Truncate(Int32 count) {
@@ -55,11 +97,20 @@ public:
     }
 
 protected:
-    struct Shared {
-        std::shared_ptr<const P> part;
-        Int32 count = 0;
-    };
-    std::variant<std::vector<T>, Shared> values_;
+    // Own values, else a shared part of count_ values for the columns from first_ on.
+    static constexpr std::int16_t kOwn = -1;
+    void Reset() {
+        if (count_ == kOwn)
+            delete at_.own;
+        count_ = 0;
+    }
+    union At {
+        std::vector<T>* own;
+        const P* part;
+        std::size_t index;
+    } at_{nullptr};
+    std::int16_t count_ = 0; // columns are at most 256
+    std::int16_t first_ = 0;
 };
 
 // The cells' texts; missing ones are "". A run's block holds, for each row, its cells'
@@ -71,8 +122,9 @@ public:
     void Set(Int32 column, std::string_view text);
     // A row's part of `texts` appended to a run's block; the cells then point into it
     // (Share) once it is complete. Throws OutOfBoundsException past 4 GB of text in a row.
-    static void Append(std::vector<char>& block, std::span<const std::string_view> texts);
-    static String SharedValue(const Shared& shared, Int32 column);
+    static void Append(std::vector<char, BulkAllocator<char>>& block,
+                       std::span<const std::string_view> texts);
+    static String SharedValue(const char* part, Int32 count, Int32 column);
 };
 
 // The cells' tags; missing ones are nil.
@@ -81,9 +133,10 @@ public:
     const Variant& Tag(Int32 column) const;
     // The tag of `column`, to change: the tags grow with nil up to it.
     Variant& Slot(Int32 column);
-    static const Variant& SharedValue(const Shared& shared, Int32 column) {
-        return shared.part.get()[column];
-    }
+    // The first column of a shared part, and how many it tags.
+    Int32 First() const { return first_; }
+    Int32 SharedCount() const { return count_ == kOwn ? 0 : count_; }
+    static const Variant& SharedValue(const Variant* part, Int32, Int32 at) { return part[at]; }
 };
 
 // What few rows have, kept apart so that a large list's rows stay small.
@@ -127,6 +180,9 @@ struct ListRow {
     bool selected = false;
 };
 
+// A list's rows: a long list's in huge pages (BulkAllocator.h).
+using ListRows = std::vector<ListRow, BulkAllocator<ListRow>>;
+
 struct ListColumn {
     String heading;
     ListBox::Alignment alignment = ListBox::Alignment::Default;
@@ -144,20 +200,14 @@ struct ExpandContext {
     Int32 depth;
 };
 
-// What a ListBox::RowRun holds until AddRows takes it: each row's texts and tags, one
-// row after the other, shared by the rows once they are complete.
+// What a ListBox::RowRun holds until AddRows takes it: its rows, whose texts and tags
+// lie one row after the other in `texts` and `tags` (each row knows where its own
+// start), shared by the rows once they are complete.
 struct RowRunData {
-    struct Part {
-        std::size_t textsAt = 0; // in `texts`
-        Int32 texts = 0;
-        std::size_t tagsAt = 0; // in `tags`
-        Int32 tags = 0;
-    };
-    std::vector<char> texts;
-    std::vector<Variant> tags;
-    std::vector<Part> parts;
-    std::vector<ListRow> rows; // their texts and tags not yet shared
-    std::size_t widest = 0;    // the most cells or cell tags of a row
+    std::vector<char, BulkAllocator<char>> texts;
+    std::vector<Variant, BulkAllocator<Variant>> tags;
+    ListRows rows;          // their texts and tags not yet shared
+    std::size_t widest = 0; // the most cells or cell tags of a row
 };
 
 class ListModel;
@@ -167,7 +217,16 @@ struct ListState {
     explicit ListState(ListBox& owner) : owner(owner) {}
 
     ListBox& owner;
-    std::vector<ListRow> rows;
+    ListRows rows;
+    // The texts and tags of the runs that rows were added in (ListBox::AddRows), which
+    // those rows point into: kept while the list has rows, dropped with the last one.
+    struct RunBlock {
+        std::shared_ptr<const void> block;
+        const char* begin;
+        const char* end;
+    };
+    std::vector<RunBlock> runBlocks;
+    std::size_t runBlocksKept = 0; // after the latest sweep (DropUnusedRunBlocks)
     std::vector<ListColumn> columns = std::vector<ListColumn>(1);
     String columnWidths;
     bool columnsResizable = false;
@@ -233,10 +292,15 @@ struct ListState {
     void InsertNew(Int32 at, const String& text, Int32 depth, bool folder);
     // Puts a run of rows where AddRow would put them, as one run; its last row becomes
     // LastIndex.
-    void AddRun(std::vector<ListRow> run);
+    void AddRun(ListRows run);
     // Throws OutOfBoundsException when a run's row has more cells or cell tags than
     // the list has columns.
     void CheckRunWidth(std::size_t widest) const;
+    // Keeps a run's texts or tags for the rows pointing into them.
+    void KeepRunBlock(std::shared_ptr<const void> block, const void* begin, const void* end);
+    // Drops the kept blocks no row points into any more; each sweep waits for twice as
+    // many blocks as the last one kept, so that it costs a list little.
+    void DropUnusedRunBlocks();
     // Removes `count` rows from `from`, telling Qt; false selection flags are dropped
     // with them (a selected one marks the selection changed).
     void Remove(Int32 from, Int32 count);

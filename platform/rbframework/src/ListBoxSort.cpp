@@ -148,7 +148,7 @@ void ListBox::Sort() {
     }
     if (moved) {
         const auto apply = [&] {
-            std::vector<detail::ListRow> sorted;
+            detail::ListRows sorted;
             sorted.reserve(s.rows.size());
             for (Int32 old : order)
                 sorted.push_back(std::move(s.rows[static_cast<std::size_t>(old)]));

@@ -535,6 +535,89 @@ TEST_F(ListBoxRunTest, EachRowOfARunKeepsItsOwnCells) {
     EXPECT_EQ(Column0(), (std::vector<String>{"again"}));
 }
 
+// A row's cell tags may start past column 0 and come in any order; a change makes them
+// the row's own, the other rows of the run keeping theirs.
+TEST_F(ListBoxRunTest, ARowsCellTagsComeInAnyOrderAndStayItsOwn) {
+    list->SetColumnCount(4);
+    ListBox::RowRun run;
+    const std::string_view a[] = {"a"}, b[] = {"b"}, c[] = {"c"};
+    run.AddRow(a);
+    run.SetCellTag(2, rb::Variant("two"));
+    run.SetCellTag(0, rb::Variant(0));
+    run.SetCellTag(3, rb::Variant(3.5));
+    run.AddRow(b);
+    run.SetCellTag(1, rb::Variant(11));
+    run.SetCellTag(1, rb::Variant(12)); // again: replaced
+    run.AddRow(c);
+    list->AddRows(std::move(run));
+    const auto tags = [&](Int32 row) {
+        std::vector<String> out;
+        for (Int32 column = 0; column < list->ColumnCount(); ++column) {
+            const rb::Variant& tag = list->CellTag(row, column);
+            out.push_back(tag.IsNil() ? "nil" : tag.StringValue());
+        }
+        return out;
+    };
+    EXPECT_EQ(tags(0), (std::vector<String>{"0", "nil", "two", "3.5"}));
+    EXPECT_EQ(tags(1), (std::vector<String>{"nil", "12", "nil", "nil"}));
+    EXPECT_EQ(tags(2), (std::vector<String>{"nil", "nil", "nil", "nil"}));
+
+    list->SetCellTag(1, 3, rb::Variant("x"));
+    EXPECT_EQ(tags(1), (std::vector<String>{"nil", "12", "nil", "x"}));
+    EXPECT_EQ(tags(0), (std::vector<String>{"0", "nil", "two", "3.5"}));
+    list->SetColumnCount(2);
+    EXPECT_EQ(tags(0), (std::vector<String>{"0", "nil"}));
+    EXPECT_EQ(tags(1), (std::vector<String>{"nil", "12"}));
+}
+
+// The rows of many runs, most of each removed in turn, read their own cells and tags to
+// the end, and a run large enough for the list's bulk memory reads as a small one.
+TEST_F(ListBoxRunTest, RowsOutliveTheRowsOfTheirRunRemovedAroundThem) {
+    list->SetColumnCount(2);
+    std::vector<String> kept;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<NewRow> rows;
+        for (int k = 0; k < 3; ++k) {
+            const String name = std::to_string(i) + "." + std::to_string(k);
+            rows.push_back(Row({name, "cell " + name}, {{}, rb::Variant("tag " + name)}));
+        }
+        AddRun(std::move(rows));
+        list->RemoveRow(list->ListCount() - 3);
+        list->RemoveRow(list->ListCount() - 2);
+        kept.push_back(std::to_string(i) + ".2");
+        ASSERT_EQ(Column0(), kept);
+        for (Int32 row = 0; row < list->ListCount(); ++row) {
+            ASSERT_EQ(list->Cell(row, 1), "cell " + kept[static_cast<std::size_t>(row)]);
+            ASSERT_EQ(list->CellTag(row, 1).StringValue(),
+                      "tag " + kept[static_cast<std::size_t>(row)]);
+        }
+    }
+
+    constexpr Int32 kRows = 40000;
+    list->DeleteAllRows();
+    ListBox::RowRun run;
+    for (Int32 i = 0; i < kRows; ++i) {
+        const String name = std::to_string(kRows - i);
+        const std::string_view cells[] = {name, "x"};
+        run.AddRow(cells);
+        run.SetCellTag(1, rb::Variant(i));
+    }
+    list->AddRows(std::move(run));
+    list->SetSortedColumn(1);
+    list->SetColumnSortDirection(1, ListBox::SortDescending);
+    list->CompareRows = [&](Int32 a, Int32 b, Int32, Int32& result) {
+        result = list->CellTag(a, 1).IntegerValue() - list->CellTag(b, 1).IntegerValue();
+        return true;
+    };
+    list->Sort();
+    EXPECT_EQ(list->Cell(0, 0), "1");
+    EXPECT_EQ(list->CellTag(0, 1).IntegerValue(), kRows - 1);
+    EXPECT_EQ(list->Cell(kRows - 1, 0), std::to_string(kRows));
+    EXPECT_EQ(list->Cell(kRows / 2, 1), "x");
+    list->DeleteAllRows();
+    EXPECT_EQ(list->ListCount(), 0);
+}
+
 // Tags of a run go to a row it holds, in a column a list can have.
 TEST_F(ListBoxTest, ARowRunTagsOnlyTheCellsOfItsRows) {
     ListBox::RowRun run;

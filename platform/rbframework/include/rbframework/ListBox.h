@@ -111,7 +111,8 @@ public:
         RowRun(RowRun&&) noexcept;
         RowRun& operator=(RowRun&&) noexcept;
         // Room for `rows` rows holding `textBytes` bytes of text (a cell takes 4 more)
-        // and `cellTags` cell tags in all (a row's tags run to its last one tagged).
+        // and `cellTags` cell tags in all (a row's tags run from its first one tagged to
+        // its last).
         void Reserve(std::size_t rows, std::size_t textBytes, std::size_t cellTags = 0);
         // A row with `cells` from column 0 on; a folder row when `folder`.
         void AddRow(std::span<const std::string_view> cells, bool folder = false);
