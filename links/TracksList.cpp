@@ -1,7 +1,10 @@
 #include "links/TracksList.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
@@ -27,6 +30,37 @@ const rb::Dictionary& AsTrack(const rb::Variant& value) {
     if (!track)
         throw rb::NilObjectException("A track of the list is nil.");
     return *track;
+}
+
+// rb::TextCompare's order, the first eight bytes of both texts at once where they are
+// ASCII: titles often share a beginning ("Track 1", "Track 2"...), which the sort of a
+// large library would otherwise fold character by character at every comparison.
+int TitleOrder(std::string_view a, std::string_view b) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (a.size() >= kWord && b.size() >= kWord) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data(), kWord);
+        std::memcpy(&y, b.data(), kWord);
+        constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+        if (((x | y) & kHigh) == 0) {
+            // Each byte of 'A' .. 'Z' gets the 0x20 of its lower case.
+            const auto fold = [](std::uint64_t v) {
+                const std::uint64_t aboveZ = (v + 0x2525252525252525ULL) & kHigh; // > 'Z'
+                const std::uint64_t fromA = (v + 0x3f3f3f3f3f3f3f3fULL) & kHigh;  // >= 'A'
+                return v | ((fromA & ~aboveZ) >> 2);
+            };
+            x = fold(x);
+            y = fold(y);
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x); // the first byte the most significant
+                y = __builtin_bswap64(y);
+            }
+            if (x != y)
+                return x < y ? -1 : 1;
+            return rb::TextCompare(a.substr(kWord), b.substr(kWord));
+        }
+    }
+    return rb::TextCompare(a, b);
 }
 
 // At least two digits, as the number pattern "00" writes them.
@@ -61,37 +95,40 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
     DeleteAllRows();
     SetHeadingIndex(-1);
     const std::vector<iPodDatabase::Track>& records = db.TrackRecords();
-    std::vector<const iPodDatabase::Track*> titled;
+    std::vector<rb::UInt32> titled;
     titled.reserve(tracks.tracks.size());
     for (const rb::UInt32 t : tracks.tracks)
         if (records[t].title.data())
-            titled.push_back(&records[t]);
+            titled.push_back(t);
     // In the order the list's own sort by title gives (see AddTracksByTitle).
     const bool ascending = ColumnSortDirection(0) != SortDescending;
     std::stable_sort(titled.begin(), titled.end(),
-                     [ascending](const iPodDatabase::Track* a, const iPodDatabase::Track* b) {
-                         const int order = rb::TextCompare(a->title, b->title);
+                     [&records, ascending](rb::UInt32 a, rb::UInt32 b) {
+                         const int order = TitleOrder(records[a].title, records[b].title);
                          return ascending ? order < 0 : order > 0;
                      });
     // Each cell's text is copied once, from the records into the list's block.
     // (A play time is at most "-59:-59" or "596:31:23": 9 bytes.)
     std::size_t bytes = 0;
-    for (const iPodDatabase::Track* track : titled)
-        bytes += track->title.size() + track->artist.size() + track->album.size() +
-                 track->genre.size() + 9 + 5 * sizeof(rb::UInt32);
+    for (const rb::UInt32 t : titled) {
+        const iPodDatabase::Track& track = records[t];
+        bytes += track.title.size() + track.artist.size() + track.album.size() +
+                 track.genre.size() + 9 + 5 * sizeof(rb::UInt32);
+    }
     RowRun run;
-    run.Reserve(titled.size(), bytes, titled.size() * (kTimeColumn + 1));
-    for (const iPodDatabase::Track* track : titled) {
-        const rb::String time = FormatTime(track->lengthMs); // short: no text of its own
-        std::string_view cells[5] = {track->title, time};
+    run.Reserve(titled.size(), bytes, titled.size());
+    for (const rb::UInt32 t : titled) {
+        const iPodDatabase::Track& track = records[t];
+        const rb::String time = FormatTime(track.lengthMs); // short: no text of its own
+        std::string_view cells[5] = {track.title, time};
         std::size_t count = 2;
-        for (const std::string_view text : {track->artist, track->album, track->genre}) {
+        for (const std::string_view text : {track.artist, track.album, track.genre}) {
             if (!text.data())
                 break;
             cells[count++] = text;
         }
         run.AddRow(std::span(cells, count));
-        run.SetCellTag(kTimeColumn, rb::Variant(track->lengthMs));
+        run.SetCellTag(kTimeColumn, rb::Variant(track.lengthMs));
         rb::YieldToRunLoop();
     }
     AddRows(std::move(run));

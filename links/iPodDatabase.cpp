@@ -1002,11 +1002,15 @@ const std::vector<iPodDatabase::Track>& iPodDatabase::TrackRecords() const {
 }
 
 rb::Ref<const iPodDatabase::TrackSet> iPodDatabase::AllTracks() const {
-    auto all = rb::New<TrackSet>();
-    all->tracks.resize(TrackRecords().size());
-    for (std::size_t i = 0; i < all->tracks.size(); ++i)
-        all->tracks[i] = static_cast<UInt32>(i);
-    return all;
+    // Made once: the browser asks for it at each list of its chain.
+    if (!mAllTracks) {
+        auto all = rb::New<TrackSet>();
+        all->tracks.resize(TrackRecords().size());
+        for (std::size_t i = 0; i < all->tracks.size(); ++i)
+            all->tracks[i] = static_cast<UInt32>(i);
+        mAllTracks = std::move(all);
+    }
+    return mAllTracks;
 }
 
 bool iPodDatabase::HasTracks() const { return mStore && mStore->trackList != kNone; }
@@ -1119,19 +1123,21 @@ std::vector<iPodDatabase::Group> iPodDatabase::Groups(Field field, const TrackSe
     const std::vector<Track>& tracks = mStore->tracks;
     Store::Values& values = mStore->values[static_cast<std::size_t>(field)];
     if (!values.made) {
-        // Each distinct text (ignoring case) gets a number, once per field.
+        // Each distinct text (ignoring case) gets a number, once per field. The table
+        // of numbers grows with the texts: a field has far fewer texts than tracks.
         values.ofTrack.assign(tracks.size(), kNone);
-        std::vector<UInt32> slots(std::bit_ceil(tracks.size() * 2 + 16), kNone);
+        std::vector<UInt32> slots(64, kNone);
         std::vector<std::string_view> first; // the first text of each number
         std::vector<UInt64> hashes;
-        const std::size_t mask = slots.size() - 1;
+        const auto slotOf = [&slots](UInt64 hash) {
+            return static_cast<std::size_t>(hash ^ (hash >> 29)) & (slots.size() - 1);
+        };
         for (std::size_t t = 0; t < tracks.size(); ++t) {
             const std::string_view text = FieldOf(tracks[t], field);
             if (!text.data())
                 continue;
             const UInt64 hash = FoldedHash(text);
-            std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
-            for (;; i = (i + 1) & mask) {
+            for (std::size_t i = slotOf(hash);; i = (i + 1) & (slots.size() - 1)) {
                 const UInt32 v = slots[i];
                 if (v == kNone) {
                     slots[i] = static_cast<UInt32>(first.size());
@@ -1145,22 +1151,41 @@ std::vector<iPodDatabase::Group> iPodDatabase::Groups(Field field, const TrackSe
                     break;
                 }
             }
+            if (first.size() * 2 > slots.size()) { // at most half full
+                slots.assign(slots.size() * 2, kNone);
+                for (UInt32 v = 0; v < first.size(); ++v) {
+                    std::size_t i = slotOf(hashes[v]);
+                    while (slots[i] != kNone)
+                        i = (i + 1) & (slots.size() - 1);
+                    slots[i] = v;
+                }
+            }
         }
         values.count = static_cast<UInt32>(first.size());
         values.made = true;
     }
+    // The groups in the order of their first tracks, each made with room for all of
+    // its tracks, counted first.
     std::vector<UInt32> groupOf(values.count, kNone);
+    std::vector<UInt32> sizes;
     for (const UInt32 t : scope.tracks) {
-        rb::YieldToRunLoop();
         const UInt32 value = values.ofTrack[t];
         if (value == kNone)
             continue;
         UInt32& group = groupOf[value];
         if (group == kNone) {
-            group = static_cast<UInt32>(groups.size());
+            group = static_cast<UInt32>(sizes.size());
+            sizes.push_back(0);
             groups.push_back({FieldOf(tracks[t], field), rb::New<TrackSet>()});
         }
-        groups[group].tracks->tracks.push_back(t);
+        ++sizes[group];
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        groups[g].tracks->tracks.reserve(sizes[g]);
+    for (const UInt32 t : scope.tracks) {
+        rb::YieldToRunLoop();
+        if (const UInt32 value = values.ofTrack[t]; value != kNone)
+            groups[groupOf[value]].tracks->tracks.push_back(t);
     }
     return groups;
 }

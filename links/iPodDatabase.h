@@ -91,7 +91,7 @@ public:
     // In the order of Tracks() (the first place of an id; an id met twice keeps the
     // later track). Empty when there is no track list.
     const std::vector<Track>& TrackRecords() const;
-    // Every track, in that order; never nil.
+    // Every track, in that order; never nil. One set, made at the first call.
     rb::Ref<const TrackSet> AllTracks() const;
     // Whether the lists are there (Tracks(), Playlists() and Podcasts() are not nil).
     bool HasTracks() const;
@@ -161,4 +161,5 @@ private:
     std::unique_ptr<Store> mStore;
     // The dictionaries, made at the first call that needs them.
     mutable rb::Ref<rb::Dictionary> mDB;
+    mutable rb::Ref<const TrackSet> mAllTracks;
 };

@@ -160,9 +160,13 @@ TEST_F(TracksListTest, FillShowsEveryTrackByTitleWithTheFirstChosen) {
 // records' order), in either direction, each row with its cells and length.
 TEST_F(TracksListTest, ARecordsFillGivesTheRowsInTheListsOwnOrder) {
     using namespace dbtest;
-    const std::u16string titles[] = {u"b",       u"B",   u"a",           u"\u00c9clair",
-                                     u"eclair",  u"Zed", u"stra\u00dfe", u"STRASSE",
-                                     u"\u01c5x", u"",    u"\U0001F600",  u"\u00e9clair"};
+    const std::u16string titles[] = {
+        u"b", u"B", u"a", u"\u00c9clair", u"eclair", u"Zed", u"stra\u00dfe", u"STRASSE", u"\u01c5x",
+        u"", u"\U0001F600", u"\u00e9clair",
+        // Long titles beginning alike, in ASCII or not
+        u"Track AB one", u"Track _b long", u"TRACK ab two", u"Track ab", u"track [x yz",
+        u"Track `x yz", u"Track @x yz", u"Track 12345678z", u"track 12345678Y", u"TRACK AB ONE",
+        u"Tr\u00e4ck 1234", u"TR\u00c4CK 1234"};
     Blob tracks;
     std::uint32_t id = 0;
     for (const std::u16string& title : titles) {
