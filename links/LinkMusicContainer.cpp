@@ -3,6 +3,7 @@
 #include "links/LinkMusicContainer.h"
 
 #include "links/iPodDatabase.h"
+#include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Locale.h"
 #include "rbframework/Picture.h"
@@ -201,7 +202,17 @@ void LinkMusicContainer::FillPlaylistsList(const iPodDatabase& db) {
     // Its first item is the whole library, which stays in row 0.
     std::vector<iPodList::Value> rows;
     for (const iPodDatabase::Playlist playlist : db.PlaylistRecords()) {
-        rows.push_back({db.PlaylistName(playlist), rb::Variant(playlist.record)});
+        rb::String name;
+        try {
+            name = db.PlaylistName(playlist);
+        } catch (const rb::RuntimeException&) {
+            // A damaged record without a name (no value, or a list where its title
+            // belongs) is left out; the library's own still stands for the library,
+            // whose row shows "Music" whatever its record says.
+            if (!rows.empty())
+                continue;
+        }
+        rows.push_back({std::move(name), rb::Variant(playlist.record)});
         rb::YieldToRunLoop();
     }
     PlaylistsList->FillTheList(std::move(rows));

@@ -23,6 +23,8 @@
 // The database is read once, by InitWin, and released when the browser closes. A nil
 // or missing file leaves every list empty, LinkInfo "Untitled" and ChosenLink empty;
 // so does a file the reader rejects (the reader reports it) or one without playlists.
+// A playlist record without a name (iPodDatabase::PlaylistName fails on it) is left
+// out of the playlists list, except the first, the library's, which shows "Music".
 // "Music" and the "All" rows stay on top whatever the user sorts. LinkInfo shows the
 // titles as they are: the label shows its text plainly, so an "&" stays one "&".
 #include "links/TracksList.h"
