@@ -11,8 +11,9 @@
 //   included, so first-use costs count) against a fresh process that fills the bare
 //   tree.
 // - Start-up with a player of 1,000 notes plugged in, a fresh process from its start to
-//   the main window shown with the filled list, against a fresh bare Qt window with a
-//   menu bar. Aim: at most 1.2 times the anchor.
+//   the end of the first paint of the main window, shown with the filled list, against a
+//   fresh bare Qt window with a menu bar, from its start to the end of its first paint.
+//   Aim: at most 1.2 times the anchor.
 //
 // Each figure is the median of alternating pairs (ours, anchor) of one run; "ratio" is
 // ours over the anchor.
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -46,7 +49,6 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/RunLoop.h"
-#include "rbframework/Timer.h"
 #include "rbframework/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -218,10 +220,16 @@ BENCHMARK(BM_FreshProcessFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond
 
 void BM_StartUpWithAPlayer(benchmark::State& state) {
     const std::string player = PlayerFolder().string();
+    // Each run's settings and running-copy socket in a folder of its own, made and
+    // removed outside the timed process.
+    const fs::path home = BenchRoot() / "home";
     for (auto _ : state) {
         const auto m = benchprocess::RunPairs(
             [&] {
-                return benchprocess::FreshProcessMilliseconds({"--fresh-start-up", player});
+                fs::remove_all(home);
+                fs::create_directories(home);
+                return benchprocess::FreshProcessMilliseconds(
+                    {"--fresh-start-up", player, home.string()});
             },
             [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-window"}); });
         if (m.ours < 0 || m.anchor < 0)
@@ -230,6 +238,7 @@ void BM_StartUpWithAPlayer(benchmark::State& state) {
         state.counters["qt_ms"] = m.anchor;
         state.counters["ratio"] = m.Ratio();
     }
+    fs::remove_all(home);
 }
 BENCHMARK(BM_StartUpWithAPlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -251,25 +260,44 @@ int FreshBareTree() {
     ::_exit(0);
 }
 
-int FreshStartUp(const char* player) {
-    // Settings and the running-copy socket of this run only.
-    const fs::path home = BenchRoot() / ("home-" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+// Ends the process once the first paint of a shown top-level window has finished, when
+// `ready` holds as the paint begins; both start-ups stop here, so each is timed from its
+// start to the first paint of its window. A window never painted ends the process with
+// code 1 after 10 seconds.
+class FirstPaintEnds : public QObject {
+public:
+    explicit FirstPaintEnds(std::function<bool()> ready) : ready_(std::move(ready)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(10000, [] { ::_exit(1); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painting_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && ready_()) {
+            painting_ = true;
+            // Runs after the paint of the window and its children, and their flush.
+            QMetaObject::invokeMethod(
+                qApp, [] { ::_exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> ready_;
+    bool painting_ = false;
+};
+
+int FreshStartUp(const char* player, const char* home) {
+    ::setenv("XDG_CONFIG_HOME", home, 1);
     rb::InitializeFramework();
     rb::testhooks::AddVolumeRoot(player);
     InitFileTypes();
     const std::unique_ptr<class App> app = NewAppInstance();
     ApplicationAddMenuHandlers();
-    rb::Timer watch;
-    watch.SetPeriod(1);
-    watch.Action = [&](rb::Timer&) {
-        if (app->mWin && app->mWin->Visible() && app->mWin->NotesListBox().ListCount() > 0) {
-            fs::remove_all(home);
-            ::_exit(0);
-        }
-    };
-    watch.SetMode(rb::Timer::ModeMultiple);
+    FirstPaintEnds ends([&] {
+        return app->mWin && app->mWin->Visible() && app->mWin->NotesListBox().ListCount() > 0;
+    });
     app->Run();
     return 1;
 }
@@ -280,10 +308,10 @@ int FreshBareWindow() {
     for (const char* title : {"File", "Edit", "Notes", "Window", "Help"})
         window.menuBar()->addMenu(title)->addAction("Item");
     window.resize(800, 600);
+    FirstPaintEnds ends([] { return true; });
     window.show();
-    rb::RunLoop::RunUntil([&] { return window.isVisible(); }, 5000);
-    window.repaint();
-    ::_exit(0);
+    QCoreApplication::exec();
+    return 1;
 }
 
 } // namespace
@@ -293,8 +321,8 @@ int main(int argc, char** argv) {
         return FreshOpen(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "--fresh-bare-tree") == 0)
         return FreshBareTree();
-    if (argc >= 2 && std::strcmp(argv[1], "--fresh-start-up") == 0 && argc == 3)
-        return FreshStartUp(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-start-up") == 0 && argc == 4)
+        return FreshStartUp(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "--fresh-bare-window") == 0)
         return FreshBareWindow();
     benchmark::Initialize(&argc, argv);
