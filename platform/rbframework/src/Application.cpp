@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include "MenuPrivate.h"
 #include "Scheduler.h"
@@ -45,6 +46,12 @@ void InitializeFramework() {
     // window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     (void)platformApp;
+    // Qt's raster painting hands a fill of many lines (a scroll bar's shaded groove) to
+    // the shared thread pool in pieces and waits for them. For the small fills of these
+    // windows the threads only cost: the first paint made eight of them and waited on
+    // each hand-over, which under load delayed the first window by more than the fills
+    // take. One worker keeps that to a single thread.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     detail::Scheduler::Instance().Arm(); // work armed before the loop existed
 }
 
