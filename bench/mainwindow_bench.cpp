@@ -49,7 +49,9 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/RunLoop.h"
+#include "rbframework/SingleInstance.h"
 #include "rbframework/Volumes.h"
+#include "rbframework/WidgetDialogs.h"
 #include "settings/AppSettings.h"
 
 namespace {
@@ -220,14 +222,15 @@ BENCHMARK(BM_FreshProcessFirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond
 
 void BM_StartUpWithAPlayer(benchmark::State& state) {
     const std::string player = PlayerFolder().string();
-    // Each run's settings and running-copy socket in a folder of its own, made and
-    // removed outside the timed process.
+    // Each run's settings and running-copy socket in a new folder, made and removed
+    // outside the timed process.
     const fs::path home = BenchRoot() / "home";
     for (auto _ : state) {
         const auto m = benchprocess::RunPairs(
             [&] {
                 fs::remove_all(home);
                 fs::create_directories(home);
+                fs::permissions(home, fs::perms::owner_all); // a runtime folder's own
                 return benchprocess::FreshProcessMilliseconds(
                     {"--fresh-start-up", player, home.string()});
             },
@@ -288,17 +291,23 @@ private:
     bool painting_ = false;
 };
 
+// The program's own start (app/main.cpp: the framework, the one running copy, then
+// Main), with the player added as a volume through the framework's test seam.
 int FreshStartUp(const char* player, const char* home) {
     ::setenv("XDG_CONFIG_HOME", home, 1);
+    ::setenv("XDG_RUNTIME_DIR", home, 1);
     rb::InitializeFramework();
     rb::testhooks::AddVolumeRoot(player);
-    InitFileTypes();
-    const std::unique_ptr<class App> app = NewAppInstance();
-    ApplicationAddMenuHandlers();
-    FirstPaintEnds ends([&] {
-        return app->mWin && app->mWin->Visible() && app->mWin->NotesListBox().ListCount() > 0;
+    rb::SingleInstance instance("scriblet");
+    if (instance.Claim() == rb::SingleInstance::Outcome::HandedOver)
+        return 1;
+    rb::InstallWidgetDialogService();
+    FirstPaintEnds ends([] {
+        const class App* app = rb::AppAs<class App>();
+        return app && app->mWin && app->mWin->Visible() &&
+               app->mWin->NotesListBox().ListCount() > 0;
     });
-    app->Run();
+    Main();
     return 1;
 }
 
