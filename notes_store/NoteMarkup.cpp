@@ -769,10 +769,12 @@ struct Reading {
 // Whether the first pass for link elements took them all, nothing more being found
 // after it: the text that pass was given then reads again as the reading did. That
 // text is the decoded text itself when nothing was taken out before the pass.
+// `from` holds that text otherwise, and may be the decoded text's own memory: it is
+// written only once the decoded text is read no more.
 struct Settled {
     bool settled = false;
     bool fromDecoded = false;
-    rb::String from;
+    rb::String* from = nullptr;
 };
 
 // One reading, without the check that it is stable, into `r` (its memory used again).
@@ -820,7 +822,13 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
         }
         if (passes == 0 && settled) {
             settled->fromDecoded = !strippedBeforeElements && rb::IsValidUTF8(decoded);
-            settled->from = settled->fromDecoded ? rb::String() : rb::FromCodePoints(text);
+            if (!settled->fromDecoded) {
+                rb::String& from = *settled->from;
+                from.clear();
+                from.reserve(text.size());
+                for (const char32_t c : text)
+                    AppendUtf8(from, c);
+            }
         }
         changed = TakeElements(text, found, names, isWord, scratch);
         ++passes;
@@ -919,21 +927,22 @@ bool SameMarkup(const Reading& a, const Reading& b) {
 }
 
 // The reading of a note as it will read once saved (the rules in NoteMarkup.h).
-Reading ReadStable(std::string_view decoded) {
+// `spare` may be the memory of the decoded text: it is written once that is read no more.
+Reading ReadStable(std::string_view decoded, rb::String& spare) {
     if (decoded.size() > kMaxLength)
         throw rb::OutOfBoundsException("NoteMarkup::Parse: the text is too long");
     Scratch scratch;
     Reading r;
     Settled settled;
+    settled.from = &spare;
     ReadOnce(decoded, scratch, r, &settled);
     // Without elements the text is written back as it is, and it holds no markup.
     if (r.placed.empty())
         return r;
     // Elements that, written back, give the very text they were read from read the
     // same again: no second reading is needed to know it.
-    if (settled.settled && WritesBack(r, settled.fromDecoded ? decoded : settled.from))
+    if (settled.settled && WritesBack(r, settled.fromDecoded ? decoded : spare))
         return r;
-    settled.from = rb::String();
     rb::String& written = scratch.written;
     Reading again;
     for (int round = 0; round < kStabilityRounds && !r.placed.empty(); ++round) {
@@ -986,7 +995,7 @@ namespace {
 // is used again once that has been read.
 Note ParseInto(std::string_view decoded, const EachElement& each, rb::String& out) {
     Note note;
-    const Reading r = ReadStable(decoded);
+    const Reading r = ReadStable(decoded, out);
     EachOf(r, each);
     out.clear();
     out.reserve(r.text.size());
