@@ -427,6 +427,20 @@ std::vector<Match> FindEach(CharsView text, std::string_view opening, bool first
     return matches;
 }
 
+constexpr std::string_view kDeclarationOpening = "<?xml encoding=";
+constexpr std::string_view kNowPlayingOpening = "<meta name=\"NowPlaying\" content=\"";
+
+// Whether the text may hold markup taken out before the link elements: a closing TITLE
+// element, a declaration or a now-playing line. One pass for the three, where most notes
+// hold none of them after their title line.
+bool MayHoldMarkupBeforeElements(CharsView text) {
+    for (std::size_t at = text.find(U'<'); at != CharsView::npos; at = text.find(U'<', at + 1))
+        if (LiteralAt(text, at, "</TITLE>") || LiteralAt(text, at, kDeclarationOpening) ||
+            LiteralAt(text, at, kNowPlayingOpening))
+            return true;
+    return false;
+}
+
 // <name\b[^>]*>(.*?)</name>: the start tag runs to the first ">" (over line ends too),
 // the value to the first closing element and holds no line end.
 std::vector<Match> FindNamed(CharsView text, std::string_view name, bool lineEnd, bool firstOnly,
@@ -456,7 +470,7 @@ std::vector<Match> FindNamed(CharsView text, std::string_view name, bool lineEnd
 
 // <?xml encoding=.*\?>: up to the last "?>" of the line.
 std::vector<Match> FindDeclarations(CharsView text) {
-    static constexpr std::string_view kOpening = "<?xml encoding=";
+    static constexpr std::string_view kOpening = kDeclarationOpening;
     if (!Contains(text, kOpening))
         return {};
     const std::size_t n = text.size();
@@ -486,7 +500,7 @@ std::vector<Match> FindDeclarations(CharsView text) {
 // <meta name="NowPlaying" content="(.*?)">: the value runs to the first "\">" and holds
 // no line end.
 std::vector<Match> FindNowPlaying(CharsView text, bool firstOnly) {
-    static constexpr std::string_view kOpening = "<meta name=\"NowPlaying\" content=\"";
+    static constexpr std::string_view kOpening = kNowPlayingOpening;
     if (!Contains(text, kOpening))
         return {};
     const std::size_t n = text.size();
@@ -801,7 +815,11 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
     bool strippedBeforeElements = false;
     bool strippedAfterElements = false;
     for (bool changed = true; changed;) {
-        for (bool stripped = true; stripped;) {
+        // Text that holds none of them has nothing to take out before the link elements.
+        const bool mayHold = MayHoldMarkupBeforeElements(text);
+        if (!mayHold)
+            nowPlayingDecided = true; // the first now-playing line: none
+        for (bool stripped = mayHold; stripped;) {
             stripped = false;
             while (takeOut(FindNamed(text, "TITLE", true, false, isWord)))
                 stripped = true;
