@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include "AllocatorPolicy.h"
 #include "MenuPrivate.h"
 #include "Scheduler.h"
 #include "WindowImpl.h"
@@ -31,6 +32,7 @@ Application* g_app = nullptr;
 void InitializeFramework() {
     if (QCoreApplication::instance())
         return;
+    detail::SetAllocatorPolicy();
     // With nowhere to show windows, draw them offscreen rather than abort.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
