@@ -211,6 +211,33 @@ void AppendUtf8(rb::String& out, char32_t c) {
     out.append(bytes, length);
 }
 
+// Appends `chars` to `out` in UTF-8, growing it once.
+void AppendUtf8(rb::String& out, CharsView chars) {
+    std::size_t bytes = 0;
+    for (const char32_t c : chars)
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    std::size_t at = out.size();
+    out.resize(at + bytes);
+    char* const to = out.data();
+    for (const char32_t c : chars) {
+        if (c < 0x80) {
+            to[at++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            to[at++] = static_cast<char>(0xC0 | (c >> 6));
+            to[at++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            to[at++] = static_cast<char>(0xE0 | (c >> 12));
+            to[at++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            to[at++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            to[at++] = static_cast<char>(0xF0 | (c >> 18));
+            to[at++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            to[at++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            to[at++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 // The names and attribute texts of the elements of one reading, one after the other in
 // UTF-8 (a quarter of their size as characters), and a number for each name as a
 // closing element matches it (letter case ignored), the same in every pass.
@@ -414,7 +441,9 @@ std::size_t WithLineEnd(CharsView text, std::size_t end) {
 template <class At>
 std::vector<Match> FindEach(CharsView text, std::string_view opening, bool firstOnly, At at) {
     std::vector<Match> matches;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // Every opening begins with "<", which no other character matches.
+    const auto first = static_cast<char32_t>(static_cast<unsigned char>(opening[0]));
+    for (std::size_t i = text.find(first); i != CharsView::npos; i = text.find(first, i + 1)) {
         if (!LiteralAt(text, i, opening))
             continue;
         if (const std::optional<Match> match = at(i, i + opening.size())) {
@@ -837,15 +866,13 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
                 stripped = true;
             strippedBeforeElements = strippedBeforeElements || (stripped && passes == 0);
             strippedAfterElements = strippedAfterElements || (stripped && passes > 0);
+            stripped = stripped && MayHoldMarkupBeforeElements(text);
         }
         if (passes == 0 && settled) {
             settled->fromDecoded = !strippedBeforeElements && rb::IsValidUTF8(decoded);
             if (!settled->fromDecoded) {
-                rb::String& from = *settled->from;
-                from.clear();
-                from.reserve(text.size());
-                for (const char32_t c : text)
-                    AppendUtf8(from, c);
+                settled->from->clear();
+                AppendUtf8(*settled->from, text);
             }
         }
         changed = TakeElements(text, found, names, isWord, scratch);
@@ -870,11 +897,15 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
 template <class Out> void WriteBack(const Reading& r, Out&& out) {
     bool going = true;
     const auto put = [&](std::string_view piece) { going = going && out(piece); };
+    rb::String piece;
     const auto add = [&](CharsView chars) {
         // In pieces of bounded size: a long text needs no copy of its own.
         constexpr std::size_t kPiece = 4096;
-        for (std::size_t from = 0; going && from < chars.size(); from += kPiece)
-            put(rb::FromCodePoints(chars.substr(from, kPiece)));
+        for (std::size_t from = 0; going && from < chars.size(); from += kPiece) {
+            piece.clear();
+            AppendUtf8(piece, chars.substr(from, kPiece));
+            put(piece);
+        }
     };
     const CharsView text(r.text);
     std::size_t at = 0;
@@ -1016,9 +1047,7 @@ Note ParseInto(std::string_view decoded, const EachElement& each, rb::String& ou
     const Reading r = ReadStable(decoded, out);
     EachOf(r, each);
     out.clear();
-    out.reserve(r.text.size());
-    for (const char32_t c : r.text)
-        AppendUtf8(out, c);
+    AppendUtf8(out, r.text);
     note.text = std::move(out);
     note.nowPlayingOff = r.nowPlayingOff;
     return note;
