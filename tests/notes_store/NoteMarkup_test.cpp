@@ -115,4 +115,38 @@ TEST(NoteMarkupTest, DeepNestingReadsAndWritesBack) {
     }
 }
 
+// A text handed over to be read gives its memory to the reading (the text a note with a
+// title is checked against, then the plain text): it reads as the same text lent.
+TEST(NoteMarkupTest, ReadsTheSameFromItsOwnMemory) {
+    const std::string longLine(200, 'x');
+    struct Case {
+        const char* name;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"short, in the string itself", "<A>x</A>"},
+        {"short with a title", "<TITLE>t</TITLE>\n<A>x</A>"},
+        {"long with a title and links",
+         "<TITLE>t</TITLE>\n" + longLine + "<A HREF=\"/n.txt\">a</A>\n<B>b</B>" + longLine},
+        {"bytes that are not UTF-8 grow as they read",
+         "<TITLE>t</TITLE>\n" + std::string(100, '\xFF') + "<A>x</A>" + std::string(100, '\xFE')},
+        {"crossed, read again as written back",
+         "<?xml encoding=\"UTF-8\"?>" + longLine + "<A><B>x</A>y</B>z"},
+        {"no markup", longLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string lentText;
+        const std::vector<ElementData> lent = HandedOver(c.input, lentText);
+        std::vector<ElementData> given;
+        std::string input = c.input;
+        const NoteMarkup::Note note =
+            NoteMarkup::Parse(std::move(input), [&](NoteMarkup::Element& e, std::size_t) {
+                given.emplace_back(e.tag, e.attributes, e.start, e.length, e.value);
+            });
+        EXPECT_EQ(note.text, lentText);
+        EXPECT_EQ(given, lent);
+    }
+}
+
 } // namespace
