@@ -11,17 +11,18 @@
 //         the ratio; and the reader on a 700 KB note of 100,000 nested elements;
 //       - the reader on shapes of foreign notes from 4 KB to 1 MB, with the growth
 //         from each size to the next (twice the size): linear time grows 2 times.
-//         Twice: with the allocator as the program has it, which gives large freed
-//         memory back to the system and pays for every page again when it takes it
-//         back, and with the allocator keeping what is freed, which shows the
-//         reader's own work;
+//         Twice: with the allocator as the program's start-up sets it (the framework
+//         keeps up to 64 MB of freed memory), and with the allocator keeping all it
+//         frees, which shows the reader's own work;
 //       - first use, each in a fresh process: the 64 KB note read beside the anchor
 //         (runs taken in turn) and the ratio, the 700 KB nested note read, and the
 //         notes tree opened with every item's name.
 //   notes_store_bench --time-one read|anchor|names PATH
 //       One read of the note file PATH, the anchor's pass over it, or the tree at
-//       PATH opened with every name, in this fresh process: thread CPU milliseconds
-//       and wall milliseconds.
+//       PATH opened with every name, in this fresh process: thread CPU milliseconds,
+//       wall milliseconds, pages touched first, and megabytes of freed memory the
+//       allocator keeps once what was read is let go.
+// Every process starts the framework as the program does, before anything is timed.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -45,6 +46,7 @@
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "notes_store/iPodTypes.h"
+#include "rbframework/Application.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/RegEx.h"
 
@@ -393,7 +395,11 @@ int TimeOne(const std::string& what, const std::string& path) {
     if (size == 0)
         return 1;
     const long faults = MinorFaults() - faultsStart;
-    std::printf("%.3f %.3f %ld\n", cpu, wall, faults);
+    // What the allocator keeps for the program once the note is let go: the cost of
+    // its policy in memory.
+    note.reset();
+    const std::size_t kept = ::mallinfo2().fordblks;
+    std::printf("%.3f %.3f %ld %.3f\n", cpu, wall, faults, static_cast<double>(kept) / (1 << 20));
     return 0;
 }
 
@@ -417,11 +423,27 @@ void PrintShapes() {
     }
 }
 
-// The thread CPU and wall milliseconds of one fresh process timing `what` on `path`.
-bool TimeFresh(const std::string& self, const char* what, const std::string& path, double& cpu,
-               double& wall) {
+// One fresh process timing `what` on `path`: thread CPU and wall milliseconds, pages
+// touched first, and megabytes of freed memory the allocator keeps afterwards.
+struct Fresh {
+    double cpu = 0, wall = 0, faults = 0, kept = 0;
+};
+bool TimeFresh(const std::string& self, const char* what, const std::string& path, Fresh& fresh) {
     const std::string out = Run(Quoted(self) + " --time-one " + what + " " + Quoted(path));
-    return std::sscanf(out.c_str(), "%lf %lf", &cpu, &wall) == 2;
+    return std::sscanf(out.c_str(), "%lf %lf %lf %lf", &fresh.cpu, &fresh.wall, &fresh.faults,
+                       &fresh.kept) == 4;
+}
+
+// The medians of fresh runs, as a row of the first-use table.
+void PrintFresh(const char* label, const std::vector<Fresh>& runs) {
+    const auto median = [&](double Fresh::*field) {
+        std::vector<double> values;
+        for (const Fresh& run : runs)
+            values.push_back(run.*field);
+        return Median(values);
+    };
+    std::printf("  %-32s %8.2f ms %8.2f ms %7.0f pages %7.2f MB\n", label, median(&Fresh::cpu),
+                median(&Fresh::wall), median(&Fresh::faults), median(&Fresh::kept));
 }
 
 void PrintTables(const std::string& self) {
@@ -442,40 +464,40 @@ void PrintTables(const std::string& self) {
                 StripMs(NestedSameName(100000)));
 
     std::printf("\nShapes of foreign notes (median of %d, thread CPU ms; x: growth from the "
-                "size before), the allocator as the program has it:\n",
+                "size before), the allocator as the program's start-up sets it:\n",
                 kRuns);
     PrintShapes();
     // From here on this process keeps what it frees: the pages of a large note are paid
     // for once, not again at each run.
     ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
     ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    std::printf("\nThe same, the allocator keeping what is freed:\n");
+    std::printf("\nThe same, the allocator keeping all it frees:\n");
     PrintShapes();
 
-    std::printf("\nFirst use, each in a fresh process (median of %d; thread CPU ms, wall ms):\n",
+    std::printf("\nFirst use, each in a fresh process (median of %d; thread CPU ms, wall ms, pages "
+                "touched first, freed memory the allocator keeps afterwards):\n",
                 kRuns);
     const fs::path noteFile = Space().Path() / "Linked.txt";
     WriteFile(noteFile, Note64KB1000Links());
     const fs::path nestedFile = Space().Path() / "Nested.txt";
     WriteFile(nestedFile, NestedSameName(100000));
     {
-        std::vector<double> cpu, wall, anchorCpu, anchorWall;
+        std::vector<Fresh> reads, anchors;
+        std::vector<double> cpu, anchorCpu;
         for (int run = 0; run < kRuns; ++run) {
-            double c = 0, w = 0, ac = 0, aw = 0;
-            if (!TimeFresh(self, "read", noteFile.string(), c, w) ||
-                !TimeFresh(self, "anchor", noteFile.string(), ac, aw)) {
+            Fresh read, anchor;
+            if (!TimeFresh(self, "read", noteFile.string(), read) ||
+                !TimeFresh(self, "anchor", noteFile.string(), anchor)) {
                 std::printf("  64 KB note failed\n");
                 return;
             }
-            cpu.push_back(c);
-            wall.push_back(w);
-            anchorCpu.push_back(ac);
-            anchorWall.push_back(aw);
+            reads.push_back(read);
+            anchors.push_back(anchor);
+            cpu.push_back(read.cpu);
+            anchorCpu.push_back(anchor.cpu);
         }
-        std::printf("  %-32s %8.2f ms %8.2f ms\n", "64 KB note, 1,000 links, read", Median(cpu),
-                    Median(wall));
-        std::printf("  %-32s %8.2f ms %8.2f ms\n", "anchor on it (PCRE2 pass)", Median(anchorCpu),
-                    Median(anchorWall));
+        PrintFresh("64 KB note, 1,000 links, read", reads);
+        PrintFresh("anchor on it (PCRE2 pass)", anchors);
         std::printf("  %-32s %8.2f\n", "ratio read / anchor",
                     Median(anchorCpu) > 0 ? Median(cpu) / Median(anchorCpu) : 0);
     }
@@ -488,23 +510,26 @@ void PrintTables(const std::string& self) {
         {"notes tree opened with names", "names", NotesTree().string()},
     };
     for (const auto& use : uses) {
-        std::vector<double> cpu, wall;
+        std::vector<Fresh> runs;
         for (int run = 0; run < kRuns; ++run) {
-            double c = 0, w = 0;
-            if (!TimeFresh(self, use.what, use.path, c, w)) {
+            Fresh fresh;
+            if (!TimeFresh(self, use.what, use.path, fresh)) {
                 std::printf("  %-32s failed\n", use.label);
                 break;
             }
-            cpu.push_back(c);
-            wall.push_back(w);
+            runs.push_back(fresh);
         }
-        std::printf("  %-32s %8.2f ms %8.2f ms\n", use.label, Median(cpu), Median(wall));
+        if (runs.size() == kRuns)
+            PrintFresh(use.label, runs);
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The framework starts as the program starts it (its allocator's policy included),
+    // before anything is timed.
+    rb::InitializeFramework();
     if (argc == 4 && std::string(argv[1]) == "--time-one")
         return TimeOne(argv[2], argv[3]);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
