@@ -62,6 +62,30 @@ private:
     T after_;
 };
 
+// Holds the painting of lists while they fill and the fills after them run (each
+// refill gives the run loop turns, in which the lists would be drawn half filled); each
+// list is drawn once when the scope ends, however it ends.
+class PaintingHeld {
+public:
+    explicit PaintingHeld(std::initializer_list<rb::ListBox*> lists) {
+        for (rb::ListBox* list : lists) {
+            if (!list->PaintingHeld()) {
+                list->SetPaintingHeld(true);
+                held_.push_back(list);
+            }
+        }
+    }
+    ~PaintingHeld() {
+        for (rb::ListBox* list : held_)
+            list->SetPaintingHeld(false);
+    }
+    PaintingHeld(const PaintingHeld&) = delete;
+    PaintingHeld& operator=(const PaintingHeld&) = delete;
+
+private:
+    std::vector<rb::ListBox*> held_;
+};
+
 } // namespace
 
 // --- Texts ---------------------------------------------------------------------------
@@ -189,6 +213,8 @@ void LinkMusicContainer::InitPod(const rb::Ref<rb::FolderItem>& file) {
     if (!file || !file->Exists())
         return;
     iPodDB = rb::New<iPodDatabase>(file);
+    const PaintingHeld held{PlaylistsList.get(), TracksList.get(), GenresComboList.get(),
+                            ArtistsComboList.get(), AlbumsComboList.get()};
     FillPlaylistsList(*iPodDB);
     // A database without playlists (one the reader rejected among them) lists nothing:
     // nothing is chosen, so there is no link to build.
@@ -295,6 +321,8 @@ void LinkMusicContainer::PlaylistsList_Change() {
         return;
     }
     using Field = iPodDatabase::Field;
+    const PaintingHeld held{TracksList.get(), GenresComboList.get(), ArtistsComboList.get(),
+                            AlbumsComboList.get()};
     const rb::Ref<const iPodDatabase::TrackSet> tracks = PlaylistScope();
     // Without a track list the library's row leaves the tracks list as it is.
     if (row > 0 || iPodDB->HasTracks())
@@ -311,6 +339,7 @@ void LinkMusicContainer::GenresComboList_Change() {
         ArtistsComboList->DeleteAllRows();
         return;
     }
+    const PaintingHeld held{ArtistsComboList.get(), AlbumsComboList.get()};
     FillArtistsComboList(
         iPodDB->Groups(iPodDatabase::Field::Artist,
                        row == 0 ? *PlaylistScope() : *ChosenTracks(*GenresComboList)));

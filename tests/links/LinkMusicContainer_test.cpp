@@ -70,6 +70,12 @@ TEST_F(LinkMusicContainerTest, InitWinChoosesTheLibraryAndItsFirstSongByTitle) {
     for (const iPodList* list : {browser->GenresComboList.get(), browser->ArtistsComboList.get(),
                                  browser->AlbumsComboList.get()})
         EXPECT_EQ(list->ListIndex(), 0) << list->Name();
+    for (const rb::ListBox* list : {static_cast<rb::ListBox*>(browser->PlaylistsList.get()),
+                                    static_cast<rb::ListBox*>(browser->TracksList.get()),
+                                    static_cast<rb::ListBox*>(browser->GenresComboList.get()),
+                                    static_cast<rb::ListBox*>(browser->ArtistsComboList.get()),
+                                    static_cast<rb::ListBox*>(browser->AlbumsComboList.get())})
+        EXPECT_FALSE(list->PaintingHeld()) << list->Name() << ": drawn once filled";
     EXPECT_EQ(browser->DataPanel->Value(), LinkMusicContainer::kSongsTab);
     EXPECT_FALSE(browser->NowPlayingBox->Value());
     EXPECT_EQ(browser->ChosenLink, "HREF=\"ipod:music?song=50%25%20%3D%20half\"");
