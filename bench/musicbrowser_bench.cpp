@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
@@ -46,7 +47,10 @@
 #include "links/iPodDatabase.h"
 #include "rbframework/Application.h"
 #include "rbframework/FolderItem.h"
+#include "rbframework/ListBox.h"
+#include "rbframework/PushButton.h"
 #include "rbframework/RunLoop.h"
+#include "rbframework/StaticText.h"
 #include "rbframework/Window.h"
 
 namespace {
@@ -61,18 +65,42 @@ std::string DatabasePath(const std::string& folder) {
     return folder + "/iPod_Control/iTunes/iTunesDB";
 }
 
-// A shown and painted window as large as the add-link sheet in music mode.
+// A shown and painted window as large as the add-link sheet in music mode, with what the
+// sheet shows before it goes to music mode: a label, buttons and the notes list with a
+// few rows (hidden before the browser comes, as the sheet hides it). So the first text
+// drawn and the first list made in the process, which the program's own windows have
+// paid for long before a sheet opens, are not counted as the browser's.
 struct SheetWindow {
     SheetWindow() {
         rb::InitializeFramework();
         window->SetBounds(50, 50, 760, 460);
+        label->SetBounds(4, 13, 97, 20);
+        label->SetText("Link to:");
+        window->AddControl(label);
+        for (const auto& [button, left, caption] :
+             {std::tuple{ok, 660, "OK"}, std::tuple{cancel, 570, "Cancel"}}) {
+            button->SetBounds(left, 420, 80, 20);
+            button->SetCaption(caption);
+            window->AddControl(button);
+        }
+        notes->SetBounds(20, 46, 326, 220);
+        notes->SetHierarchical(true);
+        for (const char* row : {"Notes", "Lyrics", "Tours"})
+            notes->AddFolder(row);
+        window->AddControl(notes);
         window->Show();
         for (int pass = 0; pass < 3; ++pass)
             rb::RunLoop::ProcessEvents();
         window->Refresh();
+        notes->SetVisible(false);
+        window->Refresh();
     }
     ~SheetWindow() { window->Close(); }
     rb::Ref<rb::Window> window = rb::New<rb::Window>();
+    rb::Ref<rb::StaticText> label = rb::New<rb::StaticText>();
+    rb::Ref<rb::PushButton> ok = rb::New<rb::PushButton>();
+    rb::Ref<rb::PushButton> cancel = rb::New<rb::PushButton>();
+    rb::Ref<rb::ListBox> notes = rb::New<rb::ListBox>();
 };
 
 // A new browser in the window, opened on the file, as the sheet does it; the window
