@@ -277,6 +277,37 @@ TEST_F(iPodListTest, ACollectionListsItsItemsUnderTheirFirstKey) {
     EXPECT_THROW(list->FillTheList(rb::Ref<rb::Collection>()), rb::NilObjectException);
 }
 
+// A fill from values gives the order the list's own sort gives, in either direction,
+// the first value pinned on top when asked, each row carrying its own value's tag.
+TEST_F(iPodListTest, AValuesFillSortsItsRowsEachWithItsTag) {
+    const char* texts[] = {"b", "Zed", "B", "a", "\u00c9clair", "eclair", "\u00e9clair", "A"};
+    for (const bool pinFirst : {false, true}) {
+        for (const Int32 direction : {rb::ListBox::SortAscending, rb::ListBox::SortDescending}) {
+            SCOPED_TRACE(std::to_string(pinFirst) + " " + std::to_string(direction));
+            list->DeleteAllRows();
+            list->KeepFirstItemOnTop = pinFirst;
+            list->SetColumnSortDirection(0, direction);
+            std::vector<iPodList::Value> values;
+            for (std::size_t i = 0; i < std::size(texts); ++i)
+                values.push_back({texts[i], rb::Variant(static_cast<Int32>(i))});
+            list->FillTheList(std::move(values));
+            const Strings filled = Rows(*list);
+            for (Int32 row = 0; row < list->ListCount(); ++row)
+                EXPECT_EQ(list->Cell(row, 0), texts[list->CellTag(row, 0).IntegerValue()]);
+            EXPECT_EQ(filled.front() == "b", pinFirst);
+            EXPECT_EQ(list->RowIsPinned(0), pinFirst);
+            // The same values added one by one, then sorted by the list.
+            list->DeleteAllRows();
+            for (const char* text : texts)
+                list->AddRow(text);
+            if (pinFirst)
+                list->PinRow(0);
+            list->Sort();
+            EXPECT_EQ(Rows(*list), filled);
+        }
+    }
+}
+
 TEST_F(iPodListTest, PinnedRowsStayOnTopThroughEverySort) {
     auto item = [](const char* title) {
         auto d = rb::New<rb::Dictionary>();
