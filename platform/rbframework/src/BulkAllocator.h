@@ -40,7 +40,7 @@ template <class T> struct BulkAllocator {
         if (bytes >= kBulkBytes)
             FreeBulk(p, bytes);
         else
-            ::operator delete (p, bytes, std::align_val_t{alignof(T)});
+            ::operator delete (p, std::align_val_t{alignof(T)});
     }
     template <class U> bool operator==(const BulkAllocator<U>&) const noexcept { return true; }
 };
