@@ -126,7 +126,9 @@ public:
 
     // The note's links in the order Write puts them back (Start order, an enclosing
     // link first); as Read gives them, nested or apart, never crossing. Kept in step
-    // with the text by the note editor.
+    // with the text by the note editor. The links of one read of many links (about
+    // 8,500 and more) share one block of memory (rb::Batch), held until the last of
+    // them is gone, wherever it is held.
     std::vector<rb::Ref<iPodLink>> Links;
     // False once a Read found <meta name="NowPlaying" content="false">; Write then
     // writes that line. Nothing sets it back to true.
