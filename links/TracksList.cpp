@@ -32,33 +32,36 @@ const rb::Dictionary& AsTrack(const rb::Variant& value) {
     return *track;
 }
 
-// rb::TextCompare's order, the first eight bytes of both texts at once where they are
-// ASCII: titles often share a beginning ("Track 1", "Track 2"...), which the sort of a
-// large library would otherwise fold character by character at every comparison.
+// The first eight bytes of `text` as one number that orders as rb::TextCompare orders
+// them, where the text has eight and they are ASCII; false otherwise. Titles often share
+// a beginning ("Track 1", "Track 2"...), which the sort of a large library would
+// otherwise fold character by character at every comparison.
+constexpr std::size_t kKeyBytes = sizeof(std::uint64_t);
+bool TitleKey(std::string_view text, std::uint64_t& key) {
+    if (text.size() < kKeyBytes)
+        return false;
+    std::uint64_t v = 0;
+    std::memcpy(&v, text.data(), kKeyBytes);
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    if ((v & kHigh) != 0)
+        return false;
+    // Each byte of 'A' .. 'Z' gets the 0x20 of its lower case.
+    const std::uint64_t aboveZ = (v + 0x2525252525252525ULL) & kHigh; // > 'Z'
+    const std::uint64_t fromA = (v + 0x3f3f3f3f3f3f3f3fULL) & kHigh;  // >= 'A'
+    v |= (fromA & ~aboveZ) >> 2;
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v); // the first byte the most significant
+    key = v;
+    return true;
+}
+
+// rb::TextCompare's order, through the titles' keys where both have one.
 int TitleOrder(std::string_view a, std::string_view b) {
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    if (a.size() >= kWord && b.size() >= kWord) {
-        std::uint64_t x = 0, y = 0;
-        std::memcpy(&x, a.data(), kWord);
-        std::memcpy(&y, b.data(), kWord);
-        constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-        if (((x | y) & kHigh) == 0) {
-            // Each byte of 'A' .. 'Z' gets the 0x20 of its lower case.
-            const auto fold = [](std::uint64_t v) {
-                const std::uint64_t aboveZ = (v + 0x2525252525252525ULL) & kHigh; // > 'Z'
-                const std::uint64_t fromA = (v + 0x3f3f3f3f3f3f3f3fULL) & kHigh;  // >= 'A'
-                return v | ((fromA & ~aboveZ) >> 2);
-            };
-            x = fold(x);
-            y = fold(y);
-            if constexpr (std::endian::native == std::endian::little) {
-                x = __builtin_bswap64(x); // the first byte the most significant
-                y = __builtin_bswap64(y);
-            }
-            if (x != y)
-                return x < y ? -1 : 1;
-            return rb::TextCompare(a.substr(kWord), b.substr(kWord));
-        }
+    std::uint64_t x = 0, y = 0;
+    if (TitleKey(a, x) && TitleKey(b, y)) {
+        if (x != y)
+            return x < y ? -1 : 1;
+        return rb::TextCompare(a.substr(kKeyBytes), b.substr(kKeyBytes));
     }
     return rb::TextCompare(a, b);
 }
@@ -95,30 +98,42 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
     DeleteAllRows();
     SetHeadingIndex(-1);
     const std::vector<iPodDatabase::Track>& records = db.TrackRecords();
-    std::vector<rb::UInt32> titled;
+    // Each titled track with its title's key, which decides most comparisons without
+    // reading the titles.
+    struct Titled {
+        std::uint64_t key;
+        rb::UInt32 track;
+        bool keyed;
+    };
+    std::vector<Titled> titled;
     titled.reserve(tracks.tracks.size());
-    for (const rb::UInt32 t : tracks.tracks)
-        if (records[t].title.data())
-            titled.push_back(t);
+    for (const rb::UInt32 t : tracks.tracks) {
+        if (const std::string_view title = records[t].title; title.data()) {
+            Titled& entry = titled.emplace_back(Titled{0, t, false});
+            entry.keyed = TitleKey(title, entry.key);
+        }
+    }
     // In the order the list's own sort by title gives (see AddTracksByTitle).
     const bool ascending = ColumnSortDirection(0) != SortDescending;
-    std::stable_sort(titled.begin(), titled.end(),
-                     [&records, ascending](rb::UInt32 a, rb::UInt32 b) {
-                         const int order = TitleOrder(records[a].title, records[b].title);
-                         return ascending ? order < 0 : order > 0;
-                     });
+    std::stable_sort(
+        titled.begin(), titled.end(), [&records, ascending](const Titled& a, const Titled& b) {
+            const int order = a.keyed && b.keyed && a.key != b.key
+                                  ? (a.key < b.key ? -1 : 1)
+                                  : TitleOrder(records[a.track].title, records[b.track].title);
+            return ascending ? order < 0 : order > 0;
+        });
     // Each cell's text is copied once, from the records into the list's block.
     // (A play time is at most "-59:-59" or "596:31:23": 9 bytes.)
     std::size_t bytes = 0;
-    for (const rb::UInt32 t : titled) {
-        const iPodDatabase::Track& track = records[t];
+    for (const Titled& t : titled) {
+        const iPodDatabase::Track& track = records[t.track];
         bytes += track.title.size() + track.artist.size() + track.album.size() +
                  track.genre.size() + 9 + 5 * sizeof(rb::UInt32);
     }
     RowRun run;
     run.Reserve(titled.size(), bytes, titled.size());
-    for (const rb::UInt32 t : titled) {
-        const iPodDatabase::Track& track = records[t];
+    for (const Titled& t : titled) {
+        const iPodDatabase::Track& track = records[t.track];
         const rb::String time = FormatTime(track.lengthMs); // short: no text of its own
         std::string_view cells[5] = {track.title, time};
         std::size_t count = 2;
