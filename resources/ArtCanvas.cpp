@@ -66,6 +66,8 @@ void ArtCanvas::Stroke(const std::vector<Point>& points, double width) {
     // Round dots close enough together to merge into a smooth band.
     const double r = width / 2.0;
     const double step = std::max(0.25 / scale_, r / 3.0);
+    const int size = std::max(1, static_cast<int>(std::lround(width * scale_)));
+    std::vector<rb::Int32> corners;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto [x0, y0] = points[i];
         const auto [x1, y1] = i + 1 < points.size() ? points[i + 1] : points[i];
@@ -74,14 +76,13 @@ void ArtCanvas::Stroke(const std::vector<Point>& points, double width) {
         for (int k = 0; k <= n; ++k) {
             const double t = static_cast<double>(k) / n;
             const double cx = x0 + (x1 - x0) * t, cy = y0 + (y1 - y0) * t;
-            g_.FillOval(static_cast<int>(std::lround((cx - r) * scale_)),
-                        static_cast<int>(std::lround((cy - r) * scale_)),
-                        std::max(1, static_cast<int>(std::lround(width * scale_))),
-                        std::max(1, static_cast<int>(std::lround(width * scale_))));
+            corners.push_back(static_cast<rb::Int32>(std::lround((cx - r) * scale_)));
+            corners.push_back(static_cast<rb::Int32>(std::lround((cy - r) * scale_)));
         }
         if (i + 1 >= points.size())
             break;
     }
+    g_.FillOvals(corners, size, size);
 }
 
 void ArtCanvas::Arc(double cx, double cy, double r, double a0, double a1, double width) {

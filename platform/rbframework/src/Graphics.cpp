@@ -420,6 +420,33 @@ void Graphics::FillOval(Int32 x, Int32 y, Int32 width, Int32 height) {
     });
 }
 
+void Graphics::FillOvals(const std::vector<Int32>& corners, Int32 width, Int32 height) {
+    if (width <= 0 || height <= 0 || corners.size() < 2)
+        return;
+    if (!impl_->picture) {
+        // A window's painter may scale (a screen of several device pixels a pixel),
+        // where one oval's pixels do not stand for another's.
+        for (std::size_t i = 0; i + 1 < corners.size(); i += 2)
+            FillOval(corners[i], corners[i + 1], width, height);
+        return;
+    }
+    // With its corner on whole pixels every oval covers its pixels by the same
+    // amounts, so the oval is rasterized once, in the colour over transparency, and
+    // that image blended at each corner: an image blends its premultiplied pixels as
+    // a smoothed fill blends the colour scaled by the coverage, to the same values.
+    QImage oval(width, height, QImage::Format_ARGB32_Premultiplied);
+    oval.fill(Qt::transparent);
+    {
+        QPainter p(&oval);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(OvalPath(0, 0, width, height), impl_->Fore());
+    }
+    impl_->Paint([&](QPainter& p) {
+        for (std::size_t i = 0; i + 1 < corners.size(); i += 2)
+            p.drawImage(QPoint(corners[i], corners[i + 1]), oval);
+    });
+}
+
 void Graphics::DrawPolygon(const std::vector<Int32>& points) {
     const QPolygonF polygon = Polygon(points);
     if (polygon.size() < 2 || impl_->penWidth <= 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,45 @@ TEST(GraphicsTest, OvalsAndRoundRectanglesStayInsideTheirRectangle) {
     t->Graphics()->FillPolygon({0, 0, 10, 0, 0, 10});
     EXPECT_EQ(t->Graphics()->Pixel(1, 1), kBlack);
     EXPECT_EQ(t->Graphics()->Pixel(8, 8), kWhite);
+}
+
+// A stroke of many smoothed dots drawn at once has the pixels of the dots drawn one by
+// one: overlapping (the same corner twice included), in a partial grey over colour,
+// and cut by the picture's edges.
+TEST(GraphicsTest, OvalsAtManyCornersHaveThePixelsOfEachOvalInTurn) {
+    struct Case {
+        const char* name;
+        int size;
+        Color color;
+        std::vector<rb::Int32> corners;
+    };
+    const Case cases[] = {
+        {"touching dots", 2, Color(48, 48, 56), {3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 6, 5}},
+        {"one pixel", 1, Color(200, 10, 10), {0, 0, 1, 0, 1, 1}},
+        {"grey over colour", 7, Color(160, 160, 160), {2, 2, 3, 2, 4, 3, 9, 9}},
+        {"cut by the edges", 5, Color(0, 0, 0), {-2, -3, 13, 12, 14, -1, -9, 0}},
+    };
+    for (const Case& c : cases) {
+        auto one = rb::New<rb::Picture>(16, 14);
+        auto many = rb::New<rb::Picture>(16, 14);
+        for (const auto& p : {one, many}) {
+            p->Graphics()->SetForeColor(Color(30, 140, 220));
+            p->Graphics()->FillRect(0, 7, 16, 7);
+            p->Graphics()->SetForeColor(c.color);
+        }
+        for (std::size_t i = 0; i + 1 < c.corners.size(); i += 2)
+            one->Graphics()->FillOval(c.corners[i], c.corners[i + 1], c.size, c.size);
+        many->Graphics()->FillOvals(c.corners, c.size, c.size);
+        int differing = 0, painted = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Color a = one->Graphics()->Pixel(x, y);
+                differing += a != many->Graphics()->Pixel(x, y);
+                painted += a != (y < 7 ? kWhite : Color(30, 140, 220));
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(painted, 0) << c.name;
+    }
 }
 
 // Text needs the graphical application object.

@@ -68,6 +68,11 @@ public:
                        Int32 ovalHeight);
     void DrawOval(Int32 x, Int32 y, Int32 width, Int32 height);
     void FillOval(Int32 x, Int32 y, Int32 width, Int32 height);
+    // The oval width × height with its top-left corner at each of `corners` (x0, y0,
+    // x1, y1, ...; an odd last value is ignored), one after the other: the pixels of
+    // FillOval at each corner in turn, at a fraction of the cost (a brush stroke of
+    // hundreds of dots).
+    void FillOvals(const std::vector<Int32>& corners, Int32 width, Int32 height);
     // Points as x0, y0, x1, y1, ...; the outline is closed.
     void DrawPolygon(const std::vector<Int32>& points);
     void FillPolygon(const std::vector<Int32>& points);
