@@ -13,6 +13,17 @@
 #include "update_check/Cron.h"
 #include "utilities/GlobalFunctions.h"
 
+namespace {
+
+// Draws `source` into `target`, a picture made once and kept.
+void CopyPicture(rb::Picture& target, const rb::Ref<rb::Picture>& source) {
+    const rb::Ref<rb::Graphics> g = target.Graphics();
+    rb::OnePainter painter(*g);
+    g->DrawPicture(source, 0, 0);
+}
+
+} // namespace
+
 void App::Event_Open() {
     // The plug-in kit's drawing needs no switching on here.
     if (AppInited)
@@ -38,9 +49,9 @@ void App::InitApp() {
         const rb::Ref<rb::Screen> screen = rb::ScreenAt(0);
         Icon = rb::NewPicture(art->Width(), art->Height(), screen ? screen->Depth() : 32);
         if (Icon) {
-            Icon->Graphics()->DrawPicture(art, 0, 0);
+            CopyPicture(*Icon, art);
             if (const rb::Ref<rb::Picture> mask = AppIcon64Mask())
-                Icon->Mask()->Graphics()->DrawPicture(mask, 0, 0);
+                CopyPicture(*Icon->Mask(), mask);
         }
     }
 

@@ -132,8 +132,12 @@ void ArtCanvas::RoundGradient(double x, double y, double w, double h, double rad
 
 rb::Ref<rb::Picture> Render(int width, int height, double scale, Drawing draw, bool mask) {
     auto picture = rb::New<rb::Picture>(width, height, 32);
-    ArtCanvas canvas(*picture->Graphics(), mask, scale);
-    draw(canvas);
+    const rb::Ref<rb::Graphics> g = picture->Graphics();
+    {
+        rb::OnePainter painter(*g);
+        ArtCanvas canvas(*g, mask, scale);
+        draw(canvas);
+    }
     return picture;
 }
 

@@ -105,7 +105,9 @@ Ref<Picture> Masked(Slot slot, rb::Int32 id, Ref<Picture> (*maskGetter)()) {
     if (mask) {
         if (!cache)
             throw rb::NilObjectException("A masked picture resource is missing.");
-        cache->Mask()->Graphics()->DrawPicture(mask, 0, 0);
+        const Ref<rb::Graphics> g = cache->Mask()->Graphics();
+        rb::OnePainter painter(*g);
+        g->DrawPicture(mask, 0, 0);
     }
     return cache;
 }

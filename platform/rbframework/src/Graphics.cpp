@@ -35,6 +35,9 @@ struct Graphics::Impl {
     bool italic = false;
     bool underline = false;
 
+    // A picture's while a OnePainter lives: the painter its calls share.
+    std::unique_ptr<QPainter> held;
+
     // A printer's: the device and the painter begun on it, which `painter` points to.
     std::unique_ptr<QPagedPaintDevice> pages;
     std::unique_ptr<QPainter> pagePainter;
@@ -53,7 +56,13 @@ struct Graphics::Impl {
     template <class F> void Paint(F&& draw) {
         if (!Live())
             return;
-        if (picture) {
+        if (picture && held) {
+            // Each call starts from the state the painter began with.
+            held->save();
+            draw(*held);
+            held->restore();
+            ++picture->generation;
+        } else if (picture) {
             QPainter p(&picture->image);
             draw(p);
             p.end();
@@ -278,6 +287,29 @@ QPainterPath Frame(const QPainterPath& outer, const QPainterPath& inner) {
 }
 
 } // namespace
+
+OnePainter::OnePainter(Graphics& g) : g_(g) {
+    Graphics::Impl& impl = *g_.impl_;
+    if (!impl.picture || impl.held || !impl.Live())
+        return;
+    impl.held = std::make_unique<QPainter>();
+    began_ = impl.held->begin(&impl.picture->image);
+    if (!began_)
+        impl.held.reset();
+}
+
+OnePainter::~OnePainter() {
+    if (!began_)
+        return;
+    Graphics::Impl& impl = *g_.impl_;
+    impl.held->end();
+    impl.held.reset();
+    // An image keeps the paint engine its first painter made (several pages of
+    // memory) for as long as its pixels live; pixels of their own, without it, let
+    // the next picture's engine take that memory again.
+    QImage& image = impl.picture->image;
+    image = image.copy();
+}
 
 Graphics::Graphics(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Graphics::~Graphics() = default;

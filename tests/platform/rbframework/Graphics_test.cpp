@@ -198,6 +198,46 @@ TEST(GraphicsTest, OvalsAtManyCornersHaveThePixelsOfEachOvalInTurn) {
     }
 }
 
+// Calls made through one painter draw what they draw alone: no call's pen, brush,
+// smoothing or composition reaches the next; a nested OnePainter changes nothing, and
+// the picture keeps its pixels and goes on drawing after the painter goes.
+TEST(GraphicsTest, CallsThroughOnePainterDrawWhatTheyDrawAlone) {
+    auto draw = [](rb::Graphics& g) {
+        g.SetForeColor(Color(200, 40, 40));
+        g.SetPenWidth(3);
+        g.DrawPolygon({2, 2, 20, 4, 8, 18});
+        g.SetForeColor(Color(20, 120, 40));
+        g.FillRect(4, 4, 9, 5);
+        g.FillOval(10, 8, 9, 7);
+        g.ClearRect(12, 10, 3, 3);
+        g.FillPolygon({0, 22, 12, 14, 23, 23});
+        g.SetPixel(1, 1, Color(1, 2, 3));
+        g.FillOvals({3, 15, 4, 15, 5, 16}, 3, 3);
+        g.SetPenWidth(1);
+        g.DrawLine(0, 23, 23, 0);
+        g.DrawRoundRect(1, 1, 22, 22, 8, 8);
+    };
+    auto alone = rb::New<rb::Picture>(24, 24);
+    auto shared = rb::New<rb::Picture>(24, 24);
+    draw(*alone->Graphics());
+    {
+        rb::OnePainter painter(*shared->Graphics());
+        rb::OnePainter nested(*shared->Graphics());
+        draw(*shared->Graphics());
+        EXPECT_EQ(shared->Graphics()->Pixel(1, 1), Color(1, 2, 3)) << "read while painting";
+    }
+    shared->Graphics()->SetForeColor(Color(0, 0, 255));
+    shared->Graphics()->FillRect(20, 0, 4, 4);
+    alone->Graphics()->SetForeColor(Color(0, 0, 255));
+    alone->Graphics()->FillRect(20, 0, 4, 4);
+    int differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            differing += alone->Graphics()->Pixel(x, y) != shared->Graphics()->Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(shared->Graphics()->Pixel(22, 2), Color(0, 0, 255));
+}
+
 // Text needs the graphical application object.
 class GraphicsTextTest : public testsupport::RunLoopTest {
 protected:

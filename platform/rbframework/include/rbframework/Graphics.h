@@ -127,11 +127,30 @@ public:
 
     // The platform's side, opaque here.
     struct Impl;
+    friend class OnePainter;
 
 private:
     friend struct detail::GraphicsAccess;
     explicit Graphics(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// A run of drawing calls on a picture's Graphics made through one painter: while it
+// lives the calls share it, each drawing as it would alone; when it goes, the picture
+// keeps its pixels and lets go of what drawing needed (a picture drawn once and kept,
+// such as artwork, holds no painting machinery afterwards). On the Graphics of a
+// window, a canvas or a printer, which paint through one painter already, it does
+// nothing. The Graphics must outlive it.
+class RB_EXPORT OnePainter {
+public:
+    explicit OnePainter(Graphics& g);
+    ~OnePainter();
+    OnePainter(const OnePainter&) = delete;
+    OnePainter& operator=(const OnePainter&) = delete;
+
+private:
+    Graphics& g_;
+    bool began_ = false;
 };
 
 } // namespace rb
