@@ -146,9 +146,15 @@ struct RowExtras {
     std::vector<Int32> types; // per-cell types; missing entries are Default
 };
 
+// 40 bytes: the depth and the flags lie in the room the texts and tags leave at their
+// ends (members that may overlap, as a base class's end may).
 struct ListRow {
-    CellTexts cells;
-    CellTags tags;
+    [[no_unique_address]] CellTexts cells;
+    Int32 depth = 0;
+    [[no_unique_address]] CellTags tags;
+    bool folder = false;
+    bool expanded = false;
+    bool selected = false;
     std::unique_ptr<RowExtras> extras; // nullptr: no tag, picture or cell types
 
     // A column's entry of one of the per-cell vectors: `none` past its end, or, to
@@ -173,11 +179,6 @@ struct ListRow {
             extras = std::make_unique<RowExtras>();
         return *extras;
     }
-
-    Int32 depth = 0;
-    bool folder = false;
-    bool expanded = false;
-    bool selected = false;
 };
 
 // A list's rows: a long list's in huge pages (BulkAllocator.h).
