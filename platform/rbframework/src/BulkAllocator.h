@@ -7,7 +7,8 @@
 // whole huge pages (2 MB) instead: mapped on its own, aligned to them, and marked for
 // the system's transparent huge pages, so a page's first touch brings 2 MB at once.
 // Where the system gives no huge pages (transparent huge pages off), the mapping is
-// ordinary memory. Smaller arrays come from the ordinary heap.
+// ordinary memory. Smaller arrays come from the ordinary heap. The last block freed
+// (up to 64 MB) stays mapped for the next request of its size.
 #include <cstddef>
 #include <new>
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +66,32 @@ TEST(Batch, FewObjectsOrNoneTakeNoBlock) {
     }
     EXPECT_EQ(Item::alive, 0);
     EXPECT_EQ(rb::batch::LiveBlocks(), before);
+}
+
+TEST(Batch, ANextBatchOfTheSameSizeFindsTheBlockGivenBackInPlace) {
+    // Reading the same large note again must not pay for fresh memory again: the
+    // second batch's objects take no new page from the system.
+    std::vector<rb::Ref<Item>> items;
+    items.reserve(kMany);
+    const auto fill = [&items](rb::Batch<Item>& batch) {
+        for (std::size_t i = 0; i < kMany; ++i)
+            items.push_back(batch.New(static_cast<int>(i)));
+    };
+    const auto pagesTaken = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    {
+        rb::Batch<Item> batch(kMany);
+        fill(batch);
+    }
+    items.clear();
+    rb::Batch<Item> again(kMany);
+    const long before = pagesTaken();
+    fill(again);
+    EXPECT_EQ(pagesTaken() - before, 0);
+    EXPECT_EQ(items.back()->text, "item " + std::to_string(kMany - 1));
 }
 
 } // namespace

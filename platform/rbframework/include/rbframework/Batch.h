@@ -15,7 +15,8 @@
 // Memory held: the whole block while any one of its objects lives, and up to 2 MB
 // more than the objects take (the last page). An object released early gives its
 // room back only with the block, so a batch suits many objects that come and go
-// together (the links of one note read), not a list that churns.
+// together (the links of one note read), not a list that churns. The framework keeps
+// the last block given back (up to 64 MB) mapped for the next batch of its size.
 //
 // A batch makes its objects on one thread; the objects may be released on any.
 #include <atomic>
