@@ -266,7 +266,9 @@ TEST_F(CommandsTest, AWindowHandlerAnsweringTrueStopsTheChainBeforeTheApplicatio
         return answer;
     });
     front->Show();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return front->Visible(); }));
+    // Menu commands go to the active window first: wait until the desktop has made it so
+    // (a window of an earlier test may still hold that place for a moment).
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return front->Visible() && front->IsActive(); }));
 
     EXPECT_TRUE(Choose("AppVisit"));
     EXPECT_EQ(windowCalls, 1);
