@@ -100,15 +100,8 @@ void AttachMenuBarOnShow(QWidget* widget) {
     Window* window = WindowOfWidget(widget);
     if (!ApplicationMenuBar() || !window || WindowMenuBar(*window) || window->Frameless())
         return;
-    switch (window->FrameType()) {
-    case Window::Frame::Document:
-    case Window::Frame::Rounded:
-    case Window::Frame::Metal:
+    if (IsDocumentFrame(window->FrameType()))
         SetWindowMenuBar(*window, NewMenuBarView(nullptr));
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace rb::detail

@@ -474,10 +474,8 @@ void WindowImpl::FloatAboveFrontWindow() {
         return;
     for (Window* w : OpenWindows()) {
         const WindowImpl& other = WindowAccess::Impl(*w);
-        const bool document = other.frameType == Window::Frame::Document ||
-                              other.frameType == Window::Frame::Rounded ||
-                              other.frameType == Window::Frame::Metal;
-        if (w != &owner && document && Shown(w) && other.frame->windowHandle()) {
+        if (w != &owner && IsDocumentFrame(other.frameType) && Shown(w) &&
+            other.frame->windowHandle()) {
             handle->setTransientParent(other.frame->windowHandle());
             return;
         }

@@ -158,6 +158,13 @@ public:
     int modalDepth = 0;
 };
 
+// A document window's frame: it carries the application's menu bar, and floating
+// windows stay above the front one.
+inline bool IsDocumentFrame(Window::Frame frame) {
+    return frame == Window::Frame::Document || frame == Window::Frame::Rounded ||
+           frame == Window::Frame::Metal;
+}
+
 // The framework's list of open windows, front to back.
 void RaiseInList(Window* window);
 void LowerInList(Window* window);
