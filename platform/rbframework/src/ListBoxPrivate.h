@@ -36,18 +36,14 @@ namespace rb::detail {
 template <class T, class P, class Cells> class OwnOrShared {
 public:
     OwnOrShared() = default;
-    ~OwnOrShared() {
-        if (count_ == kOwn)
-            delete at_.own;
-    }
+    ~OwnOrShared() { Reset(); }
     OwnOrShared(OwnOrShared&& other) noexcept
         : at_(other.at_), count_(other.count_), first_(other.first_) {
         other.count_ = 0;
     }
     OwnOrShared& operator=(OwnOrShared&& other) noexcept {
         if (this != &other) {
-            if (count_ == kOwn)
-                delete at_.own;
+            Reset();
             at_ = other.at_;
             count_ = other.count_;
             first_ = other.first_;
