@@ -188,6 +188,33 @@ struct Scratch {
     rb::String written;
 };
 
+// The bytes `c` takes in UTF-8.
+std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Writes `c` in UTF-8 at `to`, which has room for it; the bytes written.
+std::size_t EncodeUtf8(char32_t c, char* to) {
+    if (c < 0x80) {
+        to[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | (c >> 18));
+    to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 // Appends `c` to `out` in UTF-8.
 void AppendUtf8(rb::String& out, char32_t c) {
     if (c < 0x80) {
@@ -195,47 +222,19 @@ void AppendUtf8(rb::String& out, char32_t c) {
         return;
     }
     char bytes[4];
-    std::size_t length = 0;
-    if (c < 0x800) {
-        bytes[length++] = static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        if (c < 0x10000) {
-            bytes[length++] = static_cast<char>(0xE0 | (c >> 12));
-        } else {
-            bytes[length++] = static_cast<char>(0xF0 | (c >> 18));
-            bytes[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        }
-        bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    out.append(bytes, length);
+    out.append(bytes, EncodeUtf8(c, bytes));
 }
 
 // Appends `chars` to `out` in UTF-8, growing it once.
 void AppendUtf8(rb::String& out, CharsView chars) {
     std::size_t bytes = 0;
     for (const char32_t c : chars)
-        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    std::size_t at = out.size();
+        bytes += Utf8Length(c);
+    const std::size_t at = out.size();
     out.resize(at + bytes);
-    char* const to = out.data();
-    for (const char32_t c : chars) {
-        if (c < 0x80) {
-            to[at++] = static_cast<char>(c);
-        } else if (c < 0x800) {
-            to[at++] = static_cast<char>(0xC0 | (c >> 6));
-            to[at++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            to[at++] = static_cast<char>(0xE0 | (c >> 12));
-            to[at++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            to[at++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            to[at++] = static_cast<char>(0xF0 | (c >> 18));
-            to[at++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            to[at++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            to[at++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    char* to = out.data() + at;
+    for (const char32_t c : chars)
+        to += EncodeUtf8(c, to);
 }
 
 // The names and attribute texts of the elements of one reading, one after the other in
@@ -682,8 +681,7 @@ bool TakeElements(Chars& text, std::vector<Found>& found, Names& names, WordChar
             continue;
 
         const std::size_t tagAt = names.text.size();
-        for (const char32_t ch : tag)
-            AppendUtf8(names.text, ch);
+        AppendUtf8(names.text, tag);
         const std::size_t tagLength = names.text.size() - tagAt;
         found.push_back({static_cast<Index>(tagAt), static_cast<Index>(tagLength),
                          static_cast<Index>(collect(attributesStart, gt)),
