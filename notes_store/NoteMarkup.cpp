@@ -301,10 +301,6 @@ private:
     std::size_t size_;
 };
 
-// Moves the range ends of `found` to where they stand once `runs` (in order, apart)
-// are taken out of the text: back by what the runs before them take out, and an end
-// that stood inside a run to where the run stood. `bounds(run)` gives a run's start
-// and end.
 // The number of runs (in order) that begin before a position, looked for from where the
 // last answer stood: positions asked in order, as a pass finds its elements, cost a step
 // each, and a jump costs the logarithm of its length.
@@ -348,6 +344,10 @@ private:
     std::size_t last_ = 0;
 };
 
+// Moves the range ends of `found` to where they stand once `runs` (in order, apart)
+// are taken out of the text: back by what the runs before them take out, and an end
+// that stood inside a run to where the run stood. `bounds(run)` gives a run's start
+// and end.
 template <class Run, class Bounds>
 void MoveEnds(std::vector<Found>& found, const std::vector<Run>& runs, Bounds bounds,
               std::vector<Index>& before) {
@@ -375,7 +375,8 @@ void MoveEnds(std::vector<Found>& found, const std::vector<Run>& runs, Bounds bo
 }
 
 // Takes out of `text` the characters a pass marked; a range end that stood on one goes
-// to where it stood. `runs` gets the runs taken out, in order.
+// to where it stood. The scratch's takenOut gets the runs taken out, in order;
+// `newlyFound`, the elements the pass found, each took out a start tag and a closing element.
 void Compact(Chars& text, std::vector<Found>& found, std::size_t newlyFound, Scratch& scratch) {
     std::vector<std::pair<Index, Index>>& runs = scratch.takenOut;
     runs.clear();
