@@ -55,17 +55,6 @@ bool TitleKey(std::string_view text, std::uint64_t& key) {
     return true;
 }
 
-// rb::TextCompare's order, through the titles' keys where both have one.
-int TitleOrder(std::string_view a, std::string_view b) {
-    std::uint64_t x = 0, y = 0;
-    if (TitleKey(a, x) && TitleKey(b, y)) {
-        if (x != y)
-            return x < y ? -1 : 1;
-        return rb::TextCompare(a.substr(kKeyBytes), b.substr(kKeyBytes));
-    }
-    return rb::TextCompare(a, b);
-}
-
 // At least two digits, as the number pattern "00" writes them.
 rb::String TwoDigits(rb::Int32 value) {
     const rb::String digits = std::to_string(std::abs(value));
@@ -115,13 +104,21 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
     }
     // In the order the list's own sort by title gives (see AddTracksByTitle).
     const bool ascending = ColumnSortDirection(0) != SortDescending;
-    std::stable_sort(
-        titled.begin(), titled.end(), [&records, ascending](const Titled& a, const Titled& b) {
-            const int order = a.keyed && b.keyed && a.key != b.key
-                                  ? (a.key < b.key ? -1 : 1)
-                                  : TitleOrder(records[a.track].title, records[b.track].title);
-            return ascending ? order < 0 : order > 0;
-        });
+    std::stable_sort(titled.begin(), titled.end(),
+                     [&records, ascending](const Titled& a, const Titled& b) {
+                         const bool keyed = a.keyed && b.keyed;
+                         int order = 0;
+                         if (keyed && a.key != b.key) {
+                             order = a.key < b.key ? -1 : 1;
+                         } else {
+                             // Without both keys the whole titles decide; with equal keys, what
+                             // follows.
+                             const std::size_t skip = keyed ? kKeyBytes : 0;
+                             order = rb::TextCompare(records[a.track].title.substr(skip),
+                                                     records[b.track].title.substr(skip));
+                         }
+                         return ascending ? order < 0 : order > 0;
+                     });
     // Each cell's text is copied once, from the records into the list's block.
     // (A play time is at most "-59:-59" or "596:31:23": 9 bytes.)
     std::size_t bytes = 0;
