@@ -17,7 +17,6 @@
 //   lists_bench --fresh tree|table ours|bare
 //       One fill of the notes tree or the track table, ours or bare Qt, in this fresh
 //       process.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -211,20 +210,19 @@ BENCHMARK(BM_TrackTableSortedByTimeTag)->Unit(benchmark::kMillisecond);
 
 // --- Beside bare Qt ----------------------------------------------------------------------
 
-using Clock = std::chrono::steady_clock;
-
+// The milliseconds `work` takes.
 double Milliseconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
+    const auto start = benchprocess::Clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return benchprocess::Milliseconds(benchprocess::Clock::now() - start);
 }
 
-// A QTreeWidget in a shown window as large as the list's.
 // The framework (and so the QApplication) started before any widget is made.
 struct FrameworkStarted {
     FrameworkStarted() { rb::InitializeFramework(); }
 };
 
+// A QTreeWidget in a shown window as large as the list's.
 struct BareTree : FrameworkStarted {
     BareTree() {
         tree.resize(760, 560);
@@ -282,7 +280,7 @@ void Pairs(const char* what, int rounds, const std::function<double()>& ours,
 }
 
 void BesideBareQt() {
-    constexpr int kRounds = 9;
+    constexpr int kRounds = benchprocess::kPairs;
     std::printf("\nBeside bare Qt, %d alternating pairs (medians):\n", kRounds);
     {
         ShownTree shown;
