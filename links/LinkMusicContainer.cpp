@@ -2,6 +2,9 @@
 // the choice, and ShowLink, are LinkMusicContainerLink.cpp.
 #include "links/LinkMusicContainer.h"
 
+#include <deque>
+
+#include "controls/NotesTreeRows.h"
 #include "links/iPodDatabase.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/FolderItem.h"
@@ -68,22 +71,12 @@ private:
 class PaintingHeld {
 public:
     explicit PaintingHeld(std::initializer_list<rb::ListBox*> lists) {
-        for (rb::ListBox* list : lists) {
-            if (!list->PaintingHeld()) {
-                list->SetPaintingHeld(true);
-                held_.push_back(list);
-            }
-        }
+        for (rb::ListBox* list : lists)
+            holds_.emplace_back(*list);
     }
-    ~PaintingHeld() {
-        for (rb::ListBox* list : held_)
-            list->SetPaintingHeld(false);
-    }
-    PaintingHeld(const PaintingHeld&) = delete;
-    PaintingHeld& operator=(const PaintingHeld&) = delete;
 
 private:
-    std::vector<rb::ListBox*> held_;
+    std::deque<NotesTreeRows::PaintHold> holds_; // kept in place: a hold does not move
 };
 
 } // namespace
