@@ -189,7 +189,7 @@ void ListState::Remove(Int32 from, Int32 count) {
             model->EndRemove();
     }
     if (rows.empty())
-        runBlocks.clear();
+        DropAllRunBlocks();
     const auto shift = [&](Int32& index) {
         if (index >= end)
             index -= count;
@@ -500,7 +500,7 @@ void ListBox::DeleteAllRows() {
         if (s.model)
             s.model->BeginReset();
         s.rows.clear();
-        s.runBlocks.clear();
+        s.DropAllRunBlocks();
         s.unannounced = 0; // the reset covers them
         s.selCount = 0;
         if (s.model)

@@ -298,6 +298,11 @@ struct ListState {
     // Drops the kept blocks no row points into any more; each sweep waits for twice as
     // many blocks as the last one kept, so that it costs a list little.
     void DropUnusedRunBlocks();
+    // With the last row gone: every block, and the next sweep as soon as a new list's.
+    void DropAllRunBlocks() {
+        runBlocks.clear();
+        runBlocksKept = 0;
+    }
     // Removes `count` rows from `from`, telling Qt; false selection flags are dropped
     // with them (a selected one marks the selection changed).
     void Remove(Int32 from, Int32 count);
