@@ -434,14 +434,17 @@ bool TimeFresh(const std::string& self, const char* what, const std::string& pat
                        &fresh.kept) == 4;
 }
 
+// The median of one figure of fresh runs.
+double MedianOf(const std::vector<Fresh>& runs, double Fresh::*field) {
+    std::vector<double> values;
+    for (const Fresh& run : runs)
+        values.push_back(run.*field);
+    return Median(values);
+}
+
 // The medians of fresh runs, as a row of the first-use table.
 void PrintFresh(const char* label, const std::vector<Fresh>& runs) {
-    const auto median = [&](double Fresh::*field) {
-        std::vector<double> values;
-        for (const Fresh& run : runs)
-            values.push_back(run.*field);
-        return Median(values);
-    };
+    const auto median = [&](double Fresh::*field) { return MedianOf(runs, field); };
     std::printf("  %-32s %8.2f ms %8.2f ms %7.0f pages %7.2f MB\n", label, median(&Fresh::cpu),
                 median(&Fresh::wall), median(&Fresh::faults), median(&Fresh::kept));
 }
@@ -483,7 +486,6 @@ void PrintTables(const std::string& self) {
     WriteFile(nestedFile, NestedSameName(100000));
     {
         std::vector<Fresh> reads, anchors;
-        std::vector<double> cpu, anchorCpu;
         for (int run = 0; run < kRuns; ++run) {
             Fresh read, anchor;
             if (!TimeFresh(self, "read", noteFile.string(), read) ||
@@ -493,13 +495,12 @@ void PrintTables(const std::string& self) {
             }
             reads.push_back(read);
             anchors.push_back(anchor);
-            cpu.push_back(read.cpu);
-            anchorCpu.push_back(anchor.cpu);
         }
         PrintFresh("64 KB note, 1,000 links, read", reads);
         PrintFresh("anchor on it (PCRE2 pass)", anchors);
+        const double anchor = MedianOf(anchors, &Fresh::cpu);
         std::printf("  %-32s %8.2f\n", "ratio read / anchor",
-                    Median(anchorCpu) > 0 ? Median(cpu) / Median(anchorCpu) : 0);
+                    anchor > 0 ? MedianOf(reads, &Fresh::cpu) / anchor : 0);
     }
     const struct {
         const char* label;
