@@ -1,5 +1,7 @@
 #include "links/AddLinkWindow.h"
 
+#include <algorithm>
+
 #include "links/LinkHost.h"
 #include "links/LinkMusicContainer.h"
 #include "notes_store/ScribletClass.h"
@@ -9,6 +11,7 @@
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
 #include "utilities/GlobalLocales.h"
+#include "window_bases/WindowExtensions.h"
 
 namespace {
 
@@ -206,7 +209,14 @@ void AddLinkWindow::CentreOnHost() {
     if (!host)
         return;
     const rb::Window& window = host->LinkHostWindow();
-    SetLeft(window.Left() + (window.Width() - Width()) / 2);
+    rb::Int32 left = window.Left() + (window.Width() - Width()) / 2;
+    // The music browser is wider than a narrow main window: centred on one near a screen
+    // edge, its lists would hang off the screen, out of reach.
+    if (const rb::Ref<rb::Screen> screen = WindowExtensions::CurrentScreen(window)) {
+        const rb::Int32 right = screen->AvailableLeft() + screen->AvailableWidth();
+        left = std::max(std::min(left, right - Width()), screen->AvailableLeft());
+    }
+    SetLeft(left);
     SetTop(window.Top());
 }
 

@@ -10,6 +10,7 @@
 #include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/TestInput.h"
+#include "window_bases/WindowExtensions.h"
 
 namespace {
 
@@ -286,6 +287,13 @@ TEST_F(SheetTest, EachEntryIntoMusicModeMakesANewBrowserAndTheTreeKeepsItsState)
 TEST_F(SheetTest, TheShownSheetHangsCentredOnItsHostInBothModesAndEnds) {
     WriteMusicDatabase();
     MakeNote("First.txt", "<TITLE>First</TITLE>\n");
+    // Room on the screen for either size, centred.
+    const rb::Ref<rb::Screen> screen = WindowExtensions::CurrentScreen(*host);
+    ASSERT_TRUE(screen);
+    ASSERT_GE(screen->AvailableWidth(), AddLinkWindow::kMusicWidth + 20);
+    host->SetWidth(AddLinkWindow::kMusicWidth + 20);
+    host->SetLeft(screen->AvailableLeft());
+    testsupport::PumpPasses(); // the move settles
     NewSheet();
     const auto centredOnHost = [&] {
         return sheet->Left() == host->Left() + (host->Width() - sheet->Width()) / 2 &&
@@ -314,6 +322,35 @@ TEST_F(SheetTest, TheShownSheetHangsCentredOnItsHostInBothModesAndEnds) {
     EXPECT_FALSE(steps.TimedOut());
     EXPECT_TRUE(sheet->Closed());
     EXPECT_EQ(sheet->ChosenLink, "HREF=\"/First.txt\"");
+}
+
+TEST_F(SheetTest, AMusicSheetWiderThanItsHostAtAScreenEdgeStaysOnTheScreen) {
+    WriteMusicDatabase();
+    const rb::Ref<rb::Screen> screen = WindowExtensions::CurrentScreen(*host);
+    ASSERT_TRUE(screen);
+    const rb::Int32 screenLeft = screen->AvailableLeft();
+    const rb::Int32 screenRight = screenLeft + screen->AvailableWidth();
+    const rb::Int32 hostWidth = AddLinkWindow::kMusicWidth - 300;
+    ASSERT_GE(screen->AvailableWidth(), AddLinkWindow::kMusicWidth);
+    const struct {
+        const char* edge;
+        rb::Int32 hostLeft;
+        rb::Int32 sheetLeft;
+    } cases[] = {
+        {"left", screenLeft, screenLeft},
+        {"right", screenRight - hostWidth, screenRight - AddLinkWindow::kMusicWidth},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        host->SetWidth(hostWidth);
+        host->SetLeft(c.hostLeft);
+        testsupport::PumpPasses();
+        NewSheet();
+        sheet->LinkModePop->SetListIndex(AddLinkWindow::kMusicMode);
+        EXPECT_EQ(sheet->Left(), c.sheetLeft);
+        EXPECT_EQ(sheet->Top(), host->Top());
+        sheet->Close();
+    }
 }
 
 TEST_F(SheetTest, CancelChoosesNothingAndOkInMusicModeTakesTheBrowsersLink) {
