@@ -97,14 +97,15 @@ void PaintCell(ListState& s, QPainter& painter, const QRect& rect, Int32 row, In
                 const String text(s.rows[static_cast<std::size_t>(row)].Text(column));
                 if (!text.empty()) {
                     const double room = std::max(1, width - x - kTextPadding);
-                    const double textWidth = g.StringWidth(text);
+                    // Only a right or centred text is measured: shaping a text for its
+                    // width costs about as much as drawing it.
                     double left = x;
                     switch (s.columns[static_cast<std::size_t>(column)].alignment) {
                     case ListBox::Alignment::Right:
-                        left = std::max<double>(x, width - kTextPadding - textWidth);
+                        left = std::max<double>(x, width - kTextPadding - g.StringWidth(text));
                         break;
                     case ListBox::Alignment::Center:
-                        left = std::max<double>(x, (width - textWidth) / 2);
+                        left = std::max<double>(x, (width - g.StringWidth(text)) / 2);
                         break;
                     default:
                         break;

@@ -378,6 +378,9 @@ ListView::ListView(const std::shared_ptr<ListState>& shared) : keep(shared), sta
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setFixedHeight(kHeadingBand);
     head->viewport()->installEventFilter(this);
+    // A shown heading measures its texts again at each change of the list's font (the
+    // control's font is set right after this); a list without one skips that work.
+    setHeaderHidden(!s.hasHeading);
 
     ConnectChecked(
         this, selectionModel(), &QItemSelectionModel::selectionChanged, "ListBox.Change",

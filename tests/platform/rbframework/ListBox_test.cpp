@@ -760,6 +760,57 @@ TEST_F(ListBoxTest, CellEventsDecideTheBackgroundAndTheTextColour) {
     EXPECT_EQ(texts.front().substr(0, 1), "1");
 }
 
+// Each column's text is placed by its alignment: from the cell's left, against its
+// right edge, or centred; a text wider than a right-aligned cell starts at its left.
+TEST_F(ListBoxTest, ACellsTextLiesWhereItsColumnAlignmentPutsIt) {
+    list->SetColumnCount(4);
+    list->SetColumnWidths("80, 80, 80, 30");
+    list->SetColumnAlignment(1, ListBox::Alignment::Center);
+    list->SetColumnAlignment(2, ListBox::Alignment::Right);
+    list->SetColumnAlignment(3, ListBox::Alignment::Right);
+    list->AddRow("WW");
+    for (Int32 c = 1; c < 3; ++c)
+        list->SetCell(0, c, "WW");
+    list->SetCell(0, 3, "WWWWWWWW");
+    list->SetDefaultRowHeight(24);
+    Show();
+    PumpPasses();
+    const rb::Ref<rb::Picture> shot = rb::CaptureWindowContent(*window);
+    const rb::Ref<rb::Graphics> g = shot->Graphics();
+    // The first and last columns of dark pixels inside a cell's row, from the cell's left.
+    const auto inked = [&](Int32 cellLeft, Int32 cellWidth) {
+        Int32 first = -1, last = -1;
+        const Int32 top = list->Top() + 1;
+        for (Int32 x = 0; x < cellWidth; ++x)
+            for (Int32 y = top; y < top + 24; ++y)
+                if (g->Pixel(cellLeft + x, y).Red < 128) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair<Int32, Int32>(first, last);
+    };
+    struct Case {
+        Int32 column;
+        const char* place;
+    };
+    for (const Case& c : {Case{0, "left"}, Case{1, "centre"}, Case{2, "right"}, Case{3, "wide"}}) {
+        const Int32 cellLeft = list->Left() + 1 + 80 * c.column;
+        const auto [first, last] = inked(cellLeft, c.column == 3 ? 30 : 80);
+        ASSERT_GE(first, 0) << c.place;
+        const String place = c.place;
+        if (place == "left" || place == "wide") {
+            EXPECT_LE(first, 5) << c.place; // the text starts at the cell's padding
+        } else if (place == "centre") {
+            EXPECT_NEAR((first + last) / 2.0, 40, 3) << c.place;
+        } else {
+            EXPECT_GE(last, 80 - 3 - 3) << c.place;
+            EXPECT_GE(first, 45) << c.place;
+        }
+    }
+}
+
 // --- Inline editing ------------------------------------------------------------------------
 
 TEST_F(ListBoxTest, AnEditedCellTakesTheTextOnReturnAndKeepsItsOwnOnEscape) {
