@@ -1,11 +1,9 @@
 #include "links/TracksList.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "links/TitleOrder.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
@@ -30,29 +28,6 @@ const rb::Dictionary& AsTrack(const rb::Variant& value) {
     if (!track)
         throw rb::NilObjectException("A track of the list is nil.");
     return *track;
-}
-
-// The first eight bytes of `text` as one number that orders as rb::TextCompare orders
-// them, where the text has eight and they are ASCII; false otherwise. Titles often share
-// a beginning ("Track 1", "Track 2"...), which the sort of a large library would
-// otherwise fold character by character at every comparison.
-constexpr std::size_t kKeyBytes = sizeof(std::uint64_t);
-bool TitleKey(std::string_view text, std::uint64_t& key) {
-    if (text.size() < kKeyBytes)
-        return false;
-    std::uint64_t v = 0;
-    std::memcpy(&v, text.data(), kKeyBytes);
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    if ((v & kHigh) != 0)
-        return false;
-    // Each byte of 'A' .. 'Z' gets the 0x20 of its lower case.
-    const std::uint64_t aboveZ = (v + 0x2525252525252525ULL) & kHigh; // > 'Z'
-    const std::uint64_t fromA = (v + 0x3f3f3f3f3f3f3f3fULL) & kHigh;  // >= 'A'
-    v |= (fromA & ~aboveZ) >> 2;
-    if constexpr (std::endian::native == std::endian::little)
-        v = __builtin_bswap64(v); // the first byte the most significant
-    key = v;
-    return true;
 }
 
 // At least two digits, as the number pattern "00" writes them.
@@ -90,35 +65,21 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
     // Each titled track with its title's key, which decides most comparisons without
     // reading the titles.
     struct Titled {
-        std::uint64_t key;
+        TitleOrder::Key key;
         rb::UInt32 track;
-        bool keyed;
     };
     std::vector<Titled> titled;
     titled.reserve(tracks.tracks.size());
     for (const rb::UInt32 t : tracks.tracks) {
-        if (const std::string_view title = records[t].title; title.data()) {
-            Titled& entry = titled.emplace_back(Titled{0, t, false});
-            entry.keyed = TitleKey(title, entry.key);
-        }
+        if (const std::string_view title = records[t].title; title.data())
+            titled.push_back({TitleOrder::Key(title), t});
     }
     // In the order the list's own sort by title gives (see AddTracksByTitle).
-    const bool ascending = ColumnSortDirection(0) != SortDescending;
-    std::stable_sort(titled.begin(), titled.end(),
-                     [&records, ascending](const Titled& a, const Titled& b) {
-                         const bool keyed = a.keyed && b.keyed;
-                         int order = 0;
-                         if (keyed && a.key != b.key) {
-                             order = a.key < b.key ? -1 : 1;
-                         } else {
-                             // Without both keys the whole titles decide; with equal keys, what
-                             // follows.
-                             const std::size_t skip = keyed ? kKeyBytes : 0;
-                             order = rb::TextCompare(records[a.track].title.substr(skip),
-                                                     records[b.track].title.substr(skip));
-                         }
-                         return ascending ? order < 0 : order > 0;
-                     });
+    const TitleOrder before(ColumnSortDirection(0) != SortDescending);
+    std::stable_sort(
+        titled.begin(), titled.end(), [&records, before](const Titled& a, const Titled& b) {
+            return before(records[a.track].title, a.key, records[b.track].title, b.key);
+        });
     // Each cell's text is copied once, from the records into the list's block.
     // (A play time is at most "-59:-59" or "596:31:23": 9 bytes.)
     std::size_t bytes = 0;
@@ -157,6 +118,7 @@ void TracksList::AddTracksByTitle(const std::vector<rb::Variant>& tracks) {
     struct Titled {
         const rb::Dictionary* track;
         rb::String title;
+        TitleOrder::Key key;
     };
     std::vector<Titled> titled;
     titled.reserve(tracks.size());
@@ -173,13 +135,15 @@ void TracksList::AddTracksByTitle(const std::vector<rb::Variant>& tracks) {
             throw;
         }
         const rb::Variant title = track->Lookup(titleKey, rb::Variant());
-        if (!title.IsNil())
-            titled.push_back({track, title.StringValue()});
+        if (!title.IsNil()) {
+            rb::String text = title.StringValue();
+            const TitleOrder::Key key(text);
+            titled.push_back({track, std::move(text), key});
+        }
     }
-    const bool ascending = ColumnSortDirection(0) != SortDescending;
-    std::stable_sort(titled.begin(), titled.end(), [ascending](const Titled& a, const Titled& b) {
-        const int order = rb::TextCompare(a.title, b.title);
-        return ascending ? order < 0 : order > 0;
+    const TitleOrder before(ColumnSortDirection(0) != SortDescending);
+    std::stable_sort(titled.begin(), titled.end(), [before](const Titled& a, const Titled& b) {
+        return before(a.title, a.key, b.title, b.key);
     });
     for (const Titled& t : titled) {
         AddTrackRow(*t.track);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "links/TitleOrder.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
-#include "rbframework/Text.h"
 
 // A pinned row carries this as its row tag; the values live in the cell tags.
 namespace {
@@ -45,21 +45,26 @@ void iPodList::FillTheList(std::vector<Value> values) {
     // The rows go in already in the order the sort below gives them (a stable sort by
     // TextCompare in column 0's direction, the pinned first value on top), so that the
     // sort need not move them: it finds them in order.
-    std::vector<std::size_t> order(values.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const bool ascending = ColumnSortDirection(0) != SortDescending;
+    struct Titled {
+        TitleOrder::Key key;
+        std::size_t value;
+    };
+    std::vector<Titled> order;
+    order.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        order.push_back({TitleOrder::Key(values[i].text), i});
+    const TitleOrder before(ColumnSortDirection(0) != SortDescending);
     std::stable_sort(order.begin() + (KeepFirstItemOnTop && !order.empty() ? 1 : 0), order.end(),
-                     [&values, ascending](std::size_t a, std::size_t b) {
-                         const int result = rb::TextCompare(values[a].text, values[b].text);
-                         return ascending ? result < 0 : result > 0;
+                     [&values, before](const Titled& a, const Titled& b) {
+                         return before(values[a.value].text, a.key, values[b.value].text, b.key);
                      });
     RowRun run;
     std::size_t bytes = 0;
     for (const Value& value : values)
         bytes += value.text.size() + sizeof(rb::UInt32);
     run.Reserve(values.size(), bytes, values.size());
-    for (const std::size_t i : order) {
+    for (const Titled& t : order) {
+        const std::size_t i = t.value;
         const std::string_view text = values[i].text;
         run.AddRow(std::span(&text, 1), true);
         run.SetCellTag(0, std::move(values[i].tag));

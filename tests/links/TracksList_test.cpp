@@ -277,10 +277,24 @@ TEST_F(iPodListTest, ACollectionListsItsItemsUnderTheirFirstKey) {
     EXPECT_THROW(list->FillTheList(rb::Ref<rb::Collection>()), rb::NilObjectException);
 }
 
-// A fill from values gives the order the list's own sort gives, in either direction,
-// the first value pinned on top when asked, each row carrying its own value's tag.
+// A fill from values gives the order the list's own sort gives, in either direction
+// (long values beginning alike included), the first value pinned on top when asked,
+// each row carrying its own value's tag.
 TEST_F(iPodListTest, AValuesFillSortsItsRowsEachWithItsTag) {
-    const char* texts[] = {"b", "Zed", "B", "a", "\u00c9clair", "eclair", "\u00e9clair", "A"};
+    const char* texts[] = {"b",
+                           "Zed",
+                           "B",
+                           "a",
+                           "\u00c9clair",
+                           "eclair",
+                           "\u00e9clair",
+                           "A",
+                           "Track AB one",
+                           "track 12345678Y",
+                           "Track 12345678z",
+                           "TRACK AB ONE",
+                           "Track _b long",
+                           "Tr\u00e4ck 1234"};
     for (const bool pinFirst : {false, true}) {
         for (const Int32 direction : {rb::ListBox::SortAscending, rb::ListBox::SortDescending}) {
             SCOPED_TRACE(std::to_string(pinFirst) + " " + std::to_string(direction));
