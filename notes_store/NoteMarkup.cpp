@@ -743,6 +743,59 @@ void Nest(std::vector<Placed>& placed) {
     }
 }
 
+// Writes a text of `length` characters with the elements of `placed` around their
+// spans, nested as Nest leaves them, through the writer's callbacks: `text(from, to)`
+// writes the characters from `from` to `to`, `open(p)` the start tag of the element
+// placed at `p`, `close(p)` its end tag (always the innermost open element's). No
+// further element is opened once `going()` answers false.
+template <class Text, class Open, class Close, class Going>
+void WriteNested(const std::vector<Placed>& placed, std::size_t length, Text&& text, Open&& open,
+                 Close&& close, Going&& going) {
+    std::size_t at = 0;
+    const auto textTo = [&](std::size_t to) {
+        text(at, to);
+        at = to;
+    };
+    // The open elements, innermost last, as indexes into placed. The stack may hold
+    // every element (nesting as deep as the note): its room is made once, and touched
+    // only as deep as the nesting goes.
+    const auto opened = std::make_unique_for_overwrite<Index[]>(placed.size());
+    std::size_t depth = 0;
+    const auto closeInnermost = [&] {
+        const Placed& p = placed[opened[--depth]];
+        textTo(p.end);
+        close(p);
+    };
+    for (std::size_t i = 0; i < placed.size() && going(); ++i) {
+        const Placed& p = placed[i];
+        while (depth > 0 && placed[opened[depth - 1]].end <= p.start)
+            closeInnermost();
+        textTo(p.start);
+        open(p);
+        opened[depth++] = static_cast<Index>(i);
+    }
+    while (depth > 0)
+        closeInnermost();
+    textTo(length);
+}
+
+// "<" tag [" " attributes] ">" and "</" tag ">", handed to `put` piece by piece.
+template <class Put>
+void PutStartTag(Put&& put, std::string_view tag, std::string_view attributes) {
+    put("<");
+    put(tag);
+    if (!attributes.empty()) {
+        put(" ");
+        put(attributes);
+    }
+    put(">");
+}
+template <class Put> void PutEndTag(Put&& put, std::string_view tag) {
+    put("</");
+    put(tag);
+    put(">");
+}
+
 // A closing element closes the first open element of its name, so an element inside
 // another of the same name (letter case ignored) reads back as written only when both
 // end together: every enclosing one of that name, and every element between, is cut
@@ -896,50 +949,25 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
 template <class Out> void WriteBack(const Reading& r, Out&& out) {
     bool going = true;
     const auto put = [&](std::string_view piece) { going = going && out(piece); };
-    rb::String piece;
-    const auto add = [&](CharsView chars) {
-        // In pieces of bounded size: a long text needs no copy of its own.
-        constexpr std::size_t kPiece = 4096;
-        for (std::size_t from = 0; going && from < chars.size(); from += kPiece) {
-            piece.clear();
-            AppendUtf8(piece, chars.substr(from, kPiece));
-            put(piece);
-        }
-    };
     const CharsView text(r.text);
-    std::size_t at = 0;
-    const auto copyTo = [&](std::size_t to) {
-        add(text.substr(at, to - at));
-        at = to;
-    };
-    std::vector<Index> open; // into placed
-    open.reserve(r.placed.size());
-    const auto closeTop = [&] {
-        const Placed& p = r.placed[open.back()];
-        copyTo(p.end);
-        put("</");
-        put(r.found[p.index].Tag(r.names));
-        put(">");
-        open.pop_back();
-    };
-    for (std::size_t i = 0; going && i < r.placed.size(); ++i) {
-        const Placed& p = r.placed[i];
-        while (!open.empty() && r.placed[open.back()].end <= p.start)
-            closeTop();
-        copyTo(p.start);
-        const Found& f = r.found[p.index];
-        put("<");
-        put(f.Tag(r.names));
-        if (f.attributesLength > 0) {
-            put(" ");
-            put(f.Attributes(r.names));
-        }
-        put(">");
-        open.push_back(static_cast<Index>(i));
-    }
-    while (!open.empty())
-        closeTop();
-    copyTo(text.size());
+    rb::String piece;
+    WriteNested(
+        r.placed, text.size(),
+        [&](std::size_t from, std::size_t to) {
+            // In pieces of bounded size: a long text needs no copy of its own.
+            constexpr std::size_t kPiece = 4096;
+            for (; going && from < to; from += kPiece) {
+                piece.clear();
+                AppendUtf8(piece, text.substr(from, std::min(kPiece, to - from)));
+                put(piece);
+            }
+        },
+        [&](const Placed& p) {
+            const Found& f = r.found[p.index];
+            PutStartTag(put, f.Tag(r.names), f.Attributes(r.names));
+        },
+        [&](const Placed& p) { PutEndTag(put, r.found[p.index].Tag(r.names)); },
+        [&] { return going; });
 }
 
 void WriteBack(const Reading& r, rb::String& out) {
@@ -1093,42 +1121,26 @@ rb::String Compose(std::string_view text, const std::vector<Span>& spans,
 
     rb::String out;
     out.reserve(text.size() + spans.size() * 32);
-    std::size_t at = 0;
-    const auto copyTo = [&](std::size_t to) {
-        out.append(text, offsets[at], offsets[to] - offsets[at]);
-        at = to;
-    };
-    struct Open {
-        std::size_t end;
-        rb::String tag; // as it was opened, whatever the element says by the time it closes
-    };
-    std::vector<Open> open;
-    const auto closeTop = [&] {
-        copyTo(open.back().end);
-        out += "</";
-        out += open.back().tag;
-        out += '>';
-        open.pop_back();
-    };
+    const auto put = [&out](std::string_view piece) { out += piece; };
+    // Each tag as it was opened, whatever the element says by the time it closes.
+    std::vector<rb::String> tags;
     Nest(placed);
-    for (const Placed& p : placed) {
-        while (!open.empty() && open.back().end <= p.start)
-            closeTop();
-        copyTo(p.start);
-        auto [tag, attributes] = element(p.index);
-        out += '<';
-        out += tag;
-        if (!attributes.empty()) {
-            out += ' ';
-            out += attributes;
-        }
-        out += '>';
-        open.push_back({p.end, std::move(tag)});
-        rb::YieldToRunLoop();
-    }
-    while (!open.empty())
-        closeTop();
-    copyTo(length);
+    WriteNested(
+        placed, length,
+        [&](std::size_t from, std::size_t to) {
+            out.append(text, offsets[from], offsets[to] - offsets[from]);
+        },
+        [&](const Placed& p) {
+            auto [tag, attributes] = element(p.index);
+            PutStartTag(put, tag, attributes);
+            tags.push_back(std::move(tag));
+            rb::YieldToRunLoop();
+        },
+        [&](const Placed&) {
+            PutEndTag(put, tags.back());
+            tags.pop_back();
+        },
+        [] { return true; });
     return out;
 }
 
