@@ -31,7 +31,9 @@ struct MountEntry {
     String fsType;
     String source; // decoded
 };
-std::vector<MountEntry> ReadMountTable();
+// The mount table (/proc/self/mountinfo, or the test seam's file); shared, as it
+// stays the same until something is mounted or unmounted.
+std::shared_ptr<const std::vector<MountEntry>> ReadMountTable();
 // Whether `path` (normalised) is "/", a mount point or a test volume root.
 bool IsVolumeRoot(const String& path);
 // The label of the file system mounted at `path`, "" when none.

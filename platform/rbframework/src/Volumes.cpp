@@ -1,10 +1,12 @@
 #include "rbframework/Volumes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -18,8 +20,10 @@ namespace rb {
 
 namespace {
 
+constexpr const char* kMountInfo = "/proc/self/mountinfo";
+
 struct Seams {
-    String mountInfoPath = "/proc/self/mountinfo";
+    String mountInfoPath = kMountInfo;
     String labelFolderPath = "/dev/disk/by-label";
     std::vector<String> extraRoots;
 };
@@ -118,7 +122,8 @@ bool Hidden(const std::vector<detail::MountEntry>& table, const detail::MountEnt
 }
 
 std::vector<String> VolumeRoots() {
-    const auto table = detail::ReadMountTable();
+    const auto shared = detail::ReadMountTable();
+    const std::vector<detail::MountEntry>& table = *shared;
     std::vector<String> roots{"/"};
     for (const auto& entry : table) {
         if (entry.mountPoint == "/" || entry.root != "/" ||
@@ -141,34 +146,162 @@ std::vector<String> VolumeRoots() {
 
 namespace detail {
 
-std::vector<MountEntry> ReadMountTable() {
-    std::vector<MountEntry> table;
-    std::ifstream in(State().mountInfoPath);
-    String line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        MountEntry entry;
-        String devices, root, mountPoint, options, field;
-        if (!(fields >> entry.id >> entry.parentId >> devices >> root >> mountPoint >> options))
-            continue;
-        while (fields >> field && field != "-") {
-        }
-        String fsType, source;
-        if (field != "-" || !(fields >> fsType))
-            continue;
-        fields >> source;
-        const auto colon = devices.find(':');
-        if (colon != String::npos) {
-            entry.major = static_cast<unsigned>(std::strtoul(devices.c_str(), nullptr, 10));
-            entry.minor =
-                static_cast<unsigned>(std::strtoul(devices.c_str() + colon + 1, nullptr, 10));
-        }
-        entry.root = DecodeOctalEscapes(root);
-        entry.mountPoint = NormalizePath(DecodeOctalEscapes(mountPoint));
-        entry.fsType = fsType;
-        entry.source = DecodeOctalEscapes(source);
-        table.push_back(std::move(entry));
+namespace {
+
+// Splits the next field off `line` at a space; empty when none is left.
+std::string_view NextField(std::string_view& line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        line = {};
+        return {};
     }
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find(' '), line.size());
+    const std::string_view field = line.substr(0, end);
+    line.remove_prefix(end);
+    return field;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    if (text.empty())
+        return false;
+    bool negative = text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || value > 1'000'000'000)
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    out = static_cast<int>(negative ? -value : value);
+    return true;
+}
+
+// One line: id, parent id, major:minor, root, mount point, options, optional fields
+// up to "-", then the file system's type and its source.
+bool ParseMountLine(std::string_view line, MountEntry& entry) {
+    std::string_view devices, root, mountPoint;
+    if (!ParseInt(NextField(line), entry.id) || !ParseInt(NextField(line), entry.parentId) ||
+        (devices = NextField(line)).empty() || (root = NextField(line)).empty() ||
+        (mountPoint = NextField(line)).empty() || NextField(line).empty())
+        return false;
+    std::string_view field;
+    do
+        field = NextField(line);
+    while (!field.empty() && field != "-");
+    const std::string_view fsType = field == "-" ? NextField(line) : std::string_view();
+    if (fsType.empty())
+        return false;
+    const std::string_view source = NextField(line);
+    const std::size_t colon = devices.find(':');
+    if (colon != std::string_view::npos) {
+        const String numbers(devices);
+        entry.major = static_cast<unsigned>(std::strtoul(numbers.c_str(), nullptr, 10));
+        entry.minor = static_cast<unsigned>(std::strtoul(numbers.c_str() + colon + 1, nullptr, 10));
+    }
+    entry.root = DecodeOctalEscapes(root);
+    entry.mountPoint = NormalizePath(DecodeOctalEscapes(mountPoint));
+    entry.fsType = String(fsType);
+    entry.source = DecodeOctalEscapes(source);
+    return true;
+}
+
+// The whole file from its start; false when it cannot be read.
+bool ReadAll(int fd, String& text) {
+    text.clear();
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::vector<MountEntry> ParseMountTable(std::string_view text) {
+    std::vector<MountEntry> table;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        MountEntry entry;
+        if (ParseMountLine(text.substr(0, end), entry))
+            table.push_back(std::move(entry));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return table;
+}
+
+// The process's mount table as last read. The kernel marks an open mount table
+// changed (POLLPRI) when anything is mounted or unmounted in its namespace, so a
+// look at the volumes reads and parses the table only after such a change. The
+// table is this process's and this namespace's: a forked child, or a process that
+// entered another mount namespace, reads its own.
+struct MountTableCache {
+    std::mutex lock;
+    int fd = -1;
+    pid_t pid = 0;
+    dev_t namespaceDevice = 0;
+    ino_t namespaceInode = 0;
+    std::shared_ptr<const std::vector<MountEntry>> table;
+};
+
+MountTableCache& Cache() {
+    static MountTableCache* cache = new MountTableCache; // outlives the static destructors
+    return *cache;
+}
+
+std::shared_ptr<const std::vector<MountEntry>> ReadSystemMountTable() {
+    MountTableCache& c = Cache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    struct stat ns {};
+    const bool knowsNamespace = ::stat("/proc/self/ns/mnt", &ns) == 0;
+    const bool same = c.fd >= 0 && knowsNamespace && c.pid == ::getpid() &&
+                      c.namespaceDevice == ns.st_dev && c.namespaceInode == ns.st_ino;
+    if (same && c.table) {
+        pollfd look{c.fd, POLLPRI, 0};
+        const int ready = ::poll(&look, 1, 0);
+        if (ready == 0 || (ready == 1 && !(look.revents & (POLLPRI | POLLERR | POLLNVAL))))
+            return c.table;
+    }
+    if (!same) {
+        if (c.fd >= 0)
+            ::close(c.fd);
+        c.fd = ::open(kMountInfo, O_RDONLY | O_CLOEXEC);
+        c.pid = ::getpid();
+        c.namespaceDevice = knowsNamespace ? ns.st_dev : 0;
+        c.namespaceInode = knowsNamespace ? ns.st_ino : 0;
+    }
+    String text;
+    auto table = std::make_shared<std::vector<MountEntry>>();
+    if (c.fd >= 0 && ReadAll(c.fd, text))
+        *table = ParseMountTable(text);
+    // Without its namespace known, a table is never taken for the current one.
+    c.table = knowsNamespace && c.fd >= 0 ? table : nullptr;
+    return table;
+}
+
+} // namespace
+
+std::shared_ptr<const std::vector<MountEntry>> ReadMountTable() {
+    const String& path = State().mountInfoPath;
+    if (path == kMountInfo)
+        return ReadSystemMountTable();
+    auto table = std::make_shared<std::vector<MountEntry>>();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return table;
+    String text;
+    if (ReadAll(fd, text))
+        *table = ParseMountTable(text);
+    ::close(fd);
     return table;
 }
 
@@ -187,7 +320,8 @@ bool IsVolumeRoot(const String& path) {
             return true;
     }
     // A bind mount keeps its device: only the mount table tells.
-    for (const auto& entry : ReadMountTable())
+    const auto table = ReadMountTable();
+    for (const auto& entry : *table)
         if (entry.mountPoint == path)
             return true;
     return false;
@@ -196,7 +330,7 @@ bool IsVolumeRoot(const String& path) {
 String VolumeLabel(const String& path) {
     const auto table = ReadMountTable();
     const MountEntry* mount = nullptr;
-    for (const auto& entry : table)
+    for (const auto& entry : *table)
         if (entry.mountPoint == path)
             mount = &entry; // the last one is the one on top
     if (!mount)
@@ -246,7 +380,7 @@ Ref<FolderItem> Volume(Int32 index) {
 namespace testhooks {
 
 void SetMountInfoPath(std::string_view path) {
-    State().mountInfoPath = path.empty() ? String("/proc/self/mountinfo") : String(path);
+    State().mountInfoPath = path.empty() ? String(kMountInfo) : String(path);
 }
 
 void SetLabelFolderPath(std::string_view path) {

@@ -1,7 +1,11 @@
 // scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "rbframework/FolderItem.h"
@@ -98,6 +102,36 @@ TEST_F(Volumes, AMountedTmpfsIsAVolume) {
         for (const auto& path : paths)
             EXPECT_TRUE(path.rfind("/proc", 0) != 0 && path.rfind("/sys", 0) != 0) << path;
     }));
+}
+
+// The list follows what is mounted and unmounted, also right after a look at it, and a
+// process in a mount namespace of its own sees its own mounts.
+TEST_F(Volumes, FollowWhatIsMountedAndUnmounted) {
+    const auto before = VolumePaths(); // a look before the child's namespace exists
+    ASSERT_FALSE(before.empty());
+    EXPECT_CHILD_PASSES(testsupport::RunWithPrivateTmpfs([](const std::string& mountPoint) {
+        const auto listed = [](const std::string& path) {
+            const auto paths = VolumePaths();
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        };
+        ASSERT_TRUE(listed(mountPoint));
+        const std::string inner = mountPoint + "/inner";
+        ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
+        EXPECT_FALSE(listed(inner));
+        EXPECT_EQ(New<FolderItem>(inner)->Parent()->NativePath(), mountPoint);
+        ASSERT_EQ(::mount("tmpfs", inner.c_str(), "tmpfs", 0, "size=1m"), 0) << errno;
+        EXPECT_TRUE(listed(inner));
+        ASSERT_EQ(::umount2(inner.c_str(), 0), 0) << errno;
+        EXPECT_FALSE(listed(inner));
+        EXPECT_TRUE(listed(mountPoint));
+        // A bind mount keeps its device: only the table tells that it is a volume.
+        ASSERT_EQ(::mount(mountPoint.c_str(), inner.c_str(), nullptr, MS_BIND, nullptr), 0)
+            << errno;
+        EXPECT_EQ(New<FolderItem>(inner)->Parent(), nullptr);
+        ASSERT_EQ(::umount2(inner.c_str(), 0), 0) << errno;
+        EXPECT_NE(New<FolderItem>(inner)->Parent(), nullptr);
+    }));
+    EXPECT_EQ(VolumePaths(), before) << "the child's mounts stay in the child";
 }
 
 TEST(SpecialFolders, FollowTheXdgVariables) {
