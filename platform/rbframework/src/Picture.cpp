@@ -97,18 +97,23 @@ QImage ComposedImage(Picture& picture) {
         (!m || d.composedMaskGeneration == m->generation) && !d.composed.isNull())
         return d.composed;
 
-    QImage out = d.image.convertToFormat(QImage::Format_ARGB32);
-    if (m && !out.isNull()) {
+    // The pixels are opaque (RGB32 keeps 0xff in the alpha byte): without a mask they
+    // are the composition as they stand.
+    QImage out;
+    if (!m) {
+        out = d.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        out = d.image.convertToFormat(QImage::Format_ARGB32);
         const int w = std::min(out.width(), m->image.width());
         const int h = std::min(out.height(), m->image.height());
         for (int y = 0; y < h; ++y) {
             auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
             const auto* mk = reinterpret_cast<const QRgb*>(m->image.constScanLine(y));
             for (int x = 0; x < w; ++x)
-                px[x] = qRgba(qRed(px[x]), qGreen(px[x]), qBlue(px[x]), 255 - qGray(mk[x]));
+                px[x] = (px[x] & 0x00ffffffu) | (static_cast<QRgb>(255 - qGray(mk[x])) << 24);
         }
+        out.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
-    out.convertTo(QImage::Format_ARGB32_Premultiplied);
     d.composed = out;
     d.composedGeneration = d.generation;
     d.composedMask = m;
