@@ -91,7 +91,7 @@ void MetalButton::SetIcon(const rb::Ref<rb::Picture>& icon) {
 
 rb::Ref<rb::Picture> MetalButton::IconDisabled() {
     if (!mIconDisabled)
-        mIconDisabled = DimPicture(mIcon);
+        mIconDisabled = DimPicture(mDimSource ? mDimSource : mIcon);
     return mIconDisabled;
 }
 
@@ -144,6 +144,8 @@ rb::Ref<rb::Picture> MetalButton::DimPicture(const rb::Ref<rb::Picture>& picture
 }
 
 void MetalButton::MakeButton() {
+    LastWidth = Width();
+    LastHeight = Height();
     const ::Skin& skin = SkinOf(Skin);
     LeftBorderWidth = skin.left;
     RightBorderWidth = mDrawMenuArrow ? kArrowCapWidth : skin.right;
@@ -166,70 +168,84 @@ void MetalButton::MakeButton() {
         return;
     }
     ShowButton = true;
-    Button = SkinStrip::Compose(LeftBorder, RightBorder, normal, mask, w);
-    DrawIcon(*Button->Graphics(), false);
+    mLook = {mCaption, mTextFont, mIcon, Skin, mDrawMenuArrow, LeftBorderWidth, RightBorderWidth};
+    // The icon first drawn disabled stays the disabled icon (IconDisabled).
+    if (!mIconDisabled && !mDimSource)
+        mDimSource = mIcon;
 
-    // The dimmed icon and arrow cover the normal ones.
-    ButtonDisabled = SkinStrip::CopyOf(Button);
-    DrawIcon(*ButtonDisabled->Graphics(), true);
-
-    ButtonPressed = SkinStrip::Compose(LeftBorderPressed, RightBorderPressed, pressed, nullptr, w);
-    DrawIcon(*ButtonPressed->Graphics(), false);
-    SkinStrip::CopyMask(Button, ButtonPressed);
-
-    DrawText(*Button->Graphics(), kStyleNormal);
-    DrawText(*ButtonDisabled->Graphics(), kStyleDisabled);
-    DrawText(*ButtonPressed->Graphics(), kStylePressed);
+    Button = SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, mask, w),
+                                 [this](rb::Graphics& g) {
+                                     DrawIcon(g, false);
+                                     DrawText(g, kStyleNormal);
+                                 });
+    ButtonDisabled.Defer([this, normal, mask, w] { return MakeDisabled(normal, mask, w); });
+    ButtonPressed.Defer([this, pressed, w] {
+        return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Button, w,
+                                         [this](rb::Graphics& g) {
+                                             DrawIcon(g, false);
+                                             DrawText(g, kStylePressed);
+                                         });
+    });
 }
 
-void MetalButton::Resized() {
-    LastWidth = Width();
-    LastHeight = Height();
-    MakeButton();
+rb::Ref<rb::Picture> MetalButton::MakeDisabled(const rb::Ref<rb::Picture>& normal,
+                                               const rb::Ref<rb::Picture>& mask, rb::Int32 width) {
+    // The normal picture before its caption, covered by the dimmed icon and arrow.
+    rb::Ref<rb::Picture> base = Button;
+    if (!mLook.caption.empty()) {
+        base = SkinStrip::Compose(LeftBorder, RightBorder, normal, mask, width);
+        DrawIcon(*base->Graphics(), false);
+    }
+    return SkinStrip::Finished(SkinStrip::CopyOf(base), [this](rb::Graphics& g) {
+        DrawIcon(g, true);
+        DrawText(g, kStyleDisabled);
+    });
 }
+
+void MetalButton::Resized() { MakeButton(); }
 
 void MetalButton::DrawIcon(rb::Graphics& g, bool disabled) {
-    if (mDrawMenuArrow)
+    if (mLook.arrow)
         DrawMenuArrow(g, disabled);
-    const rb::Ref<rb::Picture> icon = disabled ? IconDisabled() : mIcon;
+    const rb::Ref<rb::Picture> icon = disabled ? IconDisabled() : mLook.icon;
     if (!icon)
         return;
-    const rb::Int32 l = LeftBorderWidth, r = RightBorderWidth, w = g.Width();
+    const rb::Int32 l = mLook.left, r = mLook.right, w = g.Width();
     const rb::Int32 x =
-        mCaption.empty()
+        mLook.caption.empty()
             ? static_cast<rb::Int32>(std::max(0.0, l + ((w - l - r) - icon->Width()) / 2.0))
             : l;
     g.DrawPicture(icon, x, SkinStrip::OnePixelBelowCentre(g.Height(), icon->Height()));
 }
 
 void MetalButton::DrawMenuArrow(rb::Graphics& g, bool disabled) {
-    rb::Ref<rb::Picture> arrow = MenuArrow();
+    rb::Ref<rb::Picture> arrow = SkinOf(mLook.skin).arrow();
     if (disabled)
         arrow = DimPicture(arrow);
     if (!arrow)
         return;
-    g.DrawPicture(arrow, g.Width() - RightBorderWidth,
+    g.DrawPicture(arrow, g.Width() - mLook.right,
                   SkinStrip::OnePixelBelowCentre(g.Height(), arrow->Height()));
 }
 
 void MetalButton::DrawText(rb::Graphics& g, rb::Int32 style) {
-    if (mCaption.empty())
+    if (mLook.caption.empty())
         return;
-    g.SetTextFont(mTextFont);
+    g.SetTextFont(mLook.font);
     g.SetTextSize(0);
     g.SetBold(false);
+    const rb::Int32 offset = mLook.left + (mLook.icon ? mLook.icon->Width() : 0);
     const rb::Int32 x = static_cast<rb::Int32>(
-        TextOffset() +
-        std::max(2.0,
-                 ((g.Width() - TextOffset()) - g.StringWidth(mCaption) - RightBorderWidth) / 2.0));
+        offset +
+        std::max(2.0, ((g.Width() - offset) - g.StringWidth(mLook.caption) - mLook.right) / 2.0));
     const rb::Int32 y = static_cast<rb::Int32>(std::max(0.0, (g.Height() - g.TextHeight()) / 2.0));
-    if (Skin == kSkinMetal) {
+    if (mLook.skin == kSkinMetal) {
         // Engraved: a white copy one pixel right and down.
         g.SetForeColor(kEngraving);
-        g.DrawString(mCaption, x + 1, y + g.TextAscent() + 1);
+        g.DrawString(mLook.caption, x + 1, y + g.TextAscent() + 1);
     }
     g.SetForeColor(style < 0 ? kDisabledCaptionColour : kCaptionColour);
-    g.DrawString(mCaption, x, y + g.TextAscent());
+    g.DrawString(mLook.caption, x, y + g.TextAscent());
 }
 
 void MetalButton::Redraw() {

@@ -14,10 +14,12 @@
 // W and 0 < y < H: the first column and row count as outside). A disabled button gets
 // no press at all: the framework passes it to what lies beneath.
 //
-// Building: at Open (after the holder's Open, whose settings it uses), at the first
-// paint and on each later change of size noticed by a paint, and at once on a change
-// of Caption, Icon, TextFont or IconDisabled after Open. The caps are cut once in the
-// control's life, at the first build.
+// Building: at Open (after the holder's Open, whose settings it uses), at a paint that
+// finds the size changed since the last build, and at once on a change of Caption,
+// Icon, TextFont or IconDisabled after Open. A build composes the normal picture; the
+// pressed and disabled ones are composed from the same settings when first asked for
+// (a press, a disabled paint). The caps are cut once in the control's life, shared
+// with the other buttons of the same skin.
 //
 // Events: MetalButton takes the canvas's Open and MouseDown (final here) and raises
 // Event_MetalButtonOpen (default: the Open handler) before the first build, and
@@ -25,6 +27,7 @@
 // the pressed look was asked for. Action: Event_Action, the Action handler.
 #include <functional>
 
+#include "controls/SkinStrip.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/Picture.h"
 
@@ -39,8 +42,10 @@ public:
 
     // --- The pieces and finished pictures (nil until built) ---------------------------
     rb::Ref<rb::Picture> LeftBorder, RightBorder, LeftBorderPressed, RightBorderPressed;
-    rb::Ref<rb::Picture> Button, ButtonPressed, ButtonDisabled;
+    rb::Ref<rb::Picture> Button;
+    SkinStrip::LazyPicture ButtonPressed, ButtonDisabled;
     bool ShowButton = false;
+    // The size of the last build.
     rb::Int32 LastWidth = 0;
     rb::Int32 LastHeight = 0;
     // 0 idle, 1 pressed with the pointer outside, 2 pressed with it inside.
@@ -96,7 +101,7 @@ protected:
     virtual void Event_MetalButtonMouseDown(rb::Int32 x, rb::Int32 y);
     virtual void Event_Action();
 
-    // Drawing steps.
+    // Drawing steps, with the settings of the last build.
     void DrawText(rb::Graphics& g, rb::Int32 style);
     void DrawIcon(rb::Graphics& g, bool disabled);
     void DrawMenuArrow(rb::Graphics& g, bool disabled);
@@ -104,6 +109,23 @@ protected:
     void Redraw();
 
 private:
+    // What a build draws with, kept for the pictures it puts off.
+    struct Look {
+        rb::String caption;
+        rb::String font;
+        rb::Ref<rb::Picture> icon;
+        rb::Int32 skin = kSkinMetal;
+        bool arrow = false;
+        rb::Int32 left = 0;
+        rb::Int32 right = 0;
+    };
+    rb::Ref<rb::Picture> MakeDisabled(const rb::Ref<rb::Picture>& normal,
+                                      const rb::Ref<rb::Picture>& mask, rb::Int32 width);
+
+    Look mLook;
+    // The icon IconDisabled washes when it was not set: the one of the first build
+    // that had an icon.
+    rb::Ref<rb::Picture> mDimSource;
     rb::String mCaption;
     rb::Ref<rb::Picture> mIcon;
     rb::Ref<rb::Picture> mIconDisabled;

@@ -1,6 +1,7 @@
 #include "controls/SkinStrip.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "rbframework/Graphics.h"
 #include "rbframework/Screen.h"
@@ -20,15 +21,49 @@ void DrawColumns(rb::Graphics& into, const rb::Ref<rb::Picture>& picture, rb::In
     into.DrawPicture(picture, 0, 0, width, picture->Height(), sourceX, 0, width, picture->Height());
 }
 
+// The caps cut so far, held weakly: a cap lives as long as a control holds it, and an
+// entry whose pictures are gone is dropped at the next search.
+struct CutCap {
+    std::weak_ptr<rb::Picture> skin, maskSource, cap;
+    rb::Int32 sourceX, width;
+};
+
 rb::Ref<rb::Picture> Cap(const rb::Ref<rb::Picture>& skin, const rb::Ref<rb::Picture>& maskSource,
                          rb::Int32 sourceX, rb::Int32 width) {
+    static std::vector<CutCap> cut;
+    std::erase_if(cut, [](const CutCap& c) { return c.cap.expired() || c.skin.expired(); });
+    for (const CutCap& c : cut)
+        if (c.skin.lock() == skin && c.maskSource.lock() == maskSource && c.sourceX == sourceX &&
+            c.width == width)
+            return c.cap.lock();
     auto cap = NewPicture(width, skin->Height());
     DrawColumns(*cap->Graphics(), skin, sourceX, width);
     DrawColumns(*cap->Mask()->Graphics(), maskSource, sourceX, width);
+    cut.push_back({skin, maskSource, cap, sourceX, width});
     return cap;
 }
 
 } // namespace
+
+void LazyPicture::Defer(std::function<rb::Ref<rb::Picture>()> make) {
+    picture_ = nullptr;
+    make_ = std::move(make);
+}
+
+void LazyPicture::Clear() {
+    picture_ = nullptr;
+    make_ = nullptr;
+}
+
+const rb::Ref<rb::Picture>& LazyPicture::Get() const {
+    if (make_) {
+        // Cleared first: a maker that throws leaves no half-made picture behind.
+        const auto make = std::move(make_);
+        make_ = nullptr;
+        picture_ = make();
+    }
+    return picture_;
+}
 
 rb::Ref<rb::Picture> NewPicture(rb::Int32 width, rb::Int32 height) {
     auto picture = rb::New<rb::Picture>(width, height, ScreenDepth());
@@ -52,16 +87,38 @@ rb::Ref<rb::Picture> Compose(const rb::Ref<rb::Picture>& left, const rb::Ref<rb:
     const rb::Int32 l = left->Width(), r = right->Width(), h = skin->Height();
     auto strip = NewPicture(width, h);
     rb::Graphics& g = *strip->Graphics();
-    g.DrawPicture(left, 0, 0);
-    g.DrawPicture(right, width - r, 0);
-    g.DrawPicture(skin, l, 0, width - l - r, h, l, 0, skin->Width() - l - r, h);
+    {
+        rb::OnePainter painter(g);
+        g.DrawPicture(left, 0, 0);
+        g.DrawPicture(right, width - r, 0);
+        g.DrawPicture(skin, l, 0, width - l - r, h, l, 0, skin->Width() - l - r, h);
+    }
     if (maskSource) {
         rb::Graphics& m = *strip->Mask()->Graphics();
+        rb::OnePainter painter(m);
         m.DrawPicture(left->Mask(), 0, 0);
         m.DrawPicture(right->Mask(), width - r, 0);
         m.DrawPicture(maskSource, l, 0, width - l - r, h, l, 0, maskSource->Width() - l - r, h);
     }
     return strip;
+}
+
+rb::Ref<rb::Picture> Finished(const rb::Ref<rb::Picture>& picture,
+                              const std::function<void(rb::Graphics&)>& finish) {
+    rb::Graphics& g = *picture->Graphics();
+    rb::OnePainter painter(g);
+    finish(g);
+    return picture;
+}
+
+rb::Ref<rb::Picture> ComposePressed(const rb::Ref<rb::Picture>& left,
+                                    const rb::Ref<rb::Picture>& right,
+                                    const rb::Ref<rb::Picture>& skin,
+                                    const rb::Ref<rb::Picture>& normal, rb::Int32 width,
+                                    const std::function<void(rb::Graphics&)>& finish) {
+    auto pressed = Compose(left, right, skin, nullptr, width);
+    CopyMask(normal, pressed);
+    return Finished(pressed, finish);
 }
 
 rb::Ref<rb::Picture> CopyOf(const rb::Ref<rb::Picture>& picture) {
@@ -76,15 +133,14 @@ void CopyMask(const rb::Ref<rb::Picture>& from, const rb::Ref<rb::Picture>& into
 }
 
 rb::Ref<rb::Picture> PictureFor(rb::Int32 state, bool enabled, const rb::Ref<rb::Picture>& normal,
-                                const rb::Ref<rb::Picture>& pressed,
-                                const rb::Ref<rb::Picture>& disabled) {
+                                const LazyPicture& pressed, const LazyPicture& disabled) {
     switch (state) {
     case 2:
-        return pressed;
+        return pressed.Get();
     case 1:
         return normal;
     case 0:
-        return enabled ? normal : disabled;
+        return enabled ? normal : disabled.Get();
     default:
         return nullptr;
     }

@@ -7,16 +7,48 @@
 // Every picture made here has the main screen's colour depth and a mask of its own.
 // "Drawing" a picture draws it unscaled through its mask; masks are drawn as plain
 // grey pictures (black opaque, white transparent).
+#include <functional>
+
 #include "rbframework/Picture.h"
 #include "rbframework/Types.h"
 
+namespace rb {
+class Graphics;
+}
+
 namespace SkinStrip {
+
+// A finished picture made at its first use. A control composes the look it shows at
+// once and puts off the others (pressed, disabled), which most controls never show;
+// reading it (as a Ref) makes it.
+class LazyPicture {
+public:
+    LazyPicture() = default;
+    LazyPicture(const LazyPicture&) = delete;
+    LazyPicture& operator=(const LazyPicture&) = delete;
+
+    // What makes the picture at its first use, in place of any made before.
+    void Defer(std::function<rb::Ref<rb::Picture>()> make);
+    // No picture (nil), nothing put off.
+    void Clear();
+    // Whether the picture has been made (or cleared).
+    bool Made() const { return !make_; }
+
+    const rb::Ref<rb::Picture>& Get() const;
+    operator const rb::Ref<rb::Picture>&() const { return Get(); }
+    rb::Picture* operator->() const { return Get().get(); }
+
+private:
+    mutable std::function<rb::Ref<rb::Picture>()> make_;
+    mutable rb::Ref<rb::Picture> picture_;
+};
 
 // A new picture at the main screen's depth, its mask made (all opaque).
 rb::Ref<rb::Picture> NewPicture(rb::Int32 width, rb::Int32 height);
 
 // The leftmost `width` columns of `skin` (its height), its mask the same columns of
-// `maskSource`.
+// `maskSource`. A cap is cut once for each skin, mask and width while any control
+// holds it, and shared: nothing draws into a cap.
 rb::Ref<rb::Picture> LeftCap(const rb::Ref<rb::Picture>& skin,
                              const rb::Ref<rb::Picture>& maskSource, rb::Int32 width);
 // The rightmost `width` columns, likewise.
@@ -31,6 +63,18 @@ rb::Ref<rb::Picture> Compose(const rb::Ref<rb::Picture>& left, const rb::Ref<rb:
                              const rb::Ref<rb::Picture>& skin,
                              const rb::Ref<rb::Picture>& maskSource, rb::Int32 width);
 
+// `picture` with `finish` (an icon, a caption) drawn on it through one painter.
+rb::Ref<rb::Picture> Finished(const rb::Ref<rb::Picture>& picture,
+                              const std::function<void(rb::Graphics&)>& finish);
+
+// The pressed look: a strip `width` wide from the pressed caps and skin, with the mask
+// of the normal look `normal`, finished by `finish`.
+rb::Ref<rb::Picture> ComposePressed(const rb::Ref<rb::Picture>& left,
+                                    const rb::Ref<rb::Picture>& right,
+                                    const rb::Ref<rb::Picture>& skin,
+                                    const rb::Ref<rb::Picture>& normal, rb::Int32 width,
+                                    const std::function<void(rb::Graphics&)>& finish);
+
 // A new picture of `picture`'s size with `picture` drawn in and its mask copied.
 rb::Ref<rb::Picture> CopyOf(const rb::Ref<rb::Picture>& picture);
 // Draws `from`'s mask into `into`'s mask at (0, 0).
@@ -39,9 +83,9 @@ void CopyMask(const rb::Ref<rb::Picture>& from, const rb::Ref<rb::Picture>& into
 // The finished picture a paint blits for a press state: the pressed one while the
 // press is inside (2), the normal one while it is outside (1), and when idle (0) the
 // normal or the disabled one as `enabled` says; nil for any other state.
+// Only the chosen picture is made.
 rb::Ref<rb::Picture> PictureFor(rb::Int32 state, bool enabled, const rb::Ref<rb::Picture>& normal,
-                                const rb::Ref<rb::Picture>& pressed,
-                                const rb::Ref<rb::Picture>& disabled);
+                                const LazyPicture& pressed, const LazyPicture& disabled);
 
 // The vertical place of a finished picture `pictureHeight` high in a control
 // `controlHeight` high: centred, never above the top edge.

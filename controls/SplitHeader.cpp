@@ -13,6 +13,8 @@ namespace {
 constexpr rb::Int32 kStyleDisabled = -1;
 constexpr rb::Int32 kStyleNormal = 0;
 constexpr rb::Int32 kStylePressed = 1;
+// DrawLook: the icon and the arrow alone.
+constexpr rb::Int32 kNoCaption = 2;
 
 // The arrow's right edge stands this far left of the grip.
 constexpr rb::Int32 kArrowGap = 3;
@@ -93,6 +95,8 @@ void SplitHeader::HandleDrag(rb::Int32 dx, rb::Int32 dy) {
 }
 
 void SplitHeader::MakeButton() {
+    LastWidth = Width();
+    LastHeight = Height();
     const rb::Ref<rb::Picture> normal = SplitHeaderMetalTemplate();
     const rb::Ref<rb::Picture> pressed = SplitHeaderMetalPressedTemplate();
     if (!normal || !pressed)
@@ -115,30 +119,38 @@ void SplitHeader::MakeButton() {
         return;
     }
     ShowHeader = true;
-    Header = SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, w);
-    DrawIcon(*Header->Graphics());
-    DrawArrow(*Header->Graphics());
-
-    HeaderDisabled = SkinStrip::CopyOf(Header);
-    DrawIcon(*HeaderDisabled->Graphics());
-    DrawArrow(*HeaderDisabled->Graphics());
-
-    HeaderPressed = SkinStrip::Compose(LeftBorderPressed, RightBorderPressed, pressed, nullptr, w);
-    DrawIcon(*HeaderPressed->Graphics());
-    DrawArrow(*HeaderPressed->Graphics());
-    SkinStrip::CopyMask(Header, HeaderPressed);
-
-    DrawText(*Header->Graphics(), kStyleNormal);
-    DrawText(*HeaderDisabled->Graphics(), kStyleDisabled);
-    DrawText(*HeaderPressed->Graphics(), kStylePressed);
+    mLook = {mCaption, mTextFont, mIcon, mArrow};
+    Header = SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, w),
+                                 [this](rb::Graphics& g) { DrawLook(g, kStyleNormal); });
+    HeaderDisabled.Defer([this, normal, opaque, w] { return MakeDisabled(normal, opaque, w); });
+    HeaderPressed.Defer([this, pressed, w] {
+        return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Header, w,
+                                         [this](rb::Graphics& g) { DrawLook(g, kStylePressed); });
+    });
     Redraw();
 }
 
-void SplitHeader::Resized() {
-    LastWidth = Width();
-    LastHeight = Height();
-    MakeButton();
+void SplitHeader::DrawLook(rb::Graphics& g, rb::Int32 style) {
+    DrawIcon(g);
+    DrawArrow(g);
+    if (style != kNoCaption)
+        DrawText(g, style);
 }
+
+rb::Ref<rb::Picture> SplitHeader::MakeDisabled(const rb::Ref<rb::Picture>& normal,
+                                               const rb::Ref<rb::Picture>& opaque,
+                                               rb::Int32 width) {
+    // The normal picture before its caption, with the icon and arrow drawn again.
+    rb::Ref<rb::Picture> base = Header;
+    if (!mLook.caption.empty())
+        base =
+            SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, width),
+                                [this](rb::Graphics& g) { DrawLook(g, kNoCaption); });
+    return SkinStrip::Finished(SkinStrip::CopyOf(base),
+                               [this](rb::Graphics& g) { DrawLook(g, kStyleDisabled); });
+}
+
+void SplitHeader::Resized() { MakeButton(); }
 
 void SplitHeader::SetArrow() {
     const rb::Ref<rb::Picture> arrow = MetalMenuArrow();
@@ -151,37 +163,40 @@ void SplitHeader::SetArrow() {
 }
 
 void SplitHeader::DrawIcon(rb::Graphics& g) {
-    if (!mIcon)
+    const rb::Ref<rb::Picture>& icon = mLook.icon;
+    if (!icon)
         return;
     const rb::Int32 x =
-        mCaption.empty() ? static_cast<rb::Int32>(std::max(0.0, (g.Width() - mIcon->Width()) / 2.0))
-                         : kLeftCapWidth;
-    g.DrawPicture(mIcon, x, SkinStrip::OnePixelBelowCentre(g.Height(), mIcon->Height()));
+        mLook.caption.empty()
+            ? static_cast<rb::Int32>(std::max(0.0, (g.Width() - icon->Width()) / 2.0))
+            : kLeftCapWidth;
+    g.DrawPicture(icon, x, SkinStrip::OnePixelBelowCentre(g.Height(), icon->Height()));
 }
 
 void SplitHeader::DrawArrow(rb::Graphics& g) {
-    if (!mArrow)
+    const rb::Ref<rb::Picture>& arrow = mLook.arrow;
+    if (!arrow)
         return;
-    g.DrawPicture(mArrow, g.Width() - kGripWidth - mArrow->Width() - kArrowGap,
-                  SkinStrip::OnePixelBelowCentre(g.Height(), mArrow->Height()));
+    g.DrawPicture(arrow, g.Width() - kGripWidth - arrow->Width() - kArrowGap,
+                  SkinStrip::OnePixelBelowCentre(g.Height(), arrow->Height()));
 }
 
 void SplitHeader::DrawText(rb::Graphics& g, rb::Int32 style) {
-    if (mCaption.empty())
+    if (mLook.caption.empty())
         return;
-    g.SetTextFont(mTextFont);
+    g.SetTextFont(mLook.font);
     g.SetTextSize(0);
     g.SetBold(false);
-    const rb::Int32 textWidth = static_cast<rb::Int32>(g.StringWidth(mCaption));
+    const rb::Int32 textWidth = static_cast<rb::Int32>(g.StringWidth(mLook.caption));
     // The grip, and the icon's width, are kept free of the centring.
-    const rb::Int32 reserve = kGripWidth + (mIcon ? mIcon->Width() : 0);
+    const rb::Int32 reserve = kGripWidth + (mLook.icon ? mLook.icon->Width() : 0);
     const rb::Int32 x = static_cast<rb::Int32>(
         TextOffset() + std::max(2.0, (g.Width() - TextOffset() - textWidth - reserve) / 2.0));
     const rb::Int32 y = static_cast<rb::Int32>(std::max(0.0, (g.Height() - g.TextHeight()) / 2.0));
     g.SetForeColor(style < 0 ? kDisabledCaptionColour : kCaptionColour);
     const rb::Int32 available = g.Width() - TextOffset() - kGripWidth;
     if (available > kNarrowestCaption)
-        g.DrawString(mCaption, x, y + g.TextAscent(), available, available < textWidth);
+        g.DrawString(mLook.caption, x, y + g.TextAscent(), available, available < textWidth);
 }
 
 void SplitHeader::Redraw() { Invalidate(true); }

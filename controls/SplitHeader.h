@@ -15,13 +15,15 @@
 // holder (Event_HeaderMouseDown, default: the MouseDown handler); a contextual click
 // or one the holder takes is declined.
 //
-// Building: at Open (after the holder's Open handler, whose settings it uses), at the
-// first paint and on each later change of size noticed by a paint, and at once on a
-// change of Caption, Icon, TextFont, ShowSortArrow or SortStyle after Open. The caps
-// are cut once in the control's life. Skin 0, the metal set, is the only one; any
-// other value builds the metal set.
+// Building: at Open (after the holder's Open handler, whose settings it uses), at a
+// paint that finds the size changed since the last build, and at once on a change of
+// Caption, Icon, TextFont, ShowSortArrow or SortStyle after Open. A build composes the
+// normal picture; the pressed and disabled ones are composed from the same settings
+// when first asked for. The caps are cut once in the control's life. Skin 0, the metal
+// set, is the only one; any other value builds the metal set.
 #include <functional>
 
+#include "controls/SkinStrip.h"
 #include "controls/SplitInterface.h"
 #include "controls/SplitterInterface.h"
 #include "rbframework/Canvas.h"
@@ -38,10 +40,11 @@ public:
 
     // --- The pieces and finished pictures (nil until built) ---------------------------
     rb::Ref<rb::Picture> LeftBorder, RightBorder, LeftBorderPressed, RightBorderPressed;
-    rb::Ref<rb::Picture> Header, HeaderPressed, HeaderDisabled;
+    rb::Ref<rb::Picture> Header;
+    SkinStrip::LazyPicture HeaderPressed, HeaderDisabled;
     // The finished pictures exist and are painted (false for a strip 0 or fewer wide).
     bool ShowHeader = false;
-    // The size the pictures were last built for, by a paint.
+    // The size the pictures were last built for.
     rb::Int32 LastWidth = 0;
     rb::Int32 LastHeight = 0;
     // 0 idle, 1 pressed with the pointer outside, 2 pressed with it inside.
@@ -104,13 +107,27 @@ protected:
     virtual bool Event_HeaderMouseDown(rb::Int32 x, rb::Int32 y);
     virtual void Event_SortAction();
 
-    // Drawing steps.
+    // Drawing steps, with the settings of the last build.
     void DrawText(rb::Graphics& g, rb::Int32 style);
     void DrawIcon(rb::Graphics& g);
     void DrawArrow(rb::Graphics& g);
 
 private:
     void Redraw();
+    rb::Ref<rb::Picture> MakeDisabled(const rb::Ref<rb::Picture>& normal,
+                                      const rb::Ref<rb::Picture>& opaque, rb::Int32 width);
+    // The icon, the arrow and the caption in `style` (DrawText's), or no caption for the
+    // style that leaves it out.
+    void DrawLook(rb::Graphics& g, rb::Int32 style);
+
+    // What a build draws with, kept for the pictures it puts off.
+    struct Look {
+        rb::String caption;
+        rb::String font;
+        rb::Ref<rb::Picture> icon;
+        rb::Ref<rb::Picture> arrow;
+    };
+    Look mLook;
 
     rb::String mCaption;
     rb::Ref<rb::Picture> mIcon;
