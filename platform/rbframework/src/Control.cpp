@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -288,9 +290,40 @@ void ControlImpl::ApplyGeometry() {
     widget->setGeometry(ToQRect(left - origin.x(), top - origin.y(), width, height));
 }
 
+namespace {
+
+// Whether a widget showing `inherited` shows the face `wanted` names: the desktop's
+// general font, which every widget starts with, is the one the plain "System" font
+// resolves to (the theme may name it by an alias, "Sans Serif", where the control's
+// font names the installed family).
+bool InheritedFontServes(const QFont& inherited, const QFont& wanted) {
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (inherited != desktop || wanted != ResolveFont("System", 0, false, false, false))
+        return false;
+    QFont sameFamily = desktop;
+    sameFamily.setFamilies(wanted.families());
+    return sameFamily == wanted && QFontInfo(desktop).family() == wanted.family();
+}
+
+} // namespace
+
+// A widget keeps the font it inherits while that is the face the control asks for:
+// setting the same face again would make Qt restyle the widget and every part of it
+// (a list measures its header in bold, an edit field lays out its document again).
+// Once the control asked for another font, the widget's font is its own.
 void ControlImpl::ApplyFont() {
-    if (widget)
-        widget->setFont(ResolveFont(font, size, bold, italic, underline));
+    if (!widget)
+        return;
+    const QFont wanted = ResolveFont(font, size, bold, italic, underline);
+    if (!widget->testAttribute(Qt::WA_SetFont) && InheritedFontServes(widget->font(), wanted))
+        return;
+    widget->setFont(wanted);
+}
+
+void ControlImpl::FontChanged() {
+    // A container's font reaches the widgets inside that inherit theirs.
+    if (widget && !widget->testAttribute(Qt::WA_SetFont))
+        ApplyFont();
 }
 
 void ControlImpl::ApplyCursor() { ApplyCursorTo(widget, cursor); }

@@ -180,7 +180,11 @@ public:
     std::function<void()> onMoved;
 
     void ApplyGeometry();
+    // Shows the control's font in its widget; the widget inherits the desktop's font
+    // for as long as that is the one the control asks for.
     void ApplyFont();
+    // The widget's font changed (its container's did, or it moved into another).
+    void FontChanged();
     // Screen readers and test drivers find a control by its role and name: the name is
     // the one set for it, else the caption the widget shows, else the help tag (which
     // is also its description).
@@ -248,7 +252,10 @@ protected:
                 break;
             }
         }
-        return Base::event(event);
+        const bool handled = Base::event(event);
+        if (event->type() == QEvent::FontChange && impl)
+            impl->FontChanged();
+        return handled;
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (!impl || !impl->Press(event))
