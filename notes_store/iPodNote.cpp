@@ -419,37 +419,27 @@ rb::String iPodNote::Read() {
     return StripTags(std::move(text));
 }
 
-rb::String iPodNote::StripTags(const rb::String& input) {
-    return StripTagsWith(
-        [&](const NoteMarkup::EachElement& each) { return NoteMarkup::Parse(input, each); });
-}
-
-rb::String iPodNote::StripTags(rb::String&& input) {
-    return StripTagsWith([&](const NoteMarkup::EachElement& each) {
-        return NoteMarkup::Parse(std::move(input), each);
-    });
-}
-
-template <class Parse> rb::String iPodNote::StripTagsWith(Parse parse) {
+rb::String iPodNote::StripTags(rb::String text) {
     // Built aside and put in place at once: the parse gives the run loop turns. The
     // links of one read are made in one block (a note may hold 100,000 of them), which
     // lives as long as any of them does.
     std::vector<rb::Ref<iPodLink>> links;
     std::optional<rb::Batch<iPodLink>> batch;
     const rb::Ref<iPodNote> self = weak_from_this().lock();
-    NoteMarkup::Note note = parse([&](NoteMarkup::Element& element, std::size_t count) {
-        if (!batch) {
-            links.reserve(count);
-            batch.emplace(count);
-        }
-        auto link = batch->New(self);
-        link->Tag = std::move(element.tag);
-        link->Link = std::move(element.attributes);
-        link->Start = element.start;
-        link->Len = element.length;
-        link->Value = std::move(element.value);
-        links.push_back(std::move(link));
-    });
+    NoteMarkup::Note note =
+        NoteMarkup::Parse(std::move(text), [&](NoteMarkup::Element& element, std::size_t count) {
+            if (!batch) {
+                links.reserve(count);
+                batch.emplace(count);
+            }
+            auto link = batch->New(self);
+            link->Tag = std::move(element.tag);
+            link->Link = std::move(element.attributes);
+            link->Start = element.start;
+            link->Len = element.length;
+            link->Value = std::move(element.value);
+            links.push_back(std::move(link));
+        });
     if (note.nowPlayingOff)
         mNowPlaying = false;
     Links = std::move(links);

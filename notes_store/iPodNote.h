@@ -106,9 +106,8 @@ public:
     // and now-playing elements removed, each link element replaced by its linked text
     // and recorded in Links (rebuilt), as NoteMarkup::Parse reads them. Every link
     // range lies inside the result, and Write then Read gives the same text and links.
-    rb::String StripTags(const rb::String& text);
-    // The same, the text's memory taken for the result.
-    rb::String StripTags(rb::String&& text);
+    // The text's memory is taken for the result.
+    rb::String StripTags(rb::String text);
 
     // The value of the first element `name` in `text`; "" when none. Linear in the
     // length of the text.
@@ -135,8 +134,6 @@ public:
     bool mNowPlaying = true;
 
 private:
-    // StripTags with `parse`, which reads the text through NoteMarkup::Parse.
-    template <class Parse> rb::String StripTagsWith(Parse parse);
     // Writes `bytes` over the note file through a temporary file (see above); reports
     // a failure with kWriteError. False on failure.
     bool ReplaceFileContents(const rb::Bytes& bytes);
