@@ -4,31 +4,11 @@
 #include <cstdlib>
 
 #include "links/TitleOrder.h"
-#include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
 #include "utilities/GraphicModule.h"
 
 namespace {
-
-// The keys of a track this list shows, made once: a fill looks up five per track.
-struct TrackKeys {
-    rb::Variant title{"Title"}, length{"Track Length"}, artist{"Artist"}, album{"Album"},
-        genre{"Genre"};
-};
-const TrackKeys& Keys() {
-    static const TrackKeys keys;
-    return keys;
-}
-
-// A track of a fill: a Dictionary, else the fill fails (the track stays its
-// caller's, in the values it was given).
-const rb::Dictionary& AsTrack(const rb::Variant& value) {
-    const rb::Ref<rb::Dictionary> track = value.ObjectValue<rb::Dictionary>();
-    if (!track)
-        throw rb::NilObjectException("A track of the list is nil.");
-    return *track;
-}
 
 // At least two digits, as the number pattern "00" writes them.
 rb::String TwoDigits(rb::Int32 value) {
@@ -37,26 +17,6 @@ rb::String TwoDigits(rb::Int32 value) {
 }
 
 } // namespace
-
-void TracksList::FillTheList(const rb::Ref<rb::Dictionary>& tracks) {
-    DeleteAllRows();
-    SetHeadingIndex(-1);
-    if (!tracks)
-        throw rb::NilObjectException("The list has no tracks to show.");
-    AddTracksByTitle(tracks->Values());
-}
-
-void TracksList::FillTheList(const rb::Ref<rb::Collection>& tracks) {
-    DeleteAllRows();
-    SetHeadingIndex(-1);
-    if (!tracks)
-        throw rb::NilObjectException("The list has no tracks to show.");
-    std::vector<rb::Variant> items;
-    items.reserve(static_cast<std::size_t>(tracks->Count()));
-    for (rb::Int32 i = 1; i <= tracks->Count(); ++i)
-        items.push_back(tracks->Item(i));
-    AddTracksByTitle(items);
-}
 
 void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSet& tracks) {
     DeleteAllRows();
@@ -74,7 +34,9 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
         if (const std::string_view title = records[t].title; title.data())
             titled.push_back({TitleOrder::Key(title), t});
     }
-    // In the order the list's own sort by title gives (see AddTracksByTitle).
+    // In the order the list's own sort by title gives (a stable sort by TextCompare, in
+    // column 0's direction), so that the list need not move the rows afterwards: on a
+    // large library that is most of the fill's time.
     const TitleOrder before(ColumnSortDirection(0) != SortDescending);
     std::stable_sort(
         titled.begin(), titled.end(), [&records, before](const Titled& a, const Titled& b) {
@@ -108,77 +70,6 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
     SetSortedColumn(0);
     if (ListCount() > 0)
         SetListIndex(0);
-}
-
-void TracksList::AddTracksByTitle(const std::vector<rb::Variant>& tracks) {
-    // The rows go in already in the order the list's own sort by title gives (a stable
-    // sort by TextCompare, in column 0's direction), so that the list need not move
-    // them afterwards: on a large library that is most of the fill's time.
-    const rb::Variant& titleKey = Keys().title;
-    struct Titled {
-        const rb::Dictionary* track;
-        rb::String title;
-        TitleOrder::Key key;
-    };
-    std::vector<Titled> titled;
-    titled.reserve(tracks.size());
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const rb::Dictionary* track = nullptr;
-        try {
-            track = &AsTrack(tracks[i]);
-        } catch (...) {
-            // As a fill that meets it on its way: the rows before it stay, unsorted.
-            for (std::size_t before = 0; before < i; ++before) {
-                AddTrackRow(AsTrack(tracks[before]));
-                rb::YieldToRunLoop();
-            }
-            throw;
-        }
-        const rb::Variant title = track->Lookup(titleKey, rb::Variant());
-        if (!title.IsNil()) {
-            rb::String text = title.StringValue();
-            const TitleOrder::Key key(text);
-            titled.push_back({track, std::move(text), key});
-        }
-    }
-    const TitleOrder before(ColumnSortDirection(0) != SortDescending);
-    std::stable_sort(titled.begin(), titled.end(), [before](const Titled& a, const Titled& b) {
-        return before(a.title, a.key, b.title, b.key);
-    });
-    for (const Titled& t : titled) {
-        AddTrackRow(*t.track);
-        rb::YieldToRunLoop();
-    }
-    SetSortedColumn(0);
-    if (ListCount() > 0)
-        SetListIndex(0);
-}
-
-void TracksList::AddTrackRow(const rb::Dictionary& track) {
-    const TrackKeys& k = Keys();
-    const rb::Variant title = track.Lookup(k.title, rb::Variant());
-    if (title.IsNil())
-        return;
-    // Cells 1 to 4 up to the first missing key.
-    rb::String cells[5];
-    rb::Int32 last = 0;
-    const rb::Variant length = track.Lookup(k.length, rb::Variant());
-    if (!length.IsNil()) {
-        cells[++last] = FormatTime(length.IntegerValue());
-        for (const rb::Variant* key : {&k.artist, &k.album, &k.genre}) {
-            const rb::Variant text = track.Lookup(*key, rb::Variant());
-            if (text.IsNil())
-                break;
-            cells[++last] = text.StringValue();
-        }
-    }
-    AddRow(title.StringValue());
-    const rb::Int32 row = LastIndex();
-    // From the last cell back, so that the row makes room for its cells once.
-    for (rb::Int32 column = last; column > 0; --column)
-        SetCell(row, column, cells[column]);
-    if (last >= kTimeColumn)
-        SetCellTag(row, kTimeColumn, rb::Variant(length.IntegerValue()));
 }
 
 rb::String TracksList::FormatTime(rb::Int32 milliseconds) {

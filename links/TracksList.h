@@ -6,10 +6,9 @@
 // milliseconds (Int32); nothing else. Sorting by the time column orders by that
 // length (9:59 before 10:00), every other column by its text.
 //
-// Tracks come as the music database reader gives them (links/iPodDatabase.h): its
-// track records, or track Dictionaries as the values of a Dictionary or the items of a
-// Collection. A track without "Title" gets no row; a missing "Track Length", "Artist",
-// "Album" or "Genre" ends its row there, leaving that cell and the ones after it empty.
+// Tracks come as the music database reader's track records (links/iPodDatabase.h). A
+// track without a title gets no row; a missing artist, album or genre ends its row
+// there, leaving that cell and the ones after it empty.
 //
 // The list takes BaseListBox's Open (column 1 aligned right, every column at least
 // kMinColumnWidth wide and the time column wide enough for "00:00:00" in the list's
@@ -20,27 +19,17 @@
 
 #include "controls/BaseListBox.h"
 #include "links/iPodDatabase.h"
-#include "rbframework/Collection.h"
-#include "rbframework/Dictionary.h"
 
 class TracksList : public BaseListBox {
 public:
     static constexpr rb::Int32 kTimeColumn = 1;
     static constexpr rb::Int32 kMinColumnWidth = 50;
 
-    // Empties the list (no Change), clears the heading mark, adds a row per track
-    // (giving the run loop a turn after each) in the order the list's sort by title
-    // gives, makes column 0 the sorted one and selects row 0 (no row: nothing
-    // selected). A nil argument, or a value that is no Dictionary, raises
-    // rb::NilObjectException or rb::TypeMismatchException: the rows added so far stay,
-    // unsorted, with nothing selected.
-    void FillTheList(const rb::Ref<rb::Dictionary>& tracks);
-    void FillTheList(const rb::Ref<rb::Collection>& tracks);
-    // The same from the database's records (a track set of `db`); the rows go to the
-    // list in one run.
+    // Empties the list (no Change), clears the heading mark, adds a row per track of
+    // `tracks` (a track set of `db`; giving the run loop a turn after each) in the order
+    // the list's sort by title gives, in one run, makes column 0 the sorted one and
+    // selects row 0 (no row: nothing selected).
     void FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSet& tracks);
-    // Appends the row of one track (nothing without a "Title").
-    void AddTrackRow(const rb::Dictionary& track);
 
     // The play time of `milliseconds`: "m:ss" under an hour, "h:mm:ss" from an hour on;
     // the fraction of a second is dropped (59 999 gives "0:59").
@@ -56,6 +45,4 @@ private:
     static constexpr rb::Int32 kCellMargins = 8;
 
     void FitTimeColumn();
-    // The rows of both fills, in title order, and row 0 chosen.
-    void AddTracksByTitle(const std::vector<rb::Variant>& tracks);
 };

@@ -3,42 +3,11 @@
 #include <algorithm>
 
 #include "links/TitleOrder.h"
-#include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"
 
 // A pinned row carries this as its row tag; the values live in the cell tags.
 namespace {
 const rb::Variant kPinned(true);
-}
-
-void iPodList::FillTheList(const rb::Ref<rb::Dictionary>& groups) {
-    if (!groups)
-        throw rb::NilObjectException("The list has no values to show.");
-    const std::vector<rb::Variant> keys = groups->Keys();
-    const std::vector<rb::Variant> values = groups->Values();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        AddFolder(keys[i].StringValue());
-        SetCellTag(LastIndex(), 0, values[i]);
-        rb::YieldToRunLoop();
-    }
-    SortAndSelectFirst();
-}
-
-void iPodList::FillTheList(const rb::Ref<rb::Collection>& items) {
-    if (!items)
-        throw rb::NilObjectException("The list has no items to show.");
-    for (rb::Int32 i = 1; i <= items->Count(); ++i) {
-        const rb::Variant item = items->Item(i);
-        const rb::Ref<rb::Dictionary> d = item.ObjectValue<rb::Dictionary>();
-        if (!d)
-            throw rb::NilObjectException("An item of the list is nil.");
-        AddFolder(d->Value(d->Key(0)).StringValue());
-        SetCellTag(LastIndex(), 0, item);
-        if (i == 1 && KeepFirstItemOnTop)
-            PinRow(LastIndex());
-        rb::YieldToRunLoop();
-    }
-    SortAndSelectFirst();
 }
 
 void iPodList::FillTheList(std::vector<Value> values) {

@@ -1,8 +1,9 @@
 // The music browser's two lists: the track table (play times, rows of tracks with
-// missing keys, the sort by length) and the value list (groupings and collections,
-// rows carrying their values, pinned rows through every sort).
+// missing texts, the sort by length) and the value list (rows carrying their values,
+// pinned rows through every sort).
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "links/TracksList.h"
 #include "links/iPodDatabase.h"
 #include "links/iPodList.h"
-#include "rbframework/Exceptions.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Window.h"
 #include "support/RunLoopPump.h"
@@ -27,27 +27,33 @@ using rb::Int32;
 using Strings = std::vector<std::string>;
 namespace input = rb::testinput;
 
-// A track Dictionary with the keys given ("" values are left out, as the reader leaves
-// out what the file does not hold).
-rb::Ref<rb::Dictionary> Track(const char* title, Int32 lengthMs, const char* artist = "",
-                              const char* album = "", const char* genre = "") {
-    auto t = rb::New<rb::Dictionary>();
-    if (*title)
-        t->Value("Title", title);
-    if (lengthMs >= 0)
-        t->Value("Track Length", lengthMs);
-    for (const auto& [key, text] :
-         {std::pair{"Artist", artist}, {"Album", album}, {"Genre", genre}})
-        if (*text)
-            t->Value(key, text);
-    return t;
+// A track of the database file: its texts as data objects ("" leaves one out, as a file
+// that holds no such object), and its length.
+struct TrackSpec {
+    std::u16string title;
+    std::uint32_t lengthMs = 0;
+    std::u16string artist = u"", album = u"", genre = u"";
+};
+
+// A database read from a file whose track list holds `tracks`, in order (ids from 1).
+std::unique_ptr<iPodDatabase> DatabaseOf(const std::vector<TrackSpec>& tracks) {
+    using namespace dbtest;
+    Blob records;
+    std::uint32_t id = 0;
+    for (const TrackSpec& t : tracks) {
+        Blob texts;
+        for (const auto& [type, text] :
+             {std::pair{1u, &t.title}, {4u, &t.artist}, {3u, &t.album}, {5u, &t.genre}})
+            if (!text->empty())
+                texts += Text(type, *text);
+        records += dbtest::Track(++id, t.lengthMs, false, texts);
+    }
+    return std::make_unique<iPodDatabase>(rb::Bytes(Root(Section(1, List("mhlt", id, records)))));
 }
 
-rb::Ref<rb::Collection> CollectionOf(std::initializer_list<rb::Variant> items) {
-    auto c = rb::New<rb::Collection>();
-    for (const rb::Variant& item : items)
-        c->Add(item);
-    return c;
+// Tracks of a database by their places in its records.
+iPodDatabase::TrackSet TracksAt(std::initializer_list<rb::UInt32> places) {
+    return {std::vector<rb::UInt32>(places)};
 }
 
 // A list of kind L in a shown window, its Change events counted.
@@ -120,25 +126,18 @@ TEST_F(TracksListTest, OpenAlignsTheTimeRightAndKeepsColumnsUsable) {
     EXPECT_GT(list->WidthActual(0), list->WidthActual(4)) << "the others keep their shares";
 }
 
-// Both forms of the fill: the values of a Dictionary and the items of a Collection.
+// Every track or some of them, in whatever order the set has them.
 TEST_F(TracksListTest, FillShowsEveryTrackByTitleWithTheFirstChosen) {
-    const auto lighthouse = Track("Lighthouse", 245000, "Marlowe", "Driftwood", "Ambient");
-    const auto cafe = Track("café Noir", 3725000, "Björk", "Homogénic", "Électronique");
-    const auto tide = Track("Tide", 59999, "Marlowe", "Driftwood", "Ambient");
-    auto byId = rb::New<rb::Dictionary>();
-    byId->Value(7, lighthouse);
-    byId->Value(-3, cafe);
-    byId->Value(12, tide);
-    const auto fills = {
-        std::function<void()>([&] { list->FillTheList(byId); }),
-        std::function<void()>([&] {
-            list->FillTheList(CollectionOf({tide, lighthouse, cafe}));
-        }),
-    };
-    for (const auto& fill : fills) {
+    const auto db = DatabaseOf({
+        {u"Lighthouse", 245000, u"Marlowe", u"Driftwood", u"Ambient"},
+        {u"café Noir", 3725000, u"Björk", u"Homogénic", u"Électronique"},
+        {u"Tide", 59999, u"Marlowe", u"Driftwood", u"Ambient"},
+    });
+    ASSERT_EQ(db->TrackRecords().size(), 3u);
+    for (const iPodDatabase::TrackSet& tracks : {*db->AllTracks(), TracksAt({2, 0, 1})}) {
         list->SetHeadingIndex(2);
         changes = 0;
-        fill();
+        list->FillTheList(*db, tracks);
         EXPECT_EQ(Rows(*list), (Strings{"café Noir", "Lighthouse", "Tide"})) << "any case";
         EXPECT_EQ(Rows(*list, 1), (Strings{"1:02:05", "4:05", "0:59"}));
         EXPECT_EQ(Rows(*list, 2), (Strings{"Björk", "Marlowe", "Marlowe"}));
@@ -150,7 +149,7 @@ TEST_F(TracksListTest, FillShowsEveryTrackByTitleWithTheFirstChosen) {
         EXPECT_EQ(list->HeadingIndex(), -1) << "no heading marked";
     }
 
-    list->FillTheList(rb::New<rb::Collection>());
+    list->FillTheList(*db, iPodDatabase::TrackSet{});
     EXPECT_EQ(list->ListCount(), 0);
     EXPECT_EQ(list->ListIndex(), -1);
 }
@@ -196,25 +195,25 @@ TEST_F(TracksListTest, ARecordsFillGivesTheRowsInTheListsOwnOrder) {
     EXPECT_EQ(Rows(*list).front(), "\U0001F600") << "descending: above every letter";
 }
 
-TEST_F(TracksListTest, AMissingKeyEndsItsRowThere) {
-    list->FillTheList(CollectionOf({
-        Track("", 1000, "Nobody", "Nowhere", "Nothing"), // no title: no row
-        Track("A full row", 1000, "Artist", "Album", "Genre"),
-        Track("B no genre", 2000, "Artist", "Album"),
-        Track("C no artist", 3000, "", "Album", "Genre"),
-        Track("D no length", -1, "Artist", "Album", "Genre"),
-    }));
-    EXPECT_EQ(Rows(*list), (Strings{"A full row", "B no genre", "C no artist", "D no length"}));
-    EXPECT_EQ(Rows(*list, 1), (Strings{"0:01", "0:02", "0:03", ""}));
-    EXPECT_EQ(Rows(*list, 2), (Strings{"Artist", "Artist", "", ""}));
-    EXPECT_EQ(Rows(*list, 3), (Strings{"Album", "Album", "", ""}));
-    EXPECT_EQ(Rows(*list, 4), (Strings{"Genre", "", "", ""}));
-    EXPECT_TRUE(list->CellTag(3, 1).IsNil()) << "no length, no tag";
+TEST_F(TracksListTest, AMissingTextEndsItsRowThere) {
+    const auto db = DatabaseOf({
+        {u"", 1000, u"Nobody", u"Nowhere", u"Nothing"}, // no title: no row
+        {u"A full row", 1000, u"Artist", u"Album", u"Genre"},
+        {u"B no genre", 2000, u"Artist", u"Album"},
+        {u"C no artist", 3000, u"", u"Album", u"Genre"},
+    });
+    list->FillTheList(*db, *db->AllTracks());
+    EXPECT_EQ(Rows(*list), (Strings{"A full row", "B no genre", "C no artist"}));
+    EXPECT_EQ(Rows(*list, 1), (Strings{"0:01", "0:02", "0:03"}));
+    EXPECT_EQ(Rows(*list, 2), (Strings{"Artist", "Artist", ""}));
+    EXPECT_EQ(Rows(*list, 3), (Strings{"Album", "Album", ""}));
+    EXPECT_EQ(Rows(*list, 4), (Strings{"Genre", "", ""}));
 }
 
 TEST_F(TracksListTest, TheTimeColumnSortsByLength) {
-    list->FillTheList(CollectionOf({Track("Hour", 3600000), Track("Ten", 600000),
-                                    Track("Nine", 599999), Track("Short", 1000)}));
+    const auto db =
+        DatabaseOf({{u"Hour", 3600000}, {u"Ten", 600000}, {u"Nine", 599999}, {u"Short", 1000}});
+    list->FillTheList(*db, *db->AllTracks());
     // The user's click on the Time heading.
     const Int32 timeX = list->WidthActual(0) + list->WidthActual(1) / 2;
     ClickHeading(timeX);
@@ -225,56 +224,28 @@ TEST_F(TracksListTest, TheTimeColumnSortsByLength) {
     EXPECT_EQ(Rows(*list, 1), (Strings{"1:00:00", "10:00", "9:59", "0:01"}));
 }
 
-TEST_F(TracksListTest, AValueThatIsNoTrackReachesTheCaller) {
-    EXPECT_THROW(
-        list->FillTheList(CollectionOf({Track("Zulu", 1), rb::Variant("text"), Track("Alpha", 1)})),
-        rb::TypeMismatchException);
-    EXPECT_EQ(Rows(*list), (Strings{"Zulu"})) << "the rows so far stay, unsorted";
-    EXPECT_EQ(list->ListIndex(), -1);
-    EXPECT_THROW(list->FillTheList(rb::Ref<rb::Collection>()), rb::NilObjectException);
-    EXPECT_THROW(list->FillTheList(CollectionOf({rb::Variant()})), rb::NilObjectException);
-}
-
 // --- iPodList --------------------------------------------------------------------------
 
-TEST_F(iPodListTest, AGroupingListsItsKeysEachRowCarryingItsTracks) {
-    auto groups = rb::New<rb::Dictionary>();
-    const auto rock = CollectionOf({Track("a", 1), Track("b", 1)});
-    const auto ambient = CollectionOf({Track("c", 1)});
-    groups->Value("Rock", rock);
-    groups->Value("ambient", ambient);
-    list->FillTheList(groups);
+TEST_F(iPodListTest, AFillAddsARowPerValueEachCarryingItsTag) {
+    const auto rock = rb::New<rb::Collection>();
+    const auto ambient = rb::New<rb::Collection>();
+    const auto values = [&] {
+        return std::vector<iPodList::Value>{{"Rock", rb::Variant(rock)},
+                                            {"ambient", rb::Variant(ambient)}};
+    };
+    list->FillTheList(values());
     EXPECT_EQ(Rows(*list), (Strings{"ambient", "Rock"}));
     EXPECT_EQ(list->CellTag(0, 0).ObjectIdentity(), ambient.get());
     EXPECT_EQ(list->CellTag(1, 0).ObjectIdentity(), rock.get());
     EXPECT_EQ(list->ListIndex(), 0);
 
-    list->FillTheList(groups);
+    list->FillTheList(values());
     EXPECT_EQ(Rows(*list), (Strings{"ambient", "ambient", "Rock", "Rock"}))
         << "the fill adds to the rows there";
 
     list->DeleteAllRows();
-    list->FillTheList(rb::New<rb::Dictionary>());
+    list->FillTheList({});
     EXPECT_EQ(list->ListIndex(), -1) << "no row to choose";
-}
-
-TEST_F(iPodListTest, ACollectionListsItsItemsUnderTheirFirstKey) {
-    auto evening = rb::New<rb::Dictionary>();
-    evening->Value("Title", "Evening");
-    evening->Value("Playlist Item 1", "5");
-    auto blank = rb::New<rb::Dictionary>();
-    blank->Value("Playlist Item 1", "9"); // no title: its first key names it
-    list->FillTheList(CollectionOf({evening, blank}));
-    EXPECT_EQ(Rows(*list), (Strings{"9", "Evening"}));
-    EXPECT_EQ(list->CellTag(1, 0).ObjectIdentity(), evening.get());
-
-    list->DeleteAllRows();
-    EXPECT_THROW(list->FillTheList(CollectionOf({evening, rb::New<rb::Dictionary>(), blank})),
-                 rb::OutOfBoundsException)
-        << "an item without keys";
-    EXPECT_EQ(Rows(*list), (Strings{"Evening"}));
-    EXPECT_EQ(list->ListIndex(), -1);
-    EXPECT_THROW(list->FillTheList(rb::Ref<rb::Collection>()), rb::NilObjectException);
 }
 
 // A fill from values gives the order the list's own sort gives, in either direction
@@ -323,16 +294,12 @@ TEST_F(iPodListTest, AValuesFillSortsItsRowsEachWithItsTag) {
 }
 
 TEST_F(iPodListTest, PinnedRowsStayOnTopThroughEverySort) {
-    auto item = [](const char* title) {
-        auto d = rb::New<rb::Dictionary>();
-        d->Value("Title", title);
-        return d;
-    };
-    const auto library = item("iPod");
+    const auto library = rb::New<rb::Collection>();
     list->KeepFirstItemOnTop = true;
-    list->FillTheList(CollectionOf({library, item("Evening"), item("Zulu"), item("Empty")}));
+    list->FillTheList(
+        {{"iPod", rb::Variant(library)}, {"Evening", {}}, {"Zulu", {}}, {"Empty", {}}});
     EXPECT_EQ(Rows(*list), (Strings{"iPod", "Empty", "Evening", "Zulu"}))
-        << "the first item stays on top; only the others are sorted";
+        << "the first value stays on top; only the others are sorted";
     EXPECT_EQ(list->CellTag(0, 0).ObjectIdentity(), library.get());
     EXPECT_TRUE(list->RowIsPinned(0));
 
