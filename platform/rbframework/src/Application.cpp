@@ -10,6 +10,7 @@
 #include "AllocatorPolicy.h"
 #include "MenuPrivate.h"
 #include "Scheduler.h"
+#include "ScrollBarStyle.h"
 #include "WindowImpl.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/Window.h"
@@ -44,15 +45,15 @@ void InitializeFramework() {
     static char name[] = "scriblet";
     static char* argv[] = {name, nullptr};
     static QApplication* platformApp = new QApplication(argc, argv);
+    QApplication::setStyle(detail::NewApplicationStyle());
     // The program quits when it asks to (Application::Quit), not when its last
     // window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     (void)platformApp;
-    // Qt's raster painting hands a fill of many lines (a scroll bar's shaded groove) to
-    // the shared thread pool in pieces and waits for them. For the small fills of these
-    // windows the threads only cost: the first paint made eight of them and waited on
-    // each hand-over, which under load delayed the first window by more than the fills
-    // take. One worker keeps that to a single thread.
+    // Qt's raster painting hands a fill of many lines to the shared thread pool in
+    // pieces and waits for them. The scroll bars, which drew the most of them, are drawn
+    // in bands that keep their fills on the painting thread (ScrollBarStyle.cpp); for
+    // the rest, one worker keeps the hand-overs to a single thread.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     detail::Scheduler::Instance().Arm(); // work armed before the loop existed
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The application's style draws tall scroll bars in bands of its own; tests compare
+// that drawing with the platform's style it stands over.
+#include "rbframework/Types.h"
+
+namespace rb::testhooks {
+
+struct ScrollBarDrawing {
+    // Pixels of the application style's drawing that differ from the platform
+    // style's; -1 when the application's style stands over no other.
+    Int32 differingPixels = -1;
+    // Threads the process gained while the application's style drew.
+    Int32 threadsStarted = 0;
+};
+
+// A vertical scroll bar of `height` pixels at `value` of 0 … `maximum`, drawn first by
+// the application's style, then by the platform's. Makes the framework's application
+// object when there is none.
+RB_EXPORT ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum);
+
+} // namespace rb::testhooks

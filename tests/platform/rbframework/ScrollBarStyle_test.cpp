@@ -1,0 +1,26 @@
+// scriblet-test: own process (it counts the process's threads, which other tests start)
+// Tall scroll bars are drawn in bands so that Qt's painting never hands a fill to its
+// thread pool: the bands must give the platform style's own pixels.
+#include <gtest/gtest.h>
+
+#include "rbframework/ScrollBarProbe.h"
+
+namespace {
+
+TEST(ScrollBarStyle, ATallBarHasThePlatformStylesPixelsAndIsDrawnWithoutOtherThreads) {
+    struct Case {
+        rb::Int32 height, value, maximum;
+    };
+    // The first case is tall: a hand-over would start the pool's first thread there.
+    for (const Case& c : {Case{413, 0, 100}, Case{413, 37, 100}, Case{413, 100, 100},
+                          Case{95, 50, 100}, Case{96, 50, 100}, Case{190, 3, 1000},
+                          Case{191, 1000, 1000}, Case{60, 0, 10}, Case{900, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.height) + " px at " + std::to_string(c.value) + " of " +
+                     std::to_string(c.maximum));
+        const auto drawing = rb::testhooks::DrawScrollBarBothWays(c.height, c.value, c.maximum);
+        EXPECT_EQ(drawing.differingPixels, 0);
+        EXPECT_EQ(drawing.threadsStarted, 0);
+    }
+}
+
+} // namespace
