@@ -1,5 +1,6 @@
 #include "rbframework/Graphics.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -92,10 +93,11 @@ struct Graphics::Impl {
         return nullptr;
     }
 
-    QFontMetricsF Metrics() const {
+    QFontMetricsF Metrics() const { return Metrics(Font()); }
+    QFontMetricsF Metrics(const QFont& resolved) const {
         if (QPaintDevice* device = Device())
-            return QFontMetricsF(Font(), device);
-        return QFontMetricsF(Font());
+            return QFontMetricsF(resolved, device);
+        return QFontMetricsF(resolved);
     }
 };
 
@@ -163,7 +165,9 @@ Color FromQColor(const QColor& c) {
                  static_cast<UInt8>(rgb.blue()));
 }
 
-QFont ResolveFont(std::string_view name, int points, bool bold, bool italic, bool underline) {
+namespace {
+
+QFont ResolveAfresh(std::string_view name, int points, bool bold, bool italic, bool underline) {
     const bool small = TextEquals(name, "SmallSystem");
     String family;
     if (name.empty() || small || TextEquals(name, "System"))
@@ -178,6 +182,50 @@ QFont ResolveFont(std::string_view name, int points, bool bold, bool italic, boo
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
+    return font;
+}
+
+// The fonts resolved so far. Resolving asks the font database for the installed
+// families and the desktop's font each time; a resolved font handed out again also
+// keeps the face Qt found for it, which a new copy would look up again. Valid while
+// the desktop's font and the installed fonts stay what they were.
+struct ResolvedFonts {
+    struct Entry {
+        String name;
+        int points;
+        bool bold, italic, underline;
+        QFont font;
+    };
+    static constexpr std::size_t kMost = 64;
+    QFont desktop;
+    std::vector<Entry> entries;
+
+    static ResolvedFonts& Get() {
+        static ResolvedFonts resolved;
+        static const QMetaObject::Connection changed = QObject::connect(
+            qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { resolved.entries.clear(); });
+        (void)changed;
+        return resolved;
+    }
+};
+
+} // namespace
+
+QFont ResolveFont(std::string_view name, int points, bool bold, bool italic, bool underline) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return ResolveAfresh(name, points, bold, italic, underline);
+    ResolvedFonts& resolved = ResolvedFonts::Get();
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (desktop != resolved.desktop || resolved.entries.size() >= ResolvedFonts::kMost) {
+        resolved.entries.clear();
+        resolved.desktop = desktop;
+    }
+    for (const ResolvedFonts::Entry& e : resolved.entries)
+        if (e.points == points && e.bold == bold && e.italic == italic &&
+            e.underline == underline && e.name == name)
+            return e.font;
+    QFont font = ResolveAfresh(name, points, bold, italic, underline);
+    resolved.entries.push_back({String(name), points, bold, italic, underline, font});
     return font;
 }
 
@@ -590,9 +638,9 @@ void Graphics::DrawString(std::string_view text, double x, double y, double wrap
     if (text.empty() || !HaveFonts())
         return;
     const QFont font = impl_->Font();
-    const QFontMetricsF fm = impl_->Metrics();
+    const QFontMetricsF fm = impl_->Metrics(font);
     const std::vector<QString> lines = Layout(text, wrapWidth, condense, fm);
-    const double lineHeight = TextHeight();
+    const double lineHeight = std::ceil(fm.lineSpacing());
     const QColor color = impl_->Fore();
     impl_->Paint([&](QPainter& p) {
         p.setRenderHint(QPainter::TextAntialiasing, true);

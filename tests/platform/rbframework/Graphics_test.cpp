@@ -346,4 +346,44 @@ TEST_F(GraphicsTextTest, FontNamesFallBackToTheSystemFont) {
     EXPECT_EQ(g->TextFont(), "SmallSystem");
 }
 
+// Each style measures what it measures on a Graphics that never had another, however
+// often the styles change on one Graphics, and no two of them measure alike.
+TEST_F(GraphicsTextTest, EachTextStyleMeasuresTheSameEveryTimeItIsAskedFor) {
+    struct Style {
+        const char* font;
+        rb::Int32 size;
+        bool bold, italic, underline;
+    };
+    const Style styles[] = {
+        {"System", 0, false, false, false}, {"System", 24, false, false, false},
+        {"System", 0, true, false, false},  {"System", 0, false, true, false},
+        {"System", 24, true, true, false},  {"SmallSystem", 30, false, false, false},
+    };
+    const std::string text = "Wide Margins & Notes";
+    auto apply = [](rb::Graphics& on, const Style& s) {
+        on.SetTextFont(s.font);
+        on.SetTextSize(s.size);
+        on.SetBold(s.bold);
+        on.SetItalic(s.italic);
+        on.SetUnderline(s.underline);
+    };
+    std::vector<double> fresh;
+    std::vector<rb::Int32> freshHeights;
+    for (const Style& s : styles) {
+        const auto own = rb::New<rb::Picture>(10, 10)->Graphics();
+        apply(*own, s);
+        fresh.push_back(own->StringWidth(text));
+        freshHeights.push_back(own->TextHeight());
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        for (std::size_t j = i + 1; j < fresh.size(); ++j)
+            EXPECT_NE(fresh[i], fresh[j]) << i << " and " << j;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < std::size(styles); ++i) {
+            apply(*g, styles[i]);
+            EXPECT_DOUBLE_EQ(g->StringWidth(text), fresh[i]) << i;
+            EXPECT_EQ(g->TextHeight(), freshHeights[i]) << i;
+        }
+}
+
 } // namespace
