@@ -51,6 +51,12 @@ std::vector<rb::Int32> LengthsOf(const rb::Ref<rb::Collection>& tracks) {
         out.push_back(IdOf(tracks->Item(i)));
     return out;
 }
+std::vector<rb::Int32> LengthsOf(const iPodDatabase& db, const iPodDatabase::TrackSet& tracks) {
+    std::vector<rb::Int32> out;
+    for (const rb::UInt32 t : tracks.tracks)
+        out.push_back(db.TrackRecords()[t].lengthMs);
+    return out;
+}
 
 class iPodDatabaseReader : public testsupport::TempFolderTest {
 protected:
@@ -148,37 +154,34 @@ TEST_F(iPodDatabaseReader, GroupsTracksByTheirText) {
                        Text(1, u"Song") + (t.has ? Text(4, t.artist) : Blob()) + Text(5, u"Pop"));
     const iPodDatabase db(rb::Bytes(Root(Section(1, List("mhlt", 5, items)))));
 
-    const auto artists = db.Artists();
-    // "A" and "a" are one key of the Dictionary, kept as first met; the empty text is a
-    // group of its own; a track without an artist is in none.
-    ASSERT_EQ(artists->Count(), 3);
-    EXPECT_EQ(artists->Key(0).StringValue(), "A");
-    EXPECT_EQ(LengthsOf(artists->Value("A").ObjectValue<rb::Collection>()),
-              (std::vector<rb::Int32>{1, 3}));
-    EXPECT_EQ(LengthsOf(artists->Value("B").ObjectValue<rb::Collection>()),
-              std::vector<rb::Int32>{2});
-    EXPECT_EQ(LengthsOf(artists->Value("").ObjectValue<rb::Collection>()),
-              std::vector<rb::Int32>{4});
-    EXPECT_EQ(db.Genres()->Count(), 1);
-    EXPECT_EQ(db.Albums()->Count(), 0);
+    using Field = iPodDatabase::Field;
+    const auto all = db.AllTracks();
+    const std::vector<iPodDatabase::Group> artists = db.Groups(Field::Artist, *all);
+    // "A" and "a" are one group, named as first met; the empty text is a group of its
+    // own; a track without an artist is in none.
+    ASSERT_EQ(artists.size(), 3u);
+    EXPECT_EQ(artists[0].name, "A");
+    EXPECT_EQ(LengthsOf(db, *artists[0].tracks), (std::vector<rb::Int32>{1, 3}));
+    EXPECT_EQ(artists[1].name, "B");
+    EXPECT_EQ(LengthsOf(db, *artists[1].tracks), std::vector<rb::Int32>{2});
+    EXPECT_EQ(artists[2].name, "");
+    EXPECT_EQ(LengthsOf(db, *artists[2].tracks), std::vector<rb::Int32>{4});
+    EXPECT_EQ(db.Groups(Field::Genre, *all).size(), 1u);
+    EXPECT_EQ(db.Groups(Field::Album, *all).size(), 0u);
 
-    // Groups hold the track list's own Dictionaries.
-    const auto first =
-        artists->Value("A").ObjectValue<rb::Collection>()->Item(1).ObjectValue<rb::Dictionary>();
-    EXPECT_EQ(first, db.Tracks()->Value(rb::Int32(1)).ObjectValue<rb::Dictionary>());
+    // Groups hold places in the track records.
+    EXPECT_EQ(db.TrackRecords()[artists[0].tracks->tracks[0]].id, 1);
 
     // Over a given set of tracks.
-    auto some = rb::New<rb::Collection>();
-    some->Add(db.Tracks()->Value(rb::Int32(2)));
-    some->Add(db.Tracks()->Value(rb::Int32(3)));
-    const auto someArtists = db.Artists(some);
-    ASSERT_EQ(someArtists->Count(), 2);
-    EXPECT_EQ(someArtists->Key(0).StringValue(), "B");
-    EXPECT_EQ(db.Genres(rb::New<rb::Collection>())->Count(), 0);
-    EXPECT_EQ(db.Albums(some)->Count(), 0);
+    const iPodDatabase::TrackSet some{{1, 2}};
+    const auto someArtists = db.Groups(Field::Artist, some);
+    ASSERT_EQ(someArtists.size(), 2u);
+    EXPECT_EQ(someArtists[0].name, "B");
+    EXPECT_EQ(db.Groups(Field::Genre, iPodDatabase::TrackSet{}).size(), 0u);
+    EXPECT_EQ(db.Groups(Field::Album, some).size(), 0u);
 }
 
-TEST_F(iPodDatabaseReader, PlaylistTracksFollowsTheEntries) {
+TEST_F(iPodDatabaseReader, MembersFollowTheEntries) {
     Blob items;
     for (std::uint32_t id : {5u, 7u, 0xFFFFFFF0u})
         items += Track(id, id, false, Text(1, u"Song"));
@@ -189,15 +192,23 @@ TEST_F(iPodDatabaseReader, PlaylistTracksFollowsTheEntries) {
         Playlist(Text(1, u"Empty"));
     const iPodDatabase db(
         rb::Bytes(Root(Section(1, List("mhlt", 3, items)) + PlaylistsSection(playlists, 3))));
-    ASSERT_TRUE(db.Playlists());
-    const auto at = [&](int i) { return db.Playlists()->Item(i).ObjectValue<rb::Dictionary>(); };
+    ASSERT_TRUE(db.HasPlaylists());
+    const std::vector<iPodDatabase::Playlist> all = db.PlaylistRecords();
+    ASSERT_EQ(all.size(), 3u);
+    const auto at = [&](int i) { return *db.Members(all[static_cast<std::size_t>(i - 1)]); };
     // 9 is no track: skipped. An id with its top bit set is found by its text.
-    EXPECT_EQ(LengthsOf(db.PlaylistTracks(at(1))),
+    EXPECT_EQ(LengthsOf(db, at(1)),
               (std::vector<rb::Int32>{5, 7, static_cast<rb::Int32>(0xFFFFFFF0u)}));
-    EXPECT_EQ(LengthsOf(db.PlaylistTracks(at(2))), (std::vector<rb::Int32>{7, 5}));
-    EXPECT_EQ(db.PlaylistTracks(at(3))->Count(), 0);
-    // A playlist Dictionary holding values of other kinds (a damaged file's nested
-    // record) gives the entries it can.
+    EXPECT_EQ(LengthsOf(db, at(2)), (std::vector<rb::Int32>{7, 5}));
+    EXPECT_TRUE(at(3).tracks.empty());
+}
+
+// The dictionaries' form of the members (the fuzzer's and the records' tests' view) takes
+// a playlist Dictionary holding values of other kinds (a damaged file's nested record)
+// and gives the entries it can.
+TEST_F(iPodDatabaseReader, PlaylistTracksOfADictionaryWithOtherValues) {
+    const iPodDatabase db(
+        rb::Bytes(Root(Section(1, List("mhlt", 1, Track(7, 7, false, Text(1, u"Song")))))));
     auto odd = rb::New<rb::Dictionary>();
     odd->Value("Title", "Odd");
     odd->Value("mhzz", rb::Variant(rb::New<rb::Dictionary>()));
