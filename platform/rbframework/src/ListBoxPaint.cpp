@@ -26,6 +26,17 @@ void UseListFont(Graphics& g, const RectControl& list) {
     g.SetUnderline(list.Underline());
 }
 
+// The list font's height and ascent (`g` is set to that font), measured once a paint.
+const ListState::CellTextMetrics& TextMetrics(ListState& s, Graphics& g, const RectControl& list) {
+    std::optional<ListState::CellTextMetrics>& m = s.cellTextMetrics;
+    if (!m || m->font != list.TextFont() || m->size != list.TextSize() || m->bold != list.Bold() ||
+        m->italic != list.Italic() || m->underline != list.Underline())
+        m = ListState::CellTextMetrics{list.TextFont(), list.TextSize(),  list.Bold(),
+                                       list.Italic(),   list.Underline(), g.TextHeight(),
+                                       g.TextAscent()};
+    return *m;
+}
+
 // The disclosure triangle of a folder row and the row's picture, in column 0.
 void DrawDecorations(const ListState& s, QPainter& painter, Int32 row, int height, bool light) {
     const ListRow& r = s.rows[static_cast<std::size_t>(row)];
@@ -89,7 +100,8 @@ void PaintCell(ListState& s, QPainter& painter, const QRect& rect, Int32 row, In
             UseListFont(g, list);
             g.SetForeColor(light ? Color(255, 255, 255) : Color(0, 0, 0));
             const Int32 x = column == 0 ? s.TextLeft(row) : kTextPadding;
-            const Int32 y = (height - g.TextHeight()) / 2 + g.TextAscent();
+            const ListState::CellTextMetrics& metrics = TextMetrics(s, g, list);
+            const Int32 y = (height - metrics.height) / 2 + metrics.ascent;
             bool drawn = false;
             Guarded("ListBox.CellTextPaint",
                     [&] { drawn = ListAccess::CellTextPaint(list, g, row, column, x, y); });

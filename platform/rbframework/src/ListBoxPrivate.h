@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,15 @@ struct ListState {
 
     Int32 defaultRowHeight = 0;
     mutable Int32 measuredRowHeight = 0; // 0: measure again
+    // The height and ascent of the list's font as the cells of one paint measured them,
+    // for the font they were measured in; forgotten when a paint begins.
+    struct CellTextMetrics {
+        String font;
+        Int32 size = 0;
+        bool bold = false, italic = false, underline = false;
+        Int32 height = 0, ascent = 0;
+    };
+    std::optional<CellTextMetrics> cellTextMetrics;
     Int32 scrollPosition = 0;
     Int32 scrollPositionX = 0;
     bool scrollBarVertical = true;
@@ -455,6 +465,9 @@ public:
 
     // Lays Qt's rows and scroll ranges out now (Qt defers it to the next paint).
     void LayOutNow() { executeDelayedItemsLayout(); }
+    // Has Qt lay its rows out again before it next needs them: several changes of the
+    // look in a row (a list being set up) come to one layout.
+    void LayOutLater() { scheduleDelayedItemsLayout(); }
     // The viewport's origin in the list's coordinates.
     QPoint ViewportOrigin() const;
 

@@ -311,7 +311,7 @@ void ListState::PushLook() {
                                                           : QHeaderView::Fixed);
     PushIndicator();
     // The row height may have changed: Qt measures it again at its next layout.
-    view->doItemsLayout();
+    view->LayOutLater();
     view->viewport()->update();
 }
 
@@ -435,6 +435,8 @@ std::unique_ptr<QMouseEvent> ListView::InListCoordinates(const QMouseEvent& even
 bool ListView::viewportEvent(QEvent* event) {
     // What Qt paints or hit-tests is every row.
     state.AnnounceRows();
+    if (event->type() == QEvent::Paint)
+        state.cellTextMetrics.reset(); // the screen (and its resolution) may be another
     const bool outer = viaViewport_;
     viaViewport_ = true;
     const bool handled = QTreeView::viewportEvent(event);
@@ -454,7 +456,7 @@ void ListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
     if (event->type() == QEvent::FontChange && impl) {
         state.measuredRowHeight = 0;
-        doItemsLayout();
+        LayOutLater();
         state.PlaceEditor();
     }
 }

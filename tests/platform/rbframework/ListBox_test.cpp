@@ -760,6 +760,30 @@ TEST_F(ListBoxTest, CellEventsDecideTheBackgroundAndTheTextColour) {
     EXPECT_EQ(texts.front().substr(0, 1), "1");
 }
 
+// The text's baseline is centred for the list's font as it is at each paint.
+TEST_F(ListBoxTest, ACellsBaselineFollowsTheListsFont) {
+    Fill({"Wg", "Wg"});
+    list->SetDefaultRowHeight(40);
+    std::vector<Int32> baselines;
+    list->CellTextPaint = [&](rb::Graphics&, Int32 row, Int32, Int32, Int32 y) {
+        if (row == 1)
+            baselines.push_back(y);
+        return false;
+    };
+    Show();
+    const auto baselineAt = [&](Int32 size) {
+        list->SetTextSize(size);
+        baselines.clear();
+        list->InvalidateCell(-1, -1);
+        EXPECT_TRUE(PumpUntil([&] { return !baselines.empty(); }));
+        return baselines.empty() ? -1 : baselines.back();
+    };
+    const Int32 small = baselineAt(10);
+    const Int32 large = baselineAt(30);
+    EXPECT_GT(large, small) << "a taller font's baseline lies lower in the same row";
+    EXPECT_EQ(baselineAt(10), small);
+}
+
 // Each column's text is placed by its alignment: from the cell's left, against its
 // right edge, or centred; a text wider than a right-aligned cell starts at its left.
 TEST_F(ListBoxTest, ACellsTextLiesWhereItsColumnAlignmentPutsIt) {
