@@ -150,16 +150,22 @@ void MetalButton::MakeButton() {
     LeftBorderWidth = skin.left;
     RightBorderWidth = mDrawMenuArrow ? kArrowCapWidth : skin.right;
     const rb::Ref<rb::Picture> normal = skin.normal();
-    const rb::Ref<rb::Picture> pressed = mDrawMenuArrow ? skin.pressedWithArrow() : skin.pressed();
     const rb::Ref<rb::Picture> mask = skin.mask();
-    if (!normal || !pressed || !mask)
+    if (!normal || !mask)
         return;
+    // The pressed template is drawn, and its caps cut, for the first pressed look.
+    const auto pressedTemplate = mDrawMenuArrow ? skin.pressedWithArrow : skin.pressed;
 
     if (!LeftBorder) {
         LeftBorder = SkinStrip::LeftCap(normal, mask, LeftBorderWidth);
         RightBorder = SkinStrip::RightCap(normal, mask, RightBorderWidth);
-        LeftBorderPressed = SkinStrip::LeftCap(pressed, mask, LeftBorderWidth);
-        RightBorderPressed = SkinStrip::RightCap(pressed, mask, RightBorderWidth);
+        mCutPressedCaps = [this, pressedTemplate, mask, left = LeftBorderWidth,
+                           right = RightBorderWidth] {
+            if (const rb::Ref<rb::Picture> pressed = pressedTemplate()) {
+                LeftBorderPressed = SkinStrip::LeftCap(pressed, mask, left);
+                RightBorderPressed = SkinStrip::RightCap(pressed, mask, right);
+            }
+        };
     }
 
     const rb::Int32 w = Width();
@@ -179,13 +185,22 @@ void MetalButton::MakeButton() {
                                      DrawText(g, kStyleNormal);
                                  });
     ButtonDisabled.Defer([this, normal, mask, w] { return MakeDisabled(normal, mask, w); });
-    ButtonPressed.Defer([this, pressed, w] {
-        return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Button, w,
-                                         [this](rb::Graphics& g) {
-                                             DrawIcon(g, false);
-                                             DrawText(g, kStylePressed);
-                                         });
-    });
+    ButtonPressed.Defer([this, pressedTemplate, w] { return MakePressed(pressedTemplate(), w); });
+}
+
+rb::Ref<rb::Picture> MetalButton::MakePressed(const rb::Ref<rb::Picture>& pressed,
+                                              rb::Int32 width) {
+    if (mCutPressedCaps) {
+        mCutPressedCaps();
+        mCutPressedCaps = nullptr;
+    }
+    if (!pressed || !LeftBorderPressed)
+        return nullptr; // no pressed template: nothing is painted while pressed
+    return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Button, width,
+                                     [this](rb::Graphics& g) {
+                                         DrawIcon(g, false);
+                                         DrawText(g, kStylePressed);
+                                     });
 }
 
 rb::Ref<rb::Picture> MetalButton::MakeDisabled(const rb::Ref<rb::Picture>& normal,

@@ -18,8 +18,10 @@
 // finds the size changed since the last build, and at once on a change of Caption,
 // Icon, TextFont or IconDisabled after Open. A build composes the normal picture; the
 // pressed and disabled ones are composed from the same settings when first asked for
-// (a press, a disabled paint). The caps are cut once in the control's life, shared
-// with the other buttons of the same skin.
+// (a press, a disabled paint), the pressed template with them. The caps are cut once
+// in the control's life (the pressed ones with the first pressed look), shared with
+// the other buttons of the same skin. Without a pressed template nothing is painted
+// while pressed.
 //
 // Events: MetalButton takes the canvas's Open and MouseDown (final here) and raises
 // Event_MetalButtonOpen (default: the Open handler) before the first build, and
@@ -119,10 +121,13 @@ private:
         rb::Int32 left = 0;
         rb::Int32 right = 0;
     };
+    rb::Ref<rb::Picture> MakePressed(const rb::Ref<rb::Picture>& pressed, rb::Int32 width);
     rb::Ref<rb::Picture> MakeDisabled(const rb::Ref<rb::Picture>& normal,
                                       const rb::Ref<rb::Picture>& mask, rb::Int32 width);
 
     Look mLook;
+    // Cuts the pressed caps from the first build's skin, at the first pressed look.
+    std::function<void()> mCutPressedCaps;
     // The icon IconDisabled washes when it was not set: the one of the first build
     // that had an icon.
     rb::Ref<rb::Picture> mDimSource;

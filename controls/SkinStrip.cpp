@@ -87,15 +87,11 @@ rb::Ref<rb::Picture> Compose(const rb::Ref<rb::Picture>& left, const rb::Ref<rb:
     const rb::Int32 l = left->Width(), r = right->Width(), h = skin->Height();
     auto strip = NewPicture(width, h);
     rb::Graphics& g = *strip->Graphics();
-    {
-        rb::OnePainter painter(g);
-        g.DrawPicture(left, 0, 0);
-        g.DrawPicture(right, width - r, 0);
-        g.DrawPicture(skin, l, 0, width - l - r, h, l, 0, skin->Width() - l - r, h);
-    }
+    g.DrawPicture(left, 0, 0);
+    g.DrawPicture(right, width - r, 0);
+    g.DrawPicture(skin, l, 0, width - l - r, h, l, 0, skin->Width() - l - r, h);
     if (maskSource) {
         rb::Graphics& m = *strip->Mask()->Graphics();
-        rb::OnePainter painter(m);
         m.DrawPicture(left->Mask(), 0, 0);
         m.DrawPicture(right->Mask(), width - r, 0);
         m.DrawPicture(maskSource, l, 0, width - l - r, h, l, 0, maskSource->Width() - l - r, h);
@@ -106,7 +102,6 @@ rb::Ref<rb::Picture> Compose(const rb::Ref<rb::Picture>& left, const rb::Ref<rb:
 rb::Ref<rb::Picture> Finished(const rb::Ref<rb::Picture>& picture,
                               const std::function<void(rb::Graphics&)>& finish) {
     rb::Graphics& g = *picture->Graphics();
-    rb::OnePainter painter(g);
     finish(g);
     return picture;
 }

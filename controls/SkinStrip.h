@@ -63,7 +63,9 @@ rb::Ref<rb::Picture> Compose(const rb::Ref<rb::Picture>& left, const rb::Ref<rb:
                              const rb::Ref<rb::Picture>& skin,
                              const rb::Ref<rb::Picture>& maskSource, rb::Int32 width);
 
-// `picture` with `finish` (an icon, a caption) drawn on it through one painter.
+// `picture` with `finish` (an icon, a caption) drawn on it. (Each drawing call paints
+// on its own: these pictures are small and take few calls, where holding one painter
+// and letting go of it costs more than it saves.)
 rb::Ref<rb::Picture> Finished(const rb::Ref<rb::Picture>& picture,
                               const std::function<void(rb::Graphics&)>& finish);
 

@@ -98,18 +98,18 @@ void SplitHeader::MakeButton() {
     LastWidth = Width();
     LastHeight = Height();
     const rb::Ref<rb::Picture> normal = SplitHeaderMetalTemplate();
-    const rb::Ref<rb::Picture> pressed = SplitHeaderMetalPressedTemplate();
-    if (!normal || !pressed)
+    if (!normal)
         return;
     // The templates carry no transparency: the header is opaque throughout.
-    auto opaque = rb::New<rb::Picture>(normal->Width(), normal->Height(), 16);
-    opaque->Graphics()->FillRect(0, 0, opaque->Width(), opaque->Height());
+    if (!mOpaque) {
+        mOpaque = rb::New<rb::Picture>(normal->Width(), normal->Height(), 16);
+        mOpaque->Graphics()->FillRect(0, 0, mOpaque->Width(), mOpaque->Height());
+    }
+    const rb::Ref<rb::Picture> opaque = mOpaque;
 
     if (!LeftBorder) {
         LeftBorder = SkinStrip::LeftCap(normal, opaque, kLeftCapWidth);
         RightBorder = SkinStrip::RightCap(normal, opaque, kGripWidth);
-        LeftBorderPressed = SkinStrip::LeftCap(pressed, opaque, kLeftCapWidth);
-        RightBorderPressed = SkinStrip::RightCap(pressed, opaque, kGripWidth);
     }
 
     const rb::Int32 w = Width();
@@ -123,11 +123,20 @@ void SplitHeader::MakeButton() {
     Header = SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, w),
                                  [this](rb::Graphics& g) { DrawLook(g, kStyleNormal); });
     HeaderDisabled.Defer([this, normal, opaque, w] { return MakeDisabled(normal, opaque, w); });
-    HeaderPressed.Defer([this, pressed, w] {
-        return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Header, w,
-                                         [this](rb::Graphics& g) { DrawLook(g, kStylePressed); });
-    });
+    HeaderPressed.Defer([this, w] { return MakePressed(w); });
     Redraw();
+}
+
+rb::Ref<rb::Picture> SplitHeader::MakePressed(rb::Int32 width) {
+    const rb::Ref<rb::Picture> pressed = SplitHeaderMetalPressedTemplate();
+    if (!pressed)
+        return nullptr; // nothing is painted while pressed
+    if (!LeftBorderPressed) {
+        LeftBorderPressed = SkinStrip::LeftCap(pressed, mOpaque, kLeftCapWidth);
+        RightBorderPressed = SkinStrip::RightCap(pressed, mOpaque, kGripWidth);
+    }
+    return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Header, width,
+                                     [this](rb::Graphics& g) { DrawLook(g, kStylePressed); });
 }
 
 void SplitHeader::DrawLook(rb::Graphics& g, rb::Int32 style) {

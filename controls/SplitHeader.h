@@ -19,8 +19,10 @@
 // paint that finds the size changed since the last build, and at once on a change of
 // Caption, Icon, TextFont, ShowSortArrow or SortStyle after Open. A build composes the
 // normal picture; the pressed and disabled ones are composed from the same settings
-// when first asked for. The caps are cut once in the control's life. Skin 0, the metal
-// set, is the only one; any other value builds the metal set.
+// when first asked for, the pressed template with them. The caps are cut once in the
+// control's life (the pressed ones with the first pressed look). Without a pressed
+// template nothing is painted while pressed. Skin 0, the metal set, is the only one;
+// any other value builds the metal set.
 #include <functional>
 
 #include "controls/SkinStrip.h"
@@ -114,6 +116,7 @@ protected:
 
 private:
     void Redraw();
+    rb::Ref<rb::Picture> MakePressed(rb::Int32 width);
     rb::Ref<rb::Picture> MakeDisabled(const rb::Ref<rb::Picture>& normal,
                                       const rb::Ref<rb::Picture>& opaque, rb::Int32 width);
     // The icon, the arrow and the caption in `style` (DrawText's), or no caption for the
@@ -128,6 +131,8 @@ private:
         rb::Ref<rb::Picture> arrow;
     };
     Look mLook;
+    // The mask of the caps and the middle: opaque, the templates' size.
+    rb::Ref<rb::Picture> mOpaque;
 
     rb::String mCaption;
     rb::Ref<rb::Picture> mIcon;

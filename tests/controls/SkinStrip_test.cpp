@@ -13,6 +13,7 @@
 #include "controls/MetalButton.h"
 #include "controls/MetalMenu.h"
 #include "controls/SplitHeader.h"
+#include "rbframework/TestInput.h"
 #include "resources/PictureResources.h"
 
 namespace {
@@ -178,6 +179,32 @@ TEST_F(SkinStripTest, EveryLookOfTheHeaderHasThePixelsItAlwaysHad) {
         {"notes header pressed", 0x76029bd31329cdcbull},
     };
     EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(SkinStripTest, OnlyTheLookShownIsComposedAndCapsAreShared) {
+    auto first = Add<MetalButton>(10, 10, 50, 21);
+    auto second = Add<MetalButton>(70, 10, 60, 21);
+    auto header = Add<SplitHeader>(0, 40, 200, 16);
+    for (const auto& button : {first, second})
+        button->Skin = MetalButton::kSkinSolidMetal;
+    window->Show();
+    testsupport::PumpPasses();
+    ASSERT_TRUE(first->Button);
+    EXPECT_FALSE(first->ButtonPressed.Made());
+    EXPECT_FALSE(first->ButtonDisabled.Made());
+    EXPECT_FALSE(header->HeaderPressed.Made());
+    EXPECT_FALSE(header->HeaderDisabled.Made());
+    EXPECT_EQ(first->LeftBorder, second->LeftBorder) << "one skin, one cut";
+    EXPECT_EQ(first->RightBorder, second->RightBorder);
+
+    rb::testinput::MouseDown(*window, 30, 20);
+    testsupport::PumpPasses();
+    EXPECT_TRUE(first->ButtonPressed.Made()) << "the press shows it";
+    rb::testinput::MouseUp(*window, 30, 20);
+    second->SetEnabled(false);
+    testsupport::PumpPasses();
+    EXPECT_TRUE(second->ButtonDisabled.Made()) << "the disabled paint shows it";
+    EXPECT_FALSE(second->ButtonPressed.Made());
 }
 
 } // namespace
