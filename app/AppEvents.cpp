@@ -51,7 +51,7 @@ void App::InitApp() {
         if (Icon) {
             CopyPicture(*Icon, art);
             if (const rb::Ref<rb::Picture> mask = AppIcon64Mask())
-                CopyPicture(*Icon->Mask(), mask);
+                Icon->ApplyMask(mask);
         }
     }
 

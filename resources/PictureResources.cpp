@@ -1,7 +1,6 @@
 #include "resources/PictureResources.h"
 
 #include "rbframework/Exceptions.h"
-#include "rbframework/Graphics.h"
 #include "rbframework/Resources.h"
 #include "resources/ScribletResourceFile.h"
 
@@ -105,9 +104,7 @@ Ref<Picture> Masked(Slot slot, rb::Int32 id, Ref<Picture> (*maskGetter)()) {
     if (mask) {
         if (!cache)
             throw rb::NilObjectException("A masked picture resource is missing.");
-        const Ref<rb::Graphics> g = cache->Mask()->Graphics();
-        rb::OnePainter painter(*g);
-        g->DrawPicture(mask, 0, 0);
+        cache->ApplyMask(mask);
     }
     return cache;
 }

@@ -4,9 +4,9 @@
 // A getter loads its resource from the application's resource file
 // (rb::ApplicationResourceFork) at its first call and returns that same object on every
 // later call, so callers share the object and may compare it by identity. A picture
-// with a mask picture gets the mask (loaded through the mask's own getter) drawn into
-// its Mask once, at that first load. The metal push-button templates come back without
-// a mask; the button applies MetalButtonTemplateMask itself.
+// with a mask picture gets the mask (loaded through the mask's own getter) applied to
+// its Mask once, at that first load: the two share the mask's pixels. The metal push-button
+// templates come back without a mask; the button applies MetalButtonTemplateMask itself.
 //
 // Failures: no resource file raises rb::NilObjectException; a missing resource gives
 // nullptr and the next call tries again; a missing picture whose mask exists raises

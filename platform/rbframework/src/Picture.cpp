@@ -75,6 +75,23 @@ Ref<Picture> Picture::Mask() {
 
 bool Picture::HasMask() const { return mask_ != nullptr; }
 
+void Picture::ApplyMask(const Ref<Picture>& mask) {
+    if (!mask)
+        throw NilObjectException("ApplyMask was given a nil picture.");
+    const QImage& pixels = mask->data_->image;
+    if (mask->HasMask() || mask.get() == mask_.get() || pixels.isNull() ||
+        pixels.size() != data_->image.size()) {
+        Mask()->Graphics()->DrawPicture(mask, 0, 0);
+        return;
+    }
+    // Drawn opaque at its own size, the picture would replace every pixel: its pixels
+    // are shared instead (Qt's images copy themselves before the first change).
+    if (!mask_)
+        mask_ = New<Picture>(0, 0, 8);
+    mask_->data_->image = pixels;
+    ++mask_->data_->generation;
+}
+
 Ref<Picture> NewPicture(Int32 width, Int32 height, Int32 depth) {
     try {
         return New<Picture>(width, height, depth);

@@ -154,6 +154,50 @@ TEST(PictureTest, AMaskPictureDrawnIntoAMaskGivesItsTransparency) {
     EXPECT_EQ(At(target, 2, 0), Color(255, 255, 255));
 }
 
+TEST(PictureTest, AnAppliedMaskGivesItsTransparencyAndStaysApartFromItsSource) {
+    // A mask picture of the picture's size, shared rather than copied.
+    auto maskArt = rb::New<Picture>(3, 1, 32);
+    maskArt->Graphics()->SetPixel(0, 0, Color(0, 0, 0));
+    maskArt->Graphics()->SetPixel(1, 0, Color(128, 128, 128));
+    auto p = Filled(3, 1, Color(255, 0, 0));
+    p->ApplyMask(maskArt);
+    ASSERT_TRUE(p->HasMask());
+    EXPECT_EQ(p->Mask()->Depth(), 8);
+    auto target = Filled(3, 1, Color(255, 255, 255));
+    target->Graphics()->DrawPicture(p, 0, 0);
+    EXPECT_EQ(At(target, 0, 0), Color(255, 0, 0));
+    ExpectNear(At(target, 1, 0), Color(255, 128, 128), 2, "grey");
+    EXPECT_EQ(At(target, 2, 0), Color(255, 255, 255));
+
+    // Drawing into either leaves the other as it was.
+    p->Mask()->Graphics()->FillRect(0, 0, 3, 1);
+    EXPECT_EQ(At(maskArt, 2, 0), Color(255, 255, 255)) << "a painter on the mask";
+    EXPECT_EQ(At(p->Mask(), 2, 0), Color(0, 0, 0));
+    p->ApplyMask(maskArt);
+    p->Mask()->Graphics()->SetPixel(1, 0, Color(0, 0, 0));
+    EXPECT_EQ(At(maskArt, 1, 0), Color(128, 128, 128)) << "a pixel set in the mask";
+    maskArt->Graphics()->SetForeColor(Color(0, 0, 0));
+    maskArt->Graphics()->FillRect(0, 0, 3, 1);
+    EXPECT_EQ(At(p->Mask(), 2, 0), Color(255, 255, 255)) << "a painter on the source";
+    target->Graphics()->DrawPicture(p, 0, 0);
+    EXPECT_EQ(At(target, 1, 0), Color(255, 0, 0)) << "the changed mask is drawn with";
+}
+
+TEST(PictureTest, AnAppliedMaskOfAnotherSizeOrWithAMaskIsDrawnIn) {
+    auto p = Filled(3, 1, Color(255, 0, 0));
+    p->ApplyMask(Filled(2, 1, Color(255, 255, 255)));
+    EXPECT_EQ(At(p->Mask(), 0, 0), Color(255, 255, 255));
+    EXPECT_EQ(At(p->Mask(), 2, 0), Color(0, 0, 0)) << "outside the smaller mask: opaque";
+
+    // A mask picture with a mask of its own is drawn through it.
+    auto q = Filled(1, 1, Color(255, 0, 0));
+    auto layered = Filled(1, 1, Color(255, 255, 255));
+    layered->Mask()->Graphics()->SetPixel(0, 0, Color(255, 255, 255)); // all transparent
+    q->ApplyMask(layered);
+    EXPECT_EQ(At(q->Mask(), 0, 0), Color(0, 0, 0)) << "nothing of it drawn";
+    EXPECT_THROW(q->ApplyMask(nullptr), rb::NilObjectException);
+}
+
 TEST(PictureTest, DrawingANilPictureRaises) {
     auto target = rb::New<Picture>(1, 1);
     EXPECT_THROW(target->Graphics()->DrawPicture(nullptr, 0, 0), rb::NilObjectException);

@@ -46,6 +46,11 @@ public:
     Ref<Picture> Mask();
     // Whether a mask has been made.
     bool HasMask() const;
+    // Draws `mask` into the mask (made first when there is none) at (0, 0), as
+    // Mask()->Graphics()->DrawPicture(mask, 0, 0) does. A plain picture (without a mask
+    // of its own) of this picture's size is not copied: the two share its pixels until
+    // either is drawn into. A nil `mask` raises NilObjectException.
+    void ApplyMask(const Ref<Picture>& mask);
 
     // The platform's side, opaque here.
     struct Data;
