@@ -49,8 +49,11 @@ void NotesTreeRows::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& it
 void NotesTreeRows::Refill() {
     const PaintHold hold(mList); // the scan yields too
     const rb::Ref<ScribletClass> root = mRoot();
-    const std::vector<rb::Ref<ScribletInterface>> items =
-        root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>();
+    Refill(root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>());
+}
+
+void NotesTreeRows::Refill(const std::vector<rb::Ref<ScribletInterface>>& items) {
+    const PaintHold hold(mList);
     mList.DeleteAllRows();
     AddPodRows(items, -1);
 }

@@ -59,6 +59,8 @@ public:
     void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow);
     // Removes every row and adds the root's items at the top level.
     void Refill();
+    // The same with the root's items as the caller has just read them.
+    void Refill(const std::vector<rb::Ref<ScribletInterface>>& items);
     // Adds the children of the folder row `row`, read from the disk anew; for the
     // list's ExpandRow event.
     void AddFolderRows(rb::Int32 row);
