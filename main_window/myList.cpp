@@ -41,26 +41,19 @@ void myList::ToggleFolder(rb::Int32 row) { SetExpanded(row, !Expanded(row)); }
 
 // --- Filling ----------------------------------------------------------------------------------
 
-void myList::FillList() {
+void myList::FillList(const std::vector<rb::Ref<ScribletInterface>>& items) {
     // Read before hiding: a hidden list has lost the focus.
     const bool hadFocus = Focused;
     SetVisible(false);
     LastPosition = -1;
-    mRows.Refill();
+    mRows.Refill(items);
     SetVisible(true);
     SetListIndex(-1);
     if (hadFocus)
         SetFocus();
 }
 
-void myList::UpdateList(bool keepSelection) {
-    const rb::Ref<ScribletClass> root = NoteWindow ? NoteWindow->ListNotesRoot() : nullptr;
-    if (!root || root->ItemsCount() < 1) {
-        DeleteAllRows();
-        return;
-    }
-    Fill(keepSelection);
-}
+void myList::UpdateList(bool keepSelection) { Fill(keepSelection); }
 
 void myList::Fill(bool keepSelection) {
     // The folders reopen in the shown list: it is drawn once they all are.
@@ -76,7 +69,16 @@ void myList::Fill(bool keepSelection) {
                 openIds.push_back(item->id());
         rb::YieldToRunLoop();
     }
-    FillList();
+    // The root is read once: the items that tell whether there is anything to show
+    // are the ones shown.
+    const rb::Ref<ScribletClass> root = NoteWindow ? NoteWindow->ListNotesRoot() : nullptr;
+    const std::vector<rb::Ref<ScribletInterface>> items =
+        root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>();
+    if (items.empty()) {
+        DeleteAllRows();
+        return;
+    }
+    FillList(items);
     // A folder's children are added as it opens, so the folders below it, collected
     // after it, are found by the ids that follow.
     for (const rb::String& id : openIds) {

@@ -89,15 +89,16 @@ public:
     // list, kept for the program's run.
     inline static rb::UInt32 lastClickTicks = 0;
 
-    // Rebuilds the rows from the window's source root: only clears them when the root
-    // holds no item, else Fill.
+    // Rebuilds the rows from the window's source root (Fill).
     void UpdateList(bool keepSelection);
-    // Rebuilds the top level (the list hidden meanwhile), no row selected; the list
-    // takes the focus back when it had it.
-    void FillList();
+    // Rebuilds the top level (the list hidden meanwhile) from the root's items as the
+    // caller just read them, no row selected; the list takes the focus back when it
+    // had it.
+    void FillList(const std::vector<rb::Ref<ScribletInterface>>& items);
     // Rebuilds, reopening the folders open before (by id) and, with keepSelection,
     // selecting the window's current item again (no row when it is the root or not
-    // shown). Selecting reaches the window as any selection change.
+    // shown). Selecting reaches the window as any selection change. A root holding no
+    // item (or none) only clears the rows.
     void Fill(bool keepSelection);
     // The rows (see NotesTreeRows): adding a folder's, the row of an id (kRootRow,
     // kNotShown), a row's parent row, showing an item (true for the root: no row is
