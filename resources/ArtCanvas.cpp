@@ -95,16 +95,54 @@ void ArtCanvas::Arc(double cx, double cy, double r, double a0, double a1, double
     Stroke(points, width);
 }
 
+namespace {
+
+// Fills rows one colour and span at a time: a run of rows alike (a mask's, or a
+// gradient's whose colour rounds the same) is filled as one rectangle, which sets the
+// same pixels.
+class RowFiller {
+public:
+    explicit RowFiller(rb::Graphics& g) : g_(g) {}
+    ~RowFiller() { Flush(); }
+    void Row(int row, int left, int right, rb::Color colour) {
+        if (rows_ > 0 && row == top_ + rows_ && left == left_ && right == right_ &&
+            colour == colour_) {
+            ++rows_;
+            return;
+        }
+        Flush();
+        top_ = row;
+        rows_ = 1;
+        left_ = left;
+        right_ = right;
+        colour_ = colour;
+    }
+
+private:
+    void Flush() {
+        if (rows_ == 0)
+            return;
+        g_.SetForeColor(colour_);
+        g_.FillRect(left_, top_, right_ - left_, rows_);
+        rows_ = 0;
+    }
+
+    rb::Graphics& g_;
+    int top_ = 0, rows_ = 0, left_ = 0, right_ = 0;
+    rb::Color colour_;
+};
+
+} // namespace
+
 void ArtCanvas::VerticalGradient(double x, double y, double w, double h, rb::Color top,
                                  rb::Color bottom) {
     const int y0 = Px(y), y1 = Px(y + h), x0 = Px(x), x1 = Px(x + w);
     if (mask_)
         g_.SetForeColor(rb::Color(0, 0, 0));
+    RowFiller rows(g_);
     for (int row = y0; row < y1; ++row) {
         const double t = y1 - y0 > 1 ? static_cast<double>(row - y0) / (y1 - y0 - 1) : 0.0;
-        if (!mask_)
-            g_.SetForeColor(Mix(top, bottom, t));
-        g_.FillRect(x0, row, x1 - x0, 1);
+        rows.Row(row, x0, x1, mask_ ? rb::Color(0, 0, 0) : Mix(top, bottom, t));
     }
 }
 
@@ -114,6 +152,7 @@ void ArtCanvas::RoundGradient(double x, double y, double w, double h, double rad
     const double r = radius * scale_;
     if (mask_)
         g_.SetForeColor(rb::Color(0, 0, 0));
+    RowFiller rows(g_);
     for (int row = y0; row < y1; ++row) {
         const double t = y1 - y0 > 1 ? static_cast<double>(row - y0) / (y1 - y0 - 1) : 0.0;
         // Inset of the rounded corners on this row.
@@ -124,9 +163,7 @@ void ArtCanvas::RoundGradient(double x, double y, double w, double h, double rad
             inset = r - std::sqrt(std::max(0.0, r * r - (r - d) * (r - d)));
         const int left = x0 + static_cast<int>(std::lround(inset));
         const int right = x1 - static_cast<int>(std::lround(inset));
-        if (!mask_)
-            g_.SetForeColor(Mix(top, bottom, t));
-        g_.FillRect(left, row, right - left, 1);
+        rows.Row(row, left, right, mask_ ? rb::Color(0, 0, 0) : Mix(top, bottom, t));
     }
 }
 
