@@ -50,6 +50,15 @@ void LazyPicture::Defer(std::function<rb::Ref<rb::Picture>()> make) {
     make_ = std::move(make);
 }
 
+LazyPicture& LazyPicture::operator=(const LazyPicture& other) {
+    if (this != &other) {
+        const rb::Ref<rb::Picture> picture = other.Get();
+        make_ = nullptr;
+        picture_ = picture;
+    }
+    return *this;
+}
+
 void LazyPicture::Clear() {
     picture_ = nullptr;
     make_ = nullptr;

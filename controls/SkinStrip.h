@@ -7,6 +7,7 @@
 // Every picture made here has the main screen's colour depth and a mask of its own.
 // "Drawing" a picture draws it unscaled through its mask; masks are drawn as plain
 // grey pictures (black opaque, white transparent).
+#include <cstddef>
 #include <functional>
 
 #include "rbframework/Picture.h"
@@ -24,8 +25,9 @@ namespace SkinStrip {
 class LazyPicture {
 public:
     LazyPicture() = default;
-    LazyPicture(const LazyPicture&) = delete;
-    LazyPicture& operator=(const LazyPicture&) = delete;
+    // A copy holds the picture, made first.
+    LazyPicture(const LazyPicture& other) : picture_(other.Get()) {}
+    LazyPicture& operator=(const LazyPicture& other);
 
     // What makes the picture at its first use, in place of any made before.
     void Defer(std::function<rb::Ref<rb::Picture>()> make);
@@ -37,6 +39,11 @@ public:
     const rb::Ref<rb::Picture>& Get() const;
     operator const rb::Ref<rb::Picture>&() const { return Get(); }
     rb::Picture* operator->() const { return Get().get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    friend bool operator==(const LazyPicture& a, const rb::Ref<rb::Picture>& b) {
+        return a.Get() == b;
+    }
+    friend bool operator==(const LazyPicture& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:
     mutable std::function<rb::Ref<rb::Picture>()> make_;

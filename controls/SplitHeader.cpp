@@ -120,8 +120,10 @@ void SplitHeader::MakeButton() {
     }
     ShowHeader = true;
     mLook = {mCaption, mTextFont, mIcon, mArrow};
-    Header = SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, w),
-                                 [this](rb::Graphics& g) { DrawLook(g, kStyleNormal); });
+    Header.Defer([this, normal, opaque, w] {
+        return SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, w),
+                                   [this](rb::Graphics& g) { DrawLook(g, kStyleNormal); });
+    });
     HeaderDisabled.Defer([this, normal, opaque, w] { return MakeDisabled(normal, opaque, w); });
     HeaderPressed.Defer([this, w] { return MakePressed(w); });
     Redraw();
@@ -135,7 +137,8 @@ rb::Ref<rb::Picture> SplitHeader::MakePressed(rb::Int32 width) {
         LeftBorderPressed = SkinStrip::LeftCap(pressed, mOpaque, kLeftCapWidth);
         RightBorderPressed = SkinStrip::RightCap(pressed, mOpaque, kGripWidth);
     }
-    return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Header, width,
+    return SkinStrip::ComposePressed(LeftBorderPressed, RightBorderPressed, pressed, Header.Get(),
+                                     width,
                                      [this](rb::Graphics& g) { DrawLook(g, kStylePressed); });
 }
 
@@ -150,7 +153,7 @@ rb::Ref<rb::Picture> SplitHeader::MakeDisabled(const rb::Ref<rb::Picture>& norma
                                                const rb::Ref<rb::Picture>& opaque,
                                                rb::Int32 width) {
     // The normal picture before its caption, with the icon and arrow drawn again.
-    rb::Ref<rb::Picture> base = Header;
+    rb::Ref<rb::Picture> base = Header.Get();
     if (!mLook.caption.empty())
         base =
             SkinStrip::Finished(SkinStrip::Compose(LeftBorder, RightBorder, normal, opaque, width),
@@ -220,8 +223,8 @@ void SplitHeader::Event_Paint(rb::Graphics& g) {
     if (Width() != LastWidth || Height() != LastHeight)
         Resized();
     if (ShowHeader)
-        if (const auto picture =
-                SkinStrip::PictureFor(state, Enabled(), Header, HeaderPressed, HeaderDisabled))
+        if (const auto picture = SkinStrip::PictureFor(state, Enabled(), Header.Get(),
+                                                       HeaderPressed, HeaderDisabled))
             g.DrawPicture(picture, 0, pTop());
     rb::Canvas::Event_Paint(g);
 }

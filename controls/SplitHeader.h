@@ -17,12 +17,13 @@
 //
 // Building: at Open (after the holder's Open handler, whose settings it uses), at a
 // paint that finds the size changed since the last build, and at once on a change of
-// Caption, Icon, TextFont, ShowSortArrow or SortStyle after Open. A build composes the
-// normal picture; the pressed and disabled ones are composed from the same settings
-// when first asked for, the pressed template with them. The caps are cut once in the
-// control's life (the pressed ones with the first pressed look). Without a pressed
-// template nothing is painted while pressed. Skin 0, the metal set, is the only one;
-// any other value builds the metal set.
+// Caption, Icon, TextFont, ShowSortArrow or SortStyle after Open. A build takes the
+// settings and the size; each picture (normal, pressed, disabled) is composed from them
+// when first asked for (a paint, a caller), the pressed template with the pressed one:
+// a caption set between Open and the first paint costs one composition. The caps are cut once in
+// the control's life (the pressed ones with the first pressed look). Without a pressed template
+// nothing is painted while pressed. Skin 0, the metal set, is the only one; any other value builds
+// the metal set.
 #include <functional>
 
 #include "controls/SkinStrip.h"
@@ -42,8 +43,7 @@ public:
 
     // --- The pieces and finished pictures (nil until built) ---------------------------
     rb::Ref<rb::Picture> LeftBorder, RightBorder, LeftBorderPressed, RightBorderPressed;
-    rb::Ref<rb::Picture> Header;
-    SkinStrip::LazyPicture HeaderPressed, HeaderDisabled;
+    SkinStrip::LazyPicture Header, HeaderPressed, HeaderDisabled;
     // The finished pictures exist and are painted (false for a strip 0 or fewer wide).
     bool ShowHeader = false;
     // The size the pictures were last built for.

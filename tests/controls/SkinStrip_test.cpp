@@ -207,4 +207,19 @@ TEST_F(SkinStripTest, OnlyTheLookShownIsComposedAndCapsAreShared) {
     EXPECT_FALSE(second->ButtonPressed.Made());
 }
 
+TEST_F(SkinStripTest, AHeaderComposesItsCaptionOnceWhenItIsSetBeforeTheFirstPaint) {
+    auto header = Add<SplitHeader>(0, 0, 200, 16);
+    header->SetCaption("Header");
+    window->Show(); // opens: the first build
+    EXPECT_TRUE(header->Inited);
+    EXPECT_FALSE(header->Header.Made()) << "put off until shown";
+    header->SetCaption("Notes"); // as the main window names its pane after Open
+    EXPECT_FALSE(header->Header.Made());
+    const Ref<Picture> shown = Capture();
+    ASSERT_TRUE(header->Header.Made()) << "the paint made it";
+    EXPECT_TRUE(controlstest::SameColumns(shown, 0, header->Header, 0, 200));
+    EXPECT_NE(controlstest::FirstColumnWhere(header->Header, controlstest::Dark), -1)
+        << "with its caption";
+}
+
 } // namespace
