@@ -42,10 +42,6 @@ void iPodList::FillTheList(std::vector<Value> values) {
         rb::YieldToRunLoop();
     }
     AddRows(std::move(run));
-    SortAndSelectFirst();
-}
-
-void iPodList::SortAndSelectFirst() {
     SetSortedColumn(0);
     Sort();
     if (ListCount() > 0)

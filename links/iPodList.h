@@ -40,7 +40,4 @@ protected:
     bool Event_HeaderPressed(rb::Int32 column) override;
     bool Event_CompareRows(rb::Int32 row1, rb::Int32 row2, rb::Int32 column,
                            rb::Int32& result) override;
-
-private:
-    void SortAndSelectFirst();
 };
