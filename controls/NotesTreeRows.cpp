@@ -46,10 +46,14 @@ void NotesTreeRows::AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& it
     }
 }
 
+std::vector<rb::Ref<ScribletInterface>> NotesTreeRows::RootItems() const {
+    const rb::Ref<ScribletClass> root = mRoot();
+    return root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>();
+}
+
 void NotesTreeRows::Refill() {
     const PaintHold hold(mList); // the scan yields too
-    const rb::Ref<ScribletClass> root = mRoot();
-    Refill(root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>());
+    Refill(RootItems());
 }
 
 void NotesTreeRows::Refill(const std::vector<rb::Ref<ScribletInterface>>& items) {

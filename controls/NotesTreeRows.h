@@ -57,9 +57,11 @@ public:
     // -1, else one level below parentRow (called while that row expands, when the
     // list box puts added rows under it). The list does not paint meanwhile.
     void AddPodRows(const std::vector<rb::Ref<ScribletInterface>>& items, rb::Int32 parentRow);
+    // The root's items, read from the disk anew; none while no root is open.
+    std::vector<rb::Ref<ScribletInterface>> RootItems() const;
     // Removes every row and adds the root's items at the top level.
     void Refill();
-    // The same with the root's items as the caller has just read them.
+    // The same with the root's items as the caller has just read them (RootItems).
     void Refill(const std::vector<rb::Ref<ScribletInterface>>& items);
     // Adds the children of the folder row `row`, read from the disk anew; for the
     // list's ExpandRow event.

@@ -71,9 +71,7 @@ void myList::Fill(bool keepSelection) {
     }
     // The root is read once: the items that tell whether there is anything to show
     // are the ones shown.
-    const rb::Ref<ScribletClass> root = NoteWindow ? NoteWindow->ListNotesRoot() : nullptr;
-    const std::vector<rb::Ref<ScribletInterface>> items =
-        root ? root->iPodItems() : std::vector<rb::Ref<ScribletInterface>>();
+    const std::vector<rb::Ref<ScribletInterface>> items = mRows.RootItems();
     if (items.empty()) {
         DeleteAllRows();
         return;
