@@ -125,8 +125,6 @@ void MetalButton::enable(bool value) {
     Invalidate(true);
 }
 
-rb::Ref<rb::Picture> MetalButton::MenuArrow() const { return SkinOf(Skin).arrow(); }
-
 rb::Ref<rb::Picture> MetalButton::DimPicture(const rb::Ref<rb::Picture>& picture) {
     if (!picture)
         return nullptr;

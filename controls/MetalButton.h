@@ -87,8 +87,6 @@ public:
     void Resized();
     // `picture` washed halfway to white, its transparency kept; nil for nil.
     static rb::Ref<rb::Picture> DimPicture(const rb::Ref<rb::Picture>& picture);
-    // The skin's menu arrow.
-    rb::Ref<rb::Picture> MenuArrow() const;
 
     std::function<void()> Action;
 
