@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -162,29 +163,17 @@ std::string_view NextField(std::string_view& line) {
     return field;
 }
 
-bool ParseInt(std::string_view text, int& out) {
-    if (text.empty())
-        return false;
-    bool negative = text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9' || value > 1'000'000'000)
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    out = static_cast<int>(negative ? -value : value);
-    return true;
+// A whole field as a number; false when it is anything else.
+template <typename Number> bool ParseNumber(std::string_view text, Number& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 // One line: id, parent id, major:minor, root, mount point, options, optional fields
 // up to "-", then the file system's type and its source.
 bool ParseMountLine(std::string_view line, MountEntry& entry) {
     std::string_view devices, root, mountPoint;
-    if (!ParseInt(NextField(line), entry.id) || !ParseInt(NextField(line), entry.parentId) ||
+    if (!ParseNumber(NextField(line), entry.id) || !ParseNumber(NextField(line), entry.parentId) ||
         (devices = NextField(line)).empty() || (root = NextField(line)).empty() ||
         (mountPoint = NextField(line)).empty() || NextField(line).empty())
         return false;
@@ -198,9 +187,8 @@ bool ParseMountLine(std::string_view line, MountEntry& entry) {
     const std::string_view source = NextField(line);
     const std::size_t colon = devices.find(':');
     if (colon != std::string_view::npos) {
-        const String numbers(devices);
-        entry.major = static_cast<unsigned>(std::strtoul(numbers.c_str(), nullptr, 10));
-        entry.minor = static_cast<unsigned>(std::strtoul(numbers.c_str() + colon + 1, nullptr, 10));
+        ParseNumber(devices.substr(0, colon), entry.major);
+        ParseNumber(devices.substr(colon + 1), entry.minor);
     }
     entry.root = DecodeOctalEscapes(root);
     entry.mountPoint = NormalizePath(DecodeOctalEscapes(mountPoint));
