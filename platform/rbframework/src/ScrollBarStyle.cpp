@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPaintEngine>
@@ -36,27 +37,32 @@ public:
         const QTransform toDevice = painter->deviceTransform();
         const QRegion exposed =
             painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        // The groove in every band; the arrows and the slider in the bands they reach
+        // (a part strays a pixel beyond its rectangle at most).
+        struct Reach {
+            SubControl sub;
+            QRect rect;
+        };
+        std::vector<Reach> parts;
+        for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider,
+                                     SC_ScrollBarFirst, SC_ScrollBarLast})
+            if (option->subControls & sub)
+                parts.push_back(
+                    {sub,
+                     proxy()->subControlRect(control, option, sub, widget).adjusted(-2, -2, 2, 2)});
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const std::unique_ptr<QStyleOptionComplex> inBand(
+            slider ? new QStyleOptionSlider(*slider) : new QStyleOptionComplex(*option));
         QImage band(whole.width(), kUnsplitFillLines, QImage::Format_ARGB32_Premultiplied);
         for (int top = whole.top(); top <= whole.bottom(); top += kUnsplitFillLines) {
             const QRect part(whole.left(), top, whole.width(),
                              std::min(kUnsplitFillLines, whole.bottom() + 1 - top));
             if (!exposed.isEmpty() && !exposed.intersects(toDevice.mapRect(part)))
                 continue;
-            // The groove in every band; the arrows and the slider in the bands they
-            // reach (a part strays a pixel beyond its rectangle at most).
-            std::unique_ptr<QStyleOptionComplex> inBand(
-                qstyleoption_cast<const QStyleOptionSlider*>(option)
-                    ? new QStyleOptionSlider(*qstyleoption_cast<const QStyleOptionSlider*>(option))
-                    : new QStyleOptionComplex(*option));
-            for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine,
-                                         SC_ScrollBarSlider, SC_ScrollBarFirst, SC_ScrollBarLast}) {
-                if ((inBand->subControls & sub) &&
-                    !proxy()
-                         ->subControlRect(control, option, sub, widget)
-                         .adjusted(-2, -2, 2, 2)
-                         .intersects(part))
-                    inBand->subControls &= ~sub;
-            }
+            inBand->subControls = option->subControls;
+            for (const Reach& reach : parts)
+                if (!reach.rect.intersects(part))
+                    inBand->subControls &= ~reach.sub;
             band.fill(Qt::transparent);
             {
                 QPainter bandPainter(&band);
