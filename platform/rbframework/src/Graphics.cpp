@@ -244,6 +244,11 @@ namespace {
 
 using detail::HaveFonts;
 
+// The height of a line of text in whole pixels.
+Int32 LineHeight(const QFontMetricsF& fm) {
+    return static_cast<Int32>(std::ceil(fm.lineSpacing()));
+}
+
 // A line of text as DrawString lays it out, in UTF-16 for Qt.
 std::vector<QString> Paragraphs(std::string_view text) {
     std::vector<QString> out;
@@ -640,7 +645,7 @@ void Graphics::DrawString(std::string_view text, double x, double y, double wrap
     const QFont font = impl_->Font();
     const QFontMetricsF fm = impl_->Metrics(font);
     const std::vector<QString> lines = Layout(text, wrapWidth, condense, fm);
-    const double lineHeight = std::ceil(fm.lineSpacing());
+    const double lineHeight = LineHeight(fm);
     const QColor color = impl_->Fore();
     impl_->Paint([&](QPainter& p) {
         p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -668,16 +673,14 @@ double Graphics::StringWidth(std::string_view text) const {
 Int32 Graphics::StringHeight(std::string_view text, double wrapWidth) const {
     if (text.empty() || !HaveFonts())
         return 0;
-    const auto lines = Layout(text, wrapWidth, false, impl_->Metrics());
-    return static_cast<Int32>(lines.size()) * TextHeight();
+    const QFontMetricsF fm = impl_->Metrics();
+    return static_cast<Int32>(Layout(text, wrapWidth, false, fm).size()) * LineHeight(fm);
 }
 
 Int32 Graphics::TextAscent() const {
     return HaveFonts() ? static_cast<Int32>(std::ceil(impl_->Metrics().ascent())) : 0;
 }
 
-Int32 Graphics::TextHeight() const {
-    return HaveFonts() ? static_cast<Int32>(std::ceil(impl_->Metrics().lineSpacing())) : 0;
-}
+Int32 Graphics::TextHeight() const { return HaveFonts() ? LineHeight(impl_->Metrics()) : 0; }
 
 } // namespace rb
