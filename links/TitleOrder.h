@@ -9,10 +9,12 @@
 // is given a key once, before the sort: its first eight bytes as one number that orders
 // as rb::TextCompare orders them, where the title has eight and they are ASCII; the
 // titles are read only where two keys do not decide.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "rbframework/Text.h"
 
@@ -58,6 +60,26 @@ public:
             order = rb::TextCompare(a.substr(skip), b.substr(skip));
         }
         return mAscending ? order < 0 : order > 0;
+    }
+
+    // Sorts `ids` stably in this order of their titles, `titleOf(id)`; the first
+    // `fixed` ids keep their places. Each title's key is made once, before the sort.
+    template <class Id, class TitleOf>
+    void Sort(std::vector<Id>& ids, TitleOf titleOf, std::size_t fixed = 0) const {
+        struct Keyed {
+            Key key;
+            Id id;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(ids.size());
+        for (const Id& id : ids)
+            keyed.push_back({Key(titleOf(id)), id});
+        std::stable_sort(keyed.begin() + static_cast<std::ptrdiff_t>(std::min(fixed, keyed.size())),
+                         keyed.end(), [&](const Keyed& a, const Keyed& b) {
+                             return (*this)(titleOf(a.id), a.key, titleOf(b.id), b.key);
+                         });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            ids[i] = keyed[i].id;
     }
 
 private:

@@ -22,38 +22,30 @@ void TracksList::FillTheList(const iPodDatabase& db, const iPodDatabase::TrackSe
     DeleteAllRows();
     SetHeadingIndex(-1);
     const std::vector<iPodDatabase::Track>& records = db.TrackRecords();
-    // Each titled track with its title's key, which decides most comparisons without
-    // reading the titles.
-    struct Titled {
-        TitleOrder::Key key;
-        rb::UInt32 track;
-    };
-    std::vector<Titled> titled;
+    std::vector<rb::UInt32> titled;
     titled.reserve(tracks.tracks.size());
     for (const rb::UInt32 t : tracks.tracks) {
-        if (const std::string_view title = records[t].title; title.data())
-            titled.push_back({TitleOrder::Key(title), t});
+        if (records[t].title.data())
+            titled.push_back(t);
     }
     // In the order the list's own sort by title gives (a stable sort by TextCompare, in
     // column 0's direction), so that the list need not move the rows afterwards: on a
     // large library that is most of the fill's time.
-    const TitleOrder before(ColumnSortDirection(0) != SortDescending);
-    std::stable_sort(
-        titled.begin(), titled.end(), [&records, before](const Titled& a, const Titled& b) {
-            return before(records[a.track].title, a.key, records[b.track].title, b.key);
-        });
+    TitleOrder(ColumnSortDirection(0) != SortDescending).Sort(titled, [&records](rb::UInt32 t) {
+        return records[t].title;
+    });
     // Each cell's text is copied once, from the records into the list's block.
     // (A play time is at most "-59:-59" or "596:31:23": 9 bytes.)
     std::size_t bytes = 0;
-    for (const Titled& t : titled) {
-        const iPodDatabase::Track& track = records[t.track];
+    for (const rb::UInt32 t : titled) {
+        const iPodDatabase::Track& track = records[t];
         bytes += track.title.size() + track.artist.size() + track.album.size() +
                  track.genre.size() + 9 + 5 * sizeof(rb::UInt32);
     }
     RowRun run;
     run.Reserve(titled.size(), bytes, titled.size());
-    for (const Titled& t : titled) {
-        const iPodDatabase::Track& track = records[t.track];
+    for (const rb::UInt32 t : titled) {
+        const iPodDatabase::Track& track = records[t];
         const rb::String time = FormatTime(track.lengthMs); // short: no text of its own
         std::string_view cells[5] = {track.title, time};
         std::size_t count = 2;

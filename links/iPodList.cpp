@@ -14,26 +14,19 @@ void iPodList::FillTheList(std::vector<Value> values) {
     // The rows go in already in the order the sort below gives them (a stable sort by
     // TextCompare in column 0's direction, the pinned first value on top), so that the
     // sort need not move them: it finds them in order.
-    struct Titled {
-        TitleOrder::Key key;
-        std::size_t value;
-    };
-    std::vector<Titled> order;
-    order.reserve(values.size());
+    std::vector<std::size_t> order(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        order.push_back({TitleOrder::Key(values[i].text), i});
-    const TitleOrder before(ColumnSortDirection(0) != SortDescending);
-    std::stable_sort(order.begin() + (KeepFirstItemOnTop && !order.empty() ? 1 : 0), order.end(),
-                     [&values, before](const Titled& a, const Titled& b) {
-                         return before(values[a.value].text, a.key, values[b.value].text, b.key);
-                     });
+        order[i] = i;
+    TitleOrder(ColumnSortDirection(0) != SortDescending)
+        .Sort(
+            order, [&values](std::size_t i) { return std::string_view(values[i].text); },
+            KeepFirstItemOnTop ? 1 : 0);
     RowRun run;
     std::size_t bytes = 0;
     for (const Value& value : values)
         bytes += value.text.size() + sizeof(rb::UInt32);
     run.Reserve(values.size(), bytes, values.size());
-    for (const Titled& t : order) {
-        const std::size_t i = t.value;
+    for (const std::size_t i : order) {
         const std::string_view text = values[i].text;
         run.AddRow(std::span(&text, 1), true);
         run.SetCellTag(0, std::move(values[i].tag));
