@@ -2,6 +2,7 @@
 // window with the windowed dialogs: the reader's message comes once for each opening of
 // the sheet that reads the file, the sheet then shows an empty browser, and nothing
 // brings the message back by itself (an activation, a paint, a timer, the sheet's OK).
+// Also where the sheet, in music mode wider than the main window, stands on the screen.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "rbframework/WidgetDialogs.h"
 #include "support/ReadOverride.h"
 #include "update_check/ModalSteps.h"
+#include "window_bases/WindowExtensions.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ protected:
         rb::Int32 mode = -1;
         rb::Int32 playlists = -1;
         rb::String chosen = "?";
+        rb::Int32 left = 0;
     };
     Sheet EditLinkThenOK(LinkWindow& palette) {
         Sheet seen;
@@ -103,6 +106,7 @@ protected:
                        const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
                        seen.shown = true;
                        seen.mode = sheet->LinkModePop->ListIndex();
+                       seen.left = sheet->Left();
                        if (sheet->lmc) {
                            seen.playlists = sheet->lmc->PlaylistsList->ListCount();
                            seen.chosen = sheet->lmc->ChosenLink;
@@ -116,6 +120,15 @@ protected:
         // and activated again, paints, the windows' timers.
         PumpPasses(50);
         return seen;
+    }
+
+    // A readable database of one track, "Tide", in the library.
+    void WriteOneTrackDatabase() {
+        using namespace dbtest;
+        mainwindowtest::WriteFileAt(
+            temp.PathOf(kDatabase),
+            Root(Section(1, dbtest::List("mhlt", 1, Track(1, 1000, false, Text(1, u"Tide")))) +
+                 Section(2, dbtest::List("mhlp", 1, Playlist(Text(1, u"Library") + Entry(1))))));
     }
 
     rb::DialogService* recorder_ = nullptr;
@@ -180,11 +193,7 @@ TEST_F(DamagedDatabaseTest, TheReadersMessageComesOnceForEachEditLink) {
 // The database goes between two Edit Links (the player unmounted, the copy deleted):
 // the sheet says once for each Edit Link that there is none, and stays on the notes.
 TEST_F(DamagedDatabaseTest, ADatabaseThatWentIsToldOnceForEachEditLink) {
-    using namespace dbtest;
-    mainwindowtest::WriteFileAt(
-        temp.PathOf(kDatabase),
-        Root(Section(1, dbtest::List("mhlt", 1, Track(1, 1000, false, Text(1, u"Tide")))) +
-             Section(2, dbtest::List("mhlp", 1, Playlist(Text(1, u"Library") + Entry(1))))));
+    WriteOneTrackDatabase();
     const rb::Ref<LinkWindow> palette = PaletteOverTheLink();
     ASSERT_NE(palette, nullptr);
     DialogAnswerer answerer;
@@ -202,6 +211,22 @@ TEST_F(DamagedDatabaseTest, ADatabaseThatWentIsToldOnceForEachEditLink) {
         EXPECT_EQ(answerer.texts.back().rfind("No music database available.", 0), 0u)
             << answerer.texts.back();
     }
+}
+
+// The main window at the screen's left edge is narrower than the sheet in music mode:
+// the sheet stays on the screen, out of which centring on the window would push it.
+TEST_F(DamagedDatabaseTest, TheMusicSheetOverTheMainWindowAtTheScreensEdgeStaysOnTheScreen) {
+    WriteOneTrackDatabase();
+    const rb::Ref<LinkWindow> palette = PaletteOverTheLink();
+    ASSERT_NE(palette, nullptr);
+    const rb::Ref<rb::Screen> screen = WindowExtensions::CurrentScreen(*app.mWin);
+    ASSERT_TRUE(screen);
+    ASSERT_LT(app.mWin->Width(), AddLinkWindow::kMusicWidth);
+    app.mWin->SetLeft(screen->AvailableLeft());
+    PumpPasses();
+    const Sheet sheet = EditLinkThenOK(*palette);
+    EXPECT_EQ(sheet.mode, AddLinkWindow::kMusicMode);
+    EXPECT_EQ(sheet.left, screen->AvailableLeft());
 }
 
 } // namespace

@@ -561,9 +561,15 @@ void WindowImpl::ShowModalIn(Window* parent) {
     sheetParent = asSheet ? parent : nullptr;
     ++modalDepth;
     if (asSheet) {
-        // Hangs from the top of its parent's content, centred across it.
+        // Hangs from the top of its parent's content, centred across it, and kept on
+        // the parent's screen: a sheet wider than a parent near a screen edge would
+        // otherwise hang off it, out of reach.
         const WindowImpl& p = WindowAccess::Impl(*parent);
         left = p.left + (p.width - width) / 2;
+        if (const QScreen* screen = p.frame->screen()) {
+            const QRect area = screen->availableGeometry();
+            left = std::max(std::min(left, area.x() + area.width() - width), area.x());
+        }
         top = p.top;
         placed = true;
     }

@@ -336,6 +336,45 @@ TEST_F(WindowTest, ASheetBlocksItsParentAndReturnsWhenHidden) {
         << "input again after the sheet";
 }
 
+TEST_F(WindowTest, ASheetWiderThanItsParentAtAScreenEdgeStaysOnTheScreen) {
+    const rb::Ref<rb::Screen> screen = rb::ScreenAt(0);
+    ASSERT_TRUE(screen);
+    const rb::Int32 screenLeft = screen->AvailableLeft();
+    const rb::Int32 screenRight = screenLeft + screen->AvailableWidth();
+    const rb::Int32 sheetWidth = 400;
+    ASSERT_GE(screen->AvailableWidth(), sheetWidth);
+    const struct {
+        const char* edge;
+        rb::Int32 parentLeft;
+        rb::Int32 sheetLeft;
+    } cases[] = {
+        {"left", screenLeft, screenLeft},
+        {"right", screenRight - 200, screenRight - sheetWidth},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        auto parent = rb::New<LoggingWindow>(log);
+        parent->SetBounds(c.parentLeft, 100, 200, 150);
+        parent->Show();
+        PumpPasses(); // the parent's place settles
+        auto sheet = rb::New<LoggingWindow>(log);
+        sheet->SetFrame(rb::Window::Frame::Sheet);
+        sheet->SetBounds(0, 0, sheetWidth, 80);
+        rb::Int32 left = -1;
+        rb::Timer step;
+        step.SetPeriod(0);
+        step.Action = [&](rb::Timer&) {
+            left = sheet->Left();
+            sheet->Hide();
+        };
+        sheet->onOpen = [&] { step.SetMode(rb::Timer::ModeSingle); };
+        sheet->ShowModalWithin(parent.get());
+        EXPECT_EQ(left, c.sheetLeft);
+        sheet->Close();
+        parent->Close();
+    }
+}
+
 // --- Geometry --------------------------------------------------------------------------------
 
 TEST_F(WindowTest, GeometryIsTheContentAreaKeptWithinTheSizeLimits) {
