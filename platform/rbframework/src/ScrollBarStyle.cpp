@@ -3,15 +3,21 @@
 // and waits for them: each piece is a hand-over to another thread and back, which
 // costs more than the fill of a few hundred pixels it carries, and under load it
 // delays the window. A tall scroll bar is therefore drawn in bands of fewer lines:
-// each band is the whole bar drawn into a picture as tall as the band, then copied.
-// The bar's groove is an opaque fill of its whole rectangle, drawn first, so what
-// lay beneath never shows and each band holds exactly the pixels the bar drawn at
-// once leaves there. (Clipping each band instead does not do: the style replaces
-// the clip to draw the groove's edge, which then comes once per band.)
+// each band is the whole bar drawn into a picture as tall as the band. The bar's
+// groove is an opaque fill of its whole rectangle, drawn first, so what lay beneath
+// never shows and each band holds exactly the pixels the bar drawn at once leaves
+// there. (Clipping each band instead does not do: the style replaces the clip to draw
+// the groove's edge, which then comes once per band.)
+//
+// Most lines of a tall bar are alike: the Fusion style shades a vertical bar's groove
+// and slider across its width only, so between the edges of its parts (arrows, slider,
+// groove) a line repeats the one above. Those lines are copied instead of drawn, which
+// leaves a few short bands per bar. Other styles get every line drawn.
 #include "ScrollBarStyle.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,6 +31,17 @@ namespace rb::detail {
 
 namespace {
 
+// Lines drawn around each edge of a part: an edge's line and the outline just inside
+// or outside it, with room to spare.
+constexpr int kEdgeLines = 3;
+// Lines between two drawn bands that are drawn rather than copied: a band more costs
+// more than drawing a few lines.
+constexpr int kJoinedGap = 8;
+
+struct Lines {
+    int first, last; // from the bar's top, inclusive
+};
+
 class BandedScrollBarStyle final : public QProxyStyle {
 public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -34,9 +51,6 @@ public:
             return;
         }
         const QRect whole = option->rect;
-        const QTransform toDevice = painter->deviceTransform();
-        const QRegion exposed =
-            painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
         // The groove in every band; the arrows and the slider in the bands they reach
         // (a part strays a pixel beyond its rectangle at most).
         struct Reach {
@@ -50,26 +64,45 @@ public:
                 parts.push_back(
                     {sub,
                      proxy()->subControlRect(control, option, sub, widget).adjusted(-2, -2, 2, 2)});
+        const std::vector<Lines> drawn = DrawnLines(control, option, widget);
+
+        // Opaque, as the groove makes it: copied to the window without blending.
+        QImage bar(whole.size(), QImage::Format_RGB32);
+        bar.fill(Qt::black);
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
         const std::unique_ptr<QStyleOptionComplex> inBand(
             slider ? new QStyleOptionSlider(*slider) : new QStyleOptionComplex(*option));
-        QImage band(whole.width(), kUnsplitFillLines, QImage::Format_ARGB32_Premultiplied);
-        for (int top = whole.top(); top <= whole.bottom(); top += kUnsplitFillLines) {
-            const QRect part(whole.left(), top, whole.width(),
-                             std::min(kUnsplitFillLines, whole.bottom() + 1 - top));
-            if (!exposed.isEmpty() && !exposed.intersects(toDevice.mapRect(part)))
-                continue;
+        for (const Lines& lines : drawn) {
+            const QRect part(whole.left(), whole.top() + lines.first, whole.width(),
+                             lines.last - lines.first + 1);
             inBand->subControls = option->subControls;
             for (const Reach& reach : parts)
                 if (!reach.rect.intersects(part))
                     inBand->subControls &= ~reach.sub;
-            band.fill(Qt::transparent);
-            {
-                QPainter bandPainter(&band);
-                bandPainter.translate(-whole.left(), -top);
-                QProxyStyle::drawComplexControl(control, inBand.get(), &bandPainter, widget);
-            }
-            painter->drawImage(part.topLeft(), band, QRect(QPoint(0, 0), part.size()));
+            // The band's lines of the bar itself, as a picture of their own.
+            QImage band(bar.bits() + lines.first * bar.bytesPerLine(), bar.width(), part.height(),
+                        bar.bytesPerLine(), bar.format());
+            QPainter bandPainter(&band);
+            bandPainter.translate(-part.topLeft());
+            QProxyStyle::drawComplexControl(control, inBand.get(), &bandPainter, widget);
+        }
+        // Each line left undrawn repeats the one above it.
+        const qsizetype stride = bar.bytesPerLine();
+        uchar* const bits = bar.bits();
+        for (size_t i = 1; i < drawn.size(); ++i)
+            for (int y = drawn[i - 1].last + 1; y < drawn[i].first; ++y)
+                std::memcpy(bits + y * stride, bits + (y - 1) * stride,
+                            static_cast<size_t>(stride));
+
+        const QTransform toDevice = painter->deviceTransform();
+        const QRegion exposed =
+            painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        for (int top = 0; top < whole.height(); top += kUnsplitFillLines) {
+            const QRect part(whole.left(), whole.top() + top, whole.width(),
+                             std::min(kUnsplitFillLines, whole.height() - top));
+            if (!exposed.isEmpty() && !exposed.intersects(toDevice.mapRect(part)))
+                continue;
+            painter->drawImage(part.topLeft(), bar, QRect(QPoint(0, top), part.size()));
         }
     }
 
@@ -89,6 +122,56 @@ private:
                toDevice.dx() == std::round(toDevice.dx()) &&
                toDevice.dy() == std::round(toDevice.dy()) && painter->opacity() == 1 &&
                painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    }
+
+    // The bands to draw, from the bar's top, in order, none taller than a fill Qt keeps
+    // on the painting thread; the lines between them repeat the line above.
+    std::vector<Lines> DrawnLines(ComplexControl control, const QStyleOptionComplex* option,
+                                  const QWidget* widget) const {
+        const int height = option->rect.height();
+        std::vector<Lines> marked;
+        const auto mark = [&](int first, int last) {
+            first = std::max(first, 0);
+            last = std::min(last, height - 1);
+            if (first <= last)
+                marked.push_back({first, last});
+        };
+        if (!baseStyle() || baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0) {
+            mark(0, height - 1);
+        } else {
+            mark(0, kEdgeLines);
+            mark(height - 1 - kEdgeLines, height - 1);
+            for (const SubControl sub :
+                 {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider, SC_ScrollBarGroove,
+                  SC_ScrollBarFirst, SC_ScrollBarLast}) {
+                if (!(option->subControls & sub))
+                    continue;
+                const QRect rect = proxy()
+                                       ->subControlRect(control, option, sub, widget)
+                                       .translated(-option->rect.topLeft());
+                if (rect.isEmpty())
+                    continue;
+                mark(rect.top() - kEdgeLines, rect.top() + kEdgeLines);
+                mark(rect.bottom() - kEdgeLines, rect.bottom() + kEdgeLines);
+                // An arrow button's lines all differ.
+                if (sub != SC_ScrollBarSlider && sub != SC_ScrollBarGroove)
+                    mark(rect.top(), rect.bottom());
+            }
+        }
+        std::sort(marked.begin(), marked.end(),
+                  [](const Lines& a, const Lines& b) { return a.first < b.first; });
+        std::vector<Lines> bands;
+        for (const Lines& lines : marked) {
+            if (!bands.empty() && lines.first <= bands.back().last + 1 + kJoinedGap)
+                bands.back().last = std::max(bands.back().last, lines.last);
+            else
+                bands.push_back(lines);
+        }
+        std::vector<Lines> split;
+        for (const Lines& band : bands)
+            for (int first = band.first; first <= band.last; first += kUnsplitFillLines)
+                split.push_back({first, std::min(band.last, first + kUnsplitFillLines - 1)});
+        return split;
     }
 };
 

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include "rbframework/Application.h"
 
@@ -29,9 +31,37 @@ QImage Drawn(QScrollBar& bar) {
     return image;
 }
 
+// Holds the mouse down on `part` of the bar, which keeps it shown pressed.
+void Press(QScrollBar& bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.subControls = QStyle::SC_All;
+    const QPointF at =
+        bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &press);
+}
+
+Int32 DifferingPixels(const QImage& a, const QImage& b) {
+    Int32 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 } // namespace
 
-ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum) {
+ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum,
+                                       ScrollBarState state) {
     InitializeFramework();
     ScrollBarDrawing drawing;
     auto* application = qobject_cast<QProxyStyle*>(QApplication::style());
@@ -42,15 +72,24 @@ ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum)
     bar.setPageStep(std::max(1, maximum / 5));
     bar.setValue(value);
     bar.resize(16, height);
+    bar.setEnabled(state != ScrollBarState::Disabled);
+    if (state == ScrollBarState::SliderPressed)
+        Press(bar, QStyle::SC_ScrollBarSlider);
+    else if (state == ScrollBarState::DownArrowPressed)
+        Press(bar, QStyle::SC_ScrollBarAddLine);
     const Int32 before = ThreadCount();
     const QImage ours = Drawn(bar);
     drawing.threadsStarted = ThreadCount() - before;
     bar.setStyle(application->baseStyle());
     const QImage platform = Drawn(bar);
-    drawing.differingPixels = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x)
-            drawing.differingPixels += ours.pixel(x, y) != platform.pixel(x, y);
+    drawing.differingPixels = DifferingPixels(ours, platform);
+    QScrollBar plain(Qt::Vertical);
+    plain.setStyle(application->baseStyle());
+    plain.setRange(0, maximum);
+    plain.setPageStep(bar.pageStep());
+    plain.setValue(bar.value());
+    plain.resize(bar.size());
+    drawing.pixelsUnlikePlain = DifferingPixels(platform, Drawn(plain));
     return drawing;
 }
 

@@ -11,11 +11,22 @@ struct ScrollBarDrawing {
     Int32 differingPixels = -1;
     // Threads the process gained while the application's style drew.
     Int32 threadsStarted = 0;
+    // Pixels of the platform style's drawing that differ from its drawing of the same
+    // bar, at the same value, in none of the states.
+    Int32 pixelsUnlikePlain = 0;
+};
+
+enum class ScrollBarState {
+    Plain,
+    Disabled,
+    SliderPressed,   // the mouse held down on the slider
+    DownArrowPressed // the mouse held down on the arrow at the bottom
 };
 
 // A vertical scroll bar of `height` pixels at `value` of 0 … `maximum`, drawn first by
 // the application's style, then by the platform's. Makes the framework's application
 // object when there is none.
-RB_EXPORT ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum);
+RB_EXPORT ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum,
+                                                 ScrollBarState state = ScrollBarState::Plain);
 
 } // namespace rb::testhooks
