@@ -2,7 +2,9 @@
 // folder or the root empty and disabled), written back on focus loss, Enter, Save and
 // whenever the user leaves it, also by a selection the program makes; a failed write
 // keeps the user on the note; Escape reloads; Tab; the modified mark; rows relabelled
-// by the item's id.
+// by the item's id; the first note drawn in the user's font and size.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "carbon/Windows.h"
@@ -10,9 +12,13 @@
 #include "editing/UndoStack.h"
 #include "main_window/ChooseSourceWin.h"
 #include "main_window/MainWindowFixture.h"
+#include "rbframework/Fonts.h"
+#include "rbframework/Graphics.h"
 #include "rbframework/MenuItem.h"
+#include "rbframework/Picture.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/StaticText.h"
+#include "rbframework/WindowCapture.h"
 #include "rbframework/WindowTitleBar.h"
 #include "update_check/ModalSteps.h"
 
@@ -319,6 +325,42 @@ TEST_F(NotesTest, TheSyncSheetHasTheNoteWrittenAndAsksWithItsOwnPrompt) {
     EXPECT_EQ(window->SyncChoosePlayer(players, "Mirror which player?"), players.front())
         << "closed without a choice: the first";
     EXPECT_TRUE(steps.Done());
+}
+
+// The editor opens empty with the user's font and size, and the first note it shows
+// is drawn in them: as it is once the font is given again over the note's text.
+TEST_F(MainWindowTest, TheFirstNoteShowsInTheUsersFontAndSize) {
+    temp.WriteFile("My Notes/Walk.txt", "<TITLE>Walk</TITLE>\nGo to the\n\nWg hill\n");
+    RememberFolder("My Notes");
+    app.NoteFont = "Serif";
+    app.NoteFontSize = 22;
+    Start();
+    List().SetFocus();
+    List().SetListIndex(RowOf("Walk"));
+    ASSERT_EQ(Editor().Text(), "Go to the\n\nWg hill\n");
+    const auto editorPixels = [&] {
+        testsupport::PumpPasses();
+        const rb::Ref<rb::Picture> shot = rb::CaptureWindowContent(*window);
+        std::vector<rb::Color> out;
+        if (!shot)
+            return out;
+        const auto g = shot->Graphics();
+        for (rb::Int32 y = Editor().Top(); y < Editor().Top() + 150; ++y)
+            for (rb::Int32 x = Editor().Left(); x < Editor().Left() + 200; ++x)
+                out.push_back(g->Pixel(x, y));
+        return out;
+    };
+    const std::vector<rb::Color> first = editorPixels();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(Editor().TextFont(), rb::InstalledFontFamily("Serif"));
+    EXPECT_EQ(Editor().TextSize(), 22);
+    EXPECT_EQ(Editor().SelTextSize(), 22);
+
+    Editor().SetDefaultTextSize(12);
+    const std::vector<rb::Color> smaller = editorPixels();
+    Editor().SetDefaultTextSize(22);
+    EXPECT_NE(smaller, first) << "the size shows at all";
+    EXPECT_EQ(editorPixels(), first);
 }
 
 } // namespace

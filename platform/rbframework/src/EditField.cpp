@@ -338,6 +338,8 @@ void EditFieldAccess::PushText(EditField& field) {
         return;
     }
     const Pushing pushing(s.pushing);
+    if (!wanted.isEmpty())
+        edit->ApplyDocumentFont();
     QTextDocument* document = edit->document();
     const QString have = document->toRawText();
     bool restyle = false;
@@ -387,7 +389,8 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     const QString after = edit->document()->toRawText();
     const QString& before = s.shown;
     if (before == after)
-        return; // a change of layout or format, or our own text again
+        return;                // a change of layout or format, or our own text again
+    edit->ApplyDocumentFont(); // should the text have come in by a way not foreseen
     // The user's edit begins at the selection, or before it (Backspace).
     const Difference d = Compare(before, after, PositionOfChar(s.text, s.selStart));
     Walker from(s.text);
@@ -468,7 +471,53 @@ EditField* EditBridge::Field() const {
     return impl ? static_cast<EditField*>(&impl->owner) : nullptr;
 }
 
+void EditBridge::ApplyDocumentFont() {
+    if (!documentFontPending_)
+        return;
+    documentFontPending_ = false;
+    document()->setDefaultFont(font());
+}
+
+void EditBridge::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange && document()->isEmpty() && !hasFocus()) {
+        // QPlainTextEdit's own handling of a font change is the scroll area's and then
+        // the document's new default font, which waits (ApplyDocumentFont).
+        QAbstractScrollArea::changeEvent(event);
+        documentFontPending_ = true;
+        return;
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        documentFontPending_ = false;
+    QPlainTextEdit::changeEvent(event);
+}
+
+bool EditBridge::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+        ApplyDocumentFont();
+        break;
+    default:
+        break;
+    }
+    return ControlBridge<QPlainTextEdit>::event(event);
+}
+
 bool EditBridge::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        ApplyDocumentFont();
+        break;
+    default:
+        break;
+    }
     const bool outer = viaViewport_;
     viaViewport_ = true;
     const bool handled = QPlainTextEdit::viewportEvent(event);
@@ -651,7 +700,7 @@ void EditField::SetSelText(const String& text) {
 const EditField::Change& EditField::LastChange() const { return state_->lastChange; }
 
 Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
-    const detail::EditBridge* edit = detail::Editor(*this);
+    detail::EditBridge* edit = detail::Editor(*this);
     if (!edit)
         return 0;
     const int position = edit->PositionAt(edit->ToViewport(QPoint(x, y)));

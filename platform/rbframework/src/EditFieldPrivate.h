@@ -159,11 +159,23 @@ public:
     // The field's coordinates to the viewport's and back.
     QPoint ToViewport(QPoint fieldPoint) const { return viewport()->mapFromParent(fieldPoint); }
     // The document position nearest a point of the viewport.
-    int PositionAt(QPoint viewportPoint) const {
+    int PositionAt(QPoint viewportPoint) {
+        ApplyDocumentFont();
         return cursorForPosition(viewportPoint).position();
     }
 
+    // The widget's font reaches its document when the document is first laid out for
+    // someone to see or measure: text goes in, the field takes the focus (a caret is
+    // drawn), the user points into it or drags over it, or a position is measured. An
+    // empty field without the focus shows nothing of its font, and laying out its one
+    // empty line again costs a font of that face and size being loaded, which a window
+    // whose editor opens empty need not pay before the editor is used. The widget's own
+    // font is always the control's: only the document's waits.
+    void ApplyDocumentFont();
+
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -196,6 +208,8 @@ private:
     void ShowDropCaret(QPoint viewportPoint);
     void DragOut();
 
+    // The widget's font changed while the document was empty and out of sight.
+    bool documentFontPending_ = false;
     bool viaViewport_ = false;
     bool dragPending_ = false;
     bool dragging_ = false;
