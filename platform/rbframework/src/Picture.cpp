@@ -1,5 +1,7 @@
 #include "rbframework/Picture.h"
 
+#include <cstdint>
+
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -98,6 +100,34 @@ Ref<Picture> NewPicture(Int32 width, Int32 height, Int32 depth) {
     } catch (const RuntimeException&) {
         return nullptr;
     }
+}
+
+Ref<Picture> PictureOverPixels(Int32 width, Int32 height, PixelFormat format, const void* bytes,
+                               std::size_t size) {
+    constexpr std::size_t kPixelSize = 4;
+    if (format != PixelFormat::XRGB32 || width <= 0 || height <= 0 ||
+        Int64{width} * height > kMaxPixels || !bytes ||
+        reinterpret_cast<std::uintptr_t>(bytes) % alignof(QRgb) != 0 ||
+        size / kPixelSize / static_cast<std::size_t>(width) != static_cast<std::size_t>(height) ||
+        size % (kPixelSize * static_cast<std::size_t>(width)) != 0)
+        return nullptr;
+    auto picture = NewPicture(0, 0, 32);
+    if (!picture)
+        return nullptr;
+    // Qt's image over constant data copies it before the first change.
+    detail::PictureAccess::DataOf(*picture)->image = QImage(
+        static_cast<const uchar*>(bytes), width, height, width * kPixelSize, QImage::Format_RGB32);
+    return picture;
+}
+
+Bytes PixelBytes(const Picture& picture) {
+    const QImage& image = detail::PictureAccess::DataOf(picture)->image;
+    Bytes out;
+    const std::size_t row = static_cast<std::size_t>(image.width()) * 4;
+    out.raw().reserve(row * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        out.raw().append(reinterpret_cast<const char*>(image.constScanLine(y)), row);
+    return out;
 }
 
 namespace detail {

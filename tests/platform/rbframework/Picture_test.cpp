@@ -1,5 +1,8 @@
 // Pictures and their masks: contents, drawing through the mask (unscaled, scaled,
-// from a source rectangle), drawing into the mask, and picture files.
+// from a source rectangle), drawing into the mask, pictures over constant pixels and
+// a picture's pixels as bytes, and picture files.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "rbframework/Exceptions.h"
@@ -210,6 +213,79 @@ TEST(PictureTest, APartlyOutsideSourceDrawsOnlyWhatLiesOnThePicture) {
     target->Graphics()->DrawPicture(p, 0, 0, 4, 4, 1, 1, 4, 4); // only pixel (1,1) lies on p
     EXPECT_EQ(At(target, 0, 0), Color(1, 2, 3));
     EXPECT_EQ(At(target, 1, 1), Color(255, 255, 255));
+}
+
+// 2 × 2 pixels in the program's read-only data: a write in place would crash.
+alignas(4) const rb::UInt32 kConstantPixels[] = {0xff102030, 0xff405060, 0xff708090, 0xffa0b0c0};
+
+rb::Bytes ConstantBytes() { return rb::Bytes(kConstantPixels, sizeof kConstantPixels); }
+
+TEST(PictureTest, APictureOverConstantPixelsShowsThemAndCopiesThemAtItsFirstChange) {
+    auto p = rb::PictureOverPixels(2, 2, rb::PixelFormat::XRGB32, kConstantPixels,
+                                   sizeof kConstantPixels);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Width(), 2);
+    EXPECT_EQ(p->Height(), 2);
+    EXPECT_EQ(p->Depth(), 32);
+    EXPECT_FALSE(p->HasMask());
+    EXPECT_EQ(At(p, 0, 0), Color(0x10, 0x20, 0x30));
+    EXPECT_EQ(At(p, 1, 1), Color(0xa0, 0xb0, 0xc0));
+    EXPECT_EQ(rb::PixelBytes(*p), ConstantBytes());
+    auto target = Filled(2, 2, Color(255, 255, 255));
+    target->Graphics()->DrawPicture(p, 0, 0);
+    EXPECT_EQ(At(target, 1, 0), Color(0x40, 0x50, 0x60));
+
+    // Painted into, set pixel by pixel, or taken as another picture's mask and drawn
+    // into there: the picture changes, the bytes and other pictures over them do not.
+    auto q = rb::PictureOverPixels(2, 2, rb::PixelFormat::XRGB32, kConstantPixels,
+                                   sizeof kConstantPixels);
+    p->Graphics()->SetForeColor(Color(1, 2, 3));
+    p->Graphics()->FillRect(0, 0, 2, 1);
+    EXPECT_EQ(At(p, 0, 0), Color(1, 2, 3));
+    q->Graphics()->SetPixel(1, 1, Color(4, 5, 6));
+    EXPECT_EQ(At(q, 1, 1), Color(4, 5, 6));
+    auto masked = Filled(2, 2, Color(255, 0, 0));
+    auto m = rb::PictureOverPixels(2, 2, rb::PixelFormat::XRGB32, kConstantPixels,
+                                   sizeof kConstantPixels);
+    masked->ApplyMask(m);
+    masked->Mask()->Graphics()->SetPixel(0, 0, Color(7, 8, 9));
+    EXPECT_EQ(At(masked->Mask(), 0, 0), Color(7, 8, 9));
+    EXPECT_EQ(At(m, 0, 0), Color(0x10, 0x20, 0x30));
+    EXPECT_EQ(At(q, 0, 0), Color(0x10, 0x20, 0x30));
+    EXPECT_EQ(At(p, 1, 1), Color(0xa0, 0xb0, 0xc0));
+    EXPECT_EQ(rb::Bytes(kConstantPixels, sizeof kConstantPixels), ConstantBytes());
+}
+
+TEST(PictureTest, PixelBytesAreRowsOfThirtyTwoBitPixels) {
+    auto p = Filled(2, 2, Color(0x10, 0x20, 0x30));
+    p->Graphics()->SetPixel(1, 0, Color(0x40, 0x50, 0x60));
+    p->Graphics()->SetPixel(0, 1, Color(0x70, 0x80, 0x90));
+    p->Graphics()->SetPixel(1, 1, Color(0xa0, 0xb0, 0xc0));
+    EXPECT_EQ(rb::PixelBytes(*p), ConstantBytes());
+    EXPECT_TRUE(rb::PixelBytes(Picture(0, 0)).empty());
+}
+
+TEST(PictureTest, PixelsThatDoNotMakeAPictureGiveNil) {
+    alignas(4) char unaligned[sizeof kConstantPixels + 1];
+    std::memcpy(unaligned + 1, kConstantPixels, sizeof kConstantPixels);
+    const struct {
+        const char* what;
+        rb::Int32 width, height;
+        rb::PixelFormat format;
+        const void* bytes;
+        std::size_t size;
+    } kCases[] = {
+        {"too few bytes", 2, 2, rb::PixelFormat::XRGB32, kConstantPixels, 12},
+        {"too many bytes", 1, 2, rb::PixelFormat::XRGB32, kConstantPixels, 16},
+        {"no width", 0, 2, rb::PixelFormat::XRGB32, kConstantPixels, 0},
+        {"a negative height", 2, -2, rb::PixelFormat::XRGB32, kConstantPixels, 16},
+        {"no bytes", 2, 2, rb::PixelFormat::XRGB32, nullptr, 16},
+        {"unaligned bytes", 2, 2, rb::PixelFormat::XRGB32, unaligned + 1, 16},
+        {"an unknown format", 2, 2, static_cast<rb::PixelFormat>(0), kConstantPixels, 16},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(rb::PictureOverPixels(c.width, c.height, c.format, c.bytes, c.size), nullptr)
+            << c.what;
 }
 
 TEST(PictureTest, PngKeepsTheMaskAndAFileIsReadBackImmutable) {

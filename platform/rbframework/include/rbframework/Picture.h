@@ -14,6 +14,7 @@
 // Pictures are shared by reference (Ref<Picture>); users may compare them by
 // identity. A picture read from a file is immutable: its Graphics is nil, as the
 // framework's are (its mask is still made on demand and can be drawn into).
+#include <cstddef>
 #include <memory>
 
 #include "rbframework/Types.h"
@@ -65,6 +66,20 @@ private:
 // The framework's NewPicture: a new picture, or nullptr when it cannot be made (a
 // negative or overly large size).
 RB_EXPORT Ref<Picture> NewPicture(Int32 width, Int32 height, Int32 depth = 32);
+
+// How a picture's pixels lie in bytes: rows from the top without gaps, each pixel four
+// bytes holding the 32-bit value 0xffRRGGBB in the machine's byte order.
+enum class PixelFormat : Int32 { XRGB32 = 1 };
+
+// A picture over constant pixel bytes in `format` (width × height pixels), read where
+// they lie: no copy is made until the picture is first drawn into, which copies them.
+// The bytes must stay as they are for as long as a picture made over them exists, as
+// the program's constant data does. nullptr when `size` is not the pixels' size, the
+// bytes are not 4-byte aligned or the format is not one this platform holds.
+RB_EXPORT Ref<Picture> PictureOverPixels(Int32 width, Int32 height, PixelFormat format,
+                                         const void* bytes, std::size_t size);
+// The picture's pixels (without its mask), in PixelFormat::XRGB32.
+RB_EXPORT Bytes PixelBytes(const Picture& picture);
 
 // The framework's picture files (FolderItem.SaveAsPicture, SaveAsJPEG, OpenAsPicture).
 // Format 0, the default picture format, is PNG here; a picture with a mask is saved
