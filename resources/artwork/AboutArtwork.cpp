@@ -1,5 +1,5 @@
 // The about box's panel (pixel units; see Artwork.h).
-#include "resources/Artwork.h"
+#include "artwork/Artwork.h"
 
 namespace artwork {
 

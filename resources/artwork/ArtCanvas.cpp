@@ -1,4 +1,4 @@
-#include "resources/ArtCanvas.h"
+#include "artwork/ArtCanvas.h"
 
 #include <algorithm>
 #include <cmath>

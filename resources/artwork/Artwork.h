@@ -1,8 +1,8 @@
 #pragma once
 // The application's artwork: one drawing routine per picture, each drawing the picture
 // or, on a mask canvas, its mask (ArtCanvas.h). Design units are noted per group; the
-// resource file (ScribletResourceFile.cpp) renders each at its pixel size.
-#include "resources/ArtCanvas.h"
+// table of pictures (PictureTable.cpp) gives each its pixel size.
+#include "artwork/ArtCanvas.h"
 
 namespace artwork {
 

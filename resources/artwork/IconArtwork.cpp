@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "resources/Artwork.h"
+#include "artwork/Artwork.h"
 
 namespace artwork {
 

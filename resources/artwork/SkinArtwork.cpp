@@ -1,5 +1,5 @@
 // Skin templates and menu arrows (pixel units; see Artwork.h).
-#include "resources/Artwork.h"
+#include "artwork/Artwork.h"
 
 namespace artwork {
 
