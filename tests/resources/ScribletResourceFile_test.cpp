@@ -1,12 +1,14 @@
 // The pictures of the application's resource file, pixel for pixel: each picture's
 // pixels (and its mask's, drawn by the same routine) hashed and compared with the
 // hash of the pixels the artwork has always given, so a change in how the artwork is
-// drawn cannot change what users see.
+// drawn cannot change what users see; and the pixels baked into the program when it
+// was built compared with what the artwork routines draw here and now.
 #include <cstdint>
 #include <map>
 
 #include <gtest/gtest.h>
 
+#include "artwork/PictureTable.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Resources.h"
@@ -68,6 +70,19 @@ TEST_F(ScribletResourceFileTest, EveryPictureHasThePixelsItAlwaysHad) {
             drawn[id] = PixelHash(*picture);
         }
     EXPECT_EQ(drawn, kExpected);
+}
+
+TEST_F(ScribletResourceFileTest, EveryPictureHoldsThePixelsItsArtworkDrawsNow) {
+    const rb::Ref<rb::ResourceFork> file = MakeScribletResourceFile();
+    for (const artwork::PictureEntry& entry : artwork::PictureTable()) {
+        const rb::Ref<rb::Picture> drawn = artwork::Render(entry);
+        const rb::Ref<rb::Picture> held = file->GetPicture(entry.id);
+        ASSERT_TRUE(held) << entry.id;
+        EXPECT_EQ(held->Width(), drawn->Width()) << entry.id;
+        EXPECT_EQ(held->Height(), drawn->Height()) << entry.id;
+        EXPECT_TRUE(rb::PixelBytes(*held) == rb::PixelBytes(*drawn)) << entry.id;
+    }
+    EXPECT_EQ(artwork::PictureTable().size(), kExpected.size());
 }
 
 } // namespace
