@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "GraphicsPrivate.h"
 #include "PictureInternal.h"
@@ -339,6 +340,20 @@ QPainterPath Frame(const QPainterPath& outer, const QPainterPath& inner) {
     return frame;
 }
 
+// Opaque pixels drawn one for one: what a painter leaves, without one. `from` of
+// `image` goes to `at` of `into`, both 32-bit; what falls outside `into` is left out.
+void CopyPixels(const QImage& image, QRect from, QImage& into, QPoint at) {
+    const QRect onto = QRect(at, from.size()).intersected(into.rect());
+    if (onto.isEmpty())
+        return;
+    from = QRect(from.topLeft() + (onto.topLeft() - at), onto.size());
+    const auto bytes = static_cast<std::size_t>(onto.width()) * 4;
+    for (int row = 0; row < onto.height(); ++row)
+        std::memcpy(into.scanLine(onto.y() + row) + static_cast<std::size_t>(onto.x()) * 4,
+                    image.constScanLine(from.y() + row) + static_cast<std::size_t>(from.x()) * 4,
+                    bytes);
+}
+
 } // namespace
 
 OnePainter::OnePainter(Graphics& g) : g_(g) {
@@ -605,8 +620,13 @@ void Graphics::DrawPicture(const Ref<Picture>& picture, Int32 x, Int32 y, Int32 
         srcHeight = picture->Height();
     if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return;
-    // The composition is taken before painting: a picture may be drawn into itself.
-    const QImage image = detail::ComposedImage(*picture);
+    const std::shared_ptr<Picture::Data>& pixels = detail::PictureAccess::DataOf(*picture);
+    // A picture without a mask is opaque: its own pixels are what it draws, without a
+    // composition. The composition is a copy taken before painting, which a picture
+    // drawn into itself needs.
+    const bool opaque = !detail::PictureAccess::MaskIfAny(*picture) &&
+                        pixels->image.format() == QImage::Format_RGB32 && pixels != impl_->picture;
+    const QImage image = opaque ? pixels->image : detail::ComposedImage(*picture);
     if (image.isNull())
         return;
     // The part of the source rectangle that lies on the picture, and the part of the
@@ -615,13 +635,21 @@ void Graphics::DrawPicture(const Ref<Picture>& picture, Int32 x, Int32 y, Int32 
     const QRect clipped = source.intersected(image.rect());
     if (clipped.isEmpty())
         return;
+    const bool unscaled = destWidth == srcWidth && destHeight == srcHeight;
+    const QPoint at(x + clipped.x() - srcX, y + clipped.y() - srcY);
+    if (opaque && unscaled && impl_->picture && !impl_->held &&
+        impl_->picture->image.format() == QImage::Format_RGB32) {
+        CopyPixels(image, clipped, impl_->picture->image, at);
+        ++impl_->picture->generation;
+        return;
+    }
     const double fx = static_cast<double>(destWidth) / srcWidth;
     const double fy = static_cast<double>(destHeight) / srcHeight;
     const QRectF target(x + (clipped.x() - srcX) * fx, y + (clipped.y() - srcY) * fy,
                         clipped.width() * fx, clipped.height() * fy);
     impl_->Paint([&](QPainter& p) {
-        if (destWidth == srcWidth && destHeight == srcHeight)
-            p.drawImage(QPoint(x + clipped.x() - srcX, y + clipped.y() - srcY), image, clipped);
+        if (unscaled)
+            p.drawImage(at, image, clipped);
         else
             p.drawImage(target, image, QRectF(clipped));
     });

@@ -328,3 +328,79 @@ TEST(PictureTest, FilesThatHoldNoPictureGiveNil) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture of distinct pixels, so that a pixel from the wrong place shows.
+Ref<Picture> Gradient(int w, int h) {
+    auto p = rb::New<Picture>(w, h, 32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p->Graphics()->SetPixel(
+                x, y,
+                Color(static_cast<rb::UInt8>(20 * x + 3), static_cast<rb::UInt8>(30 * y + 5), 77));
+    return p;
+}
+
+// Every pixel of `a` and `b`, which have one size, alike.
+bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
+    for (int y = 0; y < a->Height(); ++y)
+        for (int x = 0; x < a->Width(); ++x)
+            if (At(a, x, y) != At(b, x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// A picture without a mask draws its own pixels; the same picture with an opaque mask
+// is drawn through its composition: both must leave the same pixels.
+TEST(PictureTest, APictureWithoutAMaskDrawsAsWithAnOpaqueMask) {
+    struct Case {
+        const char* name;
+        int x, y, destWidth, destHeight, srcX, srcY, srcWidth, srcHeight;
+    };
+    for (const Case& c : {Case{"whole", 1, 2, 5, 4, 0, 0, -1, -1},
+                          Case{"above and left of the target", -2, -3, 5, 4, 0, 0, -1, -1},
+                          Case{"beyond the right and bottom", 4, 5, 5, 4, 0, 0, -1, -1},
+                          Case{"a part", 2, 1, 2, 3, 3, 1, 2, 3},
+                          Case{"a part partly off the picture", 0, 0, 4, 4, 3, 2, 4, 4},
+                          Case{"stretched", 0, 0, 7, 6, 1, 1, 3, 2},
+                          Case{"wholly outside", 7, 0, 5, 4, 0, 0, -1, -1}}) {
+        SCOPED_TRACE(c.name);
+        auto plain = Gradient(5, 4);
+        auto masked = Gradient(5, 4);
+        masked->Mask(); // black: opaque
+        auto viaPlain = Filled(7, 6, Color(9, 9, 9));
+        auto viaMasked = Filled(7, 6, Color(9, 9, 9));
+        viaPlain->Graphics()->DrawPicture(plain, c.x, c.y, c.destWidth, c.destHeight, c.srcX,
+                                          c.srcY, c.srcWidth, c.srcHeight);
+        viaMasked->Graphics()->DrawPicture(masked, c.x, c.y, c.destWidth, c.destHeight, c.srcX,
+                                           c.srcY, c.srcWidth, c.srcHeight);
+        EXPECT_TRUE(SamePixels(viaPlain, viaMasked));
+    }
+}
+
+TEST(PictureTest, APictureDrawnIntoItselfMovesItsOldPixels) {
+    auto p = Gradient(5, 4);
+    const Color topLeft = At(p, 0, 0);
+    const Color nextToIt = At(p, 1, 1);
+    p->Graphics()->DrawPicture(p, 1, 1);
+    EXPECT_EQ(At(p, 1, 1), topLeft);
+    EXPECT_EQ(At(p, 2, 2), nextToIt) << "a pixel already overwritten was drawn";
+    {
+        rb::OnePainter one(*p->Graphics());
+        p->Graphics()->DrawPicture(p, 1, 0);
+    }
+    EXPECT_EQ(At(p, 2, 1), topLeft);
+}
+
+TEST(PictureTest, ADrawnPictureShowsItsLatestPixels) {
+    auto p = Filled(2, 1, Color(1, 1, 1));
+    auto target = Filled(2, 1, Color(0, 0, 0));
+    target->Graphics()->DrawPicture(p, 0, 0);
+    p->Graphics()->SetPixel(1, 0, Color(200, 0, 0));
+    target->Graphics()->DrawPicture(p, 0, 0);
+    EXPECT_EQ(At(target, 1, 0), Color(200, 0, 0));
+    EXPECT_EQ(At(target, 0, 0), Color(1, 1, 1));
+}
