@@ -150,16 +150,29 @@ QImage ComposedImage(Picture& picture) {
     if (!m) {
         out = d.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } else {
-        out = d.image.convertToFormat(QImage::Format_ARGB32);
-        const int w = std::min(out.width(), m->image.width());
-        const int h = std::min(out.height(), m->image.height());
+        // One pass: each pixel takes its coverage from the mask (opaque where the mask
+        // does not reach) and is premultiplied as Qt's conversion does it.
+        const int w = d.image.width();
+        const int h = d.image.height();
+        const int mw = std::min(w, m->image.width());
+        const int mh = std::min(h, m->image.height());
+        out = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < h; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(d.image.constScanLine(y));
             auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
-            const auto* mk = reinterpret_cast<const QRgb*>(m->image.constScanLine(y));
-            for (int x = 0; x < w; ++x)
-                px[x] = (px[x] & 0x00ffffffu) | (static_cast<QRgb>(255 - qGray(mk[x])) << 24);
+            int x = 0;
+            if (y < mh) {
+                const auto* mk = reinterpret_cast<const QRgb*>(m->image.constScanLine(y));
+                for (; x < mw; ++x) {
+                    const auto alpha = static_cast<QRgb>(255 - qGray(mk[x]));
+                    px[x] = alpha == 255 ? src[x] | 0xff000000u
+                            : alpha == 0 ? 0
+                                         : qPremultiply((src[x] & 0x00ffffffu) | (alpha << 24));
+                }
+            }
+            for (; x < w; ++x)
+                px[x] = src[x] | 0xff000000u;
         }
-        out.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     d.composed = out;
     d.composedGeneration = d.generation;
