@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -322,6 +323,71 @@ std::vector<QString> Layout(std::string_view text, double wrapWidth, bool conden
         }
     }
     return lines;
+}
+
+// A line of printable ASCII is shaped from the advances of its characters, which
+// kerning shifts by a small part of an em (ligatures only narrow it). Where their
+// sum with a quarter of the line's height a character to spare fits, the text fits,
+// and it is drawn as it stands without measuring it, which costs about as much as
+// drawing it. Letter and word spacing and capitals, which the advances of single
+// characters leave out, are always measured.
+constexpr int kFirstPlain = 0x20;
+constexpr int kLastPlain = 0x7e;
+
+struct PlainAdvances {
+    QFont font;
+    int dpiX = 0, dpiY = 0;
+    std::array<double, kLastPlain - kFirstPlain + 1> advance;
+};
+
+struct UnmeasuredStrings {
+    bool allowed = true;
+    Int64 drawn = 0;
+    std::vector<PlainAdvances> fonts; // the most recent last
+    static constexpr std::size_t kMostFonts = 8;
+
+    static UnmeasuredStrings& Get() {
+        static UnmeasuredStrings strings;
+        static const QMetaObject::Connection changed = QObject::connect(
+            qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { strings.fonts.clear(); });
+        (void)changed;
+        return strings;
+    }
+};
+
+bool SurelyFits(std::string_view text, double width, const QFont& font, const QFontMetricsF& fm,
+                const QPaintDevice* device) {
+    UnmeasuredStrings& strings = UnmeasuredStrings::Get();
+    if (!strings.allowed || width <= 0 || font.letterSpacing() != 0 || font.wordSpacing() != 0 ||
+        font.capitalization() != QFont::MixedCase)
+        return false;
+    for (const char c : text)
+        if (c < kFirstPlain || c > kLastPlain)
+            return false;
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    auto known = std::find_if(strings.fonts.begin(), strings.fonts.end(), [&](const auto& f) {
+        return f.dpiX == dpiX && f.dpiY == dpiY && f.font == font;
+    });
+    if (known == strings.fonts.end()) {
+        if (strings.fonts.size() >= UnmeasuredStrings::kMostFonts)
+            strings.fonts.erase(strings.fonts.begin());
+        PlainAdvances advances{font, dpiX, dpiY, {}};
+        advances.advance.fill(-1);
+        strings.fonts.push_back(std::move(advances));
+        known = strings.fonts.end() - 1;
+    }
+    const double spare = fm.height() / 4;
+    double sum = 0;
+    for (const char c : text) {
+        double& advance = known->advance[static_cast<std::size_t>(c - kFirstPlain)];
+        if (advance < 0)
+            advance = fm.horizontalAdvance(QChar(c));
+        sum += advance + spare;
+        if (sum > width)
+            return false;
+    }
+    return true;
 }
 
 // The points of a DrawPolygon/FillPolygon argument; an odd last value is ignored.
@@ -672,7 +738,13 @@ void Graphics::DrawString(std::string_view text, double x, double y, double wrap
         return;
     const QFont font = impl_->Font();
     const QFontMetricsF fm = impl_->Metrics(font);
-    const std::vector<QString> lines = Layout(text, wrapWidth, condense, fm);
+    std::vector<QString> lines;
+    if (SurelyFits(text, wrapWidth, font, fm, impl_->Device())) {
+        lines.push_back(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        ++UnmeasuredStrings::Get().drawn;
+    } else {
+        lines = Layout(text, wrapWidth, condense, fm);
+    }
     const double lineHeight = LineHeight(fm);
     const QColor color = impl_->Fore();
     impl_->Paint([&](QPainter& p) {
@@ -710,5 +782,9 @@ Int32 Graphics::TextAscent() const {
 }
 
 Int32 Graphics::TextHeight() const { return HaveFonts() ? LineHeight(impl_->Metrics()) : 0; }
+
+void testhooks::SetUnmeasuredStrings(bool allowed) { UnmeasuredStrings::Get().allowed = allowed; }
+
+Int64 testhooks::UnmeasuredStringsDrawn() { return UnmeasuredStrings::Get().drawn; }
 
 } // namespace rb

@@ -387,3 +387,52 @@ TEST_F(GraphicsTextTest, EachTextStyleMeasuresTheSameEveryTimeItIsAskedFor) {
 }
 
 } // namespace
+
+// A short line of plain text that surely fits is drawn without measuring it first; it
+// must leave the pixels the measured drawing leaves, and every other text is measured.
+TEST_F(GraphicsTextTest, TextDrawnUnmeasuredHasThePixelsOfTheMeasuredDrawing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        bool besideTheText; // the width is added to the text's own
+        bool condense, unmeasured;
+    };
+    const Case cases[] = {
+        {"a list cell", "Folder 12", 200, false, true, true},
+        {"a caption", "Notes", 120, false, false, true},
+        {"trailing spaces", "Note 0.10   ", 200, false, true, true},
+        {"punctuation and digits", "(1) A-Z, a~z: 99% & #0!", 280, false, true, true},
+        {"just too narrow to condense", "Folder 12", -1, true, true, false},
+        {"wrapping", "alpha beta gamma", -10, true, false, false},
+        {"no room to spare", "Folder 12", 0.5, true, true, false},
+        {"a tab", "a\tb", 200, false, true, false},
+        {"right to left", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc", 200, false, true, false},
+        {"glyphs of another font", "\xe6\xbc\xa2\xe5\xad\x97 ok", 200, false, true, false},
+        {"two lines", "one\rtwo", 200, false, true, false},
+    };
+    // Measured on a picture made as those drawn into are (the fixture's measures at
+    // another resolution).
+    const Ref<rb::Graphics> measuring = rb::New<rb::Picture>(1, 1)->Graphics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double width = c.besideTheText ? measuring->StringWidth(c.text) + c.width : c.width;
+        const rb::Int64 before = rb::testhooks::UnmeasuredStringsDrawn();
+        auto unmeasured = rb::New<rb::Picture>(300, 60);
+        unmeasured->Graphics()->DrawString(c.text, 7.5, 30, width, c.condense);
+        EXPECT_EQ(rb::testhooks::UnmeasuredStringsDrawn() - before, c.unmeasured ? 1 : 0);
+        rb::testhooks::SetUnmeasuredStrings(false);
+        auto measured = rb::New<rb::Picture>(300, 60);
+        measured->Graphics()->DrawString(c.text, 7.5, 30, width, c.condense);
+        rb::testhooks::SetUnmeasuredStrings(true);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 300; ++x) {
+                differing +=
+                    unmeasured->Graphics()->Pixel(x, y) != measured->Graphics()->Pixel(x, y);
+                inked += measured->Graphics()->Pixel(x, y) != kWhite;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inked, 0);
+    }
+}

@@ -153,4 +153,12 @@ private:
     bool began_ = false;
 };
 
+// Test seams; the program never calls them.
+namespace testhooks {
+// Whether DrawString may draw a short line of plain text without measuring it (on
+// unless a test turns it off), and how many texts it has drawn so.
+RB_EXPORT void SetUnmeasuredStrings(bool allowed);
+RB_EXPORT Int64 UnmeasuredStringsDrawn();
+} // namespace testhooks
+
 } // namespace rb
