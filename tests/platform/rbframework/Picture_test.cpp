@@ -253,7 +253,7 @@ TEST(PictureTest, APictureOverConstantPixelsShowsThemAndCopiesThemAtItsFirstChan
     EXPECT_EQ(At(m, 0, 0), Color(0x10, 0x20, 0x30));
     EXPECT_EQ(At(q, 0, 0), Color(0x10, 0x20, 0x30));
     EXPECT_EQ(At(p, 1, 1), Color(0xa0, 0xb0, 0xc0));
-    EXPECT_EQ(rb::Bytes(kConstantPixels, sizeof kConstantPixels), ConstantBytes());
+    EXPECT_EQ(rb::PixelBytes(*m), ConstantBytes());
 }
 
 TEST(PictureTest, PixelBytesAreRowsOfThirtyTwoBitPixels) {
