@@ -108,12 +108,9 @@ Ref<Picture> PictureOverPixels(Int32 width, Int32 height, PixelFormat format, co
     if (format != PixelFormat::XRGB32 || width <= 0 || height <= 0 ||
         Int64{width} * height > kMaxPixels || !bytes ||
         reinterpret_cast<std::uintptr_t>(bytes) % alignof(QRgb) != 0 ||
-        size / kPixelSize / static_cast<std::size_t>(width) != static_cast<std::size_t>(height) ||
-        size % (kPixelSize * static_cast<std::size_t>(width)) != 0)
+        size != kPixelSize * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return nullptr;
-    auto picture = NewPicture(0, 0, 32);
-    if (!picture)
-        return nullptr;
+    auto picture = New<Picture>(0, 0, 32);
     // Qt's image over constant data copies it before the first change.
     detail::PictureAccess::DataOf(*picture)->image = QImage(
         static_cast<const uchar*>(bytes), width, height, width * kPixelSize, QImage::Format_RGB32);
