@@ -327,10 +327,6 @@ TEST(PictureTest, FilesThatHoldNoPictureGiveNil) {
     EXPECT_FALSE(rb::SaveAsPicture(folder.ItemOf("nofolder/x.png"), rb::New<Picture>(1, 1)));
 }
 
-} // namespace
-
-namespace {
-
 // A picture of distinct pixels, so that a pixel from the wrong place shows.
 Ref<Picture> Gradient(int w, int h) {
     auto p = rb::New<Picture>(w, h, 32);
@@ -350,8 +346,6 @@ bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
                 return false;
     return true;
 }
-
-} // namespace
 
 // A picture without a mask draws its own pixels; the same picture with an opaque mask
 // is drawn through its composition: both must leave the same pixels.
@@ -404,3 +398,5 @@ TEST(PictureTest, ADrawnPictureShowsItsLatestPixels) {
     EXPECT_EQ(At(target, 1, 0), Color(200, 0, 0));
     EXPECT_EQ(At(target, 0, 0), Color(1, 1, 1));
 }
+
+} // namespace
