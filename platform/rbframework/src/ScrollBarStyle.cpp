@@ -3,11 +3,11 @@
 // and waits for them: each piece is a hand-over to another thread and back, which
 // costs more than the fill of a few hundred pixels it carries, and under load it
 // delays the window. A tall scroll bar is therefore drawn in bands of fewer lines:
-// each band is the whole bar drawn into a picture as tall as the band. The bar's
-// groove is an opaque fill of its whole rectangle, drawn first, so what lay beneath
-// never shows and each band holds exactly the pixels the bar drawn at once leaves
-// there. (Clipping each band instead does not do: the style replaces the clip to draw
-// the groove's edge, which then comes once per band.)
+// each band is the whole bar drawn into a picture as tall as the band. Fusion's
+// groove is an opaque fill of the whole bar, drawn first, so its picture is opaque;
+// over another style the picture starts clear, and what the style leaves undrawn
+// shows the window beneath as before. (Clipping each band instead does not do: the
+// style replaces the clip to draw the groove's edge, which then comes once per band.)
 //
 // Most lines of a tall bar are alike: the Fusion style shades a vertical bar's groove
 // and slider across its width only, so between the edges of its parts (arrows, slider,
@@ -66,9 +66,12 @@ public:
                      proxy()->subControlRect(control, option, sub, widget).adjusted(-2, -2, 2, 2)});
         const std::vector<Lines> drawn = DrawnLines(control, option, widget);
 
-        // Opaque, as the groove makes it: copied to the window without blending.
-        QImage bar(whole.size(), QImage::Format_RGB32);
-        bar.fill(Qt::black);
+        // Fusion's groove fills the whole bar, which is then opaque and copied to the
+        // window without blending; another style may leave parts of it to show through.
+        const bool opaque = BaseIsFusion();
+        QImage bar(whole.size(),
+                   opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        bar.fill(opaque ? Qt::black : Qt::transparent);
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
         const std::unique_ptr<QStyleOptionComplex> inBand(
             slider ? new QStyleOptionSlider(*slider) : new QStyleOptionComplex(*option));
@@ -107,6 +110,10 @@ public:
     }
 
 private:
+    bool BaseIsFusion() const {
+        return baseStyle() && baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0;
+    }
+
     // A vertical bar taller than a band, with its opaque groove, drawn one device pixel
     // per pixel; anything else is drawn as the style draws it.
     bool DrawsInBands(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -136,7 +143,7 @@ private:
             if (first <= last)
                 marked.push_back({first, last});
         };
-        if (!baseStyle() || baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0) {
+        if (!BaseIsFusion()) {
             mark(0, height - 1);
         } else {
             mark(0, kEdgeLines);

@@ -1,14 +1,17 @@
 #include "rbframework/ScrollBarProbe.h"
 
 #include <filesystem>
+#include <memory>
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+#include "ScrollBarStyle.h"
 #include "rbframework/Application.h"
 
 namespace rb::testhooks {
@@ -58,39 +61,80 @@ Int32 DifferingPixels(const QImage& a, const QImage& b) {
     return differing;
 }
 
+// `bar` drawn by `ours`, then by `platform`, and a bar in no state by `platform`.
+ScrollBarDrawing DrawBothWays(QScrollBar& bar, QStyle* ours, QStyle* platform) {
+    ScrollBarDrawing drawing;
+    bar.setStyle(ours);
+    const Int32 before = ThreadCount();
+    const QImage drawnByOurs = Drawn(bar);
+    drawing.threadsStarted = ThreadCount() - before;
+    bar.setStyle(platform);
+    const QImage drawnByPlatform = Drawn(bar);
+    drawing.differingPixels = DifferingPixels(drawnByOurs, drawnByPlatform);
+    QScrollBar plain(Qt::Vertical);
+    plain.setStyle(platform);
+    plain.setRange(bar.minimum(), bar.maximum());
+    plain.setPageStep(bar.pageStep());
+    plain.setValue(bar.value());
+    plain.resize(bar.size());
+    drawing.pixelsUnlikePlain = DifferingPixels(drawnByPlatform, Drawn(plain));
+    return drawing;
+}
+
+void SetUp(QScrollBar& bar, Int32 height, Int32 value, Int32 maximum) {
+    bar.setRange(0, maximum);
+    bar.setPageStep(std::max(1, maximum / 5));
+    bar.setValue(value);
+    bar.resize(16, height);
+}
+
+// Fusion with every scroll bar's groove left undrawn.
+class SeeThroughGrooveStyle final : public QProxyStyle {
+public:
+    SeeThroughGrooveStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control != CC_ScrollBar || !option) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider bare(*qstyleoption_cast<const QStyleOptionSlider*>(option));
+        bare.subControls &= ~SC_ScrollBarGroove;
+        QProxyStyle::drawComplexControl(control, &bare, painter, widget);
+    }
+};
+
 } // namespace
 
 ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum,
                                        ScrollBarState state) {
     InitializeFramework();
-    ScrollBarDrawing drawing;
     auto* application = qobject_cast<QProxyStyle*>(QApplication::style());
     if (!application || !application->baseStyle())
-        return drawing;
+        return {};
     QScrollBar bar(Qt::Vertical);
-    bar.setRange(0, maximum);
-    bar.setPageStep(std::max(1, maximum / 5));
-    bar.setValue(value);
-    bar.resize(16, height);
+    SetUp(bar, height, value, maximum);
     bar.setEnabled(state != ScrollBarState::Disabled);
     if (state == ScrollBarState::SliderPressed)
         Press(bar, QStyle::SC_ScrollBarSlider);
     else if (state == ScrollBarState::DownArrowPressed)
         Press(bar, QStyle::SC_ScrollBarAddLine);
-    const Int32 before = ThreadCount();
-    const QImage ours = Drawn(bar);
-    drawing.threadsStarted = ThreadCount() - before;
-    bar.setStyle(application->baseStyle());
-    const QImage platform = Drawn(bar);
-    drawing.differingPixels = DifferingPixels(ours, platform);
-    QScrollBar plain(Qt::Vertical);
-    plain.setStyle(application->baseStyle());
-    plain.setRange(0, maximum);
-    plain.setPageStep(bar.pageStep());
-    plain.setValue(bar.value());
-    plain.resize(bar.size());
-    drawing.pixelsUnlikePlain = DifferingPixels(platform, Drawn(plain));
-    return drawing;
+    return DrawBothWays(bar, application, application->baseStyle());
+}
+
+ScrollBarDrawing DrawScrollBarOverASeeThroughStyle(Int32 height, Int32 value, Int32 maximum) {
+    InitializeFramework();
+    // The application's style over the see-through one, which it then owns.
+    const std::unique_ptr<QProxyStyle> ours(
+        qobject_cast<QProxyStyle*>(detail::NewApplicationStyle()));
+    if (!ours)
+        return {};
+    auto* seeThrough = new SeeThroughGrooveStyle;
+    ours->setBaseStyle(seeThrough);
+    QScrollBar bar(Qt::Vertical);
+    SetUp(bar, height, value, maximum);
+    return DrawBothWays(bar, ours.get(), seeThrough);
 }
 
 } // namespace rb::testhooks

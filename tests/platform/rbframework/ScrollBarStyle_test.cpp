@@ -47,4 +47,13 @@ TEST(ScrollBarStyle, APressedOrDisabledTallBarHasThePlatformStylesPixels) {
     }
 }
 
+TEST(ScrollBarStyle, ATallBarOverAStyleWithSeeThroughPartsShowsWhatLiesBeneath) {
+    for (const rb::Int32 height : {96, 440, 900}) {
+        SCOPED_TRACE(std::to_string(height) + " px");
+        const auto drawing = rb::testhooks::DrawScrollBarOverASeeThroughStyle(height, 20, 100);
+        EXPECT_EQ(drawing.differingPixels, 0);
+        EXPECT_EQ(drawing.threadsStarted, 0);
+    }
+}
+
 } // namespace

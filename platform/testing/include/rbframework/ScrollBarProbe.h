@@ -29,4 +29,10 @@ enum class ScrollBarState {
 RB_EXPORT ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum,
                                                  ScrollBarState state = ScrollBarState::Plain);
 
+// The same over a platform style that leaves a bar's groove undrawn, so that what lies
+// beneath the bar shows through it, drawn by the application's scroll bar drawing over
+// that style, then by that style alone.
+RB_EXPORT ScrollBarDrawing DrawScrollBarOverASeeThroughStyle(Int32 height, Int32 value,
+                                                             Int32 maximum);
+
 } // namespace rb::testhooks
