@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,27 @@ TEST(Batch, FewObjectsOrNoneTakeNoBlock) {
     }
     EXPECT_EQ(Item::alive, 0);
     EXPECT_EQ(rb::batch::LiveBlocks(), before);
+}
+
+TEST(Batch, AnObjectThatFailsToBeMadeHoldsNothing) {
+    struct Failing : Item {
+        explicit Failing(int n) : Item(n) {
+            if (n < 0)
+                throw std::runtime_error("not made");
+        }
+    };
+    const std::size_t before = rb::batch::LiveBlocks();
+    {
+        std::vector<rb::Ref<Failing>> made;
+        rb::Batch<Failing> batch(kMany);
+        made.push_back(batch.New(1));
+        EXPECT_THROW(batch.New(-1), std::runtime_error);
+        made.push_back(batch.New(2));
+        EXPECT_EQ(made.back()->number, 2);
+        EXPECT_EQ(rb::batch::LiveBlocks(), before + 1);
+    }
+    EXPECT_EQ(Item::alive, 0);
+    EXPECT_EQ(rb::batch::LiveBlocks(), before) << "the block goes with the last object";
 }
 
 TEST(Batch, ANextBatchOfTheSameSizeFindsTheBlockGivenBackInPlace) {

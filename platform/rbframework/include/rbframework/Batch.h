@@ -45,7 +45,9 @@ RB_EXPORT void FreeBlock(void* block, std::size_t bytes) noexcept;
 RB_EXPORT std::size_t LiveBlocks() noexcept;
 
 // The shared state of one batch: its room and how many hold it (the batch and every
-// allocator copy, one of which lives in each object's reference count).
+// object made through it, until its memory is given back). Copies of the allocator
+// hold nothing: the standard library copies it several times for each object, and a
+// count kept per copy cost more than making the object.
 struct Block {
     std::atomic<std::size_t> holders{0};
     std::size_t count = 0;
@@ -67,13 +69,10 @@ template <class U> class Allocator {
 public:
     using value_type = U;
 
-    explicit Allocator(Block* block) noexcept : mBlock(block) { mBlock->Hold(); }
-    Allocator(const Allocator& other) noexcept : mBlock(other.mBlock) { mBlock->Hold(); }
-    template <class V> Allocator(const Allocator<V>& other) noexcept : mBlock(other.Shared()) {
-        mBlock->Hold();
-    }
+    explicit Allocator(Block* block) noexcept : mBlock(block) {}
+    Allocator(const Allocator& other) noexcept = default;
+    template <class V> Allocator(const Allocator<V>& other) noexcept : mBlock(other.Shared()) {}
     Allocator& operator=(const Allocator&) = delete;
-    ~Allocator() { mBlock->Release(); }
 
     U* allocate(std::size_t n) {
         Block& b = *mBlock;
@@ -88,24 +87,30 @@ public:
         }
         void* at = b.next;
         std::size_t room = static_cast<std::size_t>(b.end - b.next);
+        U* made = nullptr;
         if (at && std::align(alignof(U), size, at, room)) {
             b.next = static_cast<char*>(at) + size;
-            return static_cast<U*>(at);
+            made = static_cast<U*>(at);
+        } else if constexpr (alignof(U) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+            made = static_cast<U*>(::operator new(size, std::align_val_t(alignof(U))));
+        } else {
+            made = static_cast<U*>(::operator new(size));
         }
-        if constexpr (alignof(U) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-            return static_cast<U*>(::operator new(size, std::align_val_t(alignof(U))));
-        else
-            return static_cast<U*>(::operator new(size));
+        b.Hold(); // until deallocate: memory of its own also asks the block where it lies
+        return made;
     }
     void deallocate(U* p, std::size_t) noexcept {
+        Block* const block = mBlock;
         const auto at = reinterpret_cast<std::uintptr_t>(p);
-        if (at >= reinterpret_cast<std::uintptr_t>(mBlock->begin) &&
-            at < reinterpret_cast<std::uintptr_t>(mBlock->end))
-            return; // given back with the block
-        if constexpr (alignof(U) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-            ::operator delete(p, std::align_val_t(alignof(U)));
-        else
-            ::operator delete(p);
+        const bool inBlock = at >= reinterpret_cast<std::uintptr_t>(block->begin) &&
+                             at < reinterpret_cast<std::uintptr_t>(block->end);
+        if (!inBlock) { // in the block, it is given back with the block
+            if constexpr (alignof(U) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+                ::operator delete(p, std::align_val_t(alignof(U)));
+            else
+                ::operator delete(p);
+        }
+        block->Release();
     }
 
     Block* Shared() const noexcept { return mBlock; }
@@ -125,8 +130,15 @@ public:
         if (count >= batch::kBlockMinimum / sizeof(T)) {
             auto* block = new batch::Block;
             block->count = count;
+            block->Hold();
             mAllocator.emplace(block);
         }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch() {
+        if (mAllocator)
+            mAllocator->Shared()->Release();
     }
 
     template <class... Args> Ref<T> New(Args&&... args) {
