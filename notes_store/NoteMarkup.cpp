@@ -718,8 +718,8 @@ struct Placed {
     Index end;
 };
 
-void Nest(std::vector<Placed>& placed) {
-    const auto before = [](const Placed& a, const Placed& b) {
+template <class Item> void Nest(std::vector<Item>& placed) {
+    const auto before = [](const Item& a, const Item& b) {
         if (a.start != b.start)
             return a.start < b.start;
         const bool aEmpty = a.end == a.start;
@@ -734,7 +734,7 @@ void Nest(std::vector<Placed>& placed) {
     // once, never grown and copied on the way.
     std::vector<Index> openEnds;
     openEnds.reserve(placed.size());
-    for (Placed& p : placed) {
+    for (Item& p : placed) {
         while (!openEnds.empty() && openEnds.back() <= p.start)
             openEnds.pop_back();
         if (!openEnds.empty())
@@ -748,8 +748,8 @@ void Nest(std::vector<Placed>& placed) {
 // writes the characters from `from` to `to`, `open(p)` the start tag of the element
 // placed at `p`, `close(p)` its end tag (always the innermost open element's). No
 // further element is opened once `going()` answers false.
-template <class Text, class Open, class Close, class Going>
-void WriteNested(const std::vector<Placed>& placed, std::size_t length, Text&& text, Open&& open,
+template <class Item, class Text, class Open, class Close, class Going>
+void WriteNested(const std::vector<Item>& placed, std::size_t length, Text&& text, Open&& open,
                  Close&& close, Going&& going) {
     std::size_t at = 0;
     const auto textTo = [&](std::size_t to) {
@@ -762,12 +762,12 @@ void WriteNested(const std::vector<Placed>& placed, std::size_t length, Text&& t
     const auto opened = std::make_unique_for_overwrite<Index[]>(placed.size());
     std::size_t depth = 0;
     const auto closeInnermost = [&] {
-        const Placed& p = placed[opened[--depth]];
+        const Item& p = placed[opened[--depth]];
         textTo(p.end);
         close(p);
     };
     for (std::size_t i = 0; i < placed.size() && going(); ++i) {
-        const Placed& p = placed[i];
+        const Item& p = placed[i];
         while (depth > 0 && placed[opened[depth - 1]].end <= p.start)
             closeInnermost();
         textTo(p.start);
@@ -804,8 +804,7 @@ template <class Put> void PutEndTag(Put&& put, std::string_view tag) {
 // element from a depth on end together: the open elements are kept as runs of depths
 // that share one end, and a cut merges the runs it reaches into one, so the whole
 // takes time linear in the number of elements.
-void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>& found,
-                          std::size_t nameCount) {
+void EndSameNamesTogether(std::vector<Found>& placed, std::size_t nameCount) {
     struct Run {
         std::size_t from; // the first depth of the run; it lasts to the next run's
         std::size_t end;
@@ -820,7 +819,7 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         std::size_t outermost = 0;
     };
     std::vector<OpenOfName> openByName(nameCount);
-    const auto nameOf = [&](std::size_t i) { return found[placed[i].index].name; };
+    const auto nameOf = [&](std::size_t i) { return placed[i].name; };
     const auto closeInnermost = [&] {
         placed[open.back()].end = runs.back().end;
         --openByName[nameOf(open.back())].count;
@@ -851,13 +850,13 @@ void EndSameNamesTogether(std::vector<Placed>& placed, const std::vector<Found>&
         closeInnermost();
 }
 
-// What one reading found: the plain text, the elements in the writer's order, nested
-// (placed, each over an entry of found), and their names and attribute texts.
+// What one reading found: the plain text, the elements (found in the order of their
+// start tags, then put in the writer's order and nested in place: a large note keeps
+// no second list of them), and their names and attribute texts.
 struct Reading {
     Chars text;
     std::vector<Found> found;
     Names names;
-    std::vector<Placed> placed;
     bool nowPlayingOff = false;
 };
 
@@ -934,14 +933,9 @@ void ReadOnce(std::string_view decoded, Scratch& scratch, Reading& r, Settled* s
         settled->settled = passes == 2 && !strippedAfterElements;
 
     r.nowPlayingOff = nowPlayingOff;
-    std::vector<Placed>& placed = r.placed;
-    placed.clear();
-    placed.reserve(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i)
-        placed.push_back({static_cast<Index>(i), found[i].start, found[i].end});
-    Nest(placed);
-    EndSameNamesTogether(placed, found, names.numbers.size());
-    Nest(placed);
+    Nest(found);
+    EndSameNamesTogether(found, names.numbers.size());
+    Nest(found);
 }
 
 // The reading written back, as Compose writes its text and elements (the elements are
@@ -952,7 +946,7 @@ template <class Out> void WriteBack(const Reading& r, Out&& out) {
     const CharsView text(r.text);
     rb::String piece;
     WriteNested(
-        r.placed, text.size(),
+        r.found, text.size(),
         [&](std::size_t from, std::size_t to) {
             // In pieces of bounded size: a long text needs no copy of its own.
             constexpr std::size_t kPiece = 4096;
@@ -962,12 +956,8 @@ template <class Out> void WriteBack(const Reading& r, Out&& out) {
                 put(piece);
             }
         },
-        [&](const Placed& p) {
-            const Found& f = r.found[p.index];
-            PutStartTag(put, f.Tag(r.names), f.Attributes(r.names));
-        },
-        [&](const Placed& p) { PutEndTag(put, r.found[p.index].Tag(r.names)); },
-        [&] { return going; });
+        [&](const Found& f) { PutStartTag(put, f.Tag(r.names), f.Attributes(r.names)); },
+        [&](const Found& f) { PutEndTag(put, f.Tag(r.names)); }, [&] { return going; });
 }
 
 void WriteBack(const Reading& r, rb::String& out) {
@@ -992,11 +982,9 @@ bool WritesBack(const Reading& r, std::string_view text) {
 
 bool SameMarkup(const Reading& a, const Reading& b) {
     return a.text == b.text &&
-           std::equal(a.placed.begin(), a.placed.end(), b.placed.begin(), b.placed.end(),
-                      [&](const Placed& x, const Placed& y) {
-                          const Found& fx = a.found[x.index];
-                          const Found& fy = b.found[y.index];
-                          return x.start == y.start && x.end == y.end &&
+           std::equal(a.found.begin(), a.found.end(), b.found.begin(), b.found.end(),
+                      [&](const Found& fx, const Found& fy) {
+                          return fx.start == fy.start && fx.end == fy.end &&
                                  fx.Tag(a.names) == fy.Tag(b.names) &&
                                  fx.Attributes(a.names) == fy.Attributes(b.names);
                       });
@@ -1013,7 +1001,7 @@ Reading ReadStable(std::string_view decoded, rb::String& spare) {
     settled.from = &spare;
     ReadOnce(decoded, scratch, r, &settled);
     // Without elements the text is written back as it is, and it holds no markup.
-    if (r.placed.empty())
+    if (r.found.empty())
         return r;
     // Elements that, written back, give the very text they were read from read the
     // same again: no second reading is needed to know it.
@@ -1021,7 +1009,7 @@ Reading ReadStable(std::string_view decoded, rb::String& spare) {
         return r;
     rb::String& written = scratch.written;
     Reading again;
-    for (int round = 0; round < kStabilityRounds && !r.placed.empty(); ++round) {
+    for (int round = 0; round < kStabilityRounds && !r.found.empty(); ++round) {
         WriteBack(r, written);
         ReadOnce(written, scratch, again, nullptr);
         if (SameMarkup(again, r))
@@ -1031,25 +1019,23 @@ Reading ReadStable(std::string_view decoded, rb::String& spare) {
         std::swap(r.text, again.text);
         std::swap(r.found, again.found);
         std::swap(r.names, again.names);
-        std::swap(r.placed, again.placed);
     }
     // The text of a reading holds no markup, so without elements it is written and
     // read back as it is.
-    r.placed.clear();
+    r.found.clear();
     return r;
 }
 
 // Hands each element of a reading to `each`, in the writer's order.
 void EachOf(const Reading& r, const EachElement& each) {
     Element element;
-    for (const Placed& p : r.placed) {
-        const Found& f = r.found[p.index];
+    for (const Found& f : r.found) {
         element.tag = f.Tag(r.names);
         element.attributes = f.Attributes(r.names);
-        element.start = static_cast<rb::Int32>(p.start);
-        element.length = static_cast<rb::Int32>(p.end - p.start);
-        element.value = rb::FromCodePoints(CharsView(r.text).substr(p.start, p.end - p.start));
-        each(element, r.placed.size());
+        element.start = static_cast<rb::Int32>(f.start);
+        element.length = static_cast<rb::Int32>(f.end - f.start);
+        element.value = rb::FromCodePoints(CharsView(r.text).substr(f.start, f.end - f.start));
+        each(element, r.found.size());
     }
 }
 
