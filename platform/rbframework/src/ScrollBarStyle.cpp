@@ -42,6 +42,12 @@ struct Lines {
     int first, last; // from the bar's top, inclusive
 };
 
+// A part of the bar the option asks for, where the style puts it.
+struct Part {
+    QStyle::SubControl sub;
+    QRect rect;
+};
+
 class BandedScrollBarStyle final : public QProxyStyle {
 public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -51,20 +57,12 @@ public:
             return;
         }
         const QRect whole = option->rect;
-        // The groove in every band; the arrows and the slider in the bands they reach
-        // (a part strays a pixel beyond its rectangle at most).
-        struct Reach {
-            SubControl sub;
-            QRect rect;
-        };
-        std::vector<Reach> parts;
+        std::vector<Part> parts;
         for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider,
-                                     SC_ScrollBarFirst, SC_ScrollBarLast})
+                                     SC_ScrollBarGroove, SC_ScrollBarFirst, SC_ScrollBarLast})
             if (option->subControls & sub)
-                parts.push_back(
-                    {sub,
-                     proxy()->subControlRect(control, option, sub, widget).adjusted(-2, -2, 2, 2)});
-        const std::vector<Lines> drawn = DrawnLines(control, option, widget);
+                parts.push_back({sub, proxy()->subControlRect(control, option, sub, widget)});
+        const std::vector<Lines> drawn = DrawnLines(parts, whole);
 
         // Fusion's groove fills the whole bar, which is then opaque and copied to the
         // window without blending; another style may leave parts of it to show through.
@@ -78,10 +76,12 @@ public:
         for (const Lines& lines : drawn) {
             const QRect part(whole.left(), whole.top() + lines.first, whole.width(),
                              lines.last - lines.first + 1);
+            // The groove in every band; the arrows and the slider in the bands they
+            // reach (a part strays a pixel beyond its rectangle at most).
             inBand->subControls = option->subControls;
-            for (const Reach& reach : parts)
-                if (!reach.rect.intersects(part))
-                    inBand->subControls &= ~reach.sub;
+            for (const Part& p : parts)
+                if (p.sub != SC_ScrollBarGroove && !p.rect.adjusted(-2, -2, 2, 2).intersects(part))
+                    inBand->subControls &= ~p.sub;
             // The band's lines of the bar itself, as a picture of their own.
             QImage band(bar.bits() + lines.first * bar.bytesPerLine(), bar.width(), part.height(),
                         bar.bytesPerLine(), bar.format());
@@ -133,9 +133,8 @@ private:
 
     // The bands to draw, from the bar's top, in order, none taller than a fill Qt keeps
     // on the painting thread; the lines between them repeat the line above.
-    std::vector<Lines> DrawnLines(ComplexControl control, const QStyleOptionComplex* option,
-                                  const QWidget* widget) const {
-        const int height = option->rect.height();
+    std::vector<Lines> DrawnLines(const std::vector<Part>& parts, const QRect& whole) const {
+        const int height = whole.height();
         std::vector<Lines> marked;
         const auto mark = [&](int first, int last) {
             first = std::max(first, 0);
@@ -148,20 +147,14 @@ private:
         } else {
             mark(0, kEdgeLines);
             mark(height - 1 - kEdgeLines, height - 1);
-            for (const SubControl sub :
-                 {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider, SC_ScrollBarGroove,
-                  SC_ScrollBarFirst, SC_ScrollBarLast}) {
-                if (!(option->subControls & sub))
-                    continue;
-                const QRect rect = proxy()
-                                       ->subControlRect(control, option, sub, widget)
-                                       .translated(-option->rect.topLeft());
+            for (const Part& p : parts) {
+                const QRect rect = p.rect.translated(-whole.topLeft());
                 if (rect.isEmpty())
                     continue;
                 mark(rect.top() - kEdgeLines, rect.top() + kEdgeLines);
                 mark(rect.bottom() - kEdgeLines, rect.bottom() + kEdgeLines);
                 // An arrow button's lines all differ.
-                if (sub != SC_ScrollBarSlider && sub != SC_ScrollBarGroove)
+                if (p.sub != SC_ScrollBarSlider && p.sub != SC_ScrollBarGroove)
                     mark(rect.top(), rect.bottom());
             }
         }
