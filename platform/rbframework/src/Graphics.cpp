@@ -187,6 +187,16 @@ QFont ResolveAfresh(std::string_view name, int points, bool bold, bool italic, b
     return font;
 }
 
+// The one `Cache` of work done for fonts (it has Clear()), emptied whenever the
+// installed fonts change. Needs the graphical application object.
+template <class Cache> Cache& FontWork() {
+    static Cache cache;
+    static const QMetaObject::Connection changed =
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { cache.Clear(); });
+    (void)changed;
+    return cache;
+}
+
 // The fonts resolved so far. Resolving asks the font database for the installed
 // families and the desktop's font each time; a resolved font handed out again also
 // keeps the face Qt found for it, which a new copy would look up again. Valid while
@@ -202,13 +212,7 @@ struct ResolvedFonts {
     QFont desktop;
     std::vector<Entry> entries;
 
-    static ResolvedFonts& Get() {
-        static ResolvedFonts resolved;
-        static const QMetaObject::Connection changed = QObject::connect(
-            qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { resolved.entries.clear(); });
-        (void)changed;
-        return resolved;
-    }
+    void Clear() { entries.clear(); }
 };
 
 } // namespace
@@ -216,7 +220,7 @@ struct ResolvedFonts {
 QFont ResolveFont(std::string_view name, int points, bool bold, bool italic, bool underline) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ResolveAfresh(name, points, bold, italic, underline);
-    ResolvedFonts& resolved = ResolvedFonts::Get();
+    ResolvedFonts& resolved = FontWork<ResolvedFonts>();
     const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (desktop != resolved.desktop || resolved.entries.size() >= ResolvedFonts::kMost) {
         resolved.entries.clear();
@@ -346,18 +350,12 @@ struct UnmeasuredStrings {
     std::vector<PlainAdvances> fonts; // the most recent last
     static constexpr std::size_t kMostFonts = 8;
 
-    static UnmeasuredStrings& Get() {
-        static UnmeasuredStrings strings;
-        static const QMetaObject::Connection changed = QObject::connect(
-            qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { strings.fonts.clear(); });
-        (void)changed;
-        return strings;
-    }
+    void Clear() { fonts.clear(); }
 };
 
 bool SurelyFits(std::string_view text, double width, const QFont& font, const QFontMetricsF& fm,
                 const QPaintDevice* device) {
-    UnmeasuredStrings& strings = UnmeasuredStrings::Get();
+    UnmeasuredStrings& strings = detail::FontWork<UnmeasuredStrings>();
     if (!strings.allowed || width <= 0 || font.letterSpacing() != 0 || font.wordSpacing() != 0 ||
         font.capitalization() != QFont::MixedCase)
         return false;
@@ -741,7 +739,7 @@ void Graphics::DrawString(std::string_view text, double x, double y, double wrap
     std::vector<QString> lines;
     if (SurelyFits(text, wrapWidth, font, fm, impl_->Device())) {
         lines.push_back(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-        ++UnmeasuredStrings::Get().drawn;
+        ++detail::FontWork<UnmeasuredStrings>().drawn;
     } else {
         lines = Layout(text, wrapWidth, condense, fm);
     }
@@ -783,8 +781,10 @@ Int32 Graphics::TextAscent() const {
 
 Int32 Graphics::TextHeight() const { return HaveFonts() ? LineHeight(impl_->Metrics()) : 0; }
 
-void testhooks::SetUnmeasuredStrings(bool allowed) { UnmeasuredStrings::Get().allowed = allowed; }
+void testhooks::SetUnmeasuredStrings(bool allowed) {
+    detail::FontWork<UnmeasuredStrings>().allowed = allowed;
+}
 
-Int64 testhooks::UnmeasuredStringsDrawn() { return UnmeasuredStrings::Get().drawn; }
+Int64 testhooks::UnmeasuredStringsDrawn() { return detail::FontWork<UnmeasuredStrings>().drawn; }
 
 } // namespace rb
