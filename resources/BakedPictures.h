@@ -11,8 +11,7 @@ struct BakedPicture {
     rb::Int32 id;
     rb::Int32 width;
     rb::Int32 height;
-    rb::PixelFormat format;
-    const char* bytes; // 4-byte aligned, constant for the whole run
+    const char* bytes; // rb::PixelFormat::XRGB32, 4-byte aligned, constant for the whole run
     std::size_t size;
 };
 

@@ -15,7 +15,8 @@ rb::Ref<rb::ResourceFork> MakeScribletResourceFile() {
     // Each picture reads its baked pixels where they lie until it is drawn into.
     for (const BakedPicture& baked : BakedPictures())
         fork->AddPicture(baked.id, [p = &baked] {
-            return rb::PictureOverPixels(p->width, p->height, p->format, p->bytes, p->size);
+            return rb::PictureOverPixels(p->width, p->height, rb::PixelFormat::XRGB32, p->bytes,
+                                         p->size);
         });
     // The chime is synthesised by the framework's sound module.
     fork->AddSound(kChimeId, [] { return rb::GetSoundResource(kChimeId); });

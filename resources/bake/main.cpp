@@ -71,9 +71,11 @@ int main(int argc, char** argv) {
             WriteLiteral(out, pixels);
             out << "    ;\n\n";
         }
+        // The size is the literal's own (less its closing zero): the picture made over
+        // it checks it against the width and height.
         table += "    {" + std::to_string(entry.id) + ", " + std::to_string(picture->Width()) +
-                 ", " + std::to_string(picture->Height()) + ", rb::PixelFormat::XRGB32, " +
-                 it->second + ", " + std::to_string(pixels.size()) + "},\n";
+                 ", " + std::to_string(picture->Height()) + ", " + it->second + ", sizeof " +
+                 it->second + " - 1},\n";
     }
     out << "constexpr BakedPicture kBaked[] = {\n"
         << table << "};\n\n} // namespace\n\n"
