@@ -1,7 +1,9 @@
 #pragma once
 // What the benchmarks share: the median of runs, runs of ours and an anchor taken in
-// alternating pairs, and running a command line or this program again (for what it
+// alternating pairs (each pair held on one processor where both sides run on one
+// thread), and running a command line or this program again (for what it
 // prints, or timed as a fresh process), with the quoting of a word for a command line.
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,42 @@ inline double Median(std::vector<double> v) {
 // load falls on both.
 constexpr int kPairs = 9;
 
+// Holds this process, and the processes it starts, on the processor it runs on, until
+// destroyed. On a shared virtual machine one processor can run at a third of the speed
+// of another for seconds while the host is busy elsewhere, and which one changes from
+// minute to minute: two runs held on one processor, one right after the other, see the
+// same speed. Only for runs on one thread: held on one processor, a run that works on
+// several threads at once (rsync's three processes) would lose what they overlap.
+class OnOneProcessor {
+public:
+    OnOneProcessor() {
+        held_ = ::sched_getaffinity(0, sizeof all_, &all_) == 0;
+        const int here = ::sched_getcpu();
+        if (!held_ || here < 0) {
+            held_ = false;
+            return;
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(here, &one);
+        held_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneProcessor() {
+        if (held_)
+            ::sched_setaffinity(0, sizeof all_, &all_);
+    }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t all_{};
+    bool held_ = false;
+};
+
+// Where the two runs of a pair may run: anywhere, or on the processor the pair starts
+// on (for runs on one thread; see OnOneProcessor).
+enum class Processors { Any, OnePerPair };
+
 // The medians of `pairs` runs of `ours` and of `anchor`, run alternately, each
 // returning its own time in milliseconds.
 struct PairedMedians {
@@ -60,9 +99,13 @@ struct PairedMedians {
     double Ratio() const { return anchor > 0 ? ours / anchor : 0; }
 };
 inline PairedMedians RunPairs(const std::function<double()>& ours,
-                              const std::function<double()>& anchor, int pairs = kPairs) {
+                              const std::function<double()>& anchor, int pairs = kPairs,
+                              Processors where = Processors::Any) {
     std::vector<double> a, b;
     for (int i = 0; i < pairs; ++i) {
+        std::optional<OnOneProcessor> held;
+        if (where == Processors::OnePerPair)
+            held.emplace();
         a.push_back(ours());
         b.push_back(anchor());
     }

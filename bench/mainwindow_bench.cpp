@@ -16,7 +16,9 @@
 //   Aim: at most 1.2 times the anchor.
 //
 // Each figure is the median of alternating pairs (ours, anchor) of one run; "ratio" is
-// ours over the anchor.
+// ours over the anchor. Both fresh processes of a pair run on the processor the pair
+// starts on (each side works on one thread), so that a processor slowed by the host
+// falls on both.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/mainwindow_bench
 #include <unistd.h>
@@ -212,7 +214,8 @@ void BM_FreshProcessFirstOpen(benchmark::State& state) {
             [&] {
                 return benchprocess::FreshProcessMilliseconds({"--fresh-open", folder});
             },
-            [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-tree"}); });
+            [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-tree"}); },
+            benchprocess::kPairs, benchprocess::Processors::OnePerPair);
         if (m.ours < 0 || m.anchor < 0)
             state.SkipWithError("a fresh process failed");
         Report(state, m, 1000 + benchtree::kFolders);
@@ -234,7 +237,8 @@ void BM_StartUpWithAPlayer(benchmark::State& state) {
                 return benchprocess::FreshProcessMilliseconds(
                     {"--fresh-start-up", player, home.string()});
             },
-            [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-window"}); });
+            [&] { return benchprocess::FreshProcessMilliseconds({"--fresh-bare-window"}); },
+            benchprocess::kPairs, benchprocess::Processors::OnePerPair);
         if (m.ours < 0 || m.anchor < 0)
             state.SkipWithError("a fresh process failed");
         state.counters["ms"] = m.ours;
