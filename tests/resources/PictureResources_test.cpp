@@ -13,12 +13,14 @@
 #include "resources/ScribletResourceFile.h"
 #include "support/HookGuard.h"
 #include "support/RunLoopPump.h"
+#include "support/SamePixels.h"
 
 namespace {
 
 using rb::Color;
 using rb::Picture;
 using rb::Ref;
+using testsupport::SamePixels;
 
 // Installs a resource file that passes every request on to the program's own and
 // counts the loads by id; the caches start empty.
@@ -52,16 +54,6 @@ protected:
         out->Graphics()->FillRect(0, 0, p->Width(), p->Height());
         out->Graphics()->DrawPicture(p, 0, 0);
         return out;
-    }
-
-    static bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
-        if (a->Width() != b->Width() || a->Height() != b->Height())
-            return false;
-        for (int y = 0; y < a->Height(); ++y)
-            for (int x = 0; x < a->Width(); ++x)
-                if (a->Graphics()->Pixel(x, y) != b->Graphics()->Pixel(x, y))
-                    return false;
-        return true;
     }
 
     Ref<rb::ResourceFork> fork_;

@@ -9,6 +9,7 @@
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "support/RunLoopPump.h"
+#include "support/SamePixels.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "utilities/IconGetter.h"
@@ -19,13 +20,7 @@ using rb::Color;
 using rb::Picture;
 using rb::Ref;
 
-bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
-    for (int y = 0; y < a->Height(); ++y)
-        for (int x = 0; x < a->Width(); ++x)
-            if (a->Graphics()->Pixel(x, y) != b->Graphics()->Pixel(x, y))
-                return false;
-    return true;
-}
+using testsupport::SamePixels;
 
 // Whether some pixel of the mask is opaque and some transparent: an icon shape.
 bool Shaped(const Ref<Picture>& p) {

@@ -8,6 +8,7 @@
 #include "rbframework/Exceptions.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
+#include "support/SamePixels.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -338,14 +339,7 @@ Ref<Picture> Gradient(int w, int h) {
     return p;
 }
 
-// Every pixel of `a` and `b`, which have one size, alike.
-bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
-    for (int y = 0; y < a->Height(); ++y)
-        for (int x = 0; x < a->Width(); ++x)
-            if (At(a, x, y) != At(b, x, y))
-                return false;
-    return true;
-}
+using testsupport::SamePixels;
 
 // A picture without a mask draws its own pixels; the same picture with an opaque mask
 // is drawn through its composition: both must leave the same pixels.
