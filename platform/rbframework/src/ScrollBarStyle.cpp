@@ -62,11 +62,17 @@ public:
                                      SC_ScrollBarGroove, SC_ScrollBarFirst, SC_ScrollBarLast})
             if (option->subControls & sub)
                 parts.push_back({sub, proxy()->subControlRect(control, option, sub, widget)});
-        const std::vector<Lines> drawn = DrawnLines(parts, whole);
-
-        // Fusion's groove fills the whole bar, which is then opaque and copied to the
-        // window without blending; another style may leave parts of it to show through.
+        // Under Fusion alike lines are copied, and its groove fills the whole bar, which
+        // is then opaque and copied to the window without blending; another style may
+        // leave parts of it to show through.
         const bool opaque = BaseIsFusion();
+        const std::vector<Lines> drawn = DrawnLines(parts, whole, opaque);
+        const QTransform toDevice = painter->deviceTransform();
+        const QRegion exposed =
+            painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        const auto shown = [&](const QRect& part) {
+            return exposed.isEmpty() || exposed.intersects(toDevice.mapRect(part));
+        };
         QImage bar(whole.size(),
                    opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         bar.fill(opaque ? Qt::black : Qt::transparent);
@@ -76,6 +82,9 @@ public:
         for (const Lines& lines : drawn) {
             const QRect part(whole.left(), whole.top() + lines.first, whole.width(),
                              lines.last - lines.first + 1);
+            // Where no line is copied from the one above, a band out of sight is not drawn.
+            if (!opaque && !shown(part))
+                continue;
             // The groove in every band; the arrows and the slider in the bands they
             // reach (a part strays a pixel beyond its rectangle at most).
             inBand->subControls = option->subControls;
@@ -97,13 +106,10 @@ public:
                 std::memcpy(bits + y * stride, bits + (y - 1) * stride,
                             static_cast<size_t>(stride));
 
-        const QTransform toDevice = painter->deviceTransform();
-        const QRegion exposed =
-            painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
         for (int top = 0; top < whole.height(); top += kUnsplitFillLines) {
             const QRect part(whole.left(), whole.top() + top, whole.width(),
                              std::min(kUnsplitFillLines, whole.height() - top));
-            if (!exposed.isEmpty() && !exposed.intersects(toDevice.mapRect(part)))
+            if (!shown(part))
                 continue;
             painter->drawImage(part.topLeft(), bar, QRect(QPoint(0, top), part.size()));
         }
@@ -132,8 +138,11 @@ private:
     }
 
     // The bands to draw, from the bar's top, in order, none taller than a fill Qt keeps
-    // on the painting thread; the lines between them repeat the line above.
-    std::vector<Lines> DrawnLines(const std::vector<Part>& parts, const QRect& whole) const {
+    // on the painting thread; the lines between them repeat the line above. Without
+    // `copied`, every line is drawn, in bands that start where those copied to the
+    // window start.
+    static std::vector<Lines> DrawnLines(const std::vector<Part>& parts, const QRect& whole,
+                                         bool copied) {
         const int height = whole.height();
         std::vector<Lines> marked;
         const auto mark = [&](int first, int last) {
@@ -142,7 +151,7 @@ private:
             if (first <= last)
                 marked.push_back({first, last});
         };
-        if (!BaseIsFusion()) {
+        if (!copied) {
             mark(0, height - 1);
         } else {
             mark(0, kEdgeLines);

@@ -18,6 +18,8 @@ namespace rb::testhooks {
 
 namespace {
 
+constexpr int kBarWidth = 16;
+
 Int32 ThreadCount() {
     Int32 count = 0;
     for ([[maybe_unused]] const auto& entry :
@@ -26,11 +28,12 @@ Int32 ThreadCount() {
     return count;
 }
 
-QImage Drawn(QScrollBar& bar) {
+// The bar drawn, all of it or only `exposed`.
+QImage Drawn(QScrollBar& bar, const QRegion& exposed = QRegion()) {
     // A colour no part of the bar has, so that a part left undrawn shows.
     QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(40, 200, 90));
-    bar.render(&image);
+    bar.render(&image, QPoint(), exposed);
     return image;
 }
 
@@ -62,14 +65,15 @@ Int32 DifferingPixels(const QImage& a, const QImage& b) {
 }
 
 // `bar` drawn by `ours`, then by `platform`, and a bar in no state by `platform`.
-ScrollBarDrawing DrawBothWays(QScrollBar& bar, QStyle* ours, QStyle* platform) {
+ScrollBarDrawing DrawBothWays(QScrollBar& bar, QStyle* ours, QStyle* platform,
+                              const QRegion& exposed = QRegion()) {
     ScrollBarDrawing drawing;
     bar.setStyle(ours);
     const Int32 before = ThreadCount();
-    const QImage drawnByOurs = Drawn(bar);
+    const QImage drawnByOurs = Drawn(bar, exposed);
     drawing.threadsStarted = ThreadCount() - before;
     bar.setStyle(platform);
-    const QImage drawnByPlatform = Drawn(bar);
+    const QImage drawnByPlatform = Drawn(bar, exposed);
     drawing.differingPixels = DifferingPixels(drawnByOurs, drawnByPlatform);
     QScrollBar plain(Qt::Vertical);
     plain.setStyle(platform);
@@ -77,7 +81,7 @@ ScrollBarDrawing DrawBothWays(QScrollBar& bar, QStyle* ours, QStyle* platform) {
     plain.setPageStep(bar.pageStep());
     plain.setValue(bar.value());
     plain.resize(bar.size());
-    drawing.pixelsUnlikePlain = DifferingPixels(drawnByPlatform, Drawn(plain));
+    drawing.pixelsUnlikePlain = DifferingPixels(drawnByPlatform, Drawn(plain, exposed));
     return drawing;
 }
 
@@ -85,7 +89,7 @@ void SetUp(QScrollBar& bar, Int32 height, Int32 value, Int32 maximum) {
     bar.setRange(0, maximum);
     bar.setPageStep(std::max(1, maximum / 5));
     bar.setValue(value);
-    bar.resize(16, height);
+    bar.resize(kBarWidth, height);
 }
 
 // Fusion with every scroll bar's groove left undrawn.
@@ -99,11 +103,32 @@ public:
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
+        ++draws;
         QStyleOptionSlider bare(*qstyleoption_cast<const QStyleOptionSlider*>(option));
         bare.subControls &= ~SC_ScrollBarGroove;
         QProxyStyle::drawComplexControl(control, &bare, painter, widget);
     }
+
+    mutable Int32 draws = 0;
 };
+
+// A bar drawn by the application's style over the see-through one, then by that one.
+ScrollBarDrawing DrawOverASeeThroughStyle(Int32 height, Int32 value, Int32 maximum,
+                                          const QRegion& exposed) {
+    InitializeFramework();
+    // The application's style over the see-through one, which it then owns.
+    const std::unique_ptr<QProxyStyle> ours(
+        qobject_cast<QProxyStyle*>(detail::NewApplicationStyle()));
+    if (!ours)
+        return {};
+    auto* seeThrough = new SeeThroughGrooveStyle;
+    ours->setBaseStyle(seeThrough);
+    QScrollBar bar(Qt::Vertical);
+    SetUp(bar, height, value, maximum);
+    ScrollBarDrawing drawing = DrawBothWays(bar, ours.get(), seeThrough, exposed);
+    drawing.styleDraws = seeThrough->draws - 2; // less its own two drawings
+    return drawing;
+}
 
 } // namespace
 
@@ -124,17 +149,13 @@ ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int32 maximum,
 }
 
 ScrollBarDrawing DrawScrollBarOverASeeThroughStyle(Int32 height, Int32 value, Int32 maximum) {
-    InitializeFramework();
-    // The application's style over the see-through one, which it then owns.
-    const std::unique_ptr<QProxyStyle> ours(
-        qobject_cast<QProxyStyle*>(detail::NewApplicationStyle()));
-    if (!ours)
-        return {};
-    auto* seeThrough = new SeeThroughGrooveStyle;
-    ours->setBaseStyle(seeThrough);
-    QScrollBar bar(Qt::Vertical);
-    SetUp(bar, height, value, maximum);
-    return DrawBothWays(bar, ours.get(), seeThrough);
+    return DrawOverASeeThroughStyle(height, value, maximum, QRegion());
+}
+
+ScrollBarDrawing DrawPartOfABarOverASeeThroughStyle(Int32 height, Int32 exposedTop,
+                                                    Int32 exposedHeight) {
+    return DrawOverASeeThroughStyle(height, 20, 100,
+                                    QRegion(0, exposedTop, kBarWidth, exposedHeight));
 }
 
 } // namespace rb::testhooks

@@ -56,4 +56,26 @@ TEST(ScrollBarStyle, ATallBarOverAStyleWithSeeThroughPartsShowsWhatLiesBeneath) 
     }
 }
 
+// Part of a tall bar uncovered: only the bands that show it are drawn, over a style whose
+// lines are all drawn (none copied from the line above).
+TEST(ScrollBarStyle, APartOfATallBarToPaintAgainDrawsOnlyTheBandsThatShowIt) {
+    struct Case {
+        const char* name;
+        rb::Int32 top, height, mostDraws;
+    };
+    for (const Case& c :
+         {Case{"a few lines at the top", 0, 30, 1}, Case{"a few lines across two bands", 90, 10, 2},
+          Case{"the bottom", 860, 40, 1}}) {
+        SCOPED_TRACE(c.name);
+        const auto drawing =
+            rb::testhooks::DrawPartOfABarOverASeeThroughStyle(900, c.top, c.height);
+        EXPECT_EQ(drawing.differingPixels, 0);
+        EXPECT_GE(drawing.styleDraws, 1);
+        EXPECT_LE(drawing.styleDraws, c.mostDraws);
+        EXPECT_EQ(drawing.threadsStarted, 0);
+    }
+    EXPECT_EQ(rb::testhooks::DrawPartOfABarOverASeeThroughStyle(900, 0, 900).styleDraws, 10)
+        << "every band of the whole bar";
+}
+
 } // namespace

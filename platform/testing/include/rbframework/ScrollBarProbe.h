@@ -14,6 +14,8 @@ struct ScrollBarDrawing {
     // Pixels of the platform style's drawing that differ from its drawing of the same
     // bar, at the same value, in none of the states.
     Int32 pixelsUnlikePlain = 0;
+    // Times the platform style was asked to draw the bar for the application's style.
+    Int32 styleDraws = 0;
 };
 
 enum class ScrollBarState {
@@ -34,5 +36,10 @@ RB_EXPORT ScrollBarDrawing DrawScrollBarBothWays(Int32 height, Int32 value, Int3
 // that style, then by that style alone.
 RB_EXPORT ScrollBarDrawing DrawScrollBarOverASeeThroughStyle(Int32 height, Int32 value,
                                                              Int32 maximum);
+
+// The same with only `exposedHeight` lines from `exposedTop` to be painted again (as
+// when a window uncovers part of the bar).
+RB_EXPORT ScrollBarDrawing DrawPartOfABarOverASeeThroughStyle(Int32 height, Int32 exposedTop,
+                                                              Int32 exposedHeight);
 
 } // namespace rb::testhooks
