@@ -491,33 +491,40 @@ void EditBridge::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
 }
 
-bool EditBridge::event(QEvent* event) {
-    switch (event->type()) {
+namespace {
+
+// The events that lay the document out for someone: the focus (a caret), typing, and
+// pointing or dragging into the field (the field gets the first ones, its viewport the
+// others).
+bool LaysOutForTheUser(QEvent::Type type) {
+    switch (type) {
     case QEvent::FocusIn:
     case QEvent::KeyPress:
     case QEvent::InputMethod:
     case QEvent::InputMethodQuery:
-        ApplyDocumentFont();
-        break;
-    default:
-        break;
-    }
-    return ControlBridge<QPlainTextEdit>::event(event);
-}
-
-bool EditBridge::viewportEvent(QEvent* event) {
-    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        ApplyDocumentFont();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+} // namespace
+
+bool EditBridge::event(QEvent* event) {
+    if (LaysOutForTheUser(event->type()))
+        ApplyDocumentFont();
+    return ControlBridge<QPlainTextEdit>::event(event);
+}
+
+bool EditBridge::viewportEvent(QEvent* event) {
+    if (LaysOutForTheUser(event->type()))
+        ApplyDocumentFont();
     const bool outer = viaViewport_;
     viaViewport_ = true;
     const bool handled = QPlainTextEdit::viewportEvent(event);
