@@ -1,5 +1,7 @@
 #include "main_window/MainWindow.h"
 
+#include <utility>
+
 #include "controls/MetalButton.h"
 #include "controls/MetalMenu.h"
 #include "controls/NotifyTimer.h"
@@ -13,8 +15,10 @@
 #include "main_window/myList.h"
 #include "notes_store/ScribletClass.h"
 #include "rbframework/Application.h"
+#include "rbframework/Dialogs.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuItem.h"
+#include "rbframework/Text.h"
 #include "rbframework/Timer.h"
 #include "resources/PictureResources.h"
 #include "settings/AppSettings.h"
@@ -215,8 +219,27 @@ bool MainWindow::Event_CancelClose(bool) {
         nt->SetMode(rb::Timer::ModeSingle);
         return true;
     }
-    // Written before anything closes; without recovery, as nothing may be asked now.
-    return Collect(false, false) == Collected::Failed;
+    // Written before anything closes; without recovery (no chooser, no other source):
+    // what cannot be written stays in the editor.
+    const Collected outcome = Collect(false, false);
+    const bool unwritten =
+        outcome == Collected::Failed || (outcome == Collected::Lost && NoteEditField->Edited);
+    if (!unwritten)
+        return false;
+    const rb::String text = NoteEditField->Text();
+    if (mRefusedCloseText == text)
+        return false; // the user was told at the last close, and kept nothing more
+    mRefusedCloseText = text;
+    // A failed write told its own failure; a loss is told here, unless the source went
+    // before (then it was told when it was found).
+    rb::String message = kUnsavedNoteExplanation();
+    if (outcome == Collected::Lost && Scriblet)
+        message = LossText(CurrentPodNote()) + rb::EndOfLine() + rb::EndOfLine() + message;
+    // The editor loses the focus to the message: that is no moment to recover.
+    const bool collecting = std::exchange(Collecting, true);
+    rb::MsgBox(message);
+    Collecting = collecting;
+    return true;
 }
 
 void MainWindow::Notified(const rb::Variant&) {

@@ -38,6 +38,9 @@
 // closes. A write that fails keeps the user on the note: the failure is shown (by the
 // note), the row stays selected, the text stays in the editor and the window's
 // modified mark stays. Only Escape drops unsaved edits, by reading the note again.
+// A quit (or a close of the window) with changes that cannot be written (the note or
+// its source gone, or a write that fails) is refused once with a message, the text
+// kept in the editor; a second quit with the same text goes on.
 //
 // Rows are found by the item's id (myList::FindNoteid), never by a remembered row
 // number. The window's timers stop when it closes.
@@ -128,6 +131,7 @@ public:
     static rb::String kImportMusicDbMessage();
     static rb::String kImportMusicDbExplanation();
     static rb::String kImportMusicDbFailed();
+    static rb::String kUnsavedNoteExplanation();
 
     // --- Stored state ---------------------------------------------------------------------
     // The root folder node of the open notes source; nil while none is open.
@@ -141,7 +145,8 @@ public:
     rb::Ref<UndoStack> us;
     // The display name of the player whose notes are open; "" for a disk folder or none.
     rb::String mPodName;
-    // True while CollectNote writes; a nested collection does nothing.
+    // True while CollectNote writes or a close tells what it could not write; a nested
+    // collection (the focus leaving the editor for the message) does nothing.
     bool Collecting = false;
     // Ticks of the last accepted request to add an item.
     rb::Int32 LastAddAction = 0;
@@ -316,8 +321,10 @@ protected:
     // Synchronize Notes… is enabled while notes are open.
     void Event_EnableMenuItems() override;
     // A close waits while the list's rename is open or pending (it is then repeated
-    // 30 ms later); otherwise the note being edited is written back first, and a write
-    // that fails cancels the close (and with it a quit).
+    // 30 ms later); otherwise the note being edited is written back first. Changes that
+    // cannot be written (a write that fails, the note or its source gone) cancel the
+    // close (and with it a quit) once, with a message; the next close with the same
+    // text goes on.
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Activate() override;
     void Event_Deactivate() override;
@@ -333,6 +340,9 @@ private:
     enum class Collected { Written, Unchanged, Lost, Failed, Busy };
     // Writes the note back; `recover` sends a vanished note or source to UpdatePod.
     Collected Collect(bool force, bool recover);
+    // What the user is told of the loss of `item` (nil: of the source) while the
+    // source is open: the message, and its explanation after an empty line.
+    rb::String LossText(const rb::Ref<ScribletInterface>& item) const;
     // Before another item or source replaces the note in the editor: false when the
     // note held changes that could not be written.
     bool LeaveNote();
@@ -364,4 +374,8 @@ private:
     rb::UInt32 mChangeCount = 0;
     // Set when the window closes: no recovery (no dialog, no chooser) any more.
     bool mClosing = false;
+    // The editor's text when a close was refused for changes that could not be written:
+    // a close with the same text goes on (the user was told); an edit since refuses
+    // again.
+    std::optional<rb::String> mRefusedCloseText;
 };

@@ -35,8 +35,8 @@ rb::Ref<rb::FolderItem> RememberedFolder() {
 }
 
 // A lost item's message: the text, an empty line, the explanation.
-void TellLost(const rb::String& message, const rb::String& explanation) {
-    rb::MsgBox(message + rb::EndOfLine() + rb::EndOfLine() + explanation);
+rb::String Explained(const rb::String& message, const rb::String& explanation) {
+    return message + rb::EndOfLine() + rb::EndOfLine() + explanation;
 }
 
 } // namespace
@@ -166,12 +166,22 @@ void MainWindow::ScanTimer_Action() {
 
 // --- Loss ---------------------------------------------------------------------------------------
 
+rb::String MainWindow::LossText(const rb::Ref<ScribletInterface>& item) const {
+    if (!Scriblet || !Scriblet->Valid() || !item) {
+        return iPodName().empty() ? Explained(kLostMainFolderConnection(), kLostFolderExplanation())
+                                  : kLostIpodConnection();
+    }
+    if (item->Type() != ScribletInterface::kTypeNote)
+        return Explained(kLostFolderConnection(), kLostFolderExplanation());
+    const rb::Ref<ScribletClass> parent = item->ParentPod();
+    return parent && parent->Valid()
+               ? Explained(kLostNoteConnection(), kLostItemExplanation())
+               : Explained(kLostParentFolderConnection(), kLostFolderExplanation());
+}
+
 void MainWindow::UpdatePod() {
     if (!Scriblet || !Scriblet->Valid()) {
-        if (!iPodName().empty())
-            rb::MsgBox(kLostIpodConnection());
-        else
-            TellLost(kLostMainFolderConnection(), kLostFolderExplanation());
+        rb::MsgBox(LossText(nullptr));
         InitPod();
         return;
     }
@@ -182,19 +192,14 @@ void MainWindow::UpdatePod() {
     const rb::Ref<ScribletInterface> item = list.ItemOf(row);
     if (!item || item->Valid())
         return;
+    rb::MsgBox(LossText(item));
     rb::Int32 lostRow = row;
+    // A note whose folder went too takes the folder's row with it.
     if (item->Type() == ScribletInterface::kTypeNote) {
         const rb::Ref<ScribletClass> parent = item->ParentPod();
-        if (parent && parent->Valid()) {
-            TellLost(kLostNoteConnection(), kLostItemExplanation());
-        } else {
-            TellLost(kLostParentFolderConnection(), kLostFolderExplanation());
-            const rb::Int32 parentRow = list.ParentRow(row);
-            if (parentRow >= 0)
-                lostRow = parentRow;
-        }
-    } else {
-        TellLost(kLostFolderConnection(), kLostFolderExplanation());
+        const rb::Int32 parentRow = parent && parent->Valid() ? -1 : list.ParentRow(row);
+        if (parentRow >= 0)
+            lostRow = parentRow;
     }
     list.Remove(lostRow);
     FollowSelection(list);

@@ -139,6 +139,12 @@ rb::String MainWindow::kImportMusicDbExplanation() {
                                  "Questa azione non pu\u00f2 essere annullata.");
 }
 
+rb::String MainWindow::kUnsavedNoteExplanation() {
+    return rb::LocalizedConstant("MainWindow.kUnsavedNoteExplanation",
+                                 "The changes to this note could not be saved. Quit again to "
+                                 "discard them.");
+}
+
 rb::String MainWindow::kImportMusicDbFailed() {
     return rb::LocalizedConstant(
         "MainWindow.kImportMusicDbFailed",

@@ -240,7 +240,7 @@ TEST_F(SourceTest, WithNothingLostOrNoRowSelectedNothingIsTold) {
     EXPECT_EQ(List().ListCount(), 1);
 }
 
-TEST_F(SourceTest, AQuitAfterTheSourceWasLostAsksNothing) {
+TEST_F(SourceTest, AQuitAfterTheSourceWasLostLooksForNoOtherSource) {
     const std::string road = AddPlayer("Road");
     AddPlayer("Field");
     mainwindowtest::WriteFileAt(road + "/Notes/Shopping.txt", "Milk");
@@ -252,11 +252,15 @@ TEST_F(SourceTest, AQuitAfterTheSourceWasLostAsksNothing) {
     List().SetListIndex(0);
     TypeIntoEditor(", eggs");
     std::filesystem::remove_all(road); // gone, and another player is there to choose
+    dialogs.Clear();
+    app.Quit(); // refused once: the changes cannot be written
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(window->mPodName, "Road");
     app.Quit();
     EXPECT_TRUE(app.Quitting());
     window->Close(); // as the quit's end closes it
     EXPECT_TRUE(window->Closed());
-    EXPECT_TRUE(dialogs.Records().empty());
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(ShownWindow<ChooseSourceWin>(), nullptr);
 }
 

@@ -347,7 +347,9 @@ TEST_F(QuitTest, AWriteThatFailsDuringTheQuitIsReportedAndCancelsIt) {
     EXPECT_FALSE(app.Quitting()) << "the quit is cancelled";
     EXPECT_FALSE(window->Closed());
     EXPECT_EQ(Editor().Text(), "Milk, eggs") << "the text stays for the user to copy";
-    EXPECT_EQ(dialogs.Records().size(), 1u) << "the failure, reported once";
+    ASSERT_EQ(dialogs.Records().size(), 2u) << "the failure reported once, then the changes";
+    EXPECT_EQ(dialogs.Messages()[1],
+              "The changes to this note could not be saved. Quit again to discard them.");
     EXPECT_EQ(ReadFile(note), "Milk");
     EXPECT_TRUE(carbon::IsWindowModified(window.get()));
 }

@@ -1,0 +1,259 @@
+// Quitting with changes to the note that cannot be written (the player or the notes
+// folder gone, the note's file or its folder gone, a write that fails): the first quit
+// (or close of the window) is refused with a message and the text stays in the editor;
+// a second quit with the same text goes on; an edit in between refuses again; a player
+// back in between takes the text. With nothing unsaved nothing is told.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "carbon/Windows.h"
+#include "main_window/MainWindowFixture.h"
+#include "support/FileSizeLimit.h"
+
+namespace {
+
+using mainwindowtest::MainWindowTest;
+using mainwindowtest::WriteFileAt;
+using mainwindowtest::WrittenNote;
+using testsupport::ReadFile;
+
+const rb::String kUnsaved =
+    "The changes to this note could not be saved. Quit again to discard them.";
+
+class QuitUnsavedTest : public MainWindowTest {
+public:
+    // The notes on a player "Road" (or in the disk folder "My Notes"): Shopping and
+    // Ideas at the top, Books in the folder Lists; the note `row` selected and typed into.
+    void EditANote(bool onPlayer, const rb::String& row) {
+        if (onPlayer) {
+            root = AddPlayer("Road") + "/Notes";
+        } else {
+            RememberFolder("My Notes");
+            root = temp.PathOf("My Notes");
+        }
+        WriteFileAt(root + "/Shopping.txt", "<TITLE>Shopping</TITLE>\nMilk");
+        WriteFileAt(root + "/Ideas.txt", "<TITLE>Ideas</TITLE>\nA shed");
+        WriteFileAt(root + "/Lists/Books.txt", "<TITLE>Books</TITLE>\nDune");
+        Start();
+        ASSERT_NE(window->Scriblet, nullptr);
+        note = root + (row == "Books" ? "/Lists/" : "/") + row + ".txt";
+        if (row == "Books")
+            List().SetExpanded(RowOf("Lists"), true);
+        List().SetListIndex(RowOf(row));
+        typed = Editor().Text() + ", eggs";
+        TypeIntoEditor(", eggs");
+        ASSERT_EQ(Editor().Text(), typed);
+        dialogs.Clear();
+    }
+    // The player's folder goes, as an unplugged player.
+    void RemovePlayer() {
+        rb::testhooks::ClearExtraVolumes();
+        std::filesystem::rename(temp.PathOf("Road"), temp.PathOf("Road aside"));
+    }
+    void BringPlayerBack() {
+        std::filesystem::rename(temp.PathOf("Road aside"), temp.PathOf("Road"));
+        rb::testhooks::AddVolumeRoot(temp.PathOf("Road"));
+    }
+    // A quit the window refuses: the application goes on, the window stays with the
+    // text in its editor and its modified mark.
+    void ExpectRefused() {
+        EXPECT_FALSE(app.Quitting());
+        EXPECT_FALSE(window->Closed());
+        EXPECT_EQ(Editor().Text(), typed) << "the text stays for the user";
+        EXPECT_TRUE(carbon::IsWindowModified(window.get()));
+    }
+
+    std::string root; // the notes folder
+    std::string note; // the note typed into
+    rb::String typed; // the note's text as typed
+};
+
+// What makes the note's changes unwritable, and what the first quit tells before the
+// line on the changes.
+struct Loss {
+    const char* name;
+    bool onPlayer;
+    const char* row;
+    void (*lose)(QuitUnsavedTest&);
+    const char* told;
+    bool closeBox; // the first attempt closes the window instead of quitting
+};
+
+void PrintTo(const Loss& c, std::ostream* os) { *os << c.name; }
+
+class LossTest : public QuitUnsavedTest, public ::testing::WithParamInterface<Loss> {};
+
+const Loss kLosses[] = {
+    {"PlayerUnplugged", true, "Shopping", [](QuitUnsavedTest& t) { t.RemovePlayer(); },
+     "Lost connection to the iPod.", false},
+    {"NotesFolderDeleted", false, "Shopping",
+     [](QuitUnsavedTest& t) { std::filesystem::remove_all(t.root); },
+     "Lost connection to the main folder.\n\nIt may have been moved or deleted.", true},
+    {"NoteFileDeleted", false, "Shopping",
+     [](QuitUnsavedTest& t) { std::filesystem::remove(t.root + "/Shopping.txt"); },
+     "Lost connection to the note file.\n\nIt may have been moved or deleted.", false},
+    {"NotesFolderOfTheNoteDeleted", true, "Books",
+     [](QuitUnsavedTest& t) { std::filesystem::remove_all(t.root + "/Lists"); },
+     "Lost connection to the folder containing the note.\n\nIt may have been moved or deleted.",
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quit, LossTest, ::testing::ValuesIn(kLosses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LossTest, IsToldAtTheFirstQuitAndTheSecondQuitEnds) {
+    const Loss& c = GetParam();
+    EditANote(c.onPlayer, c.row);
+    const std::vector<rb::String> rows = Rows();
+    c.lose(*this);
+
+    if (c.closeBox)
+        window->Close();
+    else
+        app.Quit();
+    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{rb::String(c.told) + "\n\n" + kUnsaved});
+    ExpectRefused();
+    EXPECT_EQ(Rows(), rows) << "no recovery at a quit";
+
+    app.Quit();
+    EXPECT_TRUE(app.Quitting()) << "the second quit goes on";
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << "and tells nothing more";
+    EXPECT_EQ(ReadFile(note).find("eggs"), std::string::npos)
+        << "nothing written, nothing made where the note was";
+}
+
+// A write the disk refuses: the note tells its failure, the quit adds the line on the
+// changes; the second quit tries the write once more (told again) and goes on.
+struct Refusal {
+    const char* name;
+    // Makes the write fail while it lives.
+    std::function<std::shared_ptr<void>(const std::string& note)> refuse;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class RefusalTest : public QuitUnsavedTest, public ::testing::WithParamInterface<Refusal> {};
+
+const Refusal kRefusals[] = {
+    {"LockedNote",
+     [](const std::string& note) -> std::shared_ptr<void> {
+         const auto file = rb::New<rb::FolderItem>(note);
+         EXPECT_TRUE(file->SetLocked(true));
+         return std::shared_ptr<void>(nullptr, [file](void*) { file->SetLocked(false); });
+     }},
+    {"FullDisk",
+     [](const std::string&) -> std::shared_ptr<void> {
+         return std::make_shared<testsupport::FileSizeLimit>(8);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quit, RefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RefusalTest, IsToldAtTheFirstQuitAndTheSecondQuitEnds) {
+    EditANote(false, "Shopping");
+    const std::string before = ReadFile(note);
+    {
+        const std::shared_ptr<void> refused = GetParam().refuse(note);
+        app.Quit();
+    }
+    ASSERT_EQ(dialogs.Messages().size(), 2u);
+    EXPECT_NE(dialogs.Messages()[0], kUnsaved) << "the failure, told by the note";
+    EXPECT_EQ(dialogs.Messages()[1], kUnsaved);
+    ExpectRefused();
+    EXPECT_EQ(ReadFile(note), before);
+
+    {
+        const std::shared_ptr<void> refused = GetParam().refuse(note);
+        app.Quit();
+    }
+    EXPECT_TRUE(app.Quitting()) << "the second quit goes on";
+    EXPECT_EQ(dialogs.Messages().size(), 3u) << "after the failure told once more";
+    EXPECT_EQ(ReadFile(note), before);
+}
+
+TEST_F(QuitUnsavedTest, AnEditAfterARefusedQuitRefusesTheNextQuitAgain) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    app.Quit();
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+
+    TypeIntoEditor("!");
+    typed += "!";
+    app.Quit();
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "told again";
+    ExpectRefused();
+
+    app.Quit();
+    EXPECT_TRUE(app.Quitting());
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
+}
+
+TEST_F(QuitUnsavedTest, APlayerBackAfterARefusedQuitTakesTheTextAtTheNextQuit) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    app.Quit();
+    ASSERT_FALSE(app.Quitting());
+    BringPlayerBack();
+    app.Quit();
+    EXPECT_TRUE(app.Quitting());
+    EXPECT_EQ(ReadFile(note), WrittenNote("Shopping", "Milk, eggs"));
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+// Shopping typed into, the player unplugged, then a click on Ideas: the loss told, no
+// source left, the text left in the editor.
+class ClickedAwayTest : public QuitUnsavedTest {
+protected:
+    void SetUp() override {
+        QuitUnsavedTest::SetUp();
+        EditANote(true, "Shopping");
+        RemovePlayer();
+        ClickRowText(RowOf("Ideas"));
+        ASSERT_EQ(dialogs.Messages(), std::vector<rb::String>{"Lost connection to the iPod."});
+        ASSERT_EQ(window->Scriblet, nullptr);
+        ASSERT_EQ(Editor().Text(), typed);
+    }
+};
+
+TEST_F(ClickedAwayTest, AQuitStillTellsTheChangesAndKeepsThem) {
+    app.Quit();
+    EXPECT_EQ(dialogs.Messages(),
+              (std::vector<rb::String>{"Lost connection to the iPod.", kUnsaved}))
+        << "the loss was told; the changes are";
+    ExpectRefused();
+    app.Quit();
+    EXPECT_TRUE(app.Quitting()) << "the second quit goes on";
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
+}
+
+TEST_F(ClickedAwayTest, ThePlayerBackAfterARefusedQuitTakesTheTextIntoItsOwnNote) {
+    app.Quit();
+    ASSERT_FALSE(app.Quitting());
+    BringPlayerBack();
+    window->ScanTimer_Action();
+    EXPECT_EQ(ReadFile(note), WrittenNote("Shopping", "Milk, eggs"));
+    EXPECT_EQ(ReadFile(root + "/Ideas.txt"), "<TITLE>Ideas</TITLE>\nA shed");
+    ASSERT_NE(window->Scriblet, nullptr);
+    app.Quit();
+    EXPECT_TRUE(app.Quitting());
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "nothing more told";
+}
+
+TEST_F(QuitUnsavedTest, ALossAfterTheNoteWasWrittenIsNotToldAtAQuit) {
+    EditANote(true, "Shopping");
+    rb::testinput::KeyPress(*window, "\x03"); // Enter writes the note
+    ASSERT_EQ(ReadFile(note), WrittenNote("Shopping", "Milk, eggs"));
+    RemovePlayer();
+    app.Quit();
+    EXPECT_TRUE(app.Quitting());
+    EXPECT_TRUE(dialogs.Records().empty());
+}
+
+} // namespace
