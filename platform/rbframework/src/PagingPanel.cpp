@@ -60,13 +60,53 @@ public:
         }
     }
 
+    // The keyboard never stays on a hidden page: when it is on a page other than the
+    // one shown now, it moves to that page's first control in Tab order before the old
+    // page hides (nowhere when the page has none). Qt, left to itself, hands it to the
+    // next widget of the focus chain when a page hides, or, finding no visible one
+    // (the new page not shown yet), leaves it on the hidden control, which would go on
+    // taking the keys unseen.
     void Show(int value) {
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            pages[i]->setVisible(static_cast<int>(i) == value);
+        QWidget* shown = value >= 0 && static_cast<std::size_t>(value) < pages.size()
+                             ? pages[static_cast<std::size_t>(value)]
+                             : nullptr;
+        if (shown)
+            shown->setVisible(true);
+        QWidget* focus = window()->focusWidget();
+        const QWidget* from = PageHolding(focus);
+        if (from && from != shown && !FocusFirstOf(shown))
+            focus->clearFocus();
+        for (QWidget* page : pages)
+            if (page != shown)
+                page->setVisible(false);
         if (tabs) {
             const QSignalBlocker quiet(tabs);
             tabs->setCurrentIndex(value);
         }
+    }
+
+    // The page `widget` lies on, or nullptr.
+    QWidget* PageHolding(const QWidget* widget) const {
+        for (QWidget* page : pages)
+            if (widget && page->isAncestorOf(widget))
+                return page;
+        return nullptr;
+    }
+
+    // Gives the keyboard to the first widget of `page` in the window's Tab order that
+    // takes it by Tab; false when there is none (or no page).
+    static bool FocusFirstOf(QWidget* page) {
+        if (!page)
+            return false;
+        QWidget* top = page->window();
+        for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                !w->focusProxy() && w->isEnabled() && w->isVisibleTo(top)) {
+                w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return false;
     }
 
     void LayOutTabs() {
@@ -166,6 +206,13 @@ void PagingPanel::MoveValue(Int32 value) {
 void PagingPanel::ShowCurrent() {
     if (detail::PagingBridge* bridge = detail::BridgeOf(*this))
         bridge->Show(value_);
+}
+
+bool PagingPanel::FocusShownPage() {
+    detail::PagingBridge* bridge = detail::BridgeOf(*this);
+    if (!bridge || value_ < 0)
+        return false;
+    return detail::PagingBridge::FocusFirstOf(bridge->pages[static_cast<std::size_t>(value_)]);
 }
 
 void PagingPanel::InsertPage(Int32 index, const String& caption) {

@@ -887,6 +887,20 @@ RectControl* Window::Focus() const {
     return control && control->TrueWindow() == this ? control : nullptr;
 }
 
+void Window::SetTabOrder(const std::vector<RectControl*>& controls) {
+    QWidget* previous = nullptr;
+    for (RectControl* control : controls) {
+        if (!control || control->TrueWindow() != this)
+            throw RuntimeException("The control is not in this window.");
+        QWidget* widget = detail::ControlWidget(*control);
+        if (!widget || widget->focusPolicy() == Qt::NoFocus)
+            continue; // Qt would not link it, and the chain would break there
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 void Window::Invalidate(bool) {
     if (impl_->content)
         impl_->content->update();

@@ -12,6 +12,12 @@
 // another page or when adding or removing pages moves it. A panel's first page is
 // shown as soon as it exists.
 //
+// The keyboard: when the page shown changes while a control of another page has the
+// focus (the page being hidden), the focus moves to the first control of the page
+// shown in the window's Tab order, or nowhere when none of its controls takes it; no
+// key reaches a control of a hidden page. A focus elsewhere (the tabs, a control on
+// every page, outside the panel) stays where it is.
+//
 // Pages are counted from 0. Inserting a page moves the controls of that page and the
 // later ones one page up; removing one takes the controls on it out of the panel
 // (Window::RemoveControl when the panel is in a window) and moves the controls of the
@@ -31,6 +37,10 @@ public:
     Int32 Value() const;
     // OutOfBoundsException outside 0 .. PanelCount() - 1.
     void SetValue(Int32 value);
+
+    // Gives the keyboard to the first control of the page shown, in the window's Tab
+    // order, that takes the focus; false (the focus unchanged) when there is none.
+    bool FocusShownPage();
 
     std::function<void()> Change;
 

@@ -199,6 +199,11 @@ public:
     Ref<RectControl> Control(Int32 index) const;
     // The control with the keyboard focus; nullptr when none has it.
     RectControl* Focus() const;
+    // Tab visits `controls` in this order, each right after the one before it; the
+    // other controls keep their places (by default Tab follows the order the controls
+    // were added). Controls that take no focus are passed over. A control of another
+    // window (or none) raises RuntimeException.
+    void SetTabOrder(const std::vector<RectControl*>& controls);
 
     // --- Drawing ---------------------------------------------------------------------
     void Invalidate(bool eraseBackground = true);
