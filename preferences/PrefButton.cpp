@@ -65,6 +65,11 @@ void PrefButton::Event_Open() {
 }
 
 bool PrefButton::Event_MouseDown(rb::Int32, rb::Int32) {
+    Press();
+    return false;
+}
+
+void PrefButton::Press() {
     // The walk yields to the run loop, which may close the window meanwhile.
     const rb::Ref<rb::RectControl> keepAlive = shared_from_this();
     SetSelected(true);
@@ -77,7 +82,6 @@ bool PrefButton::Event_MouseDown(rb::Int32, rb::Int32) {
         }
         rb::YieldToRunLoop();
     }
-    return false;
 }
 
 void PrefButton::Event_MouseEnter() {

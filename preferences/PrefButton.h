@@ -46,6 +46,8 @@ public:
 
     bool selected() const { return mSelected; }
     void SetSelected(bool on);
+    // What a press does (the window's keys for the next and previous pane use it).
+    void Press();
 
     rb::String caption;
     rb::Ref<rb::Picture> Icon;

@@ -2,6 +2,8 @@
 // show, InitWithPane, activation and closing.
 #include "preferences/PrefsWindow.h"
 
+#include "rbframework/Keyboard.h"
+#include "rbframework/Text.h"
 #include "resources/PictureResources.h"
 #include "settings/AppSettings.h"
 #include "window_bases/WindowExtensions.h"
@@ -11,6 +13,9 @@
 namespace {
 
 constexpr const char* kSmallSystem = "SmallSystem";
+constexpr rb::UInt32 kTabKey = 9;
+constexpr rb::UInt32 kPageUpKey = 11;
+constexpr rb::UInt32 kPageDownKey = 12;
 
 } // namespace
 
@@ -107,6 +112,11 @@ PrefsWindow::PrefsWindow(rb::WeakRef<PrefsHost> host) : mHost(std::move(host)) {
     AddToPage(SmallIconizedWinRadio, "SmallIconizedWinRadio", 260, 224, 72, 20, kGeneralPage);
     AddToPage(BigIconizedWinRadio, "BigIconizedWinRadio", 260, 251, 69, 20, kGeneralPage);
     AddToPage(SizeField1, "SizeField1", 434, 102, 80, 20, kGeneralPage);
+    // Tab follows the screen: top to bottom, and left to right along a line.
+    SetTabOrder({FontPop.get(), SizeField1.get(), AcceptTabCheckBox.get(),
+                 SmallIconizedWinRadio.get(), BigIconizedWinRadio.get(), ScribletModeCheckBox.get(),
+                 ScribletNowPlayingCheckBox.get(), NotesTitleField.get(),
+                 EnableVersionCheckBox.get(), CheckVersionButton.get()});
     // Named by the labels beside them, not by the value they show.
     FontPop->SetAccessibleName(kFontCaption());
     SizeField1->SetAccessibleName(kFontSizeCaption());
@@ -134,6 +144,17 @@ PrefsWindow::PrefsWindow(rb::WeakRef<PrefsHost> host) : mHost(std::move(host)) {
     BigIconizedWinRadio->Open = [this] { BigIconizedWinRadio_Open(); };
     SizeField1->Change = [this] { SizeField1_Change(); };
     SizeField1->Open = [this] { SizeField1_Open(); };
+
+    // The pane keys come first, before the focused control's own handling (a pop-up
+    // menu would take Ctrl+PageDown as a move to another row).
+    for (rb::Int32 i = 0; i < ControlCount(); ++i) {
+        const rb::Ref<rb::RectControl> control = Control(i);
+        if (control->Parent() != PrefsTab.get())
+            continue;
+        control->KeyDown = [this, own = std::move(control->KeyDown)](const rb::String& key) {
+            return PaneKeyDown(key) || (own && own(key));
+        };
+    }
 
     MenuCommands().Add("MenuFileClose", [this] { return MenuFileClose_Action(); });
 }
@@ -164,6 +185,45 @@ void PrefsWindow::PaneButton_Open(PrefButton& button) {
 void PrefsWindow::PaneButton_Action(PrefButton& button) {
     PrefsTab->SetValue(button.prfIndex - 1);
     SetTitle(button.caption);
+}
+
+bool PrefsWindow::PaneKeyDown(const rb::String& key) {
+    // The framework's Command key is Ctrl here; Option (Alt) and Control (Meta) are not
+    // part of these keys.
+    if (!rb::Keyboard::CommandKey() || rb::Keyboard::OptionKey() || rb::Keyboard::ControlKey())
+        return false;
+    const bool shift = rb::Keyboard::ShiftKey();
+    rb::Int32 step = 0;
+    switch (rb::Asc(key)) {
+    case kTabKey:
+        step = shift ? -1 : 1;
+        break;
+    case kPageDownKey:
+        step = shift ? 0 : 1;
+        break;
+    case kPageUpKey:
+        step = shift ? 0 : -1;
+        break;
+    default:
+        break;
+    }
+    if (step == 0)
+        return false;
+    const rb::Ref<PrefButton> buttons[] = {GeneralButton, iPodButton, UpdatesButton};
+    constexpr rb::Int32 count = 3;
+    PrefButton& button = *buttons[(PrefsTab->Value() + step + count) % count];
+    if (!button.Enabled())
+        return true; // as a press on it, during a check: nothing
+    // The press yields to the run loop, which may close the window meanwhile.
+    const std::shared_ptr<rb::Window> keepAlive = shared_from_this();
+    button.Press();
+    if (!Closed())
+        PrefsTab->FocusShownPage();
+    return true;
+}
+
+bool PrefsWindow::Event_KeyDown(const rb::String& key) {
+    return PaneKeyDown(key) || MenuWindow::Event_KeyDown(key);
 }
 
 // --- Life -----------------------------------------------------------------------------

@@ -24,6 +24,12 @@
 // and ScribletNowPlayingCheckBox do nothing, so loading a control's value writes
 // nothing back. The other handlers act at any time.
 //
+// The keyboard: the pane buttons take no focus. Ctrl+Tab and Ctrl+PageDown press the
+// next pane button, Ctrl+Shift+Tab and Ctrl+PageUp the previous one (around at the
+// ends), whichever control has the focus; the keyboard then goes to the first control
+// of the page shown. Tab follows the screen on each page, top to bottom and left to
+// right.
+//
 // Each activation rewrites the status line and loads the player page afresh from the
 // source open at that moment (after storing a title typed for the page's previous
 // source to that source): the page always edits the source it shows.
@@ -154,6 +160,8 @@ protected:
     void Event_MenuWindowClose() override;
     // Rewrites the status line and loads the player page afresh.
     void Event_Activate() override;
+    // The pane keys, when no control has the focus.
+    bool Event_KeyDown(const rb::String& key) override;
 
 private:
     // --- Building (PrefsWindow.cpp) ----------------------------------------------------
@@ -166,6 +174,9 @@ private:
     // The pane buttons' Open and Action handlers.
     void PaneButton_Open(PrefButton& button);
     void PaneButton_Action(PrefButton& button);
+    // Ctrl+Tab, Ctrl+PageDown and the others (see The keyboard above): presses the
+    // pane button and answers true; false for any other key.
+    bool PaneKeyDown(const rb::String& key);
     // The guard of the five handlers that loading a value must not trigger.
     bool Loading() const { return !inited || mLoadingPlayerPage; }
 

@@ -71,6 +71,7 @@ TEST_F(UpdatesPageTest, ACheckDisablesTheWindowUntilItsOutcomeShows) {
     // Nothing can be changed meanwhile.
     ClickOn(window->EnableVersionCheckBox);
     input::Click(*window, window->GeneralButton->Left() + 20, 20);
+    input::KeyPress(*window, "\t", input::Command);
     EXPECT_TRUE(settings.AutoCheckForUpdates());
     EXPECT_EQ(window->PrefsTab->Value(), PrefsWindow::kUpdatesPage);
 
