@@ -128,8 +128,8 @@ public:
     static rb::String kFontSizeCaption();      // "size:"
     static rb::String kAcceptTabCheckBox();    // "Accept Tab character"
     static rb::String kAcceptTabsHELPTAG();    // "Allow entering the Tab character in the notes"
-    static rb::String
-    kAcceptTabTip(); // "Pressing the Option key will temporarily revert this option."
+    // "Pressing the Ctrl (or Alt) key will temporarily revert this option."
+    static rb::String kAcceptTabTip();
     static rb::String kIconizedWIndowSizeCaption(); // "Iconized window size:"
     static rb::String kSmall();                     // "Small"
     static rb::String kBig();                       // "Big"

@@ -36,8 +36,9 @@ rb::String PrefsWindow::kAcceptTabsHELPTAG() {
                                  "Allow entering the Tab character in the notes");
 }
 rb::String PrefsWindow::kAcceptTabTip() {
-    return rb::LocalizedConstant("PrefsWindow.kAcceptTabTip",
-                                 "Pressing the Option key will temporarily revert this option.");
+    return rb::LocalizedConstant(
+        "PrefsWindow.kAcceptTabTip",
+        "Pressing the Ctrl (or Alt) key will temporarily revert this option.");
 }
 rb::String PrefsWindow::kIconizedWIndowSizeCaption() {
     return rb::LocalizedConstant("PrefsWindow.kIconizedWIndowSizeCaption", "Iconized window size:");

@@ -88,7 +88,7 @@ TEST_F(PrefsWindowTest, TheWindowIsBuiltFromItsLayout) {
     EXPECT_EQ(window->AcceptTabCheckBox->HelpTag(),
               "Allow entering the Tab character in the notes");
     EXPECT_EQ(window->AcceptTabTip1->Text(),
-              "Pressing the Option key will temporarily revert this option.");
+              "Pressing the Ctrl (or Alt) key will temporarily revert this option.");
     EXPECT_EQ(window->AcceptTabTip1->TextFont(), "SmallSystem");
     EXPECT_EQ(window->IconizedWIndowSizeCaption->Text(), "Iconized window size:");
     EXPECT_EQ(window->SmallIconizedWinRadio->Caption(), "Small");
