@@ -232,7 +232,7 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
         g_askingQt = true;
         QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
         g_askingQt = false;
-        return qt ? new AccessibleViewWithEditors(view, qt) : nullptr;
+        return qt ? link->AccessibleView(new AccessibleViewWithEditors(view, qt)) : nullptr;
     }
     if (QAccessibleInterface* own = link->MakeAccessible())
         return own;

@@ -54,6 +54,9 @@ public:
     // An interface of the bridge's own where Qt's would not do (Qt names a pop-up menu
     // by its value); nullptr: Qt's, or the one of accessibleRole.
     virtual QAccessibleInterface* MakeAccessible() { return nullptr; }
+    // An item view's interface (Qt's rows, with the controls shown over them) as the
+    // bridge gives it: one of its own built on `view`, which it then owns, or `view`.
+    virtual QAccessibleInterface* AccessibleView(QAccessibleInterface* view) { return view; }
 };
 
 // The one path from a Qt signal of a control's bridge to the control: `handler` runs

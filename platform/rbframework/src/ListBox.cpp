@@ -808,6 +808,7 @@ void ListBox::SetExpanded(Int32 row, bool expanded) {
         s.PushScroll();
         detail::ListAccess::CollapseRow(*this, row);
     }
+    s.TellExpansion(row);
     s.FinishChange();
 }
 

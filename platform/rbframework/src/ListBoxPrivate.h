@@ -6,7 +6,8 @@
 // draws every cell through the list's own painting (ListView::drawRow). Our state is
 // the truth: selection, scroll position and column widths are pushed to Qt, and the
 // user's changes in Qt are read back through the view's signals (`pushing` tells our
-// own pushes from the user's).
+// own pushes from the user's). Screen readers see the rows as Qt's cells, to which the
+// list's own interface (ListBoxAccessible.cpp) adds the folder rows' expanded state.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QPointer>
 #include <QTreeView>
 
@@ -373,7 +375,17 @@ struct ListState {
     // --- Sorting -----------------------------------------------------------------------------
     // The user pressed a heading: HeaderPressed, then the list's own sort.
     void HeaderPressed(Int32 column);
+
+    // --- Accessibility -----------------------------------------------------------------------
+    // Tells screen readers that the folder `row` was expanded or collapsed; nothing is
+    // done while none listens.
+    void TellExpansion(Int32 row);
 };
+
+// Qt passes accessibility events on only while a screen reader listens, and a headless
+// platform has none: tests watch the ones lists raise here (empty: none watches).
+using AccessibleEventWatcher = std::function<void(QAccessibleEvent&)>;
+RB_EXPORT void WatchListAccessibleEvents(AccessibleEventWatcher watcher);
 
 // Keeps our pushes to Qt from reading as the user's.
 class PushingToQt {
@@ -486,6 +498,7 @@ protected:
                                                          const QEvent* event) const override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    QAccessibleInterface* AccessibleView(QAccessibleInterface* view) override;
 
 private:
     // Our own handling of a press the control declined; true when it is done with it.

@@ -38,3 +38,38 @@ RB_EXPORT std::vector<AccessibleNode> AccessibleTree(Window& window);
 RB_EXPORT bool DoAccessibleAction(RectControl& control, const String& action);
 
 } // namespace rb::testhooks
+
+// --- The rows of a list, and the changes of their expanded state ------------------------------
+namespace rb::testhooks {
+
+// A row as a screen reader finds it in a list: its first cell.
+struct AccessibleRow {
+    String name;
+    bool expandable = false;
+    bool expanded = false;
+    bool collapsed = false;
+};
+
+// The rows of `list`, top to bottom, as its accessible children give them.
+RB_EXPORT std::vector<AccessibleRow> AccessibleRows(RectControl& list);
+
+// Records the events that tell screen readers a row was expanded or collapsed, from its
+// making to its end (one at a time), with the row's name and whether it is expanded.
+class RB_EXPORT ExpansionEvents {
+public:
+    struct Event {
+        String row;
+        bool expanded = false;
+        bool operator==(const Event&) const = default;
+    };
+    ExpansionEvents();
+    ~ExpansionEvents();
+    ExpansionEvents(const ExpansionEvents&) = delete;
+    ExpansionEvents& operator=(const ExpansionEvents&) = delete;
+    const std::vector<Event>& Events() const { return events_; }
+
+private:
+    std::vector<Event> events_;
+};
+
+} // namespace rb::testhooks
