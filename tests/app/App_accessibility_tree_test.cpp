@@ -1,14 +1,17 @@
-// What a screen reader learns of the notes tree in the running application: a folder
-// row says it can be expanded and whether it is, a note row says neither, and opening
-// or closing the folder with the arrow keys or its triangle tells the new state.
+// What a screen reader learns of the notes trees in the running application (the main
+// window's and the add-link sheet's): a folder row says it can be expanded and whether
+// it is, a note row says neither, and opening or closing the folder with the arrow keys
+// or its triangle tells the new state.
 #include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppWindowsFixture.h"
+#include "links/AddLinkWindow.h"
 #include "rbframework/AccessibilityProbe.h"
 #include "rbframework/TestInput.h"
+#include "update_check/ModalSteps.h"
 
 namespace {
 
@@ -23,8 +26,9 @@ const String kRight = "\x1d";
 class AppAccessibilityTree : public appwindowstest::AppWindowsTest {
 protected:
     // The notes tree's row `name` as a screen reader finds it; nullopt when not shown.
-    std::optional<AccessibleRow> TreeRow(const String& name) {
-        for (const AccessibleRow& row : rb::testhooks::AccessibleRows(List()))
+    std::optional<AccessibleRow> TreeRow(const String& name) { return ReaderRow(List(), name); }
+    static std::optional<AccessibleRow> ReaderRow(rb::ListBox& list, const String& name) {
+        for (const AccessibleRow& row : rb::testhooks::AccessibleRows(list))
             if (row.name == name)
                 return row;
         return std::nullopt;
@@ -62,6 +66,36 @@ TEST_F(AppAccessibilityTree, TheNotesTreesFolderTellsItIsExpandedOrCollapsed) {
     EXPECT_TRUE(TreeRow("Errands")->expanded);
     ASSERT_EQ(events.Events().size(), 3u);
     EXPECT_EQ(events.Events().back(), (Event{"Errands", true})) << "by its triangle";
+}
+
+TEST_F(AppAccessibilityTree, TheAddLinkSheetsFolderTellsItIsExpandedOrCollapsed) {
+    const rb::Ref<LinkWindow> palette = PaletteOverWalk();
+    ASSERT_NE(palette, nullptr);
+    rb::Ref<AddLinkWindow> sheet;
+    testsupport::ModalSteps steps;
+    steps.Then([&] { return (sheet = testsupport::ShownWindow<AddLinkWindow>()) != nullptr; },
+               [&] {
+                   rb::ListBox& tree = *sheet->PodNotesList;
+                   ASSERT_TRUE(ReaderRow(tree, "Errands"));
+                   EXPECT_TRUE(ReaderRow(tree, "Errands")->collapsed);
+                   EXPECT_FALSE(ReaderRow(tree, "Walk")->expandable);
+                   rb::testhooks::ExpansionEvents events;
+                   rb::Int32 row = 0;
+                   while (row < tree.ListCount() && tree.Cell(row, 0) != "Errands")
+                       ++row;
+                   // Its disclosure triangle.
+                   const rb::Int32 top = tree.HasHeading() ? rb::ListBox::kHeadingHeight : 1;
+                   rb::testinput::Click(*sheet, tree.Left() + 10,
+                                        tree.Top() + top +
+                                            (row - tree.ScrollPosition()) * tree.RowHeight() +
+                                            tree.RowHeight() / 2);
+                   EXPECT_TRUE(ReaderRow(tree, "Shop")) << "opened by its triangle";
+                   EXPECT_TRUE(ReaderRow(tree, "Errands")->expanded);
+                   EXPECT_EQ(events.Events(), (std::vector<Event>{{"Errands", true}}));
+                   sheet->CancelButton->Push();
+               });
+    palette->AddLinkButton->Push();
+    EXPECT_TRUE(steps.Done());
 }
 
 } // namespace
