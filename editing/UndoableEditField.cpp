@@ -178,8 +178,7 @@ bool UndoableEditField::Event_MouseDown(rb::Int32 x, rb::Int32 y) {
     if (Event_UndoableEditFieldMouseDown(x, y))
         return true;
     EndRun();
-    const rb::Int32 p = CharPosAtXY(x, y);
-    if (SelStart() < p && p <= SelStart() + SelLength()) {
+    if (PressInSelection(x, y)) {
         draggingAction = rb::New<MoveAction>(Self());
         draggingAction->oldPos = SelStart();
         draggingAction->length = SelLength();
@@ -188,6 +187,11 @@ bool UndoableEditField::Event_MouseDown(rb::Int32 x, rb::Int32 y) {
         draggingAction = nullptr;
     }
     return false;
+}
+
+bool UndoableEditField::PressInSelection(rb::Int32 x, rb::Int32 y) const {
+    const rb::Int32 p = CharPosAtXY(x, y);
+    return SelStart() < p && p <= SelStart() + SelLength();
 }
 
 void UndoableEditField::Event_MouseEnter() {

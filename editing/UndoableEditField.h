@@ -187,6 +187,9 @@ protected:
 
     // This field as the provider of its actions.
     rb::Ref<UndoProvider> Self();
+    // Whether a press at the point falls inside the selection, where it may begin a
+    // drag of the selected text (the framework's rule for its drags inside the field).
+    bool PressInSelection(rb::Int32 x, rb::Int32 y) const;
 
 private:
     // What the latest key or command announced; consumed by the change it makes.

@@ -299,9 +299,11 @@ void iPodNoteField::Event_UndoableEditFieldSelChangeViaCode() {
 }
 
 // --- Option-click -------------------------------------------------------------------------------
+// Option is Alt or Ctrl here (rb::Keyboard::OptionGestureKey): window managers take
+// Alt+click for themselves.
 
 void iPodNoteField::Notified(const rb::Variant&) {
-    const bool option = rb::Keyboard::AsyncOptionKey();
+    const bool option = rb::Keyboard::AsyncOptionGestureKey();
     if (!mOptionPressed && option) {
         mOptionPressed = true;
         CheckLinkAt(rb::System::MouseX() - RectControlExtensions::AbsoluteLeft(*this),
@@ -315,7 +317,8 @@ void iPodNoteField::Notified(const rb::Variant&) {
 
 void iPodNoteField::CheckLinkAt(rb::Int32 x, rb::Int32 y) {
     if (const rb::Ref<iPodNote> note = CurrentNote()) {
-        if (rb::Ref<iPodLink> link = NoteLinks::LinkAt(note->Links, CharPosAtXY(x, y))) {
+        rb::Ref<iPodLink> link = NoteLinks::LinkAt(note->Links, CharPosAtXY(x, y));
+        if (link && FollowsLinkAt(x, y, rb::Keyboard::AsyncOptionKey())) {
             mCurrentMouseLink = std::move(link);
             rb::SetAppMouseCursor(rb::Cursors::FingerPointer());
             return;
@@ -331,8 +334,13 @@ void iPodNoteField::Event_MouseMove(rb::Int32 x, rb::Int32 y) {
     UndoableEditField::Event_MouseMove(x, y);
 }
 
-bool iPodNoteField::Event_UndoableEditFieldMouseDown(rb::Int32, rb::Int32) {
-    return rb::Keyboard::OptionKey() && mCurrentMouseLink;
+bool iPodNoteField::FollowsLinkAt(rb::Int32 x, rb::Int32 y, bool alt) const {
+    return alt || !PressInSelection(x, y);
+}
+
+bool iPodNoteField::Event_UndoableEditFieldMouseDown(rb::Int32 x, rb::Int32 y) {
+    return mCurrentMouseLink && rb::Keyboard::OptionGestureKey() &&
+           FollowsLinkAt(x, y, rb::Keyboard::OptionKey());
 }
 
 void iPodNoteField::Event_MouseUp(rb::Int32 x, rb::Int32 y) {

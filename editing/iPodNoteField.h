@@ -29,10 +29,12 @@
 // Links: the selection's link (the first link the selection touches, Intersect case
 // 1 to 4) is reported by SelLinkChanged when it changes, else SelChange; holding
 // Option over a link shows the pointing hand (polled every 100 ms) and a click on it
-// raises LinkClicked on release over the same link. AddLink makes the selection a
-// link and writes the note; RemoveLink takes a link out, writes the note and reads it
-// back. When the write fails, both stop: the link list is as it was and the text is
-// not read back over the unsaved edits.
+// raises LinkClicked on release over the same link. Option is Alt or Ctrl here, as
+// window managers take Alt+click; Ctrl is also the Command key, which copies a drag of
+// the selected text, so over the selection only Alt follows a link. AddLink makes the
+// selection a link and writes the note; RemoveLink takes a link out, writes the note
+// and reads it back. When the write fails, both stop: the link list is as it was and
+// the text is not read back over the unsaved edits.
 #include <functional>
 
 #include "controls/NotificableInterface.h"
@@ -82,14 +84,15 @@ public:
     // Updates mCurrentSelLink from the selection; true when the selection touches a
     // link or has just left one.
     bool CheckSelection();
-    // The link under a point of the field, with the pointing hand over it.
+    // The link under a point of the field that a click there would follow, with the
+    // pointing hand over it.
     void CheckLinkAt(rb::Int32 x, rb::Int32 y);
     // Makes the selection a link to `target` (the attribute text, HREF="..."); the
     // new link, or nullptr when the note could not be written.
     rb::Ref<iPodLink> AddLink(const rb::String& target);
     void RemoveLink(const rb::Ref<iPodLink>& link);
     void RemoveCurrentLink();
-    // The Option-key poll.
+    // The Option-key poll (Alt or Ctrl).
     void Notified(const rb::Variant& parameter) override;
 
     // The current item as a note; nullptr for anything else.
@@ -133,6 +136,9 @@ private:
     void ShowLinks(rb::Int32 start, rb::Int32 length);
     // The limit was passed: beep and say so.
     void WarnLimit();
+    // Whether a press at the point follows the link there: with Alt held always; with
+    // Ctrl alone not inside the selection, where the press begins a drag.
+    bool FollowsLinkAt(rb::Int32 x, rb::Int32 y, bool alt) const;
     // Of `inserted`, what fits when the rest of the text holds `otherBytes` bytes.
     rb::String Fitting(const rb::String& inserted, rb::Int64 otherBytes) const;
 

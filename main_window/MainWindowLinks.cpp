@@ -1,7 +1,7 @@
 // The main window's side of the link editor: opening and closing the palette (the
 // link-editor button, Notes > Show Link Editor, the reopening at start-up), passing it
 // each change of the editor's selection, the Notes menu item that says whether it is
-// open, and following a link the user clicks with the Option key (Alt here) held.
+// open, and following a link the user clicks with the Option key (Alt or Ctrl here) held.
 #include "main_window/MainWindow.h"
 
 #include "editing/SplitField.h"

@@ -184,7 +184,7 @@ bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
         CollectNote(false);
         return true;
     case kTab:
-        if (AcceptTabs != rb::Keyboard::OptionKey())
+        if (AcceptTabs != rb::Keyboard::OptionGestureKey())
             NoteEditField->SetSelText("\t");
         else
             NotesList->SetFocus();

@@ -28,7 +28,13 @@ const std::string kNote = "abc<A HREF=\"ipod:music?song=x\">defg</A>hij";
 const std::vector<LinkState> kLink{{3, 4, "defg"}};
 using Ranges = std::vector<std::pair<Int32, Int32>>;
 
-class NoteLinksTest : public EditorTest {};
+class NoteLinksTest : public EditorTest {
+protected:
+    void TearDown() override {
+        rb::Keyboard::SimulateHeldModifiers(-1);
+        EditorTest::TearDown();
+    }
+};
 
 struct EditCase {
     const char* name;
@@ -316,30 +322,80 @@ TEST_F(NoteLinksTest, TheSelectionTouchesALinkFromItsFirstCharacterToRightAfterI
     EXPECT_EQ(Editor().CurrentSelLink(), link);
 }
 
+// Option is Alt, or Ctrl where window managers take Alt+click for themselves.
+struct OptionKey {
+    const char* name;
+    rb::UInt32 modifier;
+};
+const OptionKey kOptionKeys[] = {{"Alt", input::Option}, {"Ctrl", input::Command}};
+
 TEST_F(NoteLinksTest, AnOptionClickOnALinkFollowsIt) {
-    auto note = Open(kNote);
-    rb::Keyboard::SimulateHeldModifiers(input::Option);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
-    const Point over = PointAt(5);
-    input::MouseMove(*host, over.x, over.y);
-    EXPECT_EQ(rb::AppMouseCursor(), rb::Cursors::FingerPointer());
-    EXPECT_EQ(Editor().mCurrentMouseLink, note->Links[0]);
+    for (const OptionKey& key : kOptionKeys) {
+        SCOPED_TRACE(key.name);
+        auto note = Open(kNote);
+        Select(0, 0); // a reload of the same text keeps the selection
+        host->clicked.clear();
+        rb::Keyboard::SimulateHeldModifiers(key.modifier);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
+        const Point over = PointAt(5);
+        input::MouseMove(*host, over.x, over.y);
+        EXPECT_EQ(rb::AppMouseCursor(), rb::Cursors::FingerPointer());
+        EXPECT_EQ(Editor().mCurrentMouseLink, note->Links[0]);
 
-    const Int32 caret = Editor().SelStart();
-    input::MouseDown(*host, over.x, over.y, input::Option);
-    input::MouseUp(*host, over.x, over.y, input::Option);
-    EXPECT_EQ(host->clicked, (std::vector<rb::Ref<iPodLink>>{note->Links[0]}));
-    EXPECT_EQ(Editor().SelStart(), caret) << "the click is not passed on to the text";
+        const Int32 caret = Editor().SelStart();
+        input::MouseDown(*host, over.x, over.y, key.modifier);
+        input::MouseUp(*host, over.x, over.y, key.modifier);
+        EXPECT_EQ(host->clicked, (std::vector<rb::Ref<iPodLink>>{note->Links[0]}));
+        EXPECT_EQ(Editor().SelStart(), caret) << "the click is not passed on to the text";
 
-    const Point away = PointAt(9);
-    input::MouseDown(*host, over.x, over.y, input::Option);
-    input::MouseUp(*host, away.x, away.y, input::Option);
-    EXPECT_EQ(host->clicked.size(), 1u) << "released elsewhere: nothing";
+        const Point away = PointAt(9);
+        input::MouseDown(*host, over.x, over.y, key.modifier);
+        input::MouseUp(*host, away.x, away.y, key.modifier);
+        EXPECT_EQ(host->clicked.size(), 1u) << "released elsewhere: nothing";
 
-    rb::Keyboard::SimulateHeldModifiers(0);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !Editor().mOptionPressed; }));
-    EXPECT_EQ(rb::AppMouseCursor(), nullptr);
-    rb::Keyboard::SimulateHeldModifiers(-1);
+        rb::Keyboard::SimulateHeldModifiers(0);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !Editor().mOptionPressed; }));
+        EXPECT_EQ(rb::AppMouseCursor(), nullptr);
+        rb::Keyboard::SimulateHeldModifiers(-1);
+    }
+}
+
+// Ctrl is the Command key too: pressed inside the selection it begins a drag, which
+// copies the text at a release with Ctrl held, and the link there is not followed.
+// Alt follows the link wherever it is.
+TEST_F(NoteLinksTest, OverTheSelectionOnlyAltFollowsALinkAndCtrlCopiesADrag) {
+    struct Case {
+        OptionKey key;
+        Int32 releasedAt;
+        bool follows;
+        String text;
+    };
+    const Case cases[] = {{kOptionKeys[0], 5, true, "abcdefghij"},
+                          {kOptionKeys[1], 10, false, "abcdefghijcdefgh"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.name);
+        Open(kNote);
+        host->clicked.clear();
+        Select(2, 6); // c to h, over the whole link
+        rb::Keyboard::SimulateHeldModifiers(c.key.modifier);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
+        const Point over = PointAt(5);
+        const Point release = PointAt(c.releasedAt);
+        input::MouseMove(*host, over.x, over.y);
+        EXPECT_EQ(rb::AppMouseCursor() == rb::Cursors::FingerPointer(), c.follows)
+            << "the pointing hand only where a click follows the link";
+
+        input::MouseDown(*host, over.x, over.y, c.key.modifier);
+        input::MouseMove(*host, (over.x + release.x) / 2, over.y + 1, c.key.modifier);
+        input::MouseMove(*host, release.x, release.y, c.key.modifier);
+        input::MouseUp(*host, release.x, release.y, c.key.modifier);
+        EXPECT_EQ(host->clicked.size(), c.follows ? 1u : 0u);
+        EXPECT_EQ(Editor().Text(), c.text);
+
+        rb::Keyboard::SimulateHeldModifiers(0);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !Editor().mOptionPressed; }));
+        rb::Keyboard::SimulateHeldModifiers(-1);
+    }
 }
 
 // --- Adding and removing links

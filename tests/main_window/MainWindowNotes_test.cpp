@@ -232,7 +232,9 @@ TEST_F(NotesTest, TabTypesATabOrMovesTheFocusToTheListAsTheSettingAndOptionSay) 
     };
     for (const Case c :
          {Case{false, rb::testinput::None, false}, Case{false, rb::testinput::Option, true},
-          Case{true, rb::testinput::None, true}, Case{true, rb::testinput::Option, false}}) {
+          Case{true, rb::testinput::None, true}, Case{true, rb::testinput::Option, false},
+          // Ctrl as well: window managers take Alt+Tab.
+          Case{false, rb::testinput::Command, true}, Case{true, rb::testinput::Command, false}}) {
         SCOPED_TRACE(testing::Message()
                      << "AcceptTabs " << c.acceptTabs << ", modifiers " << c.modifiers);
         window->AcceptTabs = c.acceptTabs;

@@ -38,6 +38,9 @@ bool OptionKey() { return Held(Qt::AltModifier, false); }
 bool CommandKey() { return Held(Qt::ControlModifier, false); }
 bool ControlKey() { return Held(Qt::MetaModifier, false); }
 
+bool AsyncOptionGestureKey() { return AsyncOptionKey() || AsyncCommandKey(); }
+bool OptionGestureKey() { return OptionKey() || CommandKey(); }
+
 void SimulateHeldModifiers(Int32 modifiers) { g_simulated = modifiers < 0 ? -1 : modifiers; }
 
 } // namespace rb::Keyboard

@@ -19,6 +19,14 @@ RB_EXPORT bool OptionKey();
 RB_EXPORT bool CommandKey();
 RB_EXPORT bool ControlKey();
 
+// The Option key of a click and of Tab. Window managers take Alt+click (to move a
+// window) and Alt+Tab (to switch windows) for themselves, so on this platform these
+// gestures also answer to Ctrl, as Linux editors follow a link with Ctrl+click: true
+// while Alt or Ctrl is held. Ctrl is the Command key as well; where a gesture gives
+// Command a meaning of its own (a copy-drag), the caller tells the two apart.
+RB_EXPORT bool AsyncOptionGestureKey();
+RB_EXPORT bool OptionGestureKey();
+
 // Test seam: the keys both forms answer as held, a sum of testinput::Modifier values
 // (Shift 1, Control 2, Option 4, Command 8), in place of the window system's state;
 // a negative value puts the window system's state back.
