@@ -316,7 +316,10 @@ void iPodNoteField::Notified(const rb::Variant&) {
 }
 
 void iPodNoteField::CheckLinkAt(rb::Int32 x, rb::Int32 y) {
-    if (const rb::Ref<iPodNote> note = CurrentNote()) {
+    // Outside the field the nearest character is no link under the pointer: the poll
+    // runs wherever the pointer is when Ctrl goes down for a shortcut.
+    const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
+    if (const rb::Ref<iPodNote> note = CurrentNote(); note && inside) {
         rb::Ref<iPodLink> link = NoteLinks::LinkAt(note->Links, CharPosAtXY(x, y));
         if (link && FollowsLinkAt(x, y, rb::Keyboard::AsyncOptionKey())) {
             mCurrentMouseLink = std::move(link);

@@ -85,7 +85,7 @@ public:
     // link or has just left one.
     bool CheckSelection();
     // The link under a point of the field that a click there would follow, with the
-    // pointing hand over it.
+    // pointing hand over it; none for a point outside the field.
     void CheckLinkAt(rb::Int32 x, rb::Int32 y);
     // Makes the selection a link to `target` (the attribute text, HREF="..."); the
     // new link, or nullptr when the note could not be written.

@@ -360,6 +360,21 @@ TEST_F(NoteLinksTest, AnOptionClickOnALinkFollowsIt) {
     }
 }
 
+// The poll looks for a link at the pointer wherever it is when Ctrl goes down (for a
+// shortcut, say); left of the field the nearest character may be a link's, yet no
+// link is under the pointer there.
+TEST_F(NoteLinksTest, NoLinkIsUnderAPointerOutsideTheField) {
+    auto note = Open("<A HREF=\"ipod:music?song=x\">abc</A>def");
+    rb::Keyboard::SimulateHeldModifiers(input::Command);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
+    const Int32 y = PointAt(1).y - Editor().Top();
+    Editor().CheckLinkAt(PointAt(1).x - Editor().Left(), y);
+    EXPECT_EQ(rb::AppMouseCursor(), rb::Cursors::FingerPointer());
+    Editor().CheckLinkAt(-20, y);
+    EXPECT_EQ(rb::AppMouseCursor(), nullptr);
+    EXPECT_EQ(Editor().mCurrentMouseLink, nullptr);
+}
+
 // Ctrl is the Command key too: pressed inside the selection it begins a drag, which
 // copies the text at a release with Ctrl held, and the link there is not followed.
 // Alt follows the link wherever it is.
