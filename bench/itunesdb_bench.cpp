@@ -9,6 +9,12 @@
 //       side by side (each read includes releasing what it built), and reports the
 //       ratio and each reader's peak resident memory for one read, also beyond the
 //       program's own and against the file's size.
+//   itunesdb_bench --crafted [--data=FOLDER]
+//       Only the crafted databases (below; FOLDER-crafted, default itunesdb-crafted
+//       beside this program), which the full run times after the libraries: files
+//       in the shapes no writer makes (tests/links/ItunesDbBuilder.h, `Crafted`), at
+//       sizes doubling up to 9 MB, each read timed in process and in a fresh process
+//       (medians of 9), with the growth per doubling.
 //   itunesdb_bench --dump FILE
 //       What our reader finds in FILE, tab-separated (see tests/links/DatabaseDump.h):
 //       track<TAB>id<TAB>title<TAB>artist<TAB>album<TAB>genre in id order, then
@@ -34,6 +40,7 @@
 #include "BenchProcess.h"
 #include "links/DatabaseDump.h"
 #include "links/GpodWriter.h"
+#include "links/ItunesDbBuilder.h"
 #include "links/iPodDatabase.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/FolderItem.h"
@@ -271,6 +278,84 @@ template <class F> double TimeOnce(F&& f) {
         .count();
 }
 
+// --- Crafted databases ---------------------------------------------------------------------
+
+struct CraftedShape {
+    const char* name;
+    dbtest::Crafted shape;
+};
+constexpr CraftedShape kCraftedShapes[] = {
+    {"entries between empty lists", dbtest::Crafted::EntriesBetweenEmptyLists},
+    {"entries around an inner item", dbtest::Crafted::EntriesAroundAnInnerItem},
+    {"distinct unknown tags", dbtest::Crafted::DistinctUnknownTags},
+};
+constexpr double kCraftedLargest = 9.0 * 1024 * 1024; // bytes
+constexpr int kCraftedSizes = 5;                      // halving from the largest
+
+// The shape with about `bytes` bytes: the repeat count from the size of one repeat.
+dbtest::Blob CraftedOfSize(dbtest::Crafted shape, double bytes) {
+    const double none = static_cast<double>(dbtest::CraftedDatabase(shape, 1).size());
+    const double repeat = static_cast<double>(dbtest::CraftedDatabase(shape, 2).size()) - none;
+    return dbtest::CraftedDatabase(shape, static_cast<std::size_t>((bytes - none) / repeat + 1));
+}
+
+// Writes the file as a player's database under `mountPoint`.
+void WriteDatabaseFile(const std::string& mountPoint, const dbtest::Blob& bytes) {
+    std::filesystem::create_directories(mountPoint + "/iPod_Control/iTunes");
+    std::ofstream(DatabasePath(mountPoint), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string LoadAverage() {
+    std::string load = ReadText("/proc/loadavg");
+    while (!load.empty() && load.back() == '\n')
+        load.pop_back();
+    return load;
+}
+
+// Times each crafted shape at each size; false when a read failed or an aim was missed.
+bool TimeCrafted(const std::string& folder) {
+    std::printf("\nCrafted databases, one read each: in process / in a fresh process, medians "
+                "of %d (load %s)\n",
+                kRounds, LoadAverage().c_str());
+    std::printf("Aims: up to 9 MB each read in a fresh process <= 1000 ms, <= 2.5x per "
+                "doubling\n");
+    bool met = true;
+    for (const CraftedShape& c : kCraftedShapes) {
+        std::printf("%s\n", c.name);
+        double previousIn = 0, previousFresh = 0;
+        for (int k = kCraftedSizes - 1; k >= 0; --k) {
+            const dbtest::Blob bytes = CraftedOfSize(c.shape, kCraftedLargest / (1 << k));
+            // Kept after the run, to be read again alone (--time-one ours FOLDER).
+            const std::string mountPoint = folder + "/" + c.name + " " + std::to_string(k);
+            WriteDatabaseFile(mountPoint, bytes);
+            {
+                CountingDialogs dialogs;
+                const iPodDatabase db(rb::New<rb::FolderItem>(DatabasePath(mountPoint)));
+                if (dialogs.failures || db.PlaylistRecords().size() != 2) {
+                    std::printf("  the reader did not read the file\n");
+                    return false;
+                }
+            }
+            std::vector<double> in, fresh;
+            for (int round = 0; round < kRounds; ++round) {
+                in.push_back(TimeOnce([&] { OneReadOurs(mountPoint); }));
+                fresh.push_back(std::atof(RunSelf({"--time-one", "ours", mountPoint}).c_str()));
+            }
+            const double a = Median(in), b = Median(fresh);
+            std::printf("  %5.2f MB  %8.1f ms", static_cast<double>(bytes.size()) / 1048576, a);
+            std::printf(previousIn > 0 ? " (%4.2fx)" : "        ", a / previousIn);
+            std::printf("  %8.1f ms", b);
+            std::printf(previousFresh > 0 ? " (%4.2fx)" : "        ", b / previousFresh);
+            std::printf("\n");
+            met = met && b <= 1000 && (previousFresh == 0 || b / previousFresh <= 2.5);
+            previousIn = a;
+            previousFresh = b;
+        }
+    }
+    std::printf("Crafted aims %s (load %s)\n", met ? "met" : "MISSED", LoadAverage().c_str());
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -297,7 +382,8 @@ int main(int argc, char** argv) {
     }
 
     int tracks = 50000;
-    std::string folder;
+    std::string folder, craftedFolder;
+    bool craftedOnly = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -305,14 +391,17 @@ int main(int argc, char** argv) {
             tracks = std::stoi(a.substr(9));
         else if (a.rfind("--data=", 0) == 0)
             folder = a.substr(7);
+        else if (a == "--crafted")
+            craftedOnly = true;
         else
             rest.push_back(argv[i]);
     }
-    if (folder.empty()) {
-        const std::string self =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    craftedFolder = (folder.empty() ? self + "/itunesdb" : folder) + "-crafted";
+    if (craftedOnly)
+        return TimeCrafted(craftedFolder) ? 0 : 1;
+    if (folder.empty())
         folder = self + "/itunesdb-" + std::to_string(tracks);
-    }
     // Two shapes of the same tracks: a library with playlists of every size, and one
     // with the master playlist and the podcasts only.
     struct Shape {
@@ -366,8 +455,9 @@ int main(int argc, char** argv) {
     // machine's load weighs on both alike; medians of the rounds. (Within one process
     // the second and later reads find the memory the first one released, which on
     // this kind of machine changes the time far more than the readers' own work.)
-    std::printf("\nSide by side, one read per fresh process, %d alternating rounds (medians):\n",
-                kRounds);
+    std::printf("\nSide by side, one read per fresh process, %d alternating rounds (medians; load "
+                "%s):\n",
+                kRounds, LoadAverage().c_str());
     for (const Shape& shape : shapes) {
         std::vector<double> ours, theirs;
         for (int round = 0; round < kRounds; ++round) {
@@ -397,5 +487,5 @@ int main(int argc, char** argv) {
                     "file, itdb_parse %.2f times\n",
                     shape.name.c_str(), file / 1024, share(ours), share(gpod));
     }
-    return 0;
+    return TimeCrafted(craftedFolder) ? 0 : 1;
 }

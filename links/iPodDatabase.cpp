@@ -629,11 +629,13 @@ Int32 TrackIdFromText(std::string_view text) {
 
 // --- The walk --------------------------------------------------------------------------------
 
-// Turns the records of the file into the store's nodes. A record's entries go to the
-// end of the store's entries as they are read; a record that begins inside another
-// puts the other's entries so far aside, and they follow its own when it is done, so
-// that each record's entries stay together. A record's own entry in its parent is
-// stored after all of its children, as a dictionary would get it.
+// Turns the records of the file into the store's nodes. The entries of the records
+// being read wait on one stack, each record's above those of the records holding it:
+// a record that begins inside another is read to its end before the other takes
+// another entry, so its entries are always the top ones. When a record ends they move
+// to the store in one piece, so each entry is written twice whatever the nesting. A
+// record's own entry in its parent is stored after all of its children, as a
+// dictionary would get it.
 class iPodDatabase::Walk {
 public:
     Walk(iPodDatabase::Source& data, Store& store) : data_(data), store_(store) {
@@ -653,49 +655,29 @@ public:
 private:
     // A record being read.
     struct Open {
-        std::size_t start = 0;    // its first entry in the store
-        UInt64 known = 0;         // the known keys it holds, one bit each
-        bool other = false;       // it holds a key of another record's tag
-        UInt32 lastEntry = 0;     // the highest entry number it holds
-        bool interrupted = false; // a record began inside it since its last entry
-        std::size_t putAside = 0; // how many of its entries wait in putAside_
+        std::size_t start = 0; // its first entry in pending_
+        UInt32 serial = 0;     // tells its keys in keyPlaces_ from other records'
+        UInt64 known = 0;      // the known keys it holds, one bit each
+        bool other = false;    // it holds a key of another record's tag
+        bool placed = false;   // its keys are in keyPlaces_
+        UInt32 lastEntry = 0;  // the highest entry number it holds
     };
 
     void Begin(Open& record) {
-        if (!open_.empty()) {
-            Open& outer = *open_.back();
-            if (!outer.interrupted) {
-                outer.interrupted = true;
-                auto& entries = store_.entries;
-                outer.putAside = entries.size() - outer.start;
-                putAside_.insert(putAside_.end(), entries.begin() + static_cast<long>(outer.start),
-                                 entries.end());
-                entries.resize(outer.start);
-            }
-        }
-        record.start = store_.entries.size();
-        open_.push_back(&record);
+        record.start = pending_.size();
+        record.serial = serials_++;
     }
 
-    // The entries of a record that was interrupted go back to the end, after those of
-    // the records read meanwhile.
-    void Resume(Open& record) {
-        if (!record.interrupted)
-            return;
-        record.interrupted = false;
-        record.start = store_.entries.size();
-        const auto from = putAside_.end() - static_cast<long>(record.putAside);
-        store_.entries.insert(store_.entries.end(), from, putAside_.end());
-        putAside_.erase(from, putAside_.end());
-        record.putAside = 0;
+    static UInt64 PlaceKey(const Open& record, UInt32 keyClass) {
+        return UInt64(record.serial) << 32 | keyClass;
     }
 
     // Stores `value` under `key`: a key the record holds already keeps its place and
     // its first spelling, and takes the new value.
     void Add(Open& record, Entry value) {
-        Resume(record);
-        std::vector<Entry>& entries = store_.entries;
         const UInt32 keyClass = store_.ClassOf(value.key);
+        // Whether the record may hold the key already, told without a search for the
+        // keys files hold once each.
         bool mayHold;
         if (value.key & kEntryKey) {
             const UInt32 number = value.key & ~kEntryKey;
@@ -709,24 +691,37 @@ private:
             record.other = true;
         }
         if (mayHold) {
-            for (std::size_t i = record.start; i < entries.size(); ++i) {
-                if (store_.ClassOf(entries[i].key) == keyClass) {
-                    value.key = entries[i].key;
-                    entries[i] = value;
-                    return;
-                }
+            // From the first key met again on, the record's keys are found by their
+            // places, so that a record of many keys met again is read in linear time.
+            if (!record.placed) {
+                record.placed = true;
+                for (std::size_t i = record.start; i < pending_.size(); ++i)
+                    keyPlaces_.emplace(PlaceKey(record, store_.ClassOf(pending_[i].key)), i);
+            }
+            if (const auto found = keyPlaces_.find(PlaceKey(record, keyClass));
+                found != keyPlaces_.end()) {
+                Entry& held = pending_[found->second];
+                value.key = held.key;
+                held = value;
+                return;
             }
         }
-        entries.push_back(value);
+        if (record.placed)
+            keyPlaces_.emplace(PlaceKey(record, keyClass), pending_.size());
+        pending_.push_back(value);
     }
 
-    // The record is done: gives its node.
+    // The record is done: its entries go to the store; gives its node.
     UInt32 End(Open& record) {
-        Resume(record);
-        open_.pop_back();
+        if (record.placed)
+            for (std::size_t i = record.start; i < pending_.size(); ++i)
+                keyPlaces_.erase(PlaceKey(record, store_.ClassOf(pending_[i].key)));
         const auto node = static_cast<UInt32>(store_.nodes.size());
-        store_.nodes.push_back({NodeKind::Record, static_cast<UInt32>(record.start),
-                                static_cast<UInt32>(store_.entries.size() - record.start)});
+        store_.nodes.push_back({NodeKind::Record, static_cast<UInt32>(store_.entries.size()),
+                                static_cast<UInt32>(pending_.size() - record.start)});
+        store_.entries.insert(store_.entries.end(),
+                              pending_.begin() + static_cast<long>(record.start), pending_.end());
+        pending_.resize(record.start);
         return node;
     }
 
@@ -919,8 +914,11 @@ private:
 
     iPodDatabase::Source& data_;
     Store& store_;
-    std::vector<Open*> open_;     // the records being read, the innermost last
-    std::vector<Entry> putAside_; // entries of interrupted records, the innermost last
+    std::vector<Entry> pending_; // the entries of the records being read, the innermost last
+    UInt32 serials_ = 0;
+    // Where a key of a record being read stands in pending_, by the record's serial and
+    // the key's class; only for the records that met a key again.
+    std::unordered_map<UInt64, std::size_t> keyPlaces_;
     std::vector<ListItem> listStack_;
     // Entries ("mhip") met so far in the current list item.
     Int32 playlistItem_ = 0;

@@ -2,7 +2,7 @@
 // Hand-built music database files for the reader's tests: records put together byte
 // by byte, so that a test can also build the damaged and unusual files no writer
 // makes. Every length is computed unless a test overrides it with Set32 on the
-// result. Header-only: each test program includes what it uses.
+// result. Header-only: each test program includes what it uses (the benches too).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -104,6 +104,83 @@ inline Blob Opaque(std::uint32_t type, std::size_t bodyLength = 20) {
 // the player's files have.
 inline Blob Entry(std::uint32_t trackId) {
     return Record("mhip", 76, Opaque(100), {{24, trackId}});
+}
+
+// --- Crafted files ---------------------------------------------------------------------------
+// Files no writer makes, which a file on the player can still hold: `count` records
+// repeated in one place, the shapes in which a walk that copies or searches a
+// record's entries at each step grows faster than the file. Each holds the tracks
+// 1 "One", 2 "Two", 3 "Three" and 4 "Four" (artist "Artist", genre "Genre") and, in
+// the playlists section, the library ("Library", the four tracks) and then the
+// crafted playlist "Crafted".
+enum class Crafted {
+    // "Crafted": `count` entries (tracks 1, 2, 3, 4, 1, ...), each followed by an
+    // empty list record.
+    EntriesBetweenEmptyLists,
+    // "Crafted": `count` entries of track 1, a list of one item "Inner" with one entry
+    // (track 3), then `count` entries of track 2. The entry counter goes on from the
+    // inner item's: the second run takes the numbers 2 to count + 1, so the playlist
+    // holds one entry of track 1 and `count` of track 2.
+    EntriesAroundAnInnerItem,
+    // `count` empty records of distinct tags the reader does not know, in the root
+    // between the tracks and the playlists, then the first of them again in capitals,
+    // holding the title "Again" (stored under the first spelling, in the first place).
+    DistinctUnknownTags,
+};
+
+// The tag of the `i`th record of DistinctUnknownTags: four characters, none of which
+// begins a tag the reader knows (those begin with "m").
+inline Blob UnknownTag(std::size_t i) {
+    static constexpr char first[] = "nopqrstuvwxyz0123456789";
+    static constexpr char rest[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    Blob tag(4, '\0');
+    for (int k = 3; k > 0; --k, i /= 36)
+        tag[static_cast<std::size_t>(k)] = rest[i % 36];
+    tag[0] = first[i % (sizeof first - 1)];
+    return tag;
+}
+
+inline Blob CraftedDatabase(Crafted shape, std::size_t count) {
+    const Blob tracks =
+        List("mhlt", 4,
+             Track(1, 1000, false, Text(1, u"One") + Text(4, u"Artist") + Text(5, u"Genre")) +
+                 Track(2, 2000, false, Text(1, u"Two") + Text(4, u"Artist") + Text(5, u"Genre")) +
+                 Track(3, 3000, false, Text(1, u"Three") + Text(4, u"Artist") + Text(5, u"Genre")) +
+                 Track(4, 4000, false, Text(1, u"Four") + Text(4, u"Artist") + Text(5, u"Genre")));
+    const Blob library = Playlist(Text(1, u"Library") + Entry(1) + Entry(2) + Entry(3) + Entry(4));
+    Blob crafted = Text(1, u"Crafted");
+    Blob between;
+    switch (shape) {
+    case Crafted::EntriesBetweenEmptyLists: {
+        const Blob empty = List("mhlp", 0, "");
+        for (std::size_t i = 0; i < count; ++i)
+            crafted += Entry(static_cast<std::uint32_t>(i % 4 + 1)) + empty;
+        break;
+    }
+    case Crafted::EntriesAroundAnInnerItem: {
+        const Blob first = Entry(1), second = Entry(2);
+        for (std::size_t i = 0; i < count; ++i)
+            crafted += first;
+        crafted += List("mhlp", 1, Playlist(Text(1, u"Inner") + Entry(3)));
+        for (std::size_t i = 0; i < count; ++i)
+            crafted += second;
+        break;
+    }
+    case Crafted::DistinctUnknownTags:
+        crafted += Entry(4);
+        between.reserve(count * 12 + 64);
+        for (std::size_t i = 0; i < count; ++i)
+            between += Record(UnknownTag(i), 12, "");
+        if (count > 0) {
+            Blob again = UnknownTag(0);
+            for (char& c : again)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            between += Record(again, 12, Text(1, u"Again"));
+        }
+        break;
+    }
+    return Root(Section(1, tracks) + between +
+                Section(2, List("mhlp", 2, library + Playlist(crafted))));
 }
 
 } // namespace dbtest
