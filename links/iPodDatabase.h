@@ -32,7 +32,9 @@
 // that fails, never a fault. A file that cannot be read, or whose records do not fit
 // together, is reported once through the dialog service and leaves the reader empty
 // (every list accessor nil, no records); the reader never loops, reads outside the
-// file or nests without bound, whatever the file holds.
+// file or nests without bound, whatever the file holds, and its time grows linearly
+// with the file's size however the records are arranged (records repeated thousands
+// of times in one place included).
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -143,6 +145,8 @@ public:
     rb::Ref<rb::Collection> PlaylistTracks(const rb::Ref<rb::Dictionary>& playlist) const;
 
 private:
+    // Each in a file of its own: iPodDatabaseSource.h, iPodDatabaseStore.h,
+    // iPodDatabaseWalk.cpp.
     class Source; // the bytes being read: in memory or a file
     class MemorySource;
     class FileSource;
@@ -152,6 +156,8 @@ private:
     void Read();
     // Walks `source` into a new store, reporting any failure.
     void ReadFrom(Source& source);
+    // Walks `source` into `store`; a damaged file raises the failure to report.
+    static void WalkInto(Source& source, Store& store);
     // The dictionary or collection of a node of the store, and of every node below it.
     rb::Variant Dictionaries(rb::UInt32 node) const;
 

@@ -235,6 +235,40 @@ TEST(iPodDatabaseWalk, RecordsOfOtherTagsAreWalkedLikeTheRoot) {
     EXPECT_EQ(track->Value("Title").StringValue(), "T");
 }
 
+TEST(iPodDatabaseWalk, TagsEqualIgnoringCaseAreOneKeyOfTheirRecord) {
+    // In one record a tag met again in other letter case keeps the first spelling and
+    // its place and takes the later record, letters beyond ASCII too; a tag spelled as
+    // a known key is that key. Another record keeps its own spelling.
+    const Blob track = Track(1, 0, false,
+                             Text(19, u"A show") + Record("SHOW", 12, Text(1, u"Shown")) +
+                                 Record("abcd", 12, "") + Record("ABCD", 12, Text(1, u"Later")));
+    const Blob root = Record("\xC3\x84"
+                             "bc",
+                             12, Text(1, u"First")) +
+                      Record("ABCD", 12, Text(1, u"Other record")) +
+                      Record("\xC3\xA4"
+                             "bc",
+                             12, Text(1, u"Second")) +
+                      Section(1, List("mhlt", 1, track));
+    const ReadResult r = ReadBlob(Root(root));
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    const auto stored = Dict(r.db->Tracks(), rb::Int32(1));
+    EXPECT_EQ(KeysOf(stored),
+              (std::vector<std::string>{"Show", "abcd", "Compilation", "Track Length"}));
+    EXPECT_EQ(Dict(stored, "Show")->Value("Title").StringValue(), "Shown");
+    EXPECT_EQ(Dict(stored, "abcd")->Value("Title").StringValue(), "Later");
+    const auto top = Dict(r.db->DB(), "mhbd");
+    EXPECT_EQ(KeysOf(top), (std::vector<std::string>{"\xC3\x84"
+                                                     "bc",
+                                                     "ABCD", "Tracks"}));
+    EXPECT_EQ(Dict(top, "\xC3\x84"
+                        "bc")
+                  ->Value("Title")
+                  .StringValue(),
+              "Second");
+    EXPECT_EQ(Dict(top, "abcd")->Value("Title").StringValue(), "Other record");
+}
+
 TEST(iPodDatabaseWalk, SectionWithAListOfAnotherKindIsSkippedWhole) {
     // As current players' files have it: a section of type 8 holding an "mhli" list,
     // whose field at 8 is a count. Walked as records it would throw the walk off.
