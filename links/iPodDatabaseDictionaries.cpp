@@ -7,8 +7,6 @@
 
 using namespace ipoddb;
 
-// --- Dictionaries ----------------------------------------------------------------------------
-
 rb::Variant iPodDatabase::Dictionaries(rb::UInt32 node) const {
     const Store& s = *mStore;
     const Node n = s.nodes[node];

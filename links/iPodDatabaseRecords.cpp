@@ -10,8 +10,6 @@
 
 using namespace ipoddb;
 
-// --- Records ---------------------------------------------------------------------------------
-
 const std::vector<iPodDatabase::Track>& iPodDatabase::TrackRecords() const {
     static const std::vector<Track> none;
     return mStore ? mStore->tracks : none;
