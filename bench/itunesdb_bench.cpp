@@ -14,7 +14,12 @@
 //       beside this program), which the full run times after the libraries: files
 //       in the shapes no writer makes (tests/links/ItunesDbBuilder.h, `Crafted`), at
 //       sizes doubling up to 9 MB, each read timed in process and in a fresh process
-//       (medians of 9), with the growth per doubling.
+//       (medians of 9), with the growth per doubling. In process, a read finds the
+//       memory the read before released only while the allocator keeps it: by default
+//       glibc gives the 9 MB files' arrays back to the system, and each read then
+//       touches fresh pages as a fresh process does;
+//       GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432
+//       keeps them.
 //   itunesdb_bench --dump FILE
 //       What our reader finds in FILE, tab-separated (see tests/links/DatabaseDump.h):
 //       track<TAB>id<TAB>title<TAB>artist<TAB>album<TAB>genre in id order, then
