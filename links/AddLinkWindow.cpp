@@ -70,8 +70,8 @@ AddLinkWindow::AddLinkWindow()
     CancelButton->SetCancel(true);
 
     LinkModePop->SetName("LinkModePop");
-    // Its label's words, which stay its name when the label tells of a link not found.
-    LinkModePop->SetAccessibleName(kLinkText());
+    // Read with the label beside it, also while the label tells of a link not found.
+    LinkModePop->SetAccessibleLabel(LinkText.get());
     LinkModePop->SetBounds(113, 12, 140, 20);
     LinkModePop->AddRow(kLinkModeNote());
     LinkModePop->AddRow(kLinkModeMusic());

@@ -118,8 +118,9 @@ PrefsWindow::PrefsWindow(rb::WeakRef<PrefsHost> host) : mHost(std::move(host)) {
                  ScribletNowPlayingCheckBox.get(), NotesTitleField.get(),
                  EnableVersionCheckBox.get(), CheckVersionButton.get()});
     // Named by the labels beside them, not by the value they show.
-    FontPop->SetAccessibleName(kFontCaption());
+    FontPop->SetAccessibleLabel(DefaultFontCaption.get());
     SizeField1->SetAccessibleName(kFontSizeCaption());
+    SizeField1->SetAccessibleLabel(DefaultFontSizeCaption.get());
     NotesTitleField->SetAccessibleName(kNotesTitleLabel());
 
     for (PrefButton* button : {GeneralButton.get(), iPodButton.get(), UpdatesButton.get()}) {

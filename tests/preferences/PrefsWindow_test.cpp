@@ -1,6 +1,8 @@
 // The preferences window's frame: its controls and texts, the set-up on a stored page
 // and place, the pane buttons, opening without writing anything, activation, and what
 // closing stores.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "preferences/PrefsFixture.h"
@@ -122,21 +124,27 @@ TEST_F(PrefsWindowTest, TheWindowIsBuiltFromItsLayout) {
     EXPECT_FALSE(window->inited);
 }
 
-// Screen readers know the fields and the pop-up by the labels beside them, whatever
-// they show.
-TEST_F(PrefsWindowTest, TheFieldsAndThePopUpAreNamedByTheirLabels) {
+// Screen readers know the title field by the label above it, whatever it shows; the
+// pop-ups are named by their values and read with the labels beside them.
+TEST_F(PrefsWindowTest, TheFieldIsNamedByItsLabelAndThePopUpsReadWithTheirs) {
     NewWindow();
     ShowWindow();
+    EXPECT_EQ(rb::testhooks::AccessibleName(*window->NotesTitleField),
+              "Title of the notes screen:");
     const struct {
         rb::RectControl& control;
-        const char* name;
+        rb::String value;
+        const char* label;
     } cases[] = {
-        {*window->FontPop, "Font:"},
-        {*window->SizeField1, "size:"},
-        {*window->NotesTitleField, "Title of the notes screen:"},
+        {*window->FontPop, window->FontPop->Text(), "Font:"},
+        {*window->SizeField1, window->SizeField1->Text(), "size:"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(rb::testhooks::AccessibleName(c.control), c.name) << c.control.Name();
+    for (const auto& c : cases) {
+        const rb::testhooks::ReadNode node = rb::testhooks::Read(c.control);
+        EXPECT_EQ(node.name, c.value) << c.control.Name();
+        EXPECT_EQ(node.value, c.value) << c.control.Name();
+        EXPECT_EQ(node.labelledBy, std::vector<rb::String>{c.label}) << c.control.Name();
+    }
 }
 
 TEST_F(PrefsWindowTest, ThePaneButtonsGetTheirPicturesCaptionsAndPagesWhenTheyOpen) {

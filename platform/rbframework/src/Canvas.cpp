@@ -4,6 +4,7 @@
 
 #include "ControlImpl.h"
 #include "GraphicsPrivate.h"
+#include "QtConvert.h"
 #include "WindowPrivate.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
@@ -82,6 +83,16 @@ void Canvas::SetAccessibleCaption(const String& caption) {
     detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
     impl.drawnCaption = caption;
     impl.ApplyAccessibleName();
+}
+
+void Canvas::SetAccessibleTexts(const std::vector<DrawnText>& texts) {
+    detail::BridgeLink* link = detail::ControlAccess::Impl(*this).link;
+    if (!link)
+        return;
+    link->drawnTexts.clear();
+    for (const DrawnText& t : texts)
+        link->drawnTexts.push_back(
+            {detail::ToQtLines(t.text), QRect(t.left, t.top, t.width, t.height)});
 }
 
 Ref<Picture> Canvas::Backdrop() const { return backdrop_; }

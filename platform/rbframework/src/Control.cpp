@@ -109,11 +109,27 @@ void PostClick(QWidget* widget) {
 // The interface of a control Qt does not know: the role its bridge names, read at each
 // question (Qt keeps an interface for the life of its widget). A control drawn as a
 // button is pressed as the user presses it, with a click, while it is enabled.
-class AccessibleControlWidget final : public QAccessibleWidget {
+class AccessibleControlWidget final : public WithoutDecorations<QAccessibleWidget> {
 public:
     AccessibleControlWidget(QWidget* widget, const BridgeLink& link)
-        : QAccessibleWidget(widget), link_(link) {}
-    QAccessible::Role role() const override { return link_.accessibleRole; }
+        : WithoutDecorations(widget), link_(link) {}
+    ~AccessibleControlWidget() override;
+    // A picture that holds controls (a backdrop) is a pane to a screen reader.
+    QAccessible::Role role() const override {
+        return link_.accessibleRole == QAccessible::Graphic && HoldsControls(widget())
+                   ? QAccessible::Pane
+                   : link_.accessibleRole;
+    }
+    // The widget's children, then the texts it draws.
+    int childCount() const override {
+        return WithoutDecorations::childCount() + static_cast<int>(link_.drawnTexts.size());
+    }
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return QAccessibleWidget::relations(match) + LabelRelations(widget(), match);
+    }
     QStringList actionNames() const override {
         QStringList names;
         if (Pressable()) {
@@ -136,7 +152,68 @@ private:
                                          link_.accessibleRole == QAccessible::ButtonMenu);
     }
     const BridgeLink& link_; // the widget itself, which outlives its interface
+    // The interfaces of the drawn texts made so far, by index (Qt's cache owns them
+    // until this interface lets go of them).
+    mutable std::vector<QAccessible::Id> textIds_;
 };
+
+// One text a control draws (BridgeLink::drawnTexts), read as a static text: named by
+// the text, at the place it is drawn.
+class AccessibleDrawnText final : public AccessibleLeaf {
+public:
+    AccessibleDrawnText(QWidget* widget, const BridgeLink& link, std::size_t index)
+        : widget_(widget), link_(link), index_(index) {}
+
+    bool isValid() const override { return widget_ && index_ < link_.drawnTexts.size(); }
+    QObject* object() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        return isValid() && t == QAccessible::Name ? link_.drawnTexts[index_].text : QString();
+    }
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect r = link_.drawnTexts[index_].rect;
+        return QRect(widget_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !widget_ || !widget_->isVisible();
+        return state;
+    }
+
+private:
+    QWidget* Host() const override { return widget_; }
+    QPointer<QWidget> widget_;
+    const BridgeLink& link_; // valid while widget_ is
+    std::size_t index_;
+};
+
+AccessibleControlWidget::~AccessibleControlWidget() {
+    for (QAccessible::Id id : textIds_)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface* AccessibleControlWidget::child(int index) const {
+    const int widgets = WithoutDecorations::childCount();
+    if (index < widgets)
+        return WithoutDecorations::child(index);
+    const auto text = static_cast<std::size_t>(index - widgets);
+    if (text >= link_.drawnTexts.size())
+        return nullptr;
+    while (textIds_.size() <= text)
+        textIds_.push_back(QAccessible::registerAccessibleInterface(
+            new AccessibleDrawnText(widget(), link_, textIds_.size())));
+    return QAccessible::accessibleInterface(textIds_[text]);
+}
+
+int AccessibleControlWidget::indexOfChild(const QAccessibleInterface* child) const {
+    for (std::size_t i = 0; i < textIds_.size() && i < link_.drawnTexts.size(); ++i)
+        if (QAccessible::accessibleInterface(textIds_[i]) == child)
+            return WithoutDecorations::childCount() + static_cast<int>(i);
+    return WithoutDecorations::indexOfChild(child);
+}
 
 // While set, the factory below answers nothing, so that Qt's own interface is made.
 bool g_askingQt = false;
@@ -156,7 +233,7 @@ public:
     QWindow* window() const override { return qt_->window(); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
-        return qt_->relations(match);
+        return qt_->relations(match) + LabelRelations(view_, match);
     }
     QAccessibleInterface* focusChild() const override {
         for (QWidget* editor : Editors())
@@ -226,6 +303,10 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
     if (g_askingQt)
         return nullptr;
     auto* link = dynamic_cast<BridgeLink*>(object);
+    // A plain widget inside a control (a page of a paging panel) holds controls too.
+    if (!link && object->metaObject() == &QWidget::staticMetaObject &&
+        dynamic_cast<BridgeLink*>(object->parent()))
+        return new WithoutDecorations<QAccessibleWidget>(static_cast<QWidget*>(object));
     if (!link || !object->isWidgetType())
         return nullptr;
     if (auto* view = qobject_cast<QAbstractItemView*>(object)) {
@@ -254,6 +335,42 @@ void ControlImpl::Init() {
     ApplyFont();
     ApplyGeometry();
     ApplyAccessibleName();
+}
+
+bool HoldsControls(const QWidget* widget) {
+    for (const QObject* child : widget->children())
+        if (dynamic_cast<const BridgeLink*>(child))
+            return true;
+    return false;
+}
+
+bool Decorative(const QObject* object) {
+    const auto* link = dynamic_cast<const BridgeLink*>(object);
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return link && widget && link->accessibleRole == QAccessible::Graphic &&
+           widget->accessibleName().isEmpty() && widget->focusPolicy() == Qt::NoFocus &&
+           link->drawnTexts.empty() && !HoldsControls(widget);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+LabelRelations(const QWidget* widget, QAccessible::Relation match) {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+    const auto* link = dynamic_cast<const BridgeLink*>(widget);
+    if (!link || !link->impl)
+        return found;
+    const ControlImpl& impl = *link->impl;
+    if ((match & QAccessible::Label) && impl.accessibleLabel)
+        if (QAccessibleInterface* label =
+                QAccessible::queryAccessibleInterface(impl.accessibleLabel))
+            found.append({label, QAccessible::Label});
+    if (match & QAccessible::Labelled)
+        for (const QPointer<QWidget>& other : impl.labelledWidgets) {
+            const auto* otherLink = dynamic_cast<const BridgeLink*>(other.data());
+            if (otherLink && otherLink->impl && otherLink->impl->accessibleLabel == widget)
+                if (QAccessibleInterface* labelled = QAccessible::queryAccessibleInterface(other))
+                    found.append({labelled, QAccessible::Labelled});
+        }
+    return found;
 }
 
 void ControlImpl::ApplyAccessibleName() {
@@ -536,6 +653,16 @@ void RectControl::SetHelpTag(const String& tag) {
     if (impl_->widget)
         impl_->widget->setToolTip(detail::ToQtLines(tag));
     impl_->ApplyAccessibleName();
+}
+
+void RectControl::SetAccessibleLabel(RectControl* label) {
+    QWidget* labelWidget = label ? label->impl_->widget.data() : nullptr;
+    impl_->accessibleLabel = labelWidget;
+    if (!label || !impl_->widget)
+        return;
+    auto& labelled = label->impl_->labelledWidgets;
+    if (std::find(labelled.begin(), labelled.end(), impl_->widget) == labelled.end())
+        labelled.push_back(impl_->widget);
 }
 
 const String& RectControl::AccessibleName() const { return impl_->accessibleName; }

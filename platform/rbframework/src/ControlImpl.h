@@ -51,12 +51,88 @@ public:
     // The role a control that Qt does not know says it has to accessibility (a canvas,
     // a container, the framework's own drawings); NoRole: Qt's own for the widget.
     QAccessible::Role accessibleRole = QAccessible::NoRole;
-    // An interface of the bridge's own where Qt's would not do (Qt names a pop-up menu
-    // by its value); nullptr: Qt's, or the one of accessibleRole.
+    // An interface of the bridge's own where Qt's would not do (a label that says what
+    // it labels); nullptr: Qt's, or the one of accessibleRole.
     virtual QAccessibleInterface* MakeAccessible() { return nullptr; }
     // An item view's interface (Qt's rows, with the controls shown over them) as the
     // bridge gives it: one of its own built on `view`, which it then owns, or `view`.
     virtual QAccessibleInterface* AccessibleView(QAccessibleInterface* view) { return view; }
+    // The texts a control draws itself (Canvas::SetAccessibleTexts), read as texts of
+    // their own below it; rectangles in the widget's coordinates.
+    struct DrawnText {
+        QString text;
+        QRect rect;
+    };
+    std::vector<DrawnText> drawnTexts;
+};
+
+// The relations of the interface of `widget`, a control's widget, that `match` asks
+// for: to its label (RectControl::SetAccessibleLabel; Qt's Label relation, AT-SPI's
+// labelled-by) and, for a label, to the controls it labels (Labelled, label-for).
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+LabelRelations(const QWidget* widget, QAccessible::Relation match);
+
+// An interface without children, lying in a widget (a text a control draws, a menu
+// item): Host() is that widget, its parent.
+class AccessibleLeaf : public QAccessibleInterface {
+public:
+    QWindow* window() const override {
+        QWidget* host = Host();
+        return host ? host->window()->windowHandle() : nullptr;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        QWidget* host = Host();
+        return host ? QAccessible::queryAccessibleInterface(host) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    virtual QWidget* Host() const = 0;
+};
+
+// Whether `object` is a control's widget that only decorates: a picture (a canvas of
+// the Graphic role) with no name that takes no focus and holds no controls. Its
+// container's interface leaves it out, so a screen reader never meets it; a named
+// picture stays, and one that holds controls is read as a pane.
+bool Decorative(const QObject* object);
+bool HoldsControls(const QWidget* widget);
+
+// Qt's interface of a widget `Base`, without the children that only decorate.
+template <class Base> class WithoutDecorations : public Base {
+public:
+    using Base::Base;
+    int childCount() const override { return static_cast<int>(Shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> shown = Shown();
+        return index >= 0 && index < shown.size() ? shown[index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const QList<QAccessibleInterface*> shown = Shown();
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown[i] == child)
+                return i;
+        return -1;
+    }
+
+private:
+    QList<QAccessibleInterface*> Shown() const {
+        QList<QAccessibleInterface*> shown;
+        for (int i = 0, count = Base::childCount(); i < count; ++i) {
+            QAccessibleInterface* face = Base::child(i);
+            if (face && !Decorative(face->object()))
+                shown << face;
+        }
+        return shown;
+    }
 };
 
 // The one path from a Qt signal of a control's bridge to the control: `handler` runs
@@ -153,6 +229,10 @@ public:
     String helpTag;
     String drawnCaption;   // the caption a control draws itself (Canvas::SetAccessibleCaption)
     String accessibleName; // RectControl::SetAccessibleName: wins over the rest
+    // RectControl::SetAccessibleLabel: the label's widget, and on a label the widgets
+    // of the controls that named it (each still labelled by it while its own says so).
+    QPointer<QWidget> accessibleLabel;
+    std::vector<QPointer<QWidget>> labelledWidgets;
     Ref<MouseCursor> cursor;
     String font = "System";
     Int32 size = 0;

@@ -7,7 +7,9 @@
 // the program's handlers (an undo-aware field's among them) see every edit command.
 // An application-wide event filter takes the key press before any widget does. The
 // actions show their shortcuts as text after a tab, which QMenu draws in the
-// shortcut column; no QAction carries a QKeySequence.
+// shortcut column; no QAction carries a QKeySequence. Screen readers read an item by
+// its text, with the shortcut as its key binding (AccessibleMenuItem).
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ControlImpl.h"
 #include "MenuPrivate.h"
 #include "rbframework/Application.h"
 #include "rbframework/RunLoop.h"
@@ -80,6 +83,96 @@ void UpdateShown(MenuItemImpl& d) {
         a->setCheckable(d.checked);
         a->setChecked(d.checked);
     }
+}
+
+// --- Accessibility ------------------------------------------------------------------------
+
+// A menu item as screen readers read it: named by its text alone, its shortcut given as
+// its key binding (the action's, AT-SPI's) and accelerator, not as the text after a tab
+// that QMenu draws in its shortcut column. Qt's own item would read that tab and
+// shortcut as part of the name.
+class AccessibleMenuItem final : public AccessibleLeaf, public QAccessibleActionInterface {
+public:
+    explicit AccessibleMenuItem(ItemAction* action) : action_(action) {}
+
+    bool isValid() const override { return action_ && action_->item; }
+    QObject* object() const override { return action_; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || action_->isSeparator())
+            return {};
+        if (t == QAccessible::Name)
+            return QString::fromStdString(action_->item->text);
+        if (t == QAccessible::Accelerator)
+            return ShortcutText(action_->item->parsed);
+        return {};
+    }
+    QRect rect() const override {
+        QMenu* menu = Owner();
+        if (!menu || !action_)
+            return {};
+        const QRect r = menu->actionGeometry(action_);
+        return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override {
+        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        QMenu* menu = Owner();
+        state.invisible = !menu || !menu->isVisible();
+        if (!action_)
+            return state;
+        state.disabled = !action_->isEnabled();
+        state.focusable = !action_->isSeparator();
+        state.checkable = action_->isCheckable();
+        state.checked = action_->isChecked();
+        state.focused = state.hotTracked = menu && menu->activeAction() == action_;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        return action_ && action_->isEnabled() && !action_->isSeparator()
+                   ? QStringList{pressAction()}
+                   : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !actionNames().contains(name))
+            return;
+        // Chosen in an open menu as by the Return key, which closes the menu.
+        QMenu* menu = Owner();
+        if (menu && menu->isVisible()) {
+            menu->setActiveAction(action_);
+            QCoreApplication::postEvent(
+                menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        } else {
+            action_->trigger();
+        }
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        if (name != pressAction() || !isValid() || !action_->item->parsed.key)
+            return {};
+        return {ShortcutText(action_->item->parsed)};
+    }
+
+private:
+    QWidget* Host() const override { return Owner(); }
+    QMenu* Owner() const {
+        if (action_)
+            for (QObject* o : action_->associatedObjects())
+                if (auto* menu = qobject_cast<QMenu*>(o))
+                    return menu;
+        return nullptr;
+    }
+    QPointer<ItemAction> action_;
+};
+
+QAccessibleInterface* AccessibleMenuAction(const QString&, QObject* object) {
+    auto* action = dynamic_cast<ItemAction*>(object);
+    return action ? new AccessibleMenuItem(action) : nullptr;
 }
 
 // --- Pop-up sessions --------------------------------------------------------------------
@@ -215,6 +308,11 @@ QAction* ActionFor(MenuItem& item, bool asMenu, const Relocation* relocation) {
         d.menu = nullptr;
     }
     if (!d.action) {
+        static const bool factoryInstalled = [] {
+            QAccessible::installFactory(AccessibleMenuAction);
+            return true;
+        }();
+        (void)factoryInstalled;
         auto* action = new ItemAction(&d);
         QObject::connect(action, &QAction::triggered, action, [weak] { OnTriggered(weak); });
         d.action = action;

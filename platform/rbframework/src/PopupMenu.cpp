@@ -48,19 +48,21 @@ private:
     bool captured_ = false;
 };
 
-// Qt's own interface names a pop-up menu by its chosen row on this platform, so a
-// screen reader would read "Geneva" where the window says "Font:". This one is Qt's
-// but for the name: the control's accessible name (set, or its help tag), never the
-// chosen row, which is its value. A pop-up menu the window leaves unnamed says so
-// (no name) rather than pass its value off as what it is for.
+// A pop-up menu reads as Qt's combo box does on this platform: named by its chosen
+// row (an editable one by its text), which is also its value, and saying what it is
+// for through its label (RectControl::SetAccessibleLabel), AT-SPI's labelled-by.
 class AccessibleChoice final : public QAccessibleWidget {
 public:
     explicit AccessibleChoice(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Value || t == QAccessible::Name)
             return Box()->isEditable() ? Box()->lineEdit()->text() : Box()->currentText();
         return QAccessibleWidget::text(t);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return QAccessibleWidget::relations(match) + LabelRelations(widget(), match);
     }
     // The list of rows, and the text field of an editable one.
     int childCount() const override { return Box()->isEditable() ? 2 : 1; }

@@ -1,5 +1,6 @@
 #include "rbframework/StaticText.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 
 #include "ControlImpl.h"
@@ -23,10 +24,31 @@ Qt::Alignment ToQtAlignment(StaticText::Alignment align) {
     }
 }
 
+// Qt's label but for the controls it labels (RectControl::SetAccessibleLabel), which
+// Qt finds only through a buddy.
+class AccessibleLabel final : public QAccessibleWidget {
+public:
+    explicit AccessibleLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return QAccessibleWidget::relations(match) + detail::LabelRelations(widget(), match);
+    }
+};
+
+class LabelBridge final : public detail::ControlBridge<QLabel> {
+public:
+    QAccessibleInterface* MakeAccessible() override { return new AccessibleLabel(this); }
+};
+
 } // namespace
 
 StaticText::StaticText() {
-    auto* label = detail::ControlAccess::Impl(*this).Attach(new detail::ControlBridge<QLabel>);
+    auto* label = detail::ControlAccess::Impl(*this).Attach(new LabelBridge);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(ToQtAlignment(align_));
     label->setWordWrap(false);

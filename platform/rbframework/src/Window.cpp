@@ -63,9 +63,9 @@ void Raise(bool fromPlatform, const char* where, const std::function<void()>& bo
 
 // A window says to screen readers what it is (a dialog for the modal kinds and for a
 // window shown modally, else a frame) and is named by its title.
-class AccessibleFrame final : public QAccessibleWidget {
+class AccessibleFrame final : public WithoutDecorations<QAccessibleWidget> {
 public:
-    explicit AccessibleFrame(FrameWidget* frame) : QAccessibleWidget(frame) {}
+    explicit AccessibleFrame(FrameWidget* frame) : WithoutDecorations(frame) {}
     QAccessible::Role role() const override {
         const WindowImpl* impl = static_cast<FrameWidget*>(widget())->impl;
         if (!impl)
@@ -82,6 +82,8 @@ public:
 };
 
 QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
+    if (auto* content = dynamic_cast<ContentWidget*>(object))
+        return new WithoutDecorations<QAccessibleWidget>(content);
     auto* frame = dynamic_cast<FrameWidget*>(object);
     return frame ? new AccessibleFrame(frame) : nullptr;
 }

@@ -40,14 +40,46 @@ AccessibleNode Of(QAccessibleInterface* face, Int32 depth) {
     return node;
 }
 
-void Walk(QAccessibleInterface* face, Int32 depth, std::vector<AccessibleNode>& out) {
+// Calls `visit` for `face` and everything below it, depth first.
+template <class Node>
+void Walk(QAccessibleInterface* face, Int32 depth, std::vector<Node>& out,
+          Node (*visit)(QAccessibleInterface*, Int32)) {
     // Bounds against a tree that would not end (a child that names its parent).
     if (!face || !face->isValid() || depth > 40 || out.size() > 20000)
         return;
-    out.push_back(Of(face, depth));
+    out.push_back(visit(face, depth));
     const int count = face->childCount();
     for (int i = 0; i < count; ++i)
-        Walk(face->child(i), depth + 1, out);
+        Walk(face->child(i), depth + 1, out, visit);
+}
+
+std::vector<String> RelatedNames(QAccessibleInterface* face, QAccessible::Relation relation) {
+    std::vector<String> names;
+    for (const auto& [other, kind] : face->relations(relation))
+        if (other && other->isValid() && (kind & relation))
+            names.push_back(other->text(QAccessible::Name).toStdString());
+    return names;
+}
+
+ReadNode ReadOf(QAccessibleInterface* face, Int32 depth) {
+    const AccessibleNode node = Of(face, depth);
+    ReadNode read;
+    read.role = node.role;
+    read.name = node.name;
+    read.visible = node.visible;
+    read.enabled = node.enabled;
+    read.depth = depth;
+    read.control = node.control;
+    if (!face || !face->isValid())
+        return read;
+    read.value = face->text(QAccessible::Value).toStdString();
+    read.labelledBy = RelatedNames(face, QAccessible::Label);
+    read.labelFor = RelatedNames(face, QAccessible::Labelled);
+    if (QAccessibleActionInterface* actions = face->actionInterface())
+        for (const QString& action : actions->actionNames())
+            for (const QString& keys : actions->keyBindingsForAction(action))
+                read.keyBindings.push_back(keys.toStdString());
+    return read;
 }
 
 } // namespace
@@ -79,7 +111,15 @@ AccessibleNode Describe(Window& window) {
 
 std::vector<AccessibleNode> AccessibleTree(Window& window) {
     std::vector<AccessibleNode> nodes;
-    Walk(QAccessible::queryAccessibleInterface(detail::WindowWidget(window)), 0, nodes);
+    Walk(QAccessible::queryAccessibleInterface(detail::WindowWidget(window)), 0, nodes, &Of);
+    return nodes;
+}
+
+ReadNode Read(RectControl& control) { return ReadOf(InterfaceOf(control), 0); }
+
+std::vector<ReadNode> ReadTree(Window& window) {
+    std::vector<ReadNode> nodes;
+    Walk(QAccessible::queryAccessibleInterface(detail::WindowWidget(window)), 0, nodes, &ReadOf);
     return nodes;
 }
 

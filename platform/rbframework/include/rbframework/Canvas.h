@@ -3,6 +3,7 @@
 // Graphics of the canvas's size over the canvas's Backdrop (drawn first, at (0, 0),
 // unscaled) and the window's background beneath.
 #include <functional>
+#include <vector>
 
 #include "rbframework/Control.h"
 
@@ -27,10 +28,18 @@ public:
     void SetAcceptTabs(bool accept);
     // What the canvas draws, for screen readers and test drivers (default Graphic): a
     // canvas drawn as a button says so. Its name is the caption it draws, else its help
-    // tag.
+    // tag. A Graphic without a name that takes no focus only decorates: screen readers
+    // do not meet it.
     enum class AccessibleRole { Graphic, Button, MenuButton, Pane };
     void SetAccessibleRole(AccessibleRole role);
     void SetAccessibleCaption(const String& caption);
+    // The texts the canvas draws, read by screen readers as texts of their own inside
+    // it, in this order; each with where it is drawn, in the canvas's coordinates.
+    struct DrawnText {
+        String text;
+        Int32 left = 0, top = 0, width = 0, height = 0;
+    };
+    void SetAccessibleTexts(const std::vector<DrawnText>& texts);
 
     // Kept for the framework's signature: the background is always drawn first.
     bool EraseBackground() const;

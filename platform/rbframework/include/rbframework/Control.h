@@ -105,11 +105,16 @@ public:
     const String& HelpTag() const;
     void SetHelpTag(const String& tag);
     // The name screen readers and test drivers know the control by. Set, it wins over
-    // the caption the control shows (a pop-up menu's chosen row included) and over the
-    // help tag, which stays its description; "" (the default): the caption, else the
-    // help tag. A window names a control whose label is another control this way.
+    // the caption the control shows and over the help tag, which stays its
+    // description; "" (the default): the caption, else the help tag. A window names a
+    // field whose label is another control this way (and gives the label below).
     const String& AccessibleName() const;
     void SetAccessibleName(const String& name);
+    // The control that labels this one on screen (a static text beside it), which
+    // screen readers read with it: the control is labelled by it and it labels the
+    // control. A pop-up menu is named by its chosen row, as desktop combo boxes are,
+    // and says what it is for through this label; nullptr: none.
+    void SetAccessibleLabel(RectControl* label);
     // The pointer's shape over the control; nullptr: the window's (by default the
     // arrow).
     Ref<rb::MouseCursor> MouseCursor() const;
