@@ -31,9 +31,14 @@ SplitHeader::~SplitHeader() = default;
 
 void SplitHeader::SetCaption(const rb::String& caption) {
     mCaption = caption;
-    SetAccessibleCaption(caption);
+    SetAccessibleCaption(caption.empty() ? mUntitledName : caption);
     if (Inited)
         MakeButton();
+}
+
+void SplitHeader::SetUntitledName(const rb::String& name) {
+    mUntitledName = name;
+    SetAccessibleCaption(mCaption.empty() ? mUntitledName : mCaption);
 }
 
 void SplitHeader::SetIcon(const rb::Ref<rb::Picture>& icon) {

@@ -62,6 +62,8 @@ public:
     // --- Properties ---------------------------------------------------------------------
     const rb::String& Caption() const { return mCaption; }
     void SetCaption(const rb::String& caption);
+    // The name screen readers know the strip by while it shows no caption.
+    void SetUntitledName(const rb::String& name);
     rb::Ref<rb::Picture> Icon() const { return mIcon; }
     void SetIcon(const rb::Ref<rb::Picture>& icon);
     // The caption's font ("SmallSystem" by default); hides the control's own.
@@ -135,6 +137,7 @@ private:
     rb::Ref<rb::Picture> mOpaque;
 
     rb::String mCaption;
+    rb::String mUntitledName;
     rb::Ref<rb::Picture> mIcon;
     rb::String mTextFont = "SmallSystem";
     rb::Int32 mSortStyle = 0;

@@ -2,11 +2,17 @@
 
 #include "controls/SplitHeader.h"
 #include "main_window/myList.h"
+#include "rbframework/Locale.h"
+
+rb::String ListContainer::kListName() {
+    return rb::LocalizedConstant("ListContainer.kListName", "Notes and folders");
+}
 
 ListContainer::ListContainer() : theHeader(rb::New<SplitHeader>()), theList(rb::New<myList>()) {
     SetBounds(0, 0, kDesignWidth, kDesignHeight);
 
     theHeader->SetName("theHeader");
+    theHeader->SetUntitledName(kUntitledHeader);
     theHeader->SetCaption("Header");
     theHeader->SetTextFont("SmallSystem");
     theHeader->Skin = 0;
@@ -19,6 +25,10 @@ ListContainer::ListContainer() : theHeader(rb::New<SplitHeader>()), theList(rb::
     AddControl(theHeader);
 
     theList->SetName("theList");
+    // Named apart from the title above it, which labels it, and from the field in which
+    // a row is renamed (myList::NameRenameField).
+    theList->SetAccessibleName(kListName());
+    theList->SetAccessibleLabel(theHeader.get());
     theList->SetColumnCount(1);
     theList->SetHasHeading(false);
     theList->SetScrollBarVertical(true);

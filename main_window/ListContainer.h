@@ -32,6 +32,11 @@ public:
     // A minimum width up to this hides the list when the pane is that narrow.
     static constexpr rb::Int32 kCollapsedWidth = 16;
 
+    // What screen readers call the list, whose label is the strip above it; and the
+    // strip while it shows no title (no source open), as the window's title is then.
+    static rb::String kListName(); // "Notes and folders"
+    static constexpr const char* kUntitledHeader = "Scriblet";
+
     const rb::Ref<SplitHeader> theHeader;
     const rb::Ref<myList> theList;
 

@@ -47,7 +47,7 @@ void MainWindow::NameEditor() {
     const rb::Ref<ScribletInterface> current = CurrentPodNote();
     NoteEditField->SetAccessibleName(current && current->Type() == ScribletInterface::kTypeNote
                                          ? current->Name()
-                                         : NotesList->theHeader->Caption());
+                                         : myList::kUntitledNote());
 }
 
 void MainWindow::SetModified(bool modified) { carbon::SetWindowModified(this, modified); }

@@ -100,7 +100,6 @@ void MainWindow::ShowNoSource() {
 
 void MainWindow::ShowNotesTitle(const rb::String& title) {
     NotesList->theHeader->SetCaption(title);
-    NotesListBox().SetAccessibleName(title);
     NameEditor();
 }
 

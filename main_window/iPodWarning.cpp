@@ -38,6 +38,8 @@ void TipFont(rb::Graphics& g) {
 iPodWarning::iPodWarning() {
     SetAccessibleRole(AccessibleRole::Pane);
     SetAccessibleCaption(kPlugMessage());
+    // Read before the first paint places them.
+    SetAccessibleTexts({{kPlugMessage()}, {kPlugTip()}, {kChooseFolderTip()}});
 }
 
 iPodWarning::~iPodWarning() = default;
@@ -77,9 +79,18 @@ void iPodWarning::Event_Paint(rb::Graphics& g) {
         g.DrawPicture(picture, layout.pictureX, layout.pictureY);
     g.SetForeColor(kTextColour);
     MessageFont(g);
+    const rb::Int32 messageAscent = g.TextAscent();
     g.DrawString(kPlugMessage(), layout.message.x, layout.message.y, layout.message.width);
     TipFont(g);
     g.DrawString(kPlugTip(), layout.tip.x, layout.tip.y, layout.tip.width);
     g.DrawString(kChooseFolderTip(), layout.folderTip.x, layout.folderTip.y,
                  layout.folderTip.width);
+
+    // Screen readers read the texts where they are drawn (a text's y is its baseline).
+    const auto drawn = [](const rb::String& text, const TextPlace& p, rb::Int32 ascent) {
+        return DrawnText{text, p.x, p.y - ascent, p.width, p.height};
+    };
+    SetAccessibleTexts({drawn(kPlugMessage(), layout.message, messageAscent),
+                        drawn(kPlugTip(), layout.tip, g.TextAscent()),
+                        drawn(kChooseFolderTip(), layout.folderTip, g.TextAscent())});
 }

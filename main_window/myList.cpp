@@ -226,6 +226,7 @@ void myList::Event_BaseListBoxExpandRow(rb::Int32 row) {
 void myList::Event_CellGotFocus(rb::Int32 row, rb::Int32 column) {
     Editing = true;
     NoteTitle = Cell(row, column);
+    NameRenameField();
 }
 
 void myList::Event_CellLostFocus(rb::Int32, rb::Int32) {

@@ -123,6 +123,7 @@ public:
     // --- Localisable texts (key "myList.<name>"; myListTexts.cpp) --------------------------
     static rb::String kUntitledNote();
     static rb::String kUntitledFolder();
+    static rb::String kRenameFieldName(); // "Name": what screen readers call the rename field
     static rb::String kAlertDeleteNoteMessage();
     static rb::String kAlertDeleteNoteExplanation();
     static rb::String kAlertDeleteFolderMessage();
@@ -184,6 +185,8 @@ protected:
     void Event_BaseListBoxDoubleClick(rb::Int32 modifiers) override;
     void Event_BaseListBoxExpandRow(rb::Int32 row) override;
     void Event_CellGotFocus(rb::Int32 row, rb::Int32 column) override;
+    // Names the open rename field apart from the list (kRenameFieldName).
+    void NameRenameField();
     void Event_CellAction(rb::Int32 row, rb::Int32 column) override;
     void Event_CellLostFocus(rb::Int32 row, rb::Int32 column) override;
     rb::Int32 Event_AcceptDrag(const rb::Ref<mbs::DragItemMBS>& item, rb::Int32 row) override;

@@ -25,6 +25,11 @@ constexpr rb::Int32 kRenamePause = 10; // ms from the edit's end to the rename
 
 // --- The inline rename -------------------------------------------------------------------------
 
+void myList::NameRenameField() {
+    if (const rb::Ref<rb::EditField> field = ActiveCell())
+        field->SetAccessibleName(kRenameFieldName());
+}
+
 void myList::Event_CellAction(rb::Int32 row, rb::Int32 column) {
     rb::String text = Cell(row, column);
     if (text == NoteTitle)

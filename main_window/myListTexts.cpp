@@ -4,6 +4,10 @@
 
 #include "rbframework/Locale.h"
 
+rb::String myList::kRenameFieldName() {
+    return rb::LocalizedConstant("myList.kRenameFieldName", "Name");
+}
+
 rb::String myList::kUntitledNote() { return rb::LocalizedConstant("myList.kUntitledNote", "Note"); }
 
 rb::String myList::kUntitledFolder() {

@@ -2,6 +2,8 @@
 // start-up from the settings; its close (close box, File > Close, quit) storing the
 // source, frame and list width, writing the note being edited first and stopping its
 // timers; the postponed close; the limits between the list pane and the editor.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "carbon/Windows.h"
@@ -118,26 +120,29 @@ TEST_F(MainWindowTest, AMetalWindowOfTheDesignedSizeWithItsControlsInOrder) {
     EXPECT_FALSE(window->ActionMenu->DrawMenuArrow());
 }
 
-// Screen readers know the notes list by the notes title and the editor by the note it
-// holds, the notes title while it holds none; both follow changes.
-TEST_F(MainWindowTest, TheListIsNamedByTheNotesTitleAndTheEditorByItsNote) {
+// Screen readers read the notes list with the notes title above it, its label, and know
+// the editor by the note it holds, "Note" while it holds none; both follow changes.
+TEST_F(MainWindowTest, TheListIsLabelledByTheNotesTitleAndTheEditorNamedByItsNote) {
     temp.WriteFile("My Notes/Walk.txt", "<TITLE>Walk</TITLE>\nGo");
     temp.WriteFile("My Notes/Preferences", "<TITLE>Road Trip</TITLE>\n");
     RememberFolder("My Notes");
     Start();
     using rb::testhooks::AccessibleName;
-    EXPECT_EQ(AccessibleName(List()), "Road Trip");
-    EXPECT_EQ(AccessibleName(Editor()), "Road Trip");
+    using Names = std::vector<rb::String>;
+    EXPECT_EQ(AccessibleName(List()), "Notes and folders");
+    EXPECT_EQ(rb::testhooks::Read(List()).labelledBy, Names{"Road Trip"});
+    EXPECT_EQ(AccessibleName(*window->NotesList->theHeader), "Road Trip");
+    EXPECT_EQ(AccessibleName(Editor()), "Note");
     ClickRowText(RowOf("Walk"));
     ASSERT_TRUE(PumpUntil([&] { return Editor().CurrentPodNote != window->Scriblet; }));
     EXPECT_EQ(AccessibleName(Editor()), "Walk");
 
     window->PrefsShowNotesTitle("Beach");
     EXPECT_EQ(window->NotesList->theHeader->Caption(), "Beach");
-    EXPECT_EQ(AccessibleName(List()), "Beach");
+    EXPECT_EQ(rb::testhooks::Read(List()).labelledBy, Names{"Beach"});
     EXPECT_EQ(AccessibleName(Editor()), "Walk");
     List().SetListIndex(-1);
-    EXPECT_EQ(AccessibleName(Editor()), "Beach");
+    EXPECT_EQ(AccessibleName(Editor()), "Note");
 }
 
 TEST_F(MainWindowTest, TheTextsHaveTheirDefaultsAndTwoShareOne) {
