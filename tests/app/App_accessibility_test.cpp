@@ -1,6 +1,8 @@
 // What a screen reader finds in each of the program's windows, opened as the user opens
 // them: the window is a frame or a dialog named by its title, and every control a user
 // can act on says what it is, has a name and, for a button, can be pressed.
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "links/LinkWindow.h"
 #include "main_window/ChooseSourceWin.h"
 #include "main_window/MainWindowFixture.h"
+#include "main_window/iPodWarning.h"
 #include "preferences/PrefButton.h"
 #include "preferences/PrefsWindow.h"
 #include "rbframework/AccessibilityProbe.h"
@@ -56,9 +59,21 @@ bool IsButton(const String& role) {
            role == "ButtonDropDown";
 }
 
+bool HasShortcutIn(const rb::testhooks::ReadNode& item) {
+    if (item.name.find('\t') != String::npos)
+        return true;
+    for (const String& keys : item.keyBindings)
+        if (!keys.empty() && item.name.find(keys) != String::npos)
+            return true;
+    return false;
+}
+
 // What a screen reader would miss in `window`: `faults`, one line each, for a window
 // or a control without its role, a window without its title, a button that cannot be
-// pressed; `unnamed` for a control a user acts on that has no name.
+// pressed, a pop-up menu that does not give both its value and its label, an image
+// nobody named, a menu item that reads its shortcut as part of its name; `unnamed` for
+// a control a user acts on that has no name, or one whose name another of the window's
+// controls has too.
 struct Findings {
     String faults;
     String unnamed;
@@ -74,11 +89,31 @@ Findings Inspect(rb::Window& window) {
         faults << "the window's role is " << root.role << "\n";
     if (root.name.empty() && !window.Title().empty())
         faults << "the window is not named by its title\n";
-    for (std::size_t i = 1; i < tree.size(); ++i) {
+    const std::vector<rb::testhooks::ReadNode> read = rb::testhooks::ReadTree(window);
+    EXPECT_EQ(read.size(), tree.size()) << "both walks reach the same nodes";
+    std::map<String, int> actedOnNames;
+    for (std::size_t i = 1; i < tree.size() && i < read.size(); ++i) {
         const AccessibleNode& node = tree[i];
-        if (!node.visible || !node.enabled)
-            continue;
+        const rb::testhooks::ReadNode& more = read[i];
         const String where = "#" + std::to_string(i) + " " + node.role + " \"" + node.name + "\"";
+        // Menus are read while closed too (a reader lists the menu bar's items).
+        if (node.role == "MenuItem" && HasShortcutIn(more))
+            faults << where << ": its shortcut read as part of its name\n";
+        if (!node.visible)
+            continue;
+        if (node.role == "Graphic" && node.name.empty())
+            faults << where << ": an image without a name\n";
+        if (node.role == "ComboBox" && node.enabled) {
+            if (more.value.empty() || node.name != more.value)
+                faults << where << ": a pop-up not named by its value \"" << more.value << "\"\n";
+            if (more.labelledBy.empty())
+                faults << where << ": a pop-up without its label\n";
+        }
+        // A tab is named by its page's title, which the page's one list may take too.
+        if (ActedOn(node.role) && node.role != "PageTab" && !node.name.empty())
+            ++actedOnNames[node.name];
+        if (!node.enabled)
+            continue;
         if (node.role.empty() || node.role == "NoRole")
             faults << where << ": no role\n";
         else if (node.role == "Window" || node.role == "Border")
@@ -88,6 +123,9 @@ Findings Inspect(rb::Window& window) {
         if (ActedOn(node.role) && node.name.empty())
             unnamed << where << ": no name\n";
     }
+    for (const auto& [name, count] : actedOnNames)
+        if (count > 1)
+            unnamed << count << " controls named \"" << name << "\"\n";
     return {faults.str(), unnamed.str()};
 }
 
@@ -95,6 +133,14 @@ void ExpectFound(rb::Window& window) {
     const Findings found = Inspect(window);
     EXPECT_EQ(found.faults, "") << window.Title();
     EXPECT_EQ(found.unnamed, "") << window.Title();
+}
+
+// Whether a reader finds `text` whole as the name of a text in the window.
+bool Readable(rb::Window& window, const String& text) {
+    for (const rb::testhooks::ReadNode& node : rb::testhooks::ReadTree(window))
+        if (node.visible && node.role == "StaticText" && node.name == text)
+            return true;
+    return false;
 }
 
 class AccessibilityTest : public appwindowstest::AppWindowsTest {
@@ -146,6 +192,37 @@ TEST_F(AccessibilityTest, TheMainWindowWithItsRenameField) {
     EXPECT_EQ(editors().size(), before);
 }
 
+// A menu item is read by its text; its shortcut is announced as the item's key binding.
+TEST_F(AccessibilityTest, AMenuItemsShortcutIsItsKeyBindingNotPartOfItsName) {
+    bool found = false;
+    for (const rb::testhooks::ReadNode& node : rb::testhooks::ReadTree(*window)) {
+        if (node.role != "MenuItem" || node.name != "Save Now")
+            continue;
+        found = true;
+        EXPECT_NE(std::find(node.keyBindings.begin(), node.keyBindings.end(), "Ctrl+S"),
+                  node.keyBindings.end());
+    }
+    EXPECT_TRUE(found) << "the File menu's Save Now in the window's menu bar";
+}
+
+// The Font pop-up reads as a desktop combo box does: its value as its name, and the
+// label beside it through the labelled-by relation, which the label gives back.
+TEST_F(AccessibilityTest, TheFontPopUpGivesItsValueAndItsLabel) {
+    Choose("AppPreferences");
+    const rb::Ref<PrefsWindow> prefs = app.mPrefsWin;
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_GE(prefs->FontPop->ListIndex(), 0);
+    const String font = prefs->FontPop->Text();
+    const rb::testhooks::ReadNode pop = rb::testhooks::Read(*prefs->FontPop);
+    EXPECT_EQ(pop.role, "ComboBox");
+    EXPECT_EQ(pop.name, font);
+    EXPECT_EQ(pop.value, font);
+    EXPECT_EQ(pop.labelledBy, std::vector<String>{PrefsWindow::kFontCaption()});
+    const rb::testhooks::ReadNode label = rb::testhooks::Read(*prefs->DefaultFontCaption);
+    EXPECT_EQ(label.name, PrefsWindow::kFontCaption());
+    EXPECT_EQ(label.labelFor, std::vector<String>{font});
+}
+
 TEST_F(AccessibilityTest, ThePreferencesOnEveryPageWithTheirPaneButtons) {
     Choose("AppPreferences");
     const rb::Ref<PrefsWindow> prefs = app.mPrefsWin;
@@ -157,6 +234,10 @@ TEST_F(AccessibilityTest, ThePreferencesOnEveryPageWithTheirPaneButtons) {
         const AccessibleNode node = rb::testhooks::Describe(*pane);
         EXPECT_EQ(node.role, "Button");
         EXPECT_EQ(node.name, pane->caption);
+        const std::vector<AccessibleNode> tree = rb::testhooks::AccessibleTree(*prefs);
+        EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [&](const AccessibleNode& n) {
+            return n.role == "Button" && n.name == pane->caption;
+        })) << "reached from the window, over the picture behind it";
         ASSERT_TRUE(rb::testhooks::DoAccessibleAction(*pane, "Press"));
         EXPECT_TRUE(PumpUntil([&] { return pane->selected(); })) << "pressed as by a click";
         testsupport::PumpPasses(); // the whole click
@@ -250,6 +331,31 @@ TEST_F(AccessibilityTest, TheUpdateCheckWindows) {
         [] { VersionCheckDisableWD()->ShowModal(); },
         [](DisabledWindow& disabled) { ExpectFound(disabled); },
         [](DisabledWindow& disabled) { disabled.VersCheckDisableWDokBTN->Push(); });
+}
+
+// With no notes source open the window shows its warning pane over an empty list: what
+// the pane says is read as text, and the empty list and its strip still have names.
+class NoSourceAccessibilityTest : public mainwindowtest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        app.ResetToDefaults();
+        app.mWin = window;
+        Start();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        app.mWin = nullptr;
+    }
+};
+
+TEST_F(NoSourceAccessibilityTest, TheWarningPaneIsReadAndEveryControlNamed) {
+    ASSERT_EQ(window->Scriblet, nullptr);
+    ASSERT_TRUE(window->PodWarning->Visible());
+    ExpectFound(*window);
+    for (const String& text :
+         {iPodWarning::kPlugMessage(), iPodWarning::kPlugTip(), iPodWarning::kChooseFolderTip()})
+        EXPECT_TRUE(Readable(*window, text)) << text;
 }
 
 } // namespace
