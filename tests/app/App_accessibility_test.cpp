@@ -192,17 +192,22 @@ TEST_F(AccessibilityTest, TheMainWindowWithItsRenameField) {
     EXPECT_EQ(editors().size(), before);
 }
 
-// A menu item is read by its text; its shortcut is announced as the item's key binding.
+// A menu item is read by its text; its shortcut is announced as the item's key binding,
+// also while the item is disabled.
 TEST_F(AccessibilityTest, AMenuItemsShortcutIsItsKeyBindingNotPartOfItsName) {
-    bool found = false;
-    for (const rb::testhooks::ReadNode& node : rb::testhooks::ReadTree(*window)) {
-        if (node.role != "MenuItem" || node.name != "Save Now")
-            continue;
-        found = true;
-        EXPECT_NE(std::find(node.keyBindings.begin(), node.keyBindings.end(), "Ctrl+S"),
-                  node.keyBindings.end());
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        MenuFileSave()->SetEnabled(enabled);
+        int found = 0;
+        for (const rb::testhooks::ReadNode& node : rb::testhooks::ReadTree(*window)) {
+            if (node.role != "MenuItem" || node.name != "Save Now")
+                continue;
+            ++found;
+            EXPECT_EQ(node.enabled, enabled);
+            EXPECT_EQ(node.keyBindings, std::vector<String>{"Ctrl+S"});
+        }
+        EXPECT_EQ(found, 1) << "the File menu's Save Now in the window's menu bar";
     }
-    EXPECT_TRUE(found) << "the File menu's Save Now in the window's menu bar";
 }
 
 // The Font pop-up reads as a desktop combo box does: its value as its name, and the

@@ -134,13 +134,13 @@ public:
                                                     : nullptr;
     }
 
+    // Listed also while disabled, as Qt's own item does, so that its key binding is
+    // read; pressed only while enabled.
     QStringList actionNames() const override {
-        return action_ && action_->isEnabled() && !action_->isSeparator()
-                   ? QStringList{pressAction()}
-                   : QStringList{};
+        return action_ && !action_->isSeparator() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& name) override {
-        if (name != pressAction() || !actionNames().contains(name))
+        if (name != pressAction() || !actionNames().contains(name) || !action_->isEnabled())
             return;
         // Chosen in an open menu as by the Return key, which closes the menu.
         QMenu* menu = Owner();
