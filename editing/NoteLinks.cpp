@@ -1,6 +1,9 @@
 #include "editing/NoteLinks.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "notes_store/iPodLink.h"
 #include "rbframework/Text.h"
@@ -14,6 +17,8 @@ void TakeValue(iPodLink& link, const rb::String& text) {
     link.Value = rb::Mid(text, link.Start + 1, link.Len);
 }
 
+bool IsLineEnd(char32_t c) { return GlobalFunctions::LineEndLength(rb::Chr(c)) > 0; }
+
 void SortByStart(Links& links) {
     std::stable_sort(
         links.begin(), links.end(),
@@ -22,8 +27,7 @@ void SortByStart(Links& links) {
 
 } // namespace
 
-void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m, rb::Int32 n,
-                  std::vector<rb::Ref<iPodLink>>* removed) {
+void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m, rb::Int32 n) {
     const rb::Int32 d = n - m;
     for (std::size_t i = links.size(); i-- > 0;) {
         iPodLink& link = *links[i];
@@ -50,8 +54,6 @@ void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m
             continue;
         }
         if (link.Len < 1) {
-            if (removed)
-                removed->push_back(links[i]);
             links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             TakeValue(link, text);
@@ -91,12 +93,68 @@ void FollowMove(Links& links, const rb::String& text, rb::Int32 o, rb::Int32 w, 
     SortByStart(links);
 }
 
+void KeepOffLineEnds(Links& links, const rb::String& text) {
+    bool cut = false;
+    for (std::size_t i = links.size(); i-- > 0;) {
+        const rb::Ref<iPodLink> link = links[i];
+        const rb::String value = rb::Mid(text, link->Start + 1, link->Len);
+        if (!iPodLink::HoldsLineEnd(value))
+            continue;
+        cut = true;
+        // The runs of characters between the line ends, as (start, length).
+        std::vector<std::pair<rb::Int32, rb::Int32>> runs;
+        const std::u32string chars = rb::ToCodePoints(value);
+        const auto count = static_cast<rb::Int32>(chars.size());
+        rb::Int32 from = -1;
+        for (rb::Int32 at = 0; at <= count; ++at) {
+            const bool lineEnd = at == count || IsLineEnd(chars[static_cast<std::size_t>(at)]);
+            if (!lineEnd && from < 0) {
+                from = at;
+            } else if (lineEnd && from >= 0) {
+                runs.emplace_back(link->Start + from, at - from);
+                from = -1;
+            }
+        }
+        const auto at = links.begin() + static_cast<std::ptrdiff_t>(i);
+        if (runs.empty()) {
+            links.erase(at);
+            continue;
+        }
+        Links pieces;
+        for (std::size_t r = 1; r < runs.size(); ++r) {
+            auto piece = rb::New<iPodLink>(link->OwnerNote());
+            piece->Tag = link->Tag;
+            piece->Link = link->Link;
+            std::tie(piece->Start, piece->Len) = runs[r];
+            TakeValue(*piece, text);
+            pieces.push_back(std::move(piece));
+        }
+        std::tie(link->Start, link->Len) = runs.front();
+        TakeValue(*link, text);
+        links.insert(at + 1, pieces.begin(), pieces.end());
+    }
+    if (cut)
+        SortByStart(links);
+}
+
 std::vector<LinkRange> Take(const Links& links) {
     std::vector<LinkRange> ranges;
     ranges.reserve(links.size());
     for (const rb::Ref<iPodLink>& link : links)
         ranges.push_back({link, link->Start, link->Len, link->Value});
     return ranges;
+}
+
+void Record(LinkSnapshot& record, const Links& links) {
+    for (const LinkRange& range : record.before)
+        if (!Holds(links, range.link.get()) &&
+            std::find(record.removed.begin(), record.removed.end(), range.link) ==
+                record.removed.end())
+            record.removed.push_back(range.link);
+    for (const rb::Ref<iPodLink>& link : links)
+        if (std::none_of(record.before.begin(), record.before.end(),
+                         [&](const LinkRange& range) { return range.link == link; }))
+            record.before.push_back({link, link->Start, 0, {}});
 }
 
 bool Holds(const Links& links, const iPodLink* link) {

@@ -31,13 +31,20 @@ namespace NoteLinks {
 
 using Links = std::vector<rb::Ref<iPodLink>>;
 
-// `text` is the text after the change; links that go are appended to `removed`.
-void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m, rb::Int32 n,
-                  std::vector<rb::Ref<iPodLink>>* removed);
+// `text` is the text after the change.
+void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m, rb::Int32 n);
 void FollowMove(Links& links, const rb::String& text, rb::Int32 o, rb::Int32 w, rb::Int32 k);
+// Cuts every link at the line ends of `text` (above); new links follow the one they
+// were cut from, and the list stays in Start order.
+void KeepOffLineEnds(Links& links, const rb::String& text);
 
 // Every link with its range as it stands.
 std::vector<LinkRange> Take(const Links& links);
+// Completes what an action carries once its change went through, `record.before`
+// having been taken before it: a link of `before` the list no longer holds goes into
+// `removed` (an undo puts it back), and a link the list holds that `before` lacks
+// goes into `before` with an empty range (it was not there: an undo takes it out).
+void Record(LinkSnapshot& record, const Links& links);
 // Puts back the ranges of `before` on the links still in the list, and the links of
 // `removed` that `before` holds into it; every range is then cut to a text of
 // `textLength` characters (a link left with nothing goes) and the list put in Start

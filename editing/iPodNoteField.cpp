@@ -196,8 +196,9 @@ void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::
         action.links.before = NoteLinks::Take(note->Links);
         action.links.taken = true;
     }
-    NoteLinks::FollowChange(note->Links, Text(), pos, rb::Len(removed), rb::Len(inserted),
-                            &action.links.removed);
+    NoteLinks::FollowChange(note->Links, Text(), pos, rb::Len(removed), rb::Len(inserted));
+    NoteLinks::KeepOffLineEnds(note->Links, Text());
+    NoteLinks::Record(action.links, note->Links);
     ShowLinks(pos, rb::Len(inserted));
 }
 
@@ -208,6 +209,8 @@ void iPodNoteField::TextMoved(MoveAction& action) {
     action.links.before = NoteLinks::Take(note->Links);
     action.links.taken = true;
     NoteLinks::FollowMove(note->Links, Text(), action.oldPos, action.newPos, action.length);
+    NoteLinks::KeepOffLineEnds(note->Links, Text());
+    NoteLinks::Record(action.links, note->Links);
     ShowLinks(action.newPos, action.length);
     CheckSelection();
 }
@@ -218,17 +221,17 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
         return;
     reverse.links.before = NoteLinks::Take(note->Links);
     reverse.links.taken = true;
-    std::vector<rb::Ref<iPodLink>> removed;
     if (const auto* change = dynamic_cast<const ChangeAction*>(&reverse))
         NoteLinks::FollowChange(note->Links, Text(), change->pos, rb::Len(change->oldContents),
-                                rb::Len(change->newContents), &removed);
+                                rb::Len(change->newContents));
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
         NoteLinks::FollowMove(note->Links, Text(), move->oldPos, move->newPos, move->length);
     if (undone.links.taken)
         NoteLinks::Restore(note->Links, undone.links.before, undone.links.removed, rb::Len(Text()));
-    for (const rb::Ref<iPodLink>& link : removed)
-        if (!NoteLinks::Holds(note->Links, link.get()))
-            reverse.links.removed.push_back(link);
+    // After the ranges are back: a link the undone action had cut at a line end is
+    // whole again, and only links that came in since are cut.
+    NoteLinks::KeepOffLineEnds(note->Links, Text());
+    NoteLinks::Record(reverse.links, note->Links);
     ShowLinks(0, rb::Len(Text()));
     CheckSelection();
 }

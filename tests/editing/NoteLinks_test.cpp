@@ -226,6 +226,48 @@ const EditCase kEdits[] = {
      "Drop"},
 };
 
+// A link never holds a line end (the note reader takes a link only on one line, and
+// would show one written over a line end as its markup): a line end at a link's edge
+// stays outside it, one inside it cuts it into two links to the same target.
+const EditCase kLineEndEdits[] = {
+    {"Return at the link's first character",
+     [](EditorTest& t) { Do::TypeAt(t, 3, kReturn); },
+     "abc\ndefghij",
+     {{4, 4, "defg"}},
+     {{4, 4}},
+     "Typing"},
+    {"Return inside the link",
+     [](EditorTest& t) { Do::TypeAt(t, 5, kReturn); },
+     "abcde\nfghij",
+     {{3, 2, "de"}, {6, 2, "fg"}},
+     {{3, 2}, {6, 2}},
+     "Typing"},
+    {"Return right after its last character",
+     [](EditorTest& t) { Do::TypeAt(t, 7, kReturn); },
+     "abcdefg\nhij",
+     {{3, 4, "defg"}},
+     {{3, 4}},
+     "Typing"},
+    {"Return typed over the whole link",
+     [](EditorTest& t) { Do::TypeOver(t, 3, 4, kReturn); },
+     "abc\nhij",
+     {},
+     {},
+     "Typing"},
+    {"paste of two lines inside the link",
+     [](EditorTest& t) { Do::Paste(t, 5, 0, "X\nY"); },
+     "abcdeX\nYfghij",
+     {{3, 3, "deX"}, {7, 3, "Yfg"}},
+     {{3, 3}, {7, 3}},
+     "Paste"},
+    {"drop of three lines inside the link",
+     [](EditorTest& t) { Do::DropText(t, 4, "X\n\nY\nZ"); },
+     "abcdX\n\nY\nZefghij",
+     {{3, 2, "dX"}, {7, 1, "Y"}, {9, 4, "Zefg"}},
+     {{3, 2}, {7, 1}, {9, 4}},
+     "Drop"},
+};
+
 class LinkEdits : public NoteLinksTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(LinkEdits, TheLinkFollowsTheEditItsUndoAndItsRedo) {
@@ -255,13 +297,20 @@ TEST_P(LinkEdits, TheLinkFollowsTheEditItsUndoAndItsRedo) {
     EXPECT_EQ(Underlined(), c.underlined);
     EXPECT_EQ(Words(), (std::vector<String>{c.word}));
 
-    // What is written is what the editor shows.
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Links(note), kLink) << "undone again after the redo";
+    EXPECT_EQ(Underlined(), (Ranges{{3, 4}}));
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(Links(note), c.links);
+
+    // What is written is what the editor shows, and reads back so.
     ASSERT_TRUE(host->CollectNote(false));
     EXPECT_EQ(note->Read(), c.text);
     EXPECT_EQ(Links(note), c.links);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayTheTextChanges, LinkEdits, ::testing::ValuesIn(kEdits));
+INSTANTIATE_TEST_SUITE_P(LineEnds, LinkEdits, ::testing::ValuesIn(kLineEndEdits));
 
 // A link the first edit removed comes back with the undo, though a second edit came
 // in between and was undone first; links of another note never mix in.
@@ -288,6 +337,33 @@ TEST_F(NoteLinksTest, UndoingSeveralEditsBringsEachLinkBackInTurn) {
         ASSERT_TRUE(Choose("EditRedo"));
     EXPECT_EQ(Editor().Text(), "Xtwo ");
     EXPECT_TRUE(note->Links.empty());
+}
+
+// A block dragged into a link brings its line end along; the link is cut there as well.
+TEST_F(NoteLinksTest, ABlockWithALineEndMovedIntoALinkCutsIt) {
+    auto note = Open("abc<A HREF=\"ipod:music?song=x\">defg</A>hij\nkl");
+    Select(9, 3);                   // "j", the line end, "k"
+    const Point from = PointAt(10); // on the "j": the first line
+    const Point to = PointAt(5);
+    input::MouseDown(*host, from.x, from.y);
+    input::MouseMove(*host, (from.x + to.x) / 2, from.y + 1);
+    input::MouseMove(*host, to.x, to.y);
+    input::MouseUp(*host, to.x, to.y);
+    ASSERT_EQ(Editor().Text(), "abcdej\nkfghil");
+    const std::vector<LinkState> cut{{3, 3, "dej"}, {7, 3, "kfg"}};
+    EXPECT_EQ(Links(note), cut);
+    EXPECT_EQ(Underlined(), (Ranges{{3, 3}, {7, 3}}));
+
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "abcdefghij\nkl");
+    EXPECT_EQ(Links(note), kLink);
+    EXPECT_EQ(Underlined(), (Ranges{{3, 4}}));
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(Links(note), cut);
+
+    ASSERT_TRUE(host->CollectNote(false));
+    EXPECT_EQ(note->Read(), "abcdej\nkfghil");
+    EXPECT_EQ(Links(note), cut);
 }
 
 // --- The selection's link
