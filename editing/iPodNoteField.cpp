@@ -376,17 +376,25 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     link->Start = SelStart();
     link->Value = SelText();
     link->Len = rb::Len(link->Value);
+    // A line end the selection begins or ends with stays out of the link.
+    NoteLinks::Links made{link};
+    NoteLinks::KeepOffLineEnds(made, Text());
+    if (made.empty())
+        return nullptr; // nothing but line ends
     auto& links = note->Links;
-    const auto at = std::find_if(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) {
-        return l->Start > link->Start;
-    });
-    links.insert(at, link);
+    for (const rb::Ref<iPodLink>& piece : made) {
+        const auto at = std::find_if(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) {
+            return l->Start > piece->Start;
+        });
+        links.insert(at, piece);
+    }
     if (CollectNote(true) != 1) {
-        links.erase(std::find(links.begin(), links.end(), link));
+        for (const rb::Ref<iPodLink>& piece : made)
+            links.erase(std::find(links.begin(), links.end(), piece));
         return nullptr;
     }
     mCurrentSelLink = link;
-    SetSelUnderline(true);
+    ShowLinks(SelStart(), SelLength());
     return link;
 }
 

@@ -515,6 +515,20 @@ TEST_F(NoteLinksTest, AddLinkMakesTheSelectionALinkAndWritesTheNote) {
     EXPECT_EQ(file.substr(file.size() - std::min(file.size(), body.size())), body);
 }
 
+// The palette offers a selection whose text, trimmed of blanks, holds no line end: a
+// selection of a line with its line end makes a link of the line alone, which reads
+// back from the file.
+TEST_F(NoteLinksTest, AddLinkLeavesALineEndAtTheSelectionsEdgeOutOfTheLink) {
+    auto note = Open("abc\nshop\nxyz");
+    Select(3, 6); // the line end before "shop", "shop" and the one after it
+    const auto added = Editor().AddLink("HREF=\"ipod:music?song=x\"");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(Links(note), (std::vector<LinkState>{{4, 4, "shop"}}));
+    EXPECT_EQ(Underlined(), (Ranges{{4, 4}}));
+    EXPECT_EQ(note->Read(), "abc\nshop\nxyz");
+    EXPECT_EQ(Links(note), (std::vector<LinkState>{{4, 4, "shop"}}));
+}
+
 TEST_F(NoteLinksTest, RemoveLinkWritesTheNoteWithoutItAndKeepsTheSelection) {
     auto note = Open(kNote);
     Select(4, 2);
