@@ -1026,16 +1026,33 @@ Reading ReadStable(std::string_view decoded, rb::String& spare) {
     return r;
 }
 
-// Hands each element of a reading to `each`, in the writer's order.
-void EachOf(const Reading& r, const EachElement& each) {
+// Hands each element of a reading to `each`, in the writer's order, with `text`, the
+// reading's text in UTF-8.
+void EachOf(const Reading& r, std::string_view text, const EachElement& each) {
+    if (r.found.empty())
+        return;
+    // Where each character begins in the text's bytes, and the end; not needed where
+    // every character is one byte.
+    std::vector<Index> bytesAt;
+    if (text.size() != r.text.size()) {
+        bytesAt.reserve(r.text.size() + 1);
+        Index at = 0;
+        for (const char32_t c : r.text) {
+            bytesAt.push_back(at);
+            at += static_cast<Index>(Utf8Length(c));
+        }
+        bytesAt.push_back(at);
+    }
+    const auto byteOf = [&](Index c) -> std::size_t { return bytesAt.empty() ? c : bytesAt[c]; };
     Element element;
     for (const Found& f : r.found) {
         element.tag = f.Tag(r.names);
         element.attributes = f.Attributes(r.names);
         element.start = static_cast<rb::Int32>(f.start);
         element.length = static_cast<rb::Int32>(f.end - f.start);
-        element.value = rb::FromCodePoints(CharsView(r.text).substr(f.start, f.end - f.start));
-        each(element, r.found.size());
+        element.valueAt = byteOf(f.start);
+        element.valueBytes = byteOf(f.end) - element.valueAt;
+        each(element, r.found.size(), text);
     }
 }
 
@@ -1043,7 +1060,7 @@ void EachOf(const Reading& r, const EachElement& each) {
 
 Note Parse(std::string_view decoded) {
     std::vector<Element> elements;
-    Note note = Parse(decoded, [&](Element& element, std::size_t count) {
+    Note note = Parse(decoded, [&](Element& element, std::size_t count, std::string_view) {
         elements.reserve(count);
         elements.push_back(std::move(element));
     });
@@ -1058,11 +1075,11 @@ namespace {
 Note ParseInto(std::string_view decoded, const EachElement& each, rb::String& out) {
     Note note;
     const Reading r = ReadStable(decoded, out);
-    EachOf(r, each);
     out.clear();
     AppendUtf8(out, r.text);
     note.text = std::move(out);
     note.nowPlayingOff = r.nowPlayingOff;
+    EachOf(r, note.text, each);
     return note;
 }
 

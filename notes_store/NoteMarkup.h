@@ -56,7 +56,10 @@ struct Element {
     rb::String attributes; // the attribute text of its start tag
     rb::Int32 start = 0;   // offset of the linked text in the plain text
     rb::Int32 length = 0;  // characters of the linked text
-    rb::String value;      // the linked text, as the plain text shows it
+    // Where the linked text stands in the plain text, in bytes: elements of one note
+    // share its text, however far they overlap.
+    std::size_t valueAt = 0;
+    std::size_t valueBytes = 0;
 };
 
 struct Note {
@@ -64,6 +67,11 @@ struct Note {
     std::vector<Element> elements;
     // The first now-playing line of the text says "false".
     bool nowPlayingOff = false;
+
+    // The linked text of an element of this note, as the plain text shows it.
+    std::string_view Value(const Element& element) const {
+        return std::string_view(text).substr(element.valueAt, element.valueBytes);
+    }
 };
 
 // Reads a note's decoded text (rules above). Gives the run loop a turn after each
@@ -71,8 +79,8 @@ struct Note {
 Note Parse(std::string_view decoded);
 // The same, handing each element in turn to `each` (which may take its strings)
 // instead of keeping them all: the note's elements stay empty. `count` is the number
-// of elements, the same at each call.
-using EachElement = std::function<void(Element& element, std::size_t count)>;
+// of elements, the same at each call; `text` the plain text the note will hold.
+using EachElement = std::function<void(Element& element, std::size_t count, std::string_view text)>;
 Note Parse(std::string_view decoded, const EachElement& each);
 // The same, the plain text written in the decoded text's memory.
 Note Parse(rb::String&& decoded, const EachElement& each);

@@ -1,5 +1,7 @@
 #include "notes_store/iPodLink.h"
 
+#include <ostream>
+
 #include "notes_store/LinksModule.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodNote.h"
@@ -25,7 +27,24 @@ bool IsSeparator(char c) { return c == '/' || c == ':'; }
 
 } // namespace
 
+std::ostream& operator<<(std::ostream& out, const LinkValue& value) { return out << value.View(); }
+
 iPodLink::iPodLink(const rb::Ref<iPodNote>& owner) : mOwnerNoteRef(owner) {}
+
+const std::vector<rb::String>& iPodLink::Parent() const {
+    static const std::vector<rb::String> none;
+    return mNotePath ? mNotePath->parent : none;
+}
+
+const rb::String& iPodLink::FileName() const {
+    static const rb::String none;
+    return mNotePath ? mNotePath->fileName : none;
+}
+
+const rb::String& iPodLink::SongName() const {
+    static const rb::String none;
+    return none;
+}
 
 rb::String iPodLink::NakedLink() const {
     rb::RegEx re;
@@ -35,8 +54,7 @@ rb::String iPodLink::NakedLink() const {
 }
 
 bool iPodLink::ParseLink() {
-    Parent.clear();
-    FileName.clear();
+    mNotePath.reset();
     if (!rb::TextEquals(Tag, kElementName))
         return false;
     const rb::String target = NakedLink();
@@ -79,6 +97,7 @@ bool iPodLink::ParseLink() {
     // (so "\\" is one escaped backslash and the separator after it still separates),
     // a "/" or ":" that is not escaped ends a segment.
     MusicFilter = nullptr;
+    auto path = std::make_unique<NotePath>();
     std::size_t segmentStart = 0;
     for (std::size_t i = 0; i < target.size(); ++i) {
         if (target[i] == '\\') {
@@ -86,13 +105,14 @@ bool iPodLink::ParseLink() {
             continue;
         }
         if (IsSeparator(target[i])) {
-            Parent.push_back(
+            path->parent.push_back(
                 GlobalFunctions::Unescape(target.substr(segmentStart, i + 1 - segmentStart), "\\"));
             segmentStart = i + 1;
             rb::YieldToRunLoop();
         }
     }
-    FileName = GlobalFunctions::Unescape(target.substr(segmentStart), "\\");
+    path->fileName = GlobalFunctions::Unescape(target.substr(segmentStart), "\\");
+    mNotePath = std::move(path);
     return true;
 }
 
@@ -121,8 +141,10 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
     if (!owner)
         return nullptr;
 
+    const auto path = mNotePath; // the run loop's turns below may parse again
+    const std::vector<rb::String>& parent = path->parent;
     const bool fromRoot =
-        !Parent.empty() && Parent.front().size() == 1 && IsSeparator(Parent.front()[0]);
+        !parent.empty() && parent.front().size() == 1 && IsSeparator(parent.front()[0]);
     rb::Ref<ScribletClass> node = fromRoot ? owner->RootPod() : owner->ParentPod();
     if (!node)
         return nullptr;
@@ -130,8 +152,8 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
     // The first segment only chose the start. The walk only ever moves to a listed
     // child of the current node, and a scan lists no symbolic link that leads out of
     // the notes folder, so a link cannot lead outside it.
-    for (std::size_t i = 1; i < Parent.size(); ++i) {
-        const rb::String& segment = Parent[i];
+    for (std::size_t i = 1; i < parent.size(); ++i) {
+        const rb::String& segment = parent[i];
         const rb::String name = segment.substr(0, segment.size() - 1); // without its separator
         node = std::dynamic_pointer_cast<ScribletClass>(node->ItemByName(name));
         if (!node)
@@ -139,8 +161,8 @@ rb::Ref<ScribletInterface> iPodLink::LinkedNote() {
         rb::YieldToRunLoop();
     }
     rb::Ref<ScribletInterface> found = node;
-    if (!FileName.empty())
-        found = node->ItemByFileName(FileName);
+    if (!path->fileName.empty())
+        found = node->ItemByFileName(path->fileName);
     if (!found)
         return nullptr;
     // The walk gave the run loop turns: a folder on the way may have been replaced by

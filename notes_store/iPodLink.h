@@ -15,6 +15,8 @@
 // Prefixes and the tag name compare ignoring case.
 //
 // A link refers to its note weakly: the note holds its links, never the other way.
+#include <iosfwd>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,52 @@ class Dictionary;
 }
 class iPodNote;
 class ScribletInterface;
+
+// The text of a link: a string of its own, or, for a link as a note read made it, a
+// range of the plain text of that read, which the links of the read hold with them (so
+// a read of n links keeps one text, not n). Setting it gives it a string of its own; so
+// does copying or moving it, so that no range outlives its link.
+class LinkValue {
+public:
+    LinkValue() = default;
+    LinkValue(rb::String text) : own_(std::move(text)) {}
+    LinkValue(const char* text) : own_(text) {}
+    // Makes the value `range`, of a text that must outlast it.
+    void SetRange(std::string_view range) {
+        own_ = rb::String();
+        range_ = range.data() ? range : std::string_view("", 0);
+    }
+    LinkValue(const LinkValue& other) : own_(other.View()) {}
+    LinkValue(LinkValue&& other) noexcept
+        : own_(other.range_.data() ? rb::String(other.range_) : std::move(other.own_)) {}
+    LinkValue& operator=(const LinkValue& other) { return *this = rb::String(other.View()); }
+    LinkValue& operator=(LinkValue&& other) noexcept {
+        if (this != &other)
+            *this = other.range_.data() ? rb::String(other.range_) : std::move(other.own_);
+        return *this;
+    }
+    LinkValue& operator=(rb::String text) {
+        own_ = std::move(text);
+        range_ = {};
+        return *this;
+    }
+    LinkValue& operator=(const char* text) { return *this = rb::String(text); }
+
+    std::string_view View() const { return range_.data() ? range_ : std::string_view(own_); }
+    operator std::string_view() const { return View(); }
+    operator rb::String() const { return rb::String(View()); }
+    bool empty() const { return View().empty(); }
+    std::size_t size() const { return View().size(); }
+
+    friend bool operator==(const LinkValue& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const LinkValue& a, const char* b) { return a.View() == b; }
+    friend bool operator==(const LinkValue& a, const rb::String& b) { return a.View() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const LinkValue& value);
+
+private:
+    rb::String own_;
+    std::string_view range_; // data() set: the value is this range
+};
 
 class iPodLink {
 public:
@@ -42,12 +90,14 @@ public:
     // The element's attribute text: HREF="target".
     rb::String Link;
     // The link's text as last seen.
-    rb::String Value;
+    LinkValue Value;
     // Set by ParseLink for a note path: the segments before the last, unescaped, each
-    // still ending with its separator; and the last segment, unescaped.
-    std::vector<rb::String> Parent;
-    rb::String FileName;
-    rb::String SongName;
+    // still ending with its separator; and the last segment, unescaped. Empty before
+    // and after any other parse.
+    const std::vector<rb::String>& Parent() const;
+    const rb::String& FileName() const;
+    // Nothing sets it: always empty.
+    const rb::String& SongName() const;
     // Set by ParseLink for a music query: key -> decoded value, keys ignoring case.
     // nullptr for a note path and before the first parse.
     rb::Ref<rb::Dictionary> MusicFilter;
@@ -88,5 +138,13 @@ public:
     void SetOwnerNote(const rb::Ref<iPodNote>& owner) { mOwnerNoteRef = owner; }
 
 private:
+    // A note path as ParseLink read it; only a link whose target was parsed as one
+    // carries it. Shared, so that a walk holds the path it started with whatever a
+    // parse does while it gives the run loop a turn.
+    struct NotePath {
+        std::vector<rb::String> parent;
+        rb::String fileName;
+    };
+    std::shared_ptr<const NotePath> mNotePath;
     rb::WeakRef<iPodNote> mOwnerNoteRef;
 };

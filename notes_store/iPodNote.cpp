@@ -13,7 +13,6 @@
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodModule.h"
-#include "rbframework/Batch.h"
 #include "rbframework/BinaryStream.h"
 #include "rbframework/Crypto.h"
 #include "rbframework/Dialogs.h"
@@ -419,26 +418,40 @@ rb::String iPodNote::Read() {
     return StripTags(std::move(text));
 }
 
+namespace {
+
+// The links of one read, made in one piece of memory reserved to their number, with the
+// plain text their values are ranges of. Each link is handed out as a Ref that shares the
+// ownership of the whole: it lives as long as any of its links is held, wherever.
+struct ReadLinks {
+    rb::String text;
+    std::vector<iPodLink> links;
+};
+
+} // namespace
+
 rb::String iPodNote::StripTags(rb::String text) {
-    // Built aside and put in place at once: the parse gives the run loop turns. The
-    // links of one read are made in one block (a note may hold 100,000 of them), which
-    // lives as long as any of them does.
+    // Built aside and put in place at once: the parse gives the run loop turns.
     std::vector<rb::Ref<iPodLink>> links;
-    std::optional<rb::Batch<iPodLink>> batch;
+    std::shared_ptr<ReadLinks> read;
     const rb::Ref<iPodNote> self = weak_from_this().lock();
     NoteMarkup::Note note =
-        NoteMarkup::Parse(std::move(text), [&](NoteMarkup::Element& element, std::size_t count) {
-            if (!batch) {
+        NoteMarkup::Parse(std::move(text), [&](NoteMarkup::Element& element, std::size_t count,
+                                               std::string_view plain) {
+            if (!read) {
+                read = std::make_shared<ReadLinks>();
+                read->text.assign(plain);
+                read->links.reserve(count); // never grown: the links stay where they are made
                 links.reserve(count);
-                batch.emplace(count);
             }
-            auto link = batch->New(self);
-            link->Tag = std::move(element.tag);
-            link->Link = std::move(element.attributes);
-            link->Start = element.start;
-            link->Len = element.length;
-            link->Value = std::move(element.value);
-            links.push_back(std::move(link));
+            iPodLink& link = read->links.emplace_back(self);
+            link.Tag = std::move(element.tag);
+            link.Link = std::move(element.attributes);
+            link.Start = element.start;
+            link.Len = element.length;
+            link.Value.SetRange(
+                std::string_view(read->text).substr(element.valueAt, element.valueBytes));
+            links.push_back(rb::Ref<iPodLink>(read, &link));
         });
     if (note.nowPlayingOff)
         mNowPlaying = false;

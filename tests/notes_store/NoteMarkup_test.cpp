@@ -13,10 +13,15 @@ namespace {
 
 using ElementData = std::tuple<std::string, std::string, int, int, std::string>;
 
-std::vector<ElementData> DataOf(const std::vector<NoteMarkup::Element>& elements) {
+ElementData DataOf(const NoteMarkup::Element& e, std::string_view text) {
+    return {e.tag, e.attributes, e.start, e.length,
+            std::string(text.substr(e.valueAt, e.valueBytes))};
+}
+
+std::vector<ElementData> DataOf(const NoteMarkup::Note& note) {
     std::vector<ElementData> data;
-    for (const NoteMarkup::Element& e : elements)
-        data.emplace_back(e.tag, e.attributes, e.start, e.length, e.value);
+    for (const NoteMarkup::Element& e : note.elements)
+        data.push_back(DataOf(e, note.text));
     return data;
 }
 
@@ -24,10 +29,10 @@ std::vector<ElementData> DataOf(const std::vector<NoteMarkup::Element>& elements
 std::vector<ElementData> HandedOver(const std::string& input, std::string& text) {
     std::vector<ElementData> data;
     std::size_t counted = 0;
-    const NoteMarkup::Note note =
-        NoteMarkup::Parse(input, [&](NoteMarkup::Element& e, std::size_t count) {
+    const NoteMarkup::Note note = NoteMarkup::Parse(
+        input, [&](NoteMarkup::Element& e, std::size_t count, std::string_view plain) {
             counted = count;
-            data.emplace_back(e.tag, e.attributes, e.start, e.length, e.value);
+            data.push_back(DataOf(e, plain));
         });
     EXPECT_TRUE(note.elements.empty());
     EXPECT_EQ(counted, data.size());
@@ -76,7 +81,7 @@ TEST(NoteMarkupTest, ReadsMarksThatEndOnOneAnother) {
         SCOPED_TRACE(c.name);
         const NoteMarkup::Note note = NoteMarkup::Parse(c.input);
         EXPECT_EQ(note.text, c.text);
-        EXPECT_EQ(DataOf(note.elements), c.elements);
+        EXPECT_EQ(DataOf(note), c.elements);
         std::string text;
         EXPECT_EQ(HandedOver(c.input, text), c.elements);
         EXPECT_EQ(text, c.text);
@@ -140,9 +145,9 @@ TEST(NoteMarkupTest, ReadsTheSameFromItsOwnMemory) {
         const std::vector<ElementData> lent = HandedOver(c.input, lentText);
         std::vector<ElementData> given;
         std::string input = c.input;
-        const NoteMarkup::Note note =
-            NoteMarkup::Parse(std::move(input), [&](NoteMarkup::Element& e, std::size_t) {
-                given.emplace_back(e.tag, e.attributes, e.start, e.length, e.value);
+        const NoteMarkup::Note note = NoteMarkup::Parse(
+            std::move(input), [&](NoteMarkup::Element& e, std::size_t, std::string_view plain) {
+                given.push_back(DataOf(e, plain));
             });
         EXPECT_EQ(note.text, lentText);
         EXPECT_EQ(given, lent);

@@ -71,14 +71,17 @@ TEST(LinkTarget, MusicQueriesAreDecoded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto link = LinkTo(c.target);
+        // Parsed as a note path first: the music query's parse forgets the path.
+        auto link = LinkTo("/F/x.txt");
+        ASSERT_TRUE(link->ParseLink());
+        link->Link = LinkTo(c.target)->Link;
         ASSERT_TRUE(link->ParseLink());
         ASSERT_TRUE(link->MusicFilter);
         EXPECT_EQ(link->MusicFilter->Count(), static_cast<rb::Int32>(c.filter.size()));
         for (const auto& [key, value] : c.filter)
             EXPECT_EQ(link->MusicFilter->Value(key).StringValue(), value) << key;
-        EXPECT_TRUE(link->Parent.empty());
-        EXPECT_EQ(link->FileName, "");
+        EXPECT_TRUE(link->Parent().empty());
+        EXPECT_EQ(link->FileName(), "");
     }
     auto song = LinkTo("song=x");
     song->ParseLink();
@@ -114,8 +117,8 @@ TEST(LinkTarget, NotePathsSplitLeftToRightSkippingEscapedPairs) {
         link->MusicFilter = rb::New<rb::Dictionary>();
         ASSERT_TRUE(link->ParseLink());
         EXPECT_EQ(link->MusicFilter, nullptr);
-        EXPECT_EQ(link->Parent, c.parent);
-        EXPECT_EQ(link->FileName, c.fileName);
+        EXPECT_EQ(link->Parent(), c.parent);
+        EXPECT_EQ(link->FileName(), c.fileName);
     }
 }
 

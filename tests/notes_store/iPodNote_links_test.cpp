@@ -1,57 +1,86 @@
-// The links a note read makes: many of them share one block of memory, which stays as
-// long as any of them is held, by the note or by anyone else.
+// The links a note read makes: they share one piece of memory with the text their
+// values are ranges of, which stays as long as any of them is held, by the note or by
+// anyone else; a value set or copied is a text of its own.
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
-#include "rbframework/Batch.h"
 
 namespace {
 
-// Enough links for the read to make them in one block.
-const std::size_t kMany = rb::batch::kBlockMinimum / sizeof(iPodLink) + 1;
+constexpr std::size_t kLinks = 100;
 
 std::string NoteText() {
     std::string text;
-    for (std::size_t i = 0; i < kMany; ++i)
+    for (std::size_t i = 0; i < kLinks; ++i)
         text += "<A HREF=\"/n" + std::to_string(i) + ".txt\">v" + std::to_string(i) + "</A> ";
     return text;
 }
 
+// Whether two Refs share one ownership.
+bool SameOwner(const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 TEST(NoteLinks, LinksOfOneReadOutliveTheReadAndTheNote) {
-    const std::size_t before = rb::batch::LiveBlocks();
     const std::string text = NoteText();
     auto note = rb::New<iPodNote>(nullptr, nullptr);
     note->StripTags(text);
-    ASSERT_EQ(note->Links.size(), kMany);
-    EXPECT_EQ(rb::batch::LiveBlocks(), before + 1);
+    ASSERT_EQ(note->Links.size(), kLinks);
+    EXPECT_TRUE(SameOwner(note->Links.front(), note->Links.back()));
+    const std::weak_ptr<iPodLink> firstRead = note->Links.front();
 
-    // A link held past the next read (the editor's current link) keeps its read's block.
+    // A link held past the next read (the editor's current link) keeps its read.
     rb::Ref<iPodLink> old = note->Links[7];
     const std::string plain = note->StripTags(text);
     EXPECT_NE(note->Links[7], old);
-    EXPECT_EQ(rb::batch::LiveBlocks(), before + 2);
+    EXPECT_FALSE(SameOwner(note->Links[7], old));
+    EXPECT_FALSE(firstRead.expired());
     EXPECT_EQ(old->Value, "v7");
     EXPECT_EQ(old->Link, "HREF=\"/n7.txt\"");
     EXPECT_EQ(plain.substr(static_cast<std::size_t>(old->Start), 2), "v7");
     EXPECT_EQ(old->OwnerNote(), note);
 
     rb::Ref<iPodLink> last = note->Links.back();
+    const std::weak_ptr<iPodLink> secondRead = last;
     note.reset();
-    EXPECT_EQ(rb::batch::LiveBlocks(), before + 2);
+    EXPECT_FALSE(secondRead.expired());
     EXPECT_EQ(last->OwnerNote(), nullptr) << "the note is gone";
-    EXPECT_EQ(last->Value, "v" + std::to_string(kMany - 1));
+    EXPECT_EQ(last->Value, "v" + std::to_string(kLinks - 1));
     EXPECT_EQ(last->Tag, "A");
     EXPECT_TRUE(last->ParseLink());
-    EXPECT_EQ(last->FileName, "n" + std::to_string(kMany - 1) + ".txt");
+    EXPECT_EQ(last->FileName(), "n" + std::to_string(kLinks - 1) + ".txt");
 
-    // Each block goes with the last link of its read.
+    // Each read goes with the last of its links.
     last.reset();
-    EXPECT_EQ(rb::batch::LiveBlocks(), before + 1);
+    EXPECT_TRUE(secondRead.expired());
     old.reset();
-    EXPECT_EQ(rb::batch::LiveBlocks(), before);
+    EXPECT_TRUE(firstRead.expired());
+}
+
+TEST(NoteLinks, AValueSetOrCopiedIsItsOwn) {
+    auto note = rb::New<iPodNote>(nullptr, nullptr);
+    note->StripTags("<A>x<B>yz</B></A>");
+    ASSERT_EQ(note->Links.size(), 2u);
+    rb::Ref<iPodLink> outer = note->Links[0];
+    rb::Ref<iPodLink> inner = note->Links[1];
+    EXPECT_EQ(outer->Value, "xyz");
+    EXPECT_EQ(inner->Value, "yz");
+
+    inner->Value = "changed";
+    EXPECT_EQ(inner->Value, "changed");
+    EXPECT_EQ(outer->Value, "xyz") << "the other links keep their text";
+
+    const LinkValue copied = outer->Value;
+    const rb::String asString = outer->Value;
+    note.reset();
+    outer.reset();
+    inner.reset(); // the read is gone
+    EXPECT_EQ(copied, "xyz");
+    EXPECT_EQ(asString, "xyz");
 }
 
 } // namespace
