@@ -11,17 +11,23 @@
 //         the ratio; and the reader on a 700 KB note of 100,000 nested elements;
 //       - the reader on shapes of foreign notes from 4 KB to 1 MB, with the growth
 //         from each size to the next (twice the size): linear time grows 2 times.
+//         Among them notes whose elements do not balance: n start tags and n/2
+//         closing elements, and a random mix (fixed seed) of start tags and closing
+//         elements of two names;
 //         Twice: with the allocator as the program's start-up sets it (the framework
 //         keeps up to 64 MB of freed memory), and with the allocator keeping all it
 //         frees, which shows the reader's own work;
 //       - first use, each in a fresh process: the 64 KB note read beside the anchor
 //         (runs taken in turn) and the ratio, the 700 KB nested note read, and the
-//         notes tree opened with every item's name.
+//         notes tree opened with every item's name; then every shape from 64 KB to
+//         1 MB read in a fresh process, with the peak memory of the read beyond what
+//         the process held before it, and the growth per doubling.
 //   notes_store_bench --time-one read|anchor|names PATH
 //       One read of the note file PATH, the anchor's pass over it, or the tree at
 //       PATH opened with every name, in this fresh process: thread CPU milliseconds,
-//       wall milliseconds, pages touched first, and megabytes of freed memory the
-//       allocator keeps once what was read is let go.
+//       wall milliseconds, pages touched first, megabytes of freed memory the
+//       allocator keeps once what was read is let go, and the peak of resident
+//       megabytes while it ran beyond those held before it.
 // Every process starts the framework as the program does, before anything is timed.
 #include <malloc.h>
 #include <sys/resource.h>
@@ -34,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -334,6 +341,31 @@ std::string Repeated(const std::string& piece, std::size_t bytes) {
     return text;
 }
 
+// "<A>" n times, a word, "</A>" n/2 times: each closing element closes the first open
+// one, so every link runs to the end of the text.
+std::string StartsHalfClosed(std::size_t n) {
+    std::string text;
+    text.reserve(5 * n + 4);
+    for (std::size_t i = 0; i < n; ++i)
+        text += "<A>";
+    text += "word";
+    for (std::size_t i = 0; i < n / 2; ++i)
+        text += "</A>";
+    return text;
+}
+
+// Start tags ("<A>", "<B>", "<A HREF=\"x\">"), closing elements of the two names and
+// words, in a random order of fixed seed.
+std::string RandomStartsAndCloses(std::size_t bytes) {
+    static const char* const kPieces[] = {"<A>", "<B>", "<A HREF=\"x\">", "</A>", "</B>", "w"};
+    std::mt19937 random(36);
+    std::string text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes)
+        text += kPieces[random() % 6];
+    return text;
+}
+
 struct Shape {
     const char* name;
     std::string (*make)(std::size_t bytes);
@@ -350,6 +382,8 @@ const Shape kShapes[] = {
      [](std::size_t bytes) {
          return Repeated("<TITLE>t</TITLE>\n<?xml encoding=\"Mac\"?>x?>\n", bytes);
      }},
+    {"n starts, n/2 closes", [](std::size_t bytes) { return StartsHalfClosed(bytes / 5); }},
+    {"random starts and closes", RandomStartsAndCloses},
 };
 
 using benchprocess::Quoted;
@@ -362,8 +396,21 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
+// A figure of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024;
+    return 0;
+}
+
 int TimeOne(const std::string& what, const std::string& path) {
     iPodTypes::Initialize();
+    // The peak of resident memory from here on (the kernel resets it to what is held).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double heldBefore = StatusMB("VmRSS");
     const long faultsStart = MinorFaults();
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = ThreadCpuMs();
@@ -395,11 +442,13 @@ int TimeOne(const std::string& what, const std::string& path) {
     if (size == 0)
         return 1;
     const long faults = MinorFaults() - faultsStart;
+    const double peak = StatusMB("VmHWM") - heldBefore;
     // What the allocator keeps for the program once the note is let go: the cost of
     // its policy in memory.
     note.reset();
     const std::size_t kept = ::mallinfo2().fordblks;
-    std::printf("%.3f %.3f %ld %.3f\n", cpu, wall, faults, static_cast<double>(kept) / (1 << 20));
+    std::printf("%.3f %.3f %ld %.3f %.3f\n", cpu, wall, faults,
+                static_cast<double>(kept) / (1 << 20), peak);
     return 0;
 }
 
@@ -426,12 +475,12 @@ void PrintShapes() {
 // One fresh process timing `what` on `path`: thread CPU and wall milliseconds, pages
 // touched first, and megabytes of freed memory the allocator keeps afterwards.
 struct Fresh {
-    double cpu = 0, wall = 0, faults = 0, kept = 0;
+    double cpu = 0, wall = 0, faults = 0, kept = 0, peak = 0;
 };
 bool TimeFresh(const std::string& self, const char* what, const std::string& path, Fresh& fresh) {
     const std::string out = Run(Quoted(self) + " --time-one " + what + " " + Quoted(path));
-    return std::sscanf(out.c_str(), "%lf %lf %lf %lf", &fresh.cpu, &fresh.wall, &fresh.faults,
-                       &fresh.kept) == 4;
+    return std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf", &fresh.cpu, &fresh.wall, &fresh.faults,
+                       &fresh.kept, &fresh.peak) == 5;
 }
 
 // The median of one figure of fresh runs.
@@ -445,8 +494,52 @@ double MedianOf(const std::vector<Fresh>& runs, double Fresh::*field) {
 // The medians of fresh runs, as a row of the first-use table.
 void PrintFresh(const char* label, const std::vector<Fresh>& runs) {
     const auto median = [&](double Fresh::*field) { return MedianOf(runs, field); };
-    std::printf("  %-32s %8.2f ms %8.2f ms %7.0f pages %7.2f MB\n", label, median(&Fresh::cpu),
-                median(&Fresh::wall), median(&Fresh::faults), median(&Fresh::kept));
+    std::printf("  %-32s %8.2f ms %8.2f ms %7.0f pages %7.2f MB %7.2f MB\n", label,
+                median(&Fresh::cpu), median(&Fresh::wall), median(&Fresh::faults),
+                median(&Fresh::kept), median(&Fresh::peak));
+}
+
+// Every shape from 64 KB to 1 MB, each size read in fresh processes: wall and thread
+// CPU milliseconds, the peak memory of the read beyond the process's own, and the
+// growth of the wall time from the size before.
+void PrintFreshShapes(const std::string& self) {
+    std::printf("\nEvery shape read in a fresh process (median of %d): wall ms / thread CPU ms "
+                "/ peak MB beyond the process's own, x: growth of wall ms from the size "
+                "before:\n",
+                kRuns);
+    std::printf("  %-26s", "");
+    for (std::size_t kb = 64; kb <= 1024; kb *= 2)
+        std::printf(" %26zu KB", kb);
+    std::printf("\n");
+    const fs::path file = Space().Path() / "Shape.txt";
+    for (const Shape& shape : kShapes) {
+        std::printf("  %-26s", shape.name);
+        double before = 0;
+        for (std::size_t kb = 64; kb <= 1024; kb *= 2) {
+            WriteFile(file, shape.make(kb * 1024));
+            std::vector<Fresh> runs;
+            for (int run = 0; run < kRuns; ++run) {
+                Fresh fresh;
+                if (!TimeFresh(self, "read", file.string(), fresh))
+                    break;
+                runs.push_back(fresh);
+            }
+            if (runs.size() != kRuns) {
+                std::printf(" %29s", "failed");
+                continue;
+            }
+            const double wall = MedianOf(runs, &Fresh::wall);
+            std::printf(" %7.1f/%7.1f/%5.1f", wall, MedianOf(runs, &Fresh::cpu),
+                        MedianOf(runs, &Fresh::peak));
+            if (before > 0)
+                std::printf(" %4.1fx", wall / before);
+            else
+                std::printf("      ");
+            before = wall;
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 }
 
 void PrintTables(const std::string& self) {
@@ -478,7 +571,8 @@ void PrintTables(const std::string& self) {
     PrintShapes();
 
     std::printf("\nFirst use, each in a fresh process (median of %d; thread CPU ms, wall ms, pages "
-                "touched first, freed memory the allocator keeps afterwards):\n",
+                "touched first, freed memory the allocator keeps afterwards, peak memory of the "
+                "read beyond the process's own):\n",
                 kRuns);
     const fs::path noteFile = Space().Path() / "Linked.txt";
     WriteFile(noteFile, Note64KB1000Links());
@@ -523,6 +617,7 @@ void PrintTables(const std::string& self) {
         if (runs.size() == kRuns)
             PrintFresh(use.label, runs);
     }
+    PrintFreshShapes(self);
 }
 
 } // namespace
