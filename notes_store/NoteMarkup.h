@@ -36,7 +36,14 @@
 // classes of non-ASCII characters are asked of the framework's regular expressions,
 // once per character and parse), with memory reused from round to round; a further
 // round is needed only where taking markup out joined new markup, and reading the
-// written text back only where writing it back would not give the text read.
+// written text back only where writing it back would not give the text read. An
+// element's linked text is a range of the plain text, never a copy, so elements that
+// overlap (n start tags before their closing elements) cost nothing more.
+//
+// The reader's passes are NoteMarkupRead.cpp, where markup stands NoteMarkupFind.cpp,
+// the check that a reading writes back as read and Parse NoteMarkupSettle.cpp, the
+// writer NoteMarkupCompose.cpp; that check and the writer put elements back with the
+// one code of NoteMarkupWrite.h.
 //
 // Text is UTF-8; offsets and lengths count characters. Bytes that are not UTF-8 are
 // read as U+FFFD.
