@@ -14,6 +14,7 @@
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodModule.h"
 #include "rbframework/BinaryStream.h"
+#include "rbframework/BulkAllocator.h"
 #include "rbframework/Crypto.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Exceptions.h"
@@ -422,10 +423,12 @@ namespace {
 
 // The links of one read, made in one piece of memory reserved to their number, with the
 // plain text their values are ranges of. Each link is handed out as a Ref that shares the
-// ownership of the whole: it lives as long as any of its links is held, wherever.
+// ownership of the whole: it lives as long as any of its links is held, wherever. Many
+// links take whole huge pages (rbframework/BulkAllocator.h): a note of 100,000 links
+// would otherwise spend most of its first read on the system's page faults.
 struct ReadLinks {
     rb::String text;
-    std::vector<iPodLink> links;
+    std::vector<iPodLink, rb::BulkAllocator<iPodLink>> links;
 };
 
 } // namespace

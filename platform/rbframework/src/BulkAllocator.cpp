@@ -1,4 +1,4 @@
-#include "BulkAllocator.h"
+#include "rbframework/BulkAllocator.h"
 
 #include <sys/mman.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-namespace rb::detail {
+namespace rb {
 
 namespace {
 std::size_t Mapped(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
@@ -63,4 +63,4 @@ void FreeBulk(void* block, std::size_t bytes) {
         ::munmap(block, size);
 }
 
-} // namespace rb::detail
+} // namespace rb

@@ -21,8 +21,8 @@
 #include <QPointer>
 #include <QTreeView>
 
-#include "BulkAllocator.h"
 #include "ControlImpl.h"
+#include "rbframework/BulkAllocator.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/Timer.h"
 
@@ -180,7 +180,7 @@ struct ListRow {
     }
 };
 
-// A list's rows: a long list's in huge pages (BulkAllocator.h).
+// A list's rows: a long list's in huge pages (rbframework/BulkAllocator.h).
 using ListRows = std::vector<ListRow, BulkAllocator<ListRow>>;
 
 struct ListColumn {

@@ -1,9 +1,11 @@
 #pragma once
-// Inside the framework only: an allocator for the few large arrays that are filled
-// whole at once (a long list's rows, their texts and tags).
+// An allocator for the few large arrays that are filled whole at once: a long list's
+// rows, their texts and tags, and the links of one note read (iPodNote::StripTags).
 //
-// Most of what filling such an array costs is the system's work of handing the process
-// each new 4 KB page at its first touch. An array of at least kBulkBytes asks for
+// Most of what filling such an array costs in a fresh process is the system's work of
+// handing the process each new 4 KB page at its first touch (tens of microseconds each
+// on a virtual machine): a note of 100,000 links reads several times slower in a fresh
+// process than in a warm one without it. An array of at least kBulkBytes asks for
 // whole huge pages (2 MB) instead: mapped on its own, aligned to them, and marked for
 // the system's transparent huge pages, so a page's first touch brings 2 MB at once.
 // Where the system gives no huge pages (transparent huge pages off), the mapping is
@@ -12,7 +14,9 @@
 #include <cstddef>
 #include <new>
 
-namespace rb::detail {
+#include "rbframework/Export.h"
+
+namespace rb {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this an array keeps to the heap: rounding it up to a huge page would waste
@@ -20,8 +24,8 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 inline constexpr std::size_t kBulkBytes = kHugePage / 2;
 
 // Room for `bytes` (at least kBulkBytes) in huge pages; throws std::bad_alloc.
-void* AllocateBulk(std::size_t bytes);
-void FreeBulk(void* block, std::size_t bytes);
+RB_EXPORT void* AllocateBulk(std::size_t bytes);
+RB_EXPORT void FreeBulk(void* block, std::size_t bytes);
 
 template <class T> struct BulkAllocator {
     using value_type = T;
@@ -46,4 +50,4 @@ template <class T> struct BulkAllocator {
     template <class U> bool operator==(const BulkAllocator<U>&) const noexcept { return true; }
 };
 
-} // namespace rb::detail
+} // namespace rb
