@@ -12,8 +12,9 @@ namespace {
 std::size_t Mapped(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 // The last block given back, kept mapped for the next request of the same size, as the
-// allocator keeps freed heap (see AllocatorPolicy.h): filling the same long list again
-// then finds its pages already there. At most this much is kept.
+// allocator keeps freed heap (see AllocatorPolicy.h): reading the same large note again,
+// or filling the same long list again, then finds its pages already there. At most this
+// much is kept.
 constexpr std::size_t kKeptMaximum = std::size_t{64} << 20;
 
 struct KeptBlock {
