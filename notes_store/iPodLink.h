@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rbframework/Types.h"
@@ -35,43 +36,58 @@ class ScribletInterface;
 class LinkValue {
 public:
     LinkValue() = default;
-    LinkValue(rb::String text) : own_(std::move(text)) {}
-    LinkValue(const char* text) : own_(text) {}
-    // Makes the value `range`, of a text that must outlast it.
-    void SetRange(std::string_view range) {
-        own_ = rb::String();
-        range_ = range.data() ? range : std::string_view("", 0);
-    }
-    LinkValue(const LinkValue& other) : own_(other.View()) {}
-    LinkValue(LinkValue&& other) noexcept
-        : own_(other.range_.data() ? rb::String(other.range_) : std::move(other.own_)) {}
-    LinkValue& operator=(const LinkValue& other) { return *this = rb::String(other.View()); }
-    LinkValue& operator=(LinkValue&& other) noexcept {
+    LinkValue(rb::String text) { Own(std::move(text)); }
+    LinkValue(const char* text) { Own(text); }
+    LinkValue(const LinkValue& other) { Own(rb::String(other.range_)); }
+    LinkValue(LinkValue&& other) { *this = std::move(other); }
+    LinkValue& operator=(const LinkValue& other) {
         if (this != &other)
-            *this = other.range_.data() ? rb::String(other.range_) : std::move(other.own_);
+            Own(rb::String(other.range_));
+        return *this;
+    }
+    LinkValue& operator=(LinkValue&& other) {
+        if (this == &other)
+            return *this;
+        if (other.own_) { // its string stays where it is: so does its range
+            own_ = std::move(other.own_);
+            range_ = std::exchange(other.range_, {});
+        } else {
+            Own(rb::String(other.range_));
+        }
         return *this;
     }
     LinkValue& operator=(rb::String text) {
-        own_ = std::move(text);
-        range_ = {};
+        Own(std::move(text));
         return *this;
     }
     LinkValue& operator=(const char* text) { return *this = rb::String(text); }
+    // Makes the value `range`, of a text that must outlast it.
+    void SetRange(std::string_view range) {
+        own_.reset();
+        range_ = range;
+    }
 
-    std::string_view View() const { return range_.data() ? range_ : std::string_view(own_); }
-    operator std::string_view() const { return View(); }
-    operator rb::String() const { return rb::String(View()); }
-    bool empty() const { return View().empty(); }
-    std::size_t size() const { return View().size(); }
+    std::string_view View() const { return range_; }
+    operator std::string_view() const { return range_; }
+    operator rb::String() const { return rb::String(range_); }
+    bool empty() const { return range_.empty(); }
+    std::size_t size() const { return range_.size(); }
 
-    friend bool operator==(const LinkValue& a, std::string_view b) { return a.View() == b; }
-    friend bool operator==(const LinkValue& a, const char* b) { return a.View() == b; }
-    friend bool operator==(const LinkValue& a, const rb::String& b) { return a.View() == b; }
+    friend bool operator==(const LinkValue& a, std::string_view b) { return a.range_ == b; }
+    friend bool operator==(const LinkValue& a, const char* b) { return a.range_ == b; }
+    friend bool operator==(const LinkValue& a, const rb::String& b) { return a.range_ == b; }
     friend std::ostream& operator<<(std::ostream& out, const LinkValue& value);
 
 private:
-    rb::String own_;
-    std::string_view range_; // data() set: the value is this range
+    void Own(rb::String text) {
+        own_ = std::make_unique<rb::String>(std::move(text));
+        range_ = *own_;
+    }
+
+    // The value: a range of own_ when the value has a string of its own, else of the
+    // text of its read.
+    std::string_view range_;
+    std::unique_ptr<rb::String> own_;
 };
 
 class iPodLink {
