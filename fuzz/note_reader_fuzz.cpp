@@ -1,7 +1,8 @@
 // Arbitrary bytes as a note file, read as the note editor reads a note and saved back
 // as it saves one. Whatever the bytes:
 //   - a note that reads has valid UTF-8 text, and its links lie inside that text, in
-//     the order the writer puts them back (by start), nested or apart, never crossing;
+//     the order the writer puts them back (by start), nested or apart, never crossing,
+//     each showing as its text the characters of its range;
 //   - a note that does not read shows nothing and keeps no links;
 //   - writing back the text with the note's name as title (as the editor does) succeeds
 //     and shows no message, and reading the file again gives the same text, the same
@@ -93,6 +94,8 @@ public:
         Check(rb::IsValidUTF8(text));
         const std::vector<LinkData> links = LinksOf(*note);
         CheckRanges(links, rb::Len(text));
+        for (const auto& link : note->Links)
+            Check(link->Value == rb::Mid(text, link->Start + 1, link->Len));
         const rb::String title = note->Name();
         const bool nowPlaying = note->mNowPlaying;
         Check(dialogs_.shown == 0);
