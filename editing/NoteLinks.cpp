@@ -1,8 +1,11 @@
 #include "editing/NoteLinks.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "notes_store/iPodLink.h"
@@ -13,11 +16,78 @@ namespace NoteLinks {
 
 namespace {
 
-void TakeValue(iPodLink& link, const rb::String& text) {
-    link.Value = rb::Mid(text, link.Start + 1, link.Len);
-}
-
 bool IsLineEnd(char32_t c) { return GlobalFunctions::LineEndLength(rb::Chr(c)) > 0; }
+
+// The text after a change, walked once: where each character begins and which ones end
+// a line. The links given a value share the one copy of the text, so a change costs
+// the text's length and the number of links, however much of it the links cover.
+class TextIndex {
+public:
+    explicit TextIndex(const Text& text)
+        : text_(text ? text : std::make_shared<const rb::String>()) {
+        const std::string_view s = *text_;
+        bytesAreChars_ = std::all_of(s.begin(), s.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        chars_ = bytesAreChars_ ? s.size() : static_cast<std::size_t>(rb::Len(s));
+    }
+
+    // The range of characters a link's value covers: its own, cut to the text.
+    std::pair<std::size_t, std::size_t> Chars(const iPodLink& link) const {
+        if (link.Len <= 0)
+            return {0, 0};
+        const std::size_t from = std::min<std::size_t>(std::max(link.Start, 0), chars_);
+        return {from, std::min<std::size_t>(from + static_cast<std::size_t>(link.Len), chars_)};
+    }
+    // The link's characters (as Mid cuts them) as its value.
+    void GiveValue(iPodLink& link) const {
+        const auto [from, to] = Chars(link);
+        link.Value.Share(text_, ByteAt(from), ByteAt(to) - ByteAt(from));
+    }
+    // The characters from `from` up to `to` that end a line, in order.
+    std::vector<std::size_t> LineEnds(std::size_t from, std::size_t to) const {
+        if (!lineEnds_) {
+            lineEnds_.emplace();
+            const std::string_view s = *text_;
+            const std::u32string codePoints = bytesAreChars_ ? U"" : rb::ToCodePoints(s);
+            for (std::size_t i = 0; i < chars_; ++i)
+                if (IsLineEnd(bytesAreChars_ ? static_cast<unsigned char>(s[i]) : codePoints[i]))
+                    lineEnds_->push_back(i);
+        }
+        const auto first = std::lower_bound(lineEnds_->begin(), lineEnds_->end(), from);
+        const auto last = std::lower_bound(first, lineEnds_->end(), to);
+        return {first, last};
+    }
+
+private:
+    std::size_t ByteAt(std::size_t index) const {
+        if (bytesAreChars_)
+            return index;
+        if (!starts_) {
+            starts_.emplace();
+            starts_->reserve(chars_);
+            const std::string_view s = *text_;
+            if (rb::IsValidUTF8(s)) {
+                for (std::size_t i = 0; i < s.size(); ++i)
+                    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+                        starts_->push_back(i);
+            } else { // never from the field, whose text is well formed
+                std::size_t at = 0;
+                for (const rb::String& c : rb::Split(s, "")) {
+                    starts_->push_back(at);
+                    at += c.size();
+                }
+            }
+        }
+        return index < starts_->size() ? (*starts_)[index] : text_->size();
+    }
+
+    Text text_;
+    bool bytesAreChars_ = true;
+    std::size_t chars_ = 0;
+    // Where each character begins; only for a text with other characters than bytes.
+    mutable std::optional<std::vector<std::size_t>> starts_;
+    mutable std::optional<std::vector<std::size_t>> lineEnds_;
+};
 
 void SortByStart(Links& links) {
     std::stable_sort(
@@ -27,16 +97,19 @@ void SortByStart(Links& links) {
 
 } // namespace
 
-void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m, rb::Int32 n) {
+void FollowChange(Links& links, const Text& text, rb::Int32 p, rb::Int32 m, rb::Int32 n) {
     const rb::Int32 d = n - m;
-    for (std::size_t i = links.size(); i-- > 0;) {
+    std::optional<TextIndex> index;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < links.size(); ++i) {
         iPodLink& link = *links[i];
-        const rb::Int32 r = GlobalFunctions::Intersect(p, m, link.Start, link.Len);
-        switch (r) {
+        bool touched = true;
+        switch (GlobalFunctions::Intersect(p, m, link.Start, link.Len)) {
         case GlobalFunctions::kNoContact:
             if (p <= link.Start)
                 link.Start += d;
-            continue;
+            touched = false;
+            break;
         case GlobalFunctions::kAInsideB:
             link.Len += d;
             break;
@@ -51,19 +124,27 @@ void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m
             link.Len = (p - link.Start) + n;
             break;
         default:
-            continue;
+            touched = false;
+            break;
         }
-        if (link.Len < 1) {
-            links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            TakeValue(link, text);
+        if (touched) {
+            if (link.Len < 1)
+                continue; // the link goes
+            if (!index)
+                index.emplace(text);
+            index->GiveValue(link);
         }
+        if (kept != i)
+            links[kept] = std::move(links[i]);
+        ++kept;
     }
+    links.resize(kept);
 }
 
-void FollowMove(Links& links, const rb::String& text, rb::Int32 o, rb::Int32 w, rb::Int32 k) {
+void FollowMove(Links& links, const Text& text, rb::Int32 o, rb::Int32 w, rb::Int32 k) {
     if (k <= 0)
         return;
+    std::optional<TextIndex> index;
     for (const rb::Ref<iPodLink>& ref : links) {
         iPodLink& link = *ref;
         const rb::Int32 end = link.Start + link.Len;
@@ -87,54 +168,63 @@ void FollowMove(Links& links, const rb::String& text, rb::Int32 o, rb::Int32 w, 
         const bool changed = length != link.Len;
         link.Start = start;
         link.Len = length;
-        if (changed)
-            TakeValue(link, text);
+        if (changed) {
+            if (!index)
+                index.emplace(text);
+            index->GiveValue(link);
+        }
     }
     SortByStart(links);
 }
 
-void KeepOffLineEnds(Links& links, const rb::String& text) {
+void KeepOffLineEnds(Links& links, const Text& text) {
+    if (links.empty())
+        return;
+    const TextIndex index(text);
+    Links kept;
     bool cut = false;
-    for (std::size_t i = links.size(); i-- > 0;) {
-        const rb::Ref<iPodLink> link = links[i];
-        const rb::String value = rb::Mid(text, link->Start + 1, link->Len);
-        if (!iPodLink::HoldsLineEnd(value))
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const rb::Ref<iPodLink>& link = links[i];
+        const auto [from, to] = index.Chars(*link);
+        const std::vector<std::size_t> lineEnds = index.LineEnds(from, to);
+        if (lineEnds.empty()) {
+            if (cut)
+                kept.push_back(link);
             continue;
-        cut = true;
+        }
+        if (!cut) {
+            cut = true;
+            kept.reserve(links.size());
+            kept.assign(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         // The runs of characters between the line ends, as (start, length).
         std::vector<std::pair<rb::Int32, rb::Int32>> runs;
-        const std::u32string chars = rb::ToCodePoints(value);
-        const auto count = static_cast<rb::Int32>(chars.size());
-        rb::Int32 from = -1;
-        for (rb::Int32 at = 0; at <= count; ++at) {
-            const bool lineEnd = at == count || IsLineEnd(chars[static_cast<std::size_t>(at)]);
-            if (!lineEnd && from < 0) {
-                from = at;
-            } else if (lineEnd && from >= 0) {
-                runs.emplace_back(link->Start + from, at - from);
-                from = -1;
-            }
+        std::size_t runFrom = from;
+        for (std::size_t at = 0; at <= lineEnds.size(); ++at) {
+            const std::size_t runTo = at < lineEnds.size() ? lineEnds[at] : to;
+            if (runTo > runFrom)
+                runs.emplace_back(link->Start + static_cast<rb::Int32>(runFrom - from),
+                                  static_cast<rb::Int32>(runTo - runFrom));
+            runFrom = runTo + 1;
         }
-        const auto at = links.begin() + static_cast<std::ptrdiff_t>(i);
-        if (runs.empty()) {
-            links.erase(at);
-            continue;
-        }
-        Links pieces;
+        if (runs.empty())
+            continue; // nothing but line ends: the link goes
+        std::tie(link->Start, link->Len) = runs.front();
+        index.GiveValue(*link);
+        kept.push_back(link);
         for (std::size_t r = 1; r < runs.size(); ++r) {
             auto piece = rb::New<iPodLink>(link->OwnerNote());
             piece->Tag = link->Tag;
             piece->Link = link->Link;
             std::tie(piece->Start, piece->Len) = runs[r];
-            TakeValue(*piece, text);
-            pieces.push_back(std::move(piece));
+            index.GiveValue(*piece);
+            kept.push_back(std::move(piece));
         }
-        std::tie(link->Start, link->Len) = runs.front();
-        TakeValue(*link, text);
-        links.insert(at + 1, pieces.begin(), pieces.end());
     }
-    if (cut)
-        SortByStart(links);
+    if (!cut)
+        return;
+    links = std::move(kept);
+    SortByStart(links);
 }
 
 std::vector<LinkRange> Take(const Links& links) {
@@ -146,14 +236,20 @@ std::vector<LinkRange> Take(const Links& links) {
 }
 
 void Record(LinkSnapshot& record, const Links& links) {
-    for (const LinkRange& range : record.before)
-        if (!Holds(links, range.link.get()) &&
-            std::find(record.removed.begin(), record.removed.end(), range.link) ==
-                record.removed.end())
-            record.removed.push_back(range.link);
+    std::unordered_set<const iPodLink*> now;
     for (const rb::Ref<iPodLink>& link : links)
-        if (std::none_of(record.before.begin(), record.before.end(),
-                         [&](const LinkRange& range) { return range.link == link; }))
+        now.insert(link.get());
+    std::unordered_set<const iPodLink*> removed;
+    for (const rb::Ref<iPodLink>& link : record.removed)
+        removed.insert(link.get());
+    for (const LinkRange& range : record.before)
+        if (!now.contains(range.link.get()) && removed.insert(range.link.get()).second)
+            record.removed.push_back(range.link);
+    std::unordered_set<const iPodLink*> before;
+    for (const LinkRange& range : record.before)
+        before.insert(range.link.get());
+    for (const rb::Ref<iPodLink>& link : links)
+        if (before.insert(link.get()).second)
             record.before.push_back({link, link->Start, 0, {}});
 }
 
@@ -164,26 +260,29 @@ bool Holds(const Links& links, const iPodLink* link) {
 
 void Restore(Links& links, const std::vector<LinkRange>& before,
              const std::vector<rb::Ref<iPodLink>>& removed, rb::Int32 textLength) {
+    std::unordered_set<const iPodLink*> now;
+    for (const rb::Ref<iPodLink>& link : links)
+        now.insert(link.get());
+    std::unordered_set<const iPodLink*> wasRemoved;
+    for (const rb::Ref<iPodLink>& link : removed)
+        wasRemoved.insert(link.get());
     for (const LinkRange& range : before) {
-        const bool wasRemoved =
-            std::any_of(removed.begin(), removed.end(),
-                        [&](const rb::Ref<iPodLink>& l) { return l == range.link; });
-        if (!Holds(links, range.link.get())) {
-            if (!wasRemoved)
+        if (!now.contains(range.link.get())) {
+            if (!wasRemoved.contains(range.link.get()))
                 continue; // taken out since, by other means
             links.push_back(range.link);
+            now.insert(range.link.get());
         }
         range.link->Start = range.Start;
         range.link->Len = range.Len;
         range.link->Value = range.Value;
     }
-    for (std::size_t i = links.size(); i-- > 0;) {
-        iPodLink& link = *links[i];
+    std::erase_if(links, [&](const rb::Ref<iPodLink>& ref) {
+        iPodLink& link = *ref;
         if (link.Start + link.Len > textLength)
             link.Len = textLength - link.Start;
-        if (link.Start < 0 || link.Len < 1)
-            links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+        return link.Start < 0 || link.Len < 1;
+    });
     SortByStart(links);
 }
 

@@ -13,13 +13,15 @@
 //   2 covers      the link goes
 //   3 ends in it  the link begins where the change began and ends where it ended
 //   4 starts in   the link keeps its start and takes in the new text
-// A link left with no character goes; the others take their text as Value.
+// A link left with no character goes; the others take their text as Value: a range of
+// the one copy of the text the change passes in, which all of them share.
 //
 // A move: a block of k characters from o (in the text before) lands at w (in the text
 // after; both are insertion points of the text without the block). A link the block
 // holds whole goes with it; otherwise the link loses what the block took out of it,
 // and grows by the block when the block lands strictly inside it. A move removes no
 // link.
+#include <memory>
 #include <vector>
 
 #include "editing/UndoableAction.h"
@@ -30,15 +32,19 @@ class iPodLink;
 namespace NoteLinks {
 
 using Links = std::vector<rb::Ref<iPodLink>>;
+// The text after a change, one copy the links' values share.
+using Text = std::shared_ptr<const rb::String>;
 
+// Each costs the text's length and the number of links (plus the links cut or made),
+// however much of the text the links cover.
 // `text` is the text after the change.
-void FollowChange(Links& links, const rb::String& text, rb::Int32 p, rb::Int32 m, rb::Int32 n);
-void FollowMove(Links& links, const rb::String& text, rb::Int32 o, rb::Int32 w, rb::Int32 k);
+void FollowChange(Links& links, const Text& text, rb::Int32 p, rb::Int32 m, rb::Int32 n);
+void FollowMove(Links& links, const Text& text, rb::Int32 o, rb::Int32 w, rb::Int32 k);
 // Cuts every link at the line ends of `text` (above); new links follow the one they
 // were cut from, and the list stays in Start order.
-void KeepOffLineEnds(Links& links, const rb::String& text);
+void KeepOffLineEnds(Links& links, const Text& text);
 
-// Every link with its range as it stands.
+// Every link with its range as it stands (the values share the links' texts).
 std::vector<LinkRange> Take(const Links& links);
 // Completes what an action carries once its change went through, `record.before`
 // having been taken before it: a link of `before` the list no longer holds goes into

@@ -21,17 +21,17 @@
 // so that undoing it brings them back where they were.
 #include <vector>
 
+#include "notes_store/iPodLink.h"
 #include "rbframework/Types.h"
 
 class UndoProvider;
-class iPodLink;
 
 // One link's range as an action found it.
 struct LinkRange {
     rb::Ref<iPodLink> link;
     rb::Int32 Start = 0;
     rb::Int32 Len = 0;
-    rb::String Value;
+    LinkValue Value; // shares the link's text: a snapshot copies no text
 };
 
 struct LinkSnapshot {

@@ -1,6 +1,7 @@
 #include "editing/iPodNoteField.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "controls/NotifyTimer.h"
@@ -196,8 +197,9 @@ void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::
         action.links.before = NoteLinks::Take(note->Links);
         action.links.taken = true;
     }
-    NoteLinks::FollowChange(note->Links, Text(), pos, rb::Len(removed), rb::Len(inserted));
-    NoteLinks::KeepOffLineEnds(note->Links, Text());
+    const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
+    NoteLinks::FollowChange(note->Links, text, pos, rb::Len(removed), rb::Len(inserted));
+    NoteLinks::KeepOffLineEnds(note->Links, text);
     NoteLinks::Record(action.links, note->Links);
     ShowLinks(pos, rb::Len(inserted));
 }
@@ -208,8 +210,9 @@ void iPodNoteField::TextMoved(MoveAction& action) {
         return;
     action.links.before = NoteLinks::Take(note->Links);
     action.links.taken = true;
-    NoteLinks::FollowMove(note->Links, Text(), action.oldPos, action.newPos, action.length);
-    NoteLinks::KeepOffLineEnds(note->Links, Text());
+    const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
+    NoteLinks::FollowMove(note->Links, text, action.oldPos, action.newPos, action.length);
+    NoteLinks::KeepOffLineEnds(note->Links, text);
     NoteLinks::Record(action.links, note->Links);
     ShowLinks(action.newPos, action.length);
     CheckSelection();
@@ -221,16 +224,17 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
         return;
     reverse.links.before = NoteLinks::Take(note->Links);
     reverse.links.taken = true;
+    const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
     if (const auto* change = dynamic_cast<const ChangeAction*>(&reverse))
-        NoteLinks::FollowChange(note->Links, Text(), change->pos, rb::Len(change->oldContents),
+        NoteLinks::FollowChange(note->Links, text, change->pos, rb::Len(change->oldContents),
                                 rb::Len(change->newContents));
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
-        NoteLinks::FollowMove(note->Links, Text(), move->oldPos, move->newPos, move->length);
+        NoteLinks::FollowMove(note->Links, text, move->oldPos, move->newPos, move->length);
     if (undone.links.taken)
-        NoteLinks::Restore(note->Links, undone.links.before, undone.links.removed, rb::Len(Text()));
+        NoteLinks::Restore(note->Links, undone.links.before, undone.links.removed, rb::Len(*text));
     // After the ranges are back: a link the undone action had cut at a line end is
     // whole again, and only links that came in since are cut.
-    NoteLinks::KeepOffLineEnds(note->Links, Text());
+    NoteLinks::KeepOffLineEnds(note->Links, text);
     NoteLinks::Record(reverse.links, note->Links);
     ShowLinks(0, rb::Len(Text()));
     CheckSelection();
@@ -378,7 +382,7 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     link->Len = rb::Len(link->Value);
     // A line end the selection begins or ends with stays out of the link.
     NoteLinks::Links made{link};
-    NoteLinks::KeepOffLineEnds(made, Text());
+    NoteLinks::KeepOffLineEnds(made, std::make_shared<const rb::String>(Text()));
     if (made.empty())
         return nullptr; // nothing but line ends
     auto& links = note->Links;

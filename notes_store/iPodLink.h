@@ -15,6 +15,7 @@
 // Prefixes and the tag name compare ignoring case.
 //
 // A link refers to its note weakly: the note holds its links, never the other way.
+#include <algorithm>
 #include <iosfwd>
 #include <memory>
 #include <string_view>
@@ -29,30 +30,24 @@ class Dictionary;
 class iPodNote;
 class ScribletInterface;
 
-// The text of a link: a string of its own, or, for a link as a note read made it, a
-// range of the plain text of that read, which the links of the read hold with them (so
-// a read of n links keeps one text, not n). Setting it gives it a string of its own; so
-// does copying or moving it, so that no range outlives its link.
+// The text of a link: a range of a text the value holds with others. A note read gives
+// each of its links a range of the read's plain text (so a read of n links keeps one
+// text, not n), and the note editor gives the links a change touched ranges of one copy
+// of the text after the change. Copying a value shares its text; setting it gives it a
+// text of its own, and the others keep theirs (the text held is never changed).
 class LinkValue {
 public:
     LinkValue() = default;
     LinkValue(rb::String text) { Own(std::move(text)); }
     LinkValue(const char* text) { Own(text); }
-    LinkValue(const LinkValue& other) { Own(rb::String(other.range_)); }
-    LinkValue(LinkValue&& other) { *this = std::move(other); }
-    LinkValue& operator=(const LinkValue& other) {
-        if (this != &other)
-            Own(rb::String(other.range_));
-        return *this;
-    }
-    LinkValue& operator=(LinkValue&& other) {
-        if (this == &other)
-            return *this;
-        if (other.own_) { // its string stays where it is: so does its range
-            own_ = std::move(other.own_);
+    LinkValue(const LinkValue&) = default;
+    LinkValue(LinkValue&& other) noexcept
+        : range_(std::exchange(other.range_, {})), text_(std::move(other.text_)) {}
+    LinkValue& operator=(const LinkValue&) = default;
+    LinkValue& operator=(LinkValue&& other) noexcept {
+        if (this != &other) {
             range_ = std::exchange(other.range_, {});
-        } else {
-            Own(rb::String(other.range_));
+            text_ = std::move(other.text_);
         }
         return *this;
     }
@@ -61,11 +56,14 @@ public:
         return *this;
     }
     LinkValue& operator=(const char* text) { return *this = rb::String(text); }
-    // Makes the value `range`, of a text that must outlast it.
-    void SetRange(std::string_view range) {
-        own_.reset();
-        range_ = range;
+    // Makes the value the `bytes` bytes of `text` from byte `at` (cut to the text).
+    void Share(std::shared_ptr<const rb::String> text, std::size_t at, std::size_t bytes) {
+        text_ = std::move(text);
+        range_ = text_ ? std::string_view(*text_).substr(std::min(at, text_->size()), bytes)
+                       : std::string_view();
     }
+    // The text the value is a range of; nullptr for an empty value never set.
+    const rb::String* Shared() const { return text_.get(); }
 
     std::string_view View() const { return range_; }
     operator std::string_view() const { return range_; }
@@ -80,14 +78,13 @@ public:
 
 private:
     void Own(rb::String text) {
-        own_ = std::make_unique<rb::String>(std::move(text));
-        range_ = *own_;
+        const std::size_t bytes = text.size();
+        Share(std::make_shared<const rb::String>(std::move(text)), 0, bytes);
     }
 
-    // The value: a range of own_ when the value has a string of its own, else of the
-    // text of its read.
+    // The value: a range of text_ (empty when text_ is null).
     std::string_view range_;
-    std::unique_ptr<rb::String> own_;
+    std::shared_ptr<const rb::String> text_;
 };
 
 class iPodLink {

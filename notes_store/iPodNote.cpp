@@ -421,13 +421,12 @@ rb::String iPodNote::Read() {
 
 namespace {
 
-// The links of one read, made in one piece of memory reserved to their number, with the
-// plain text their values are ranges of. Each link is handed out as a Ref that shares the
-// ownership of the whole: it lives as long as any of its links is held, wherever. Many
+// The links of one read, made in one piece of memory reserved to their number; their
+// values are ranges of one copy of the read's plain text. Each link is handed out as a Ref that
+// shares the ownership of the whole: it lives as long as any of its links is held, wherever. Many
 // links take whole huge pages (rbframework/BulkAllocator.h): a note of 100,000 links
 // would otherwise spend most of its first read on the system's page faults.
 struct ReadLinks {
-    rb::String text;
     std::vector<iPodLink, rb::BulkAllocator<iPodLink>> links;
 };
 
@@ -437,13 +436,14 @@ rb::String iPodNote::StripTags(rb::String text) {
     // Built aside and put in place at once: the parse gives the run loop turns.
     std::vector<rb::Ref<iPodLink>> links;
     std::shared_ptr<ReadLinks> read;
+    std::shared_ptr<const rb::String> plainText; // the links' values are ranges of it
     const rb::Ref<iPodNote> self = weak_from_this().lock();
     NoteMarkup::Note note =
         NoteMarkup::Parse(std::move(text), [&](NoteMarkup::Element& element, std::size_t count,
                                                std::string_view plain) {
             if (!read) {
                 read = std::make_shared<ReadLinks>();
-                read->text.assign(plain);
+                plainText = std::make_shared<const rb::String>(plain);
                 read->links.reserve(count); // never grown: the links stay where they are made
                 links.reserve(count);
             }
@@ -452,8 +452,7 @@ rb::String iPodNote::StripTags(rb::String text) {
             link.Link = std::move(element.attributes);
             link.Start = element.start;
             link.Len = element.length;
-            link.Value.SetRange(
-                std::string_view(read->text).substr(element.valueAt, element.valueBytes));
+            link.Value.Share(plainText, element.valueAt, element.valueBytes);
             links.push_back(rb::Ref<iPodLink>(read, &link));
         });
     if (note.nowPlayingOff)

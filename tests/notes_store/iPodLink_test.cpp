@@ -1,6 +1,7 @@
 // Links inside notes: the target text, its parse, the words for a music link, and how
 // a note link finds its item in the tree.
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,35 @@ TEST(LinkTarget, DescriptionPutsAMusicLinkIntoWords) {
         EXPECT_EQ(link->Description(), c.words);
     }
     EXPECT_EQ(LinksModule::kTheSongs(), "Play the songs ");
+}
+
+// A copy shares the text it was copied from, and outlives it; setting one copy gives it
+// a text of its own and leaves the others theirs.
+TEST(LinkValue, CopiesShareTheTextUntilOneIsSet) {
+    auto text = std::make_shared<const rb::String>("one two three");
+    LinkValue value;
+    value.Share(text, 4, 3);
+    LinkValue copy = value;
+    LinkValue assigned;
+    assigned = copy;
+    EXPECT_EQ(copy, "two");
+    EXPECT_EQ(copy.View().data(), value.View().data()) << "the copy made a text of its own";
+    EXPECT_EQ(assigned.View().data(), value.View().data());
+
+    copy = "four";
+    EXPECT_EQ(copy, "four");
+    EXPECT_EQ(value, "two");
+    EXPECT_EQ(assigned, "two");
+    text.reset();
+    value = LinkValue();
+    EXPECT_TRUE(value.empty());
+    EXPECT_EQ(assigned, "two") << "the text lives as long as a value holds it";
+
+    LinkValue moved = std::move(assigned);
+    EXPECT_EQ(moved, "two");
+    LinkValue past;
+    past.Share(std::make_shared<const rb::String>("ab"), 5, 2);
+    EXPECT_TRUE(past.empty()) << "a range past the text is cut to it";
 }
 
 TEST(LinkTarget, OwnerIsHeldWeakly) {
