@@ -8,12 +8,17 @@
 //   into a note of 9 bytes (the editor keeps the 3,991 that fit and says so), against
 //   a bare QPlainTextEdit pasting those 3,991 bytes (a bare widget given the 10 MB
 //   would lay out all of it: minutes for the line);
-// - a paste of 40 characters and its undo, both from the Edit menu (ours only).
+// - a paste of 40 characters and its undo, both from the Edit menu (ours only);
+// - keys typed and deleted in unbalanced notes of 64 KB to 1 MB (many links opened,
+//   half of them closed, so that the links overlap and their texts together hold about
+//   n²/4 characters; the byte limit lifted), against a bare QTextEdit holding the same
+//   text and underline: the time per key at each size and its growth per doubling.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/editing_bench [--rounds=N] [benchmark options]
+//   ... editing_bench --unbalanced [--rounds=N]   only the unbalanced notes
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +50,7 @@
 #include "editing/SplitField.h"
 #include "editing/UndoStack.h"
 #include "notes_store/ScribletClass.h"
+#include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "rbframework/Application.h"
 #include "rbframework/Clipboard.h"
@@ -466,6 +473,91 @@ void SideBySide(int rounds) {
     std::printf("  (the editor warned of the limit %d times)\n", small.dialogs.messages);
 }
 
+// --- Unbalanced notes ------------------------------------------------------------------------
+
+constexpr std::size_t kUnbalancedSizes[] = {64u << 10, 128u << 10, 256u << 10, 512u << 10,
+                                            1u << 20};
+constexpr int kUnbalancedKeys = 20;
+
+// About `bytes` bytes: n links opened, each before a word, then n/2 closings, on one
+// line (a line end would end the links).
+std::string UnbalancedNote(std::size_t bytes) {
+    const std::string opening = "<A HREF=\"ipod:music?song=s\">word ";
+    const std::size_t n = bytes / (opening.size() + 2);
+    std::string note;
+    note.reserve(bytes + opening.size());
+    for (std::size_t i = 0; i < n; ++i)
+        note += opening;
+    for (std::size_t i = 0; i < n / 2; ++i)
+        note += "</A>";
+    return note + "end";
+}
+
+// Where the keys go: inside the middle link, so that half the links follow each key.
+rb::Int32 UnbalancedCaret(const rb::Ref<iPodNote>& note) {
+    return note->Links.empty() ? 0 : note->Links[note->Links.size() / 2]->Start + 2;
+}
+
+// Our editor on an unbalanced note, the caret set, the byte limit lifted.
+std::unique_ptr<Editor> NewUnbalancedEditor(std::size_t bytes) {
+    auto e = std::make_unique<Editor>(UnbalancedNote(bytes));
+    e->field->MaxByteLength = std::numeric_limits<rb::Int32>::max();
+    e->field->SetSelStart(UnbalancedCaret(e->note));
+    return e;
+}
+
+// The same plain text in a bare QTextEdit, the links' characters underlined, the caret
+// where ours is.
+std::unique_ptr<Bare<QTextEdit>> NewUnbalancedBare(std::size_t bytes) {
+    auto note = rb::New<iPodNote>(nullptr, nullptr);
+    const std::string plain = note->StripTags(UnbalancedNote(bytes));
+    int from = static_cast<int>(plain.size()), to = 0;
+    for (const auto& link : note->Links) {
+        from = std::min(from, static_cast<int>(link->Start));
+        to = std::max(to, static_cast<int>(link->Start + link->Len));
+    }
+    auto bare = std::make_unique<Bare<QTextEdit>>(
+        QString::fromStdString(plain), std::vector<std::pair<int, int>>{{from, to - from}});
+    bare->SetCaret(UnbalancedCaret(note));
+    return bare;
+}
+
+// Milliseconds per key over kUnbalancedKeys keys: typed x and Backspaces in turn.
+template <class Target> double UnbalancedRound(Target& target) {
+    target.Activate();
+    const auto start = Clock::now();
+    for (int i = 0; i < kUnbalancedKeys; ++i)
+        target.Key(i % 2 == 0);
+    return MillisecondsSince(start) / kUnbalancedKeys;
+}
+
+void Unbalanced(int rounds) {
+    std::printf("\nUnbalanced notes in this process, %d alternating rounds of %d keys (medians; "
+                "growth: the time per key against the size before):\n",
+                rounds, kUnbalancedKeys);
+    double lastOurs = 0, lastBare = 0;
+    for (const std::size_t bytes : kUnbalancedSizes) {
+        const auto open = Clock::now();
+        std::unique_ptr<Editor> ours = NewUnbalancedEditor(bytes);
+        const double openMs = MillisecondsSince(open);
+        std::unique_ptr<Bare<QTextEdit>> bare = NewUnbalancedBare(bytes);
+        Pair keys;
+        for (int r = 0; r < rounds; ++r) {
+            const double a = UnbalancedRound(*ours);
+            keys.Add(a, UnbalancedRound(*bare));
+        }
+        const std::string what = std::to_string(bytes >> 10) + " KB, " +
+                                 std::to_string(ours->note->Links.size()) + " links, key";
+        keys.Print(what.c_str(), "bare QTextEdit", "ms");
+        if (lastOurs > 0)
+            std::printf("%-26s ours x%.2f, bare QTextEdit x%.2f per doubling\n", "  growth",
+                        Median(keys.ours) / lastOurs, Median(keys.anchor) / lastBare);
+        std::printf("%-26s %.0f ms\n", "  our editor opened it in", openMs);
+        lastOurs = Median(keys.ours);
+        lastBare = Median(keys.anchor);
+    }
+}
+
 // --- Fresh processes ---------------------------------------------------------------------------
 
 // In a fresh process: `what` (keystroke, line, prose) by `who` (ours, bare). Prints
@@ -488,7 +580,16 @@ int Fresh(const std::string& what, const std::string& who) {
     else
         app.emplace(argc, argv);
 
-    if (what == "keystroke") {
+    if (what.rfind("unbalanced-", 0) == 0) {
+        const std::size_t bytes = std::stoul(what.substr(11)) << 10;
+        if (ours) {
+            std::unique_ptr<Editor> e = NewUnbalancedEditor(bytes);
+            timed([&] { return e->Key(true) && e->Key(false); });
+        } else {
+            std::unique_ptr<Bare<QTextEdit>> bare = NewUnbalancedBare(bytes);
+            timed([&] { return bare->Key(true) && bare->Key(false); });
+        }
+    } else if (what == "keystroke") {
         if (ours) {
             Editor e(NoteBody());
             e.field->SetSelStart(static_cast<rb::Int32>(kNoteBytes / 2));
@@ -516,14 +617,10 @@ int Fresh(const std::string& what, const std::string& who) {
     std::_Exit(0); // the timing is out; no need to tear the platform down
 }
 
-void FreshProcesses(int rounds) {
+void FreshProcesses(int rounds, const std::vector<std::pair<std::string, const char*>>& cases) {
     std::printf("\nFresh processes, %d alternating rounds (medians): start-up to ready | the "
                 "first edit, repainted | the whole process\n",
                 rounds);
-    const std::pair<const char*, const char*> cases[] = {
-        {"keystroke", "bare QTextEdit"},
-        {"line", "bare QPlainTextEdit of what fits"},
-        {"prose", "bare QPlainTextEdit of what fits"}};
     for (const auto& [what, anchor] : cases) {
         Pair ready, first, whole;
         for (int r = 0; r < rounds; ++r) {
@@ -537,7 +634,7 @@ void FreshProcesses(int rounds) {
             first.Add(firstOurs, firstBare);
             whole.Add(wallOurs, wallBare);
         }
-        std::printf("%s (anchor: %s)\n", what, anchor);
+        std::printf("%s (anchor: %s)\n", what.c_str(), anchor);
         ready.Print("  start-up to ready", "anchor", "ms");
         first.Print("  first edit, repainted", "anchor", "ms");
         whole.Print("  whole process", "anchor", "ms");
@@ -552,13 +649,27 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "--fresh")
         return Fresh(args[1], args[2]);
     int rounds = 9;
+    bool unbalancedOnly = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--rounds=", 0) == 0)
             rounds = std::max(1, std::atoi(a.c_str() + 9));
+        else if (a == "--unbalanced")
+            unbalancedOnly = true;
         else
             rest.push_back(argv[i]);
+    }
+    // A key in the fresh process: one typed and one Backspace (the first edit and its
+    // undoing in the note, as a user's typo).
+    const std::vector<std::pair<std::string, const char*>> unbalancedFresh = {
+        {"unbalanced-256", "bare QTextEdit"}, {"unbalanced-1024", "bare QTextEdit"}};
+    if (unbalancedOnly) {
+        rb::InitializeFramework();
+        Unbalanced(rounds);
+        FreshProcesses(rounds, unbalancedFresh);
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
@@ -566,7 +677,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     SideBySide(rounds);
-    FreshProcesses(rounds);
+    Unbalanced(rounds);
+    FreshProcesses(rounds, {{"keystroke", "bare QTextEdit"},
+                            {"line", "bare QPlainTextEdit of what fits"},
+                            {"prose", "bare QPlainTextEdit of what fits"}});
+    FreshProcesses(rounds, unbalancedFresh);
     std::fflush(stdout);
     std::_Exit(0); // the editors live to the end: the platform's statics go first
 }
