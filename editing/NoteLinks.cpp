@@ -253,11 +253,6 @@ void Record(LinkSnapshot& record, const Links& links) {
             record.before.push_back({link, link->Start, 0, {}});
 }
 
-bool Holds(const Links& links, const iPodLink* link) {
-    return std::any_of(links.begin(), links.end(),
-                       [&](const rb::Ref<iPodLink>& l) { return l.get() == link; });
-}
-
 void Restore(Links& links, const std::vector<LinkRange>& before,
              const std::vector<rb::Ref<iPodLink>>& removed, rb::Int32 textLength) {
     std::unordered_set<const iPodLink*> now;

@@ -58,7 +58,6 @@ void Record(LinkSnapshot& record, const Links& links);
 void Restore(Links& links, const std::vector<LinkRange>& before,
              const std::vector<rb::Ref<iPodLink>>& removed, rb::Int32 textLength);
 
-bool Holds(const Links& links, const iPodLink* link);
 // The first link that holds character `position`; nullptr for none.
 rb::Ref<iPodLink> LinkAt(const Links& links, rb::Int32 position);
 
