@@ -264,17 +264,22 @@ const std::string& Note64KB1000Links() {
 BENCHMARK_CAPTURE(BM_StripTagsOf, note_64KB_1000_links, Note64KB1000Links())
     ->Unit(benchmark::kMicrosecond);
 
-// "<A>" n times, "x", "</A>" n times: 700 KB at n = 100,000.
-std::string NestedSameName(std::size_t n) {
+// "<A>" `opens` times, `word`, then "</A>" `closes` times. With fewer closings than
+// openings each closing element closes the first open one, so every link runs to the
+// end of the text.
+std::string OpenedThenClosed(std::size_t opens, const std::string& word, std::size_t closes) {
     std::string text;
-    text.reserve(7 * n + 1);
-    for (std::size_t i = 0; i < n; ++i)
+    text.reserve(3 * opens + word.size() + 4 * closes);
+    for (std::size_t i = 0; i < opens; ++i)
         text += "<A>";
-    text += "x";
-    for (std::size_t i = 0; i < n; ++i)
+    text += word;
+    for (std::size_t i = 0; i < closes; ++i)
         text += "</A>";
     return text;
 }
+
+// "<A>" n times, "x", "</A>" n times: 700 KB at n = 100,000.
+std::string NestedSameName(std::size_t n) { return OpenedThenClosed(n, "x", n); }
 
 BENCHMARK_CAPTURE(BM_StripTagsOf, nested_same_name_700KB, NestedSameName(100000))
     ->Unit(benchmark::kMillisecond);
@@ -341,21 +346,9 @@ std::string Repeated(const std::string& piece, std::size_t bytes) {
     return text;
 }
 
-// "<A>" n times, a word, "</A>" n/2 times: each closing element closes the first open
-// one, so every link runs to the end of the text.
-std::string StartsHalfClosed(std::size_t n) {
-    std::string text;
-    text.reserve(5 * n + 4);
-    for (std::size_t i = 0; i < n; ++i)
-        text += "<A>";
-    text += "word";
-    for (std::size_t i = 0; i < n / 2; ++i)
-        text += "</A>";
-    return text;
-}
+// "<A>" n times, a word, "</A>" n/2 times.
+std::string StartsHalfClosed(std::size_t n) { return OpenedThenClosed(n, "word", n / 2); }
 
-// Start tags ("<A>", "<B>", "<A HREF=\"x\">"), closing elements of the two names and
-// words, in a random order of fixed seed.
 std::string RandomStartsAndCloses(std::size_t bytes) {
     static const char* const kPieces[] = {"<A>", "<B>", "<A HREF=\"x\">", "</A>", "</B>", "w"};
     std::mt19937 random(36);
