@@ -222,60 +222,46 @@ bool g_askingQt = false;
 // shows over its rows (a cell's editor) added as its last children while they are
 // shown. Qt lists the rows only, so a screen reader would not find the field in which
 // a row is being renamed.
-class AccessibleViewWithEditors final : public QAccessibleInterface {
+class AccessibleViewWithEditors final : public ForwardingAccessible {
 public:
     AccessibleViewWithEditors(QAbstractItemView* view, QAccessibleInterface* qt)
-        : view_(view), qt_(qt), qtId_(QAccessible::uniqueId(qt)) {}
-    ~AccessibleViewWithEditors() override { QAccessible::deleteAccessibleInterface(qtId_); }
+        : ForwardingAccessible(qt), view_(view) {}
 
-    bool isValid() const override { return view_ && qt_->isValid(); }
-    QObject* object() const override { return qt_->object(); }
-    QWindow* window() const override { return qt_->window(); }
+    bool isValid() const override { return view_ && to_->isValid(); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
-        return qt_->relations(match) + LabelRelations(view_, match);
+        return to_->relations(match) + LabelRelations(view_, match);
     }
     QAccessibleInterface* focusChild() const override {
         for (QWidget* editor : Editors())
             if (editor->hasFocus())
                 return QAccessible::queryAccessibleInterface(editor);
-        return qt_->focusChild();
+        return to_->focusChild();
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (QWidget* editor : Editors())
             if (QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()).contains(x, y))
                 return QAccessible::queryAccessibleInterface(editor);
-        return qt_->childAt(x, y);
+        return to_->childAt(x, y);
     }
-    QAccessibleInterface* parent() const override { return qt_->parent(); }
     QAccessibleInterface* child(int index) const override {
-        const int rows = qt_->childCount();
+        const int rows = to_->childCount();
         if (index < rows)
-            return qt_->child(index);
+            return to_->child(index);
         const QList<QWidget*> editors = Editors();
         return index - rows < editors.size()
                    ? QAccessible::queryAccessibleInterface(editors[index - rows])
                    : nullptr;
     }
     int childCount() const override {
-        return qt_->childCount() + static_cast<int>(Editors().size());
+        return to_->childCount() + static_cast<int>(Editors().size());
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         const QList<QWidget*> editors = Editors();
         for (int i = 0; child && i < editors.size(); ++i)
             if (child->object() == editors[i])
-                return qt_->childCount() + i;
-        return qt_->indexOfChild(child);
-    }
-    QString text(QAccessible::Text t) const override { return qt_->text(t); }
-    void setText(QAccessible::Text t, const QString& text) override { qt_->setText(t, text); }
-    QRect rect() const override { return qt_->rect(); }
-    QAccessible::Role role() const override { return qt_->role(); }
-    QAccessible::State state() const override { return qt_->state(); }
-    QColor foregroundColor() const override { return qt_->foregroundColor(); }
-    QColor backgroundColor() const override { return qt_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return qt_->interface_cast(type);
+                return to_->childCount() + i;
+        return to_->indexOfChild(child);
     }
 
 private:
@@ -293,8 +279,6 @@ private:
     }
 
     QPointer<QAbstractItemView> view_;
-    QAccessibleInterface* qt_;
-    QAccessible::Id qtId_; // Qt's cache owns it; this interface lets go of it
 };
 
 // Gives the controls Qt does not know (their bridges name a role) an interface of that

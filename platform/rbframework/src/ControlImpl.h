@@ -99,6 +99,48 @@ protected:
     virtual QWidget* Host() const = 0;
 };
 
+// An interface that answers as `to` does, which it owns (through Qt's registry, which
+// holds it, and which it tells to let go of `to` when it goes); subclasses change what
+// they must (a list's with its editors, its rows' cells).
+class ForwardingAccessible : public QAccessibleInterface {
+public:
+    explicit ForwardingAccessible(QAccessibleInterface* to)
+        : to_(to), toId_(QAccessible::uniqueId(to)) {}
+    ~ForwardingAccessible() override { QAccessible::deleteAccessibleInterface(toId_); }
+
+    bool isValid() const override { return to_->isValid(); }
+    QObject* object() const override { return to_->object(); }
+    QWindow* window() const override { return to_->window(); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return to_->relations(match);
+    }
+    QAccessibleInterface* focusChild() const override { return to_->focusChild(); }
+    QAccessibleInterface* childAt(int x, int y) const override { return to_->childAt(x, y); }
+    QAccessibleInterface* parent() const override { return to_->parent(); }
+    QAccessibleInterface* child(int index) const override { return to_->child(index); }
+    int childCount() const override { return to_->childCount(); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return to_->indexOfChild(child);
+    }
+    QString text(QAccessible::Text t) const override { return to_->text(t); }
+    void setText(QAccessible::Text t, const QString& text) override { to_->setText(t, text); }
+    QRect rect() const override { return to_->rect(); }
+    QAccessible::Role role() const override { return to_->role(); }
+    QAccessible::State state() const override { return to_->state(); }
+    QColor foregroundColor() const override { return to_->foregroundColor(); }
+    QColor backgroundColor() const override { return to_->backgroundColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return to_->interface_cast(type);
+    }
+
+protected:
+    QAccessibleInterface* const to_;
+
+private:
+    const QAccessible::Id toId_;
+};
+
 // Whether `object` is a control's widget that only decorates: a picture (a canvas of
 // the Graphic role) with no name that takes no focus and holds no controls. Its
 // container's interface leaves it out, so a screen reader never meets it; a named

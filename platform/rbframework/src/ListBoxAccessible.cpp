@@ -36,50 +36,11 @@ void AddFolderStates(const ListState& s, QAccessibleInterface& cell, QAccessible
     state.collapsed = !expanded;
 }
 
-// An interface that answers as `to` does, which it owns (through the registry, which
-// holds it); subclasses change what they must.
-class Forwarding : public QAccessibleInterface {
-public:
-    explicit Forwarding(QAccessibleInterface* to) : to_(to), toId_(QAccessible::uniqueId(to)) {}
-    ~Forwarding() override { QAccessible::deleteAccessibleInterface(toId_); }
-
-    bool isValid() const override { return to_->isValid(); }
-    QObject* object() const override { return to_->object(); }
-    QWindow* window() const override { return to_->window(); }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override {
-        return to_->relations(match);
-    }
-    QAccessibleInterface* focusChild() const override { return to_->focusChild(); }
-    QAccessibleInterface* childAt(int x, int y) const override { return to_->childAt(x, y); }
-    QAccessibleInterface* parent() const override { return to_->parent(); }
-    QAccessibleInterface* child(int index) const override { return to_->child(index); }
-    int childCount() const override { return to_->childCount(); }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return to_->indexOfChild(child);
-    }
-    QString text(QAccessible::Text t) const override { return to_->text(t); }
-    void setText(QAccessible::Text t, const QString& text) override { to_->setText(t, text); }
-    QRect rect() const override { return to_->rect(); }
-    QAccessible::Role role() const override { return to_->role(); }
-    QAccessible::State state() const override { return to_->state(); }
-    QColor foregroundColor() const override { return to_->foregroundColor(); }
-    QColor backgroundColor() const override { return to_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return to_->interface_cast(type);
-    }
-
-protected:
-    QAccessibleInterface* const to_;
-
-private:
-    const QAccessible::Id toId_;
-};
-
 // One of Qt's cells of the list, with the folder states added.
-class AccessibleListCell final : public Forwarding {
+class AccessibleListCell final : public ForwardingAccessible {
 public:
-    AccessibleListCell(ListView* view, QAccessibleInterface* qt) : Forwarding(qt), view_(view) {}
+    AccessibleListCell(ListView* view, QAccessibleInterface* qt)
+        : ForwardingAccessible(qt), view_(view) {}
 
     QAccessibleInterface* Qt() const { return to_; }
 
@@ -99,9 +60,10 @@ private:
 // which it owns, with each of Qt's row cells in an AccessibleListCell, for the children
 // and the table alike. Qt makes a cell anew at each question; the list keeps its own at
 // each child index while it still shows the same cell there, and lets go of Qt's.
-class AccessibleList final : public Forwarding, public QAccessibleTableInterface {
+class AccessibleList final : public ForwardingAccessible, public QAccessibleTableInterface {
 public:
-    AccessibleList(ListView* view, QAccessibleInterface* inner) : Forwarding(inner), view_(view) {}
+    AccessibleList(ListView* view, QAccessibleInterface* inner)
+        : ForwardingAccessible(inner), view_(view) {}
     ~AccessibleList() override { Forget(); }
 
     bool isValid() const override { return view_ && to_->isValid(); }
