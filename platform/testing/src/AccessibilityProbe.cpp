@@ -62,14 +62,8 @@ std::vector<String> RelatedNames(QAccessibleInterface* face, QAccessible::Relati
 }
 
 ReadNode ReadOf(QAccessibleInterface* face, Int32 depth) {
-    const AccessibleNode node = Of(face, depth);
     ReadNode read;
-    read.role = node.role;
-    read.name = node.name;
-    read.visible = node.visible;
-    read.enabled = node.enabled;
-    read.depth = depth;
-    read.control = node.control;
+    static_cast<AccessibleNode&>(read) = Of(face, depth);
     if (!face || !face->isValid())
         return read;
     read.value = face->text(QAccessible::Value).toStdString();

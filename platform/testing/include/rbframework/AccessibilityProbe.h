@@ -16,28 +16,6 @@ RB_EXPORT String AccessibleName(RectControl& control);
 // The value it reports (a pop-up menu's chosen row, a field's text); "" for none.
 RB_EXPORT String AccessibleValue(RectControl& control);
 
-// --- What a screen reader reads of a node: its value, its label, the texts drawn ---
-// One node of the tree as AccessibleTree walks it, with what a reader says besides
-// its role and name.
-struct ReadNode {
-    String role;
-    String name;
-    String value;
-    // The names of the nodes Qt relates to this one: its labels (AT-SPI's labelled-by)
-    // and, for a label, what it labels (label-for).
-    std::vector<String> labelledBy;
-    std::vector<String> labelFor;
-    // A menu item's shortcut as a reader announces it (the action's key bindings).
-    std::vector<String> keyBindings;
-    bool visible = true;
-    bool enabled = true;
-    Int32 depth = 0;
-    bool control = false; // as AccessibleNode::control
-};
-RB_EXPORT ReadNode Read(RectControl& control);
-// The window's tree as AccessibleTree walks it, with the menus of its menu bar.
-RB_EXPORT std::vector<ReadNode> ReadTree(Window& window);
-
 struct AccessibleNode {
     String role; // as AccessibleRole
     String name;
@@ -50,6 +28,22 @@ struct AccessibleNode {
     bool control = false;
     bool HasAction(const String& action) const;
 };
+
+// --- What a screen reader reads of a node: its value, its label, the texts drawn ---
+// One node of the tree as AccessibleTree walks it, with what a reader says besides
+// its role and name.
+struct ReadNode : AccessibleNode {
+    String value;
+    // The names of the nodes Qt relates to this one: its labels (AT-SPI's labelled-by)
+    // and, for a label, what it labels (label-for).
+    std::vector<String> labelledBy;
+    std::vector<String> labelFor;
+    // A menu item's shortcut as a reader announces it (the action's key bindings).
+    std::vector<String> keyBindings;
+};
+RB_EXPORT ReadNode Read(RectControl& control);
+// The window's tree as AccessibleTree walks it, with the menus of its menu bar.
+RB_EXPORT std::vector<ReadNode> ReadTree(Window& window);
 
 RB_EXPORT AccessibleNode Describe(RectControl& control);
 RB_EXPORT AccessibleNode Describe(Window& window);
