@@ -62,8 +62,6 @@ public:
         range_ = text_ ? std::string_view(*text_).substr(std::min(at, text_->size()), bytes)
                        : std::string_view();
     }
-    // The text the value is a range of; nullptr for an empty value never set.
-    const rb::String* Shared() const { return text_.get(); }
 
     std::string_view View() const { return range_; }
     operator std::string_view() const { return range_; }
