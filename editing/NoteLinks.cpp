@@ -16,8 +16,6 @@ namespace NoteLinks {
 
 namespace {
 
-bool IsLineEnd(char32_t c) { return GlobalFunctions::LineEndLength(rb::Chr(c)) > 0; }
-
 // The text after a change, walked once: where each character begins and which ones end
 // a line. The links given a value share the one copy of the text, so a change costs
 // the text's length and the number of links, however much of it the links cover.
@@ -48,9 +46,8 @@ public:
         if (!lineEnds_) {
             lineEnds_.emplace();
             const std::string_view s = *text_;
-            const std::u32string codePoints = bytesAreChars_ ? U"" : rb::ToCodePoints(s);
             for (std::size_t i = 0; i < chars_; ++i)
-                if (IsLineEnd(bytesAreChars_ ? static_cast<unsigned char>(s[i]) : codePoints[i]))
+                if (GlobalFunctions::LineEndLength(s.substr(ByteAt(i))) > 0)
                     lineEnds_->push_back(i);
         }
         const auto first = std::lower_bound(lineEnds_->begin(), lineEnds_->end(), from);
