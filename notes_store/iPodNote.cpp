@@ -422,10 +422,11 @@ rb::String iPodNote::Read() {
 namespace {
 
 // The links of one read, made in one piece of memory reserved to their number; their
-// values are ranges of one copy of the read's plain text. Each link is handed out as a Ref that
-// shares the ownership of the whole: it lives as long as any of its links is held, wherever. Many
-// links take whole huge pages (rbframework/BulkAllocator.h): a note of 100,000 links
-// would otherwise spend most of its first read on the system's page faults.
+// values are ranges of one copy of the read's plain text. Each link is handed out as a
+// Ref that shares the ownership of the whole: it lives as long as any of its links is
+// held, wherever. Many links take whole huge pages (rbframework/BulkAllocator.h): a
+// note of 100,000 links would otherwise spend most of its first read on the system's
+// page faults.
 struct ReadLinks {
     std::vector<iPodLink, rb::BulkAllocator<iPodLink>> links;
 };

@@ -126,8 +126,8 @@ public:
     // The note's links in the order Write puts them back (Start order, an enclosing
     // link first); as Read gives them, nested or apart, never crossing. Kept in step
     // with the text by the note editor. The links of one read share one piece of
-    // memory with the plain text their values are ranges of, held until the last of
-    // them is gone, wherever it is held.
+    // memory, held until the last of them is gone, wherever it is held; their values
+    // are ranges of one copy of the read's plain text, held as long as one of them is.
     std::vector<rb::Ref<iPodLink>> Links;
     // False once a Read found <meta name="NowPlaying" content="false">; Write then
     // writes that line. Nothing sets it back to true.
