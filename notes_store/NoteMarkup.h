@@ -74,11 +74,6 @@ struct Note {
     std::vector<Element> elements;
     // The first now-playing line of the text says "false".
     bool nowPlayingOff = false;
-
-    // The linked text of an element of this note, as the plain text shows it.
-    std::string_view Value(const Element& element) const {
-        return std::string_view(text).substr(element.valueAt, element.valueBytes);
-    }
 };
 
 // Reads a note's decoded text (rules above). Gives the run loop a turn after each
