@@ -118,43 +118,23 @@ std::vector<iPodDatabase::Group> iPodDatabase::Groups(Field field, const TrackSe
     const std::vector<Track>& tracks = mStore->tracks;
     Store::Values& values = mStore->values[static_cast<std::size_t>(field)];
     if (!values.made) {
-        // Each distinct text (ignoring case) gets a number, once per field. The table
-        // of numbers grows with the texts: a field has far fewer texts than tracks.
+        // Each distinct text (ignoring case) gets a number, once per field, found by
+        // the text's folded hash.
         values.ofTrack.assign(tracks.size(), kNone);
-        std::vector<UInt32> slots(64, kNone);
+        FlatIndex<UInt64> numbers;
         std::vector<std::string_view> first; // the first text of each number
-        std::vector<UInt64> hashes;
-        const auto slotOf = [&slots](UInt64 hash) {
-            return static_cast<std::size_t>(hash ^ (hash >> 29)) & (slots.size() - 1);
-        };
         for (std::size_t t = 0; t < tracks.size(); ++t) {
             const std::string_view text = FieldOf(tracks[t], field);
             if (!text.data())
                 continue;
             const UInt64 hash = FoldedHash(text);
-            for (std::size_t i = slotOf(hash);; i = (i + 1) & (slots.size() - 1)) {
-                const UInt32 v = slots[i];
-                if (v == kNone) {
-                    slots[i] = static_cast<UInt32>(first.size());
-                    values.ofTrack[t] = slots[i];
-                    first.push_back(text);
-                    hashes.push_back(hash);
-                    break;
-                }
-                if (hashes[v] == hash && SameText(first[v], text)) {
-                    values.ofTrack[t] = v;
-                    break;
-                }
+            UInt32 value = numbers.Find(hash, [&](UInt32 v) { return SameText(first[v], text); });
+            if (value == kNone) {
+                value = static_cast<UInt32>(first.size());
+                numbers.Add(hash, value);
+                first.push_back(text);
             }
-            if (first.size() * 2 > slots.size()) { // at most half full
-                slots.assign(slots.size() * 2, kNone);
-                for (UInt32 v = 0; v < first.size(); ++v) {
-                    std::size_t i = slotOf(hashes[v]);
-                    while (slots[i] != kNone)
-                        i = (i + 1) & (slots.size() - 1);
-                    slots[i] = v;
-                }
-            }
+            values.ofTrack[t] = value;
         }
         values.count = static_cast<UInt32>(first.size());
         values.made = true;
