@@ -1,8 +1,6 @@
 // The music database's records as the music browser asks for them: tracks,
 // playlists, a playlist's members and groupings of tracks, over the store's nodes,
 // with no dictionary made.
-#include <algorithm>
-
 #include "links/iPodDatabaseStore.h"
 #include "rbframework/Exceptions.h"
 #include "rbframework/RunLoop.h"

@@ -10,6 +10,8 @@ using namespace ipoddb;
 
 namespace {
 
+constexpr unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
 constexpr const char* kKeyTexts[kKnownKeys] = {
     "Title",       "Location",     "Album",        "Artist",   "Genre",       "FileType",
     "EQ Settings", "Comment",      "Category",     "Composer", "Grouping",    "Description",

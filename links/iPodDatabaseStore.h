@@ -153,7 +153,6 @@ using IdIndex = FlatIndex<Int32>;
 
 // Texts the framework's comparison finds equal, hashed alike (their folded form; an
 // ASCII text's is its lower case, made without a copy).
-constexpr unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 UInt64 FoldedHash(std::string_view text);
 // The framework's text comparison (TextEquals), with the texts' ASCII beginnings
 // compared in place.
