@@ -1,9 +1,7 @@
 #pragma once
 // Inside the music database reader (include links/iPodDatabase.h instead): the bytes
-// being read, from memory or from a file read piece by piece, and the values the
+// being read, from memory or from a file read piece by piece, and the texts the
 // records hold in them.
-#include <bit>
-#include <cstring>
 #include <memory>
 
 #include "links/iPodDatabase.h"
@@ -61,26 +59,7 @@ private:
 
 namespace ipoddb {
 
-// --- Reading values ----------------------------------------------------------------------
-
-inline rb::UInt32 U32(const unsigned char* p) {
-    rb::UInt32 value;
-    std::memcpy(&value, p, sizeof value);
-    if constexpr (std::endian::native == std::endian::big)
-        value = __builtin_bswap32(value);
-    return value;
-}
-inline rb::Int32 I32(const unsigned char* p) { return static_cast<rb::Int32>(U32(p)); }
-
-// Whether the four bytes at `p` are `tag`, letter case ignored. `tag` is four
-// lower-case letters, so setting bit 5 of each byte matches exactly its two cases.
-inline bool TagIs(const unsigned char* p, const char (&tag)[5]) {
-    rb::UInt32 want;
-    std::memcpy(&want, tag, 4);
-    rb::UInt32 have;
-    std::memcpy(&have, p, 4);
-    return (have | 0x20202020u) == want;
-}
+// --- Texts -------------------------------------------------------------------------------
 
 // UTF-16 little-endian to UTF-8, into `out`, which holds at least 3 bytes per 2 bytes
 // of text plus 3; gives the bytes written. An unpaired surrogate or an odd last byte

@@ -2,6 +2,8 @@
 // nodes: each record checked against the one holding it and the file, read in one
 // pass, in time linear in the file whatever the records' arrangement.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -13,6 +15,27 @@
 using namespace ipoddb;
 
 namespace {
+
+// --- Reading values --------------------------------------------------------------------------
+
+UInt32 U32(const unsigned char* p) {
+    UInt32 value;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
+}
+Int32 I32(const unsigned char* p) { return static_cast<Int32>(U32(p)); }
+
+// Whether the four bytes at `p` are `tag`, letter case ignored. `tag` is four
+// lower-case letters, so setting bit 5 of each byte matches exactly its two cases.
+bool TagIs(const unsigned char* p, const char (&tag)[5]) {
+    UInt32 want;
+    std::memcpy(&want, tag, 4);
+    UInt32 have;
+    std::memcpy(&have, p, 4);
+    return (have | 0x20202020u) == want;
+}
 
 // The key under which a data object of `type` stores its text; kNone: not read.
 UInt32 DataObjectKey(UInt32 type) {
