@@ -213,8 +213,7 @@ public:
 
     void Run() {
         // Only the first record, the root, is read; anything after it is not.
-        Open top;
-        Begin(top);
+        Open top = Begin();
         Chunk(0, data_.Size(), top, 1);
         store_.top = End(top);
     }
@@ -230,9 +229,12 @@ private:
         UInt32 lastEntry = 0; // the highest entry number it holds
     };
 
-    void Begin(Open& record) {
+    // A record that begins now.
+    Open Begin() {
+        Open record;
         record.start = static_cast<UInt32>(pending_.size());
         record.serial = serials_++;
+        return record;
     }
 
     static UInt64 PlaceKey(const Open& record, UInt32 keyClass) {
@@ -382,8 +384,7 @@ private:
             UInt32 items;
             const Int32 next =
                 List(position + h.headerLength, h.total, end, tracks, depth + 1, items);
-            Open list;
-            Begin(list);
+            Open list = Begin();
             Add(list, {kList, Kind::Node, items, 0});
             Add(into, {tracks ? kMhlt : playlists ? kMhlp : kMhla, Kind::Node, End(list), 0});
             return next;
@@ -410,8 +411,7 @@ private:
         } else {
             name = store_.KeyOfTag(h.tag);
         }
-        Open record;
-        Begin(record);
+        Open record = Begin();
         Children(h, recordEnd, record, depth);
         const UInt32 node = End(record);
         if (name != kNone)
@@ -454,8 +454,7 @@ private:
             fields->compilation = p[field::kCompilation] != 0;
             fields->lengthMs = I32(p + field::kTrackLength);
         }
-        Open record;
-        Begin(record);
+        Open record = Begin();
         Children(h, itemEnd, record, depth);
         if (fields) {
             if (h.total < field::kTrackFieldsEnd)
