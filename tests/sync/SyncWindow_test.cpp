@@ -7,12 +7,10 @@
 
 #include "notes_store/iPodModule.h"
 #include "rbframework/Clock.h"
-#include "rbframework/Dialogs.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/TestInput.h"
-#include "rbframework/WidgetDialogs.h"
 #include "rbframework/WindowCapture.h"
 #include "resources/PictureResources.h"
 #include "support/DialogAnswer.h"
@@ -399,13 +397,6 @@ protected:
         return PumpUntil([&] { return host->window->IsActive() && hostButton->HasFocus(); });
     }
 
-    // The program's own dialogs, for as long as it lives, in place of the recording ones.
-    struct WidgetDialogs {
-        rb::DialogService* recording = rb::InstallDialogService(nullptr);
-        WidgetDialogs() { EXPECT_TRUE(rb::InstallWidgetDialogService()); }
-        ~WidgetDialogs() { rb::InstallDialogService(recording); }
-    };
-
     const rb::Ref<rb::PushButton> hostButton = rb::New<rb::PushButton>();
 };
 
@@ -417,7 +408,7 @@ TEST_F(SyncSheetKeysTest, ReturnOnCancelStartsNoMirror) {
 }
 
 TEST_F(SyncSheetKeysTest, EscapeOnTheWarningLeavesTheWindowBeneathWithTheKeyboard) {
-    const WidgetDialogs widgetDialogs;
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
     testsupport::DialogAnswer escape(rb::DialogTest::DialogOpen,
                                      [] { rb::DialogTest::PressEscape(); });
     ReturnOn(&SyncWindow::OkButton);
@@ -427,7 +418,7 @@ TEST_F(SyncSheetKeysTest, EscapeOnTheWarningLeavesTheWindowBeneathWithTheKeyboar
 
 TEST_F(SyncSheetKeysTest, AfterTheFolderChooserTheSheetHasTheKeyboard) {
     const std::string other = temp.MakeFolder("Other");
-    const WidgetDialogs widgetDialogs;
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
     hostButton->SetFocus();
     NewSheet();
     bool sheetHasKeyboard = false;
