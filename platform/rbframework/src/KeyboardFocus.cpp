@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include "WindowImpl.h"
 #include "WindowPrivate.h"
@@ -35,9 +36,42 @@ QWidget* FrontShownWindow() {
     return nullptr;
 }
 
+// Qt's widgets leave a window the desktop has just focused inactive when a pop-up was
+// still open at that moment (a folder chooser's completion list, closed with the
+// chooser): the platform's focus window is then ours, Qt's active window none, and keys
+// reach no control. Once no pop-up is left the window is made active as Qt would have.
+void ActivateFocusWindow(int triesLeft) {
+    QWindow* focusWindow = QGuiApplication::focusWindow();
+    if (!focusWindow || QApplication::activeWindow())
+        return;
+    if (QApplication::activePopupWidget()) {
+        if (triesLeft > 0)
+            QTimer::singleShot(20, qApp, [triesLeft] { ActivateFocusWindow(triesLeft - 1); });
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() == focusWindow && w->isVisible()) {
+            QApplication::setActiveWindow(w);
+            return;
+        }
+    }
+}
+
+void WatchActivation() {
+    static const bool watching = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+            if (window)
+                QTimer::singleShot(0, qApp, [] { ActivateFocusWindow(50); });
+        });
+        return true;
+    }();
+    (void)watching;
+}
+
 } // namespace
 
 KeyboardHolder CurrentKeyboardHolder() {
+    WatchActivation();
     QWidget* window = QApplication::activeWindow();
     return {window, window ? window->focusWidget() : nullptr};
 }
@@ -50,9 +84,12 @@ void GiveKeyboardBack(const KeyboardHolder& holder) {
         return;
     QWidget* focus = holder.focus;
     if (!Usable(focus, window)) {
+        // The control went meanwhile: the one that took over from it, else the next
+        // after it, else the window's first.
         focus = window->focusWidget();
         if (!Usable(focus, window))
-            focus = NextInTabOrder(window);
+            focus = NextInTabOrder(
+                holder.focus && holder.focus->window() == window ? holder.focus.data() : window);
     }
     if (focus && !focus->hasFocus())
         focus->setFocus(Qt::ActiveWindowFocusReason); // in an inactive window: its focus child
