@@ -117,6 +117,8 @@ MainWindow::MainWindow()
     StoreNotesButton->SetCaption(kStoreNotesButton());
     StoreNotesButton->SetBounds(402, 412, 182, 22);
     Lock(*StoreNotesButton, false, false, true, true);
+    // Reached by Tab, as the framework's bevel buttons are here: without it a window
+    // with no source could not be given one by keys.
     StoreNotesButton->SetButtonType(rb::BevelButton::Behavior::Button);
     StoreNotesButton->SetCaptionAlign(rb::BevelButton::CaptionAlignment::Center);
     AddControl(StoreNotesButton, PodWarning.get());

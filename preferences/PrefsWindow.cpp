@@ -77,6 +77,8 @@ PrefsWindow::PrefsWindow(rb::WeakRef<PrefsHost> host) : mHost(std::move(host)) {
     EnableVersionCheckBox->SetCaption(kEnableVersionCheckCaption());
     VersionCheckInfo->SetText(kUpdateVersionCheckINFO());
     CheckVersionButton->SetCaption(kCheckVersionButton());
+    // Reached by Tab, as the framework's bevel buttons are here: without it the check
+    // could not be started by keys.
     CheckVersionButton->SetButtonType(rb::BevelButton::Behavior::Button);
     CheckStatusInfo->SetText(kStatusTEXT());
     CheckVersionWheel->SetVisible(false);

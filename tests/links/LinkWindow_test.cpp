@@ -310,6 +310,61 @@ TEST_F(PaletteTest, RemoveLinkKeepsTheTextAndOffersItForANewLink) {
     EXPECT_EQ(dialogs.Count(Kind::MsgBox), 0u);
 }
 
+// By keys alone: Return on the focused Add Link opens the sheet, whose tree opens a
+// folder on Right so that a note inside it is linked; Cancel focused and Return in Edit
+// Link changes nothing; after Remove Link by Space the keyboard stays on an enabled
+// button of the palette.
+TEST_F(PaletteTest, TheKeyboardAloneLinksANoteInAFolderCancelsAndRemoves) {
+    namespace input = rb::testinput;
+    MakeNote("Errands/Shop.txt", "<TITLE>Shop</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(3, 5);
+    const auto keysInSheet = [&](const std::function<void(AddLinkWindow&)>& keys) {
+        ModalSteps steps;
+        steps.Then(
+            [] {
+                const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
+                return sheet && sheet->IsActive();
+            },
+            [&] { keys(*ShownWindow<AddLinkWindow>()); });
+        input::KeyPress(*palette, "\r");
+        EXPECT_TRUE(steps.Done());
+    };
+
+    palette->AddLinkButton->SetFocus();
+    keysInSheet([](AddLinkWindow& sheet) {
+        ASSERT_TRUE(sheet.PodNotesList->HasFocus());
+        sheet.PodNotesList->SetListIndex(0);     // "Errands"
+        for (const char* key : {"\x1d", "\x1f"}) // Right, Down
+            input::KeyPress(sheet, key);
+        ASSERT_EQ(sheet.PodNotesList->Cell(sheet.PodNotesList->ListIndex(), 0), "Shop");
+        input::KeyPress(sheet, "\r");
+    });
+    const std::string linked = Written("Walk", "Go <A HREF=\"/Errands/Shop.txt\">fetch</A> it");
+    EXPECT_EQ(NoteFile("Walk.txt"), linked);
+
+    ASSERT_TRUE(
+        PumpUntil([&] { return palette->Visible() && palette->EditLinkButton->Enabled(); }));
+    palette->EditLinkButton->SetFocus();
+    keysInSheet([](AddLinkWindow& sheet) {
+        sheet.PodNotesList->SetListIndex(0);
+        sheet.CancelButton->SetFocus();
+        input::KeyPress(sheet, "\r");
+    });
+    EXPECT_EQ(NoteFile("Walk.txt"), linked) << "Cancel took Return";
+
+    ASSERT_TRUE(PumpUntil([&] { return palette->Visible(); }));
+    palette->RemoveLinkButton->SetFocus();
+    input::KeyPress(*palette, " ");
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go fetch it"));
+    EXPECT_TRUE(PumpUntil([&] {
+        const rb::RectControl* focus = palette->Focus();
+        return focus && focus->Enabled() && focus == palette->AddLinkButton.get();
+    })) << "the keyboard is on "
+        << (palette->Focus() ? palette->Focus()->Name() : "nothing");
+}
+
 // The editor's current link may be another element than the one the palette shows (an
 // element that is no link leaves the palette as it was): Edit and Remove take the
 // shown one.

@@ -12,6 +12,8 @@
 #include "main_window/MainWindowFixture.h"
 #include "main_window/WindowMenus.h"
 #include "rbframework/PushButton.h"
+#include "rbframework/TestInput.h"
+#include "support/DialogAnswer.h"
 #include "update_check/ModalSteps.h"
 
 namespace {
@@ -252,3 +254,28 @@ TEST_F(FoldersTest, ANoteWhosePlayerIsGoneIsNotWrittenAndItsLossNotToldAgain) {
 }
 
 } // namespace
+
+// By keys alone, with the program's own folder chooser: Tab reaches the button, Space
+// opens the chooser, and once a folder is chosen the button hides and the keyboard is
+// in the new notes tree of the active window.
+TEST_F(FoldersTest, StoreNotesByKeysLeavesTheKeyboardInTheNewTree) {
+    Start();
+    temp.MakeFolder("Place");
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    for (int tabs = 0; tabs < 10 && !window->StoreNotesButton->HasFocus(); ++tabs)
+        rb::testinput::KeyPress(*window, "\t");
+    ASSERT_TRUE(window->StoreNotesButton->HasFocus()) << "Tab reaches the button";
+    {
+        const testsupport::DialogAnswer choose(rb::DialogTest::DialogOpen, [&] {
+            rb::DialogTest::ChooseFolder(temp.PathOf("Place"));
+        });
+        rb::testinput::KeyPress(*window, " ");
+    }
+    // Which folder Qt's chooser hands over when loaded is its own affair.
+    EXPECT_EQ(std::filesystem::path(OpenFolder()).filename(), "Scriblet Folder");
+    EXPECT_FALSE(window->StoreNotesButton->Visible());
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return window->IsActive() && window->Focus() == &List();
+    })) << "the keyboard is on "
+        << (window->Focus() ? window->Focus()->Name() : rb::String("nothing"));
+}

@@ -8,7 +8,9 @@
 //   EXPECT_FALSE(rb::OpenPrinterDialog(setup));
 #include <functional>
 
+#include "rbframework/Dialogs.h"
 #include "rbframework/Timer.h"
+#include "rbframework/WidgetDialogs.h"
 
 namespace testsupport {
 
@@ -27,6 +29,21 @@ public:
 
 private:
     rb::Timer timer_;
+};
+
+// The program's own dialogs (Qt's windows, answered through rb::DialogTest) in place of
+// the dialog service installed now (a recording one), for as long as it lives.
+class WidgetDialogsInPlace {
+public:
+    WidgetDialogsInPlace() : replaced_(rb::InstallDialogService(nullptr)) {
+        rb::InstallWidgetDialogService();
+    }
+    ~WidgetDialogsInPlace() { rb::InstallDialogService(replaced_); }
+    WidgetDialogsInPlace(const WidgetDialogsInPlace&) = delete;
+    WidgetDialogsInPlace& operator=(const WidgetDialogsInPlace&) = delete;
+
+private:
+    rb::DialogService* replaced_;
 };
 
 } // namespace testsupport

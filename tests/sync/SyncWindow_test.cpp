@@ -9,10 +9,13 @@
 #include "rbframework/Clock.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
+#include "rbframework/PushButton.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/WindowCapture.h"
 #include "resources/PictureResources.h"
+#include "support/DialogAnswer.h"
 #include "sync/SyncFixture.h"
+#include "update_check/ModalSteps.h"
 
 namespace {
 
@@ -356,3 +359,84 @@ TEST_F(SyncSheetTest, ClosingTheSheetStopsItsTimers) {
 }
 
 } // namespace
+
+// --- Keys ----------------------------------------------------------------------------------
+
+// By keys alone: Return on a focused Cancel closes the sheet and starts no mirror;
+// Escape on the run's warning ends the run, and either way the window beneath is active
+// again with the keyboard on the control that had it.
+class SyncSheetKeysTest : public SyncSheetTest {
+protected:
+    void SetUp() override {
+        SyncSheetTest::SetUp();
+        hostButton->SetName("HostButton");
+        hostButton->SetBounds(20, 20, 100, 24);
+        host->window->AddControl(hostButton);
+        ASSERT_TRUE(PumpUntil([&] { return host->window->IsActive(); }));
+        MakePlayer("Pod");
+        OpenNotes("Pod/Notes");
+        temp.WriteFile("Backup/keep.txt", "mine");
+        settings.PodFolder = temp.ItemOf("Backup")->GetSaveInfo();
+    }
+    // Shows a new sheet on the host with the keyboard on the host's button, presses
+    // Return with `focus` focused in it, and waits until the sheet has gone.
+    void ReturnOn(const rb::Ref<rb::PushButton> SyncWindow::*focus) {
+        hostButton->SetFocus();
+        NewSheet();
+        testsupport::ModalSteps steps;
+        steps.Then([&] { return sheet->IsActive(); },
+                   [&] {
+                       ((*sheet).*focus)->SetFocus();
+                       rb::testinput::KeyPress(*sheet, "\r");
+                   });
+        sheet->ShowModalWithin(host->window.get());
+        EXPECT_TRUE(steps.Done());
+        ASSERT_TRUE(PumpUntil([&] { return sheet->Closed(); }, 20000));
+    }
+    bool KeyboardBackOnTheHost() {
+        return PumpUntil([&] { return host->window->IsActive() && hostButton->HasFocus(); });
+    }
+
+    const rb::Ref<rb::PushButton> hostButton = rb::New<rb::PushButton>();
+};
+
+TEST_F(SyncSheetKeysTest, ReturnOnCancelStartsNoMirror) {
+    ReturnOn(&SyncWindow::CancelButton);
+    EXPECT_EQ(dialogs.Count(Kind::MessageDialog), 0u) << "no warning, so no run";
+    EXPECT_EQ(testsupport::ReadFile(temp.PathOf("Backup/keep.txt")), "mine");
+    EXPECT_TRUE(KeyboardBackOnTheHost());
+}
+
+TEST_F(SyncSheetKeysTest, EscapeOnTheWarningLeavesTheWindowBeneathWithTheKeyboard) {
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    testsupport::DialogAnswer escape(rb::DialogTest::DialogOpen,
+                                     [] { rb::DialogTest::PressEscape(); });
+    ReturnOn(&SyncWindow::OkButton);
+    EXPECT_EQ(testsupport::ReadFile(temp.PathOf("Backup/keep.txt")), "mine");
+    EXPECT_TRUE(KeyboardBackOnTheHost());
+}
+
+TEST_F(SyncSheetKeysTest, AfterTheFolderChooserTheSheetHasTheKeyboard) {
+    const std::string other = temp.MakeFolder("Other");
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    hostButton->SetFocus();
+    NewSheet();
+    bool sheetHasKeyboard = false;
+    testsupport::ModalSteps steps;
+    steps.Then([&] { return sheet->IsActive(); },
+               [&] {
+                   sheet->SelectFolderButton->SetFocus();
+                   const testsupport::DialogAnswer choose(
+                       rb::DialogTest::DialogOpen, [&] { rb::DialogTest::ChooseFolder(other); });
+                   rb::testinput::KeyPress(*sheet, " "); // the chooser waits in here
+                   sheetHasKeyboard = PumpUntil([&] {
+                       return sheet->IsActive() && sheet->Focus() && sheet->Focus()->Enabled();
+                   });
+                   rb::testinput::KeyPress(*sheet, "\x1b");
+               });
+    sheet->ShowModalWithin(host->window.get());
+    EXPECT_TRUE(steps.Done());
+    EXPECT_NE(sheet->DestFolder, nullptr) << "a folder was chosen"; // which: the chooser's own
+    EXPECT_TRUE(sheetHasKeyboard);
+    EXPECT_TRUE(KeyboardBackOnTheHost());
+}

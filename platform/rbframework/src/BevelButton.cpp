@@ -35,7 +35,7 @@ void ApplyLook(BevelButton& bevel) {
 
 BevelButton::BevelButton() {
     detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
-    auto* button = impl.Attach(new detail::ControlBridge<QToolButton>);
+    auto* button = impl.Attach(new detail::ButtonBridge<QToolButton>);
     impl.native = true;
     button->setFocusPolicy(Qt::TabFocus);
     detail::ConnectChecked(button, &QToolButton::clicked, "BevelButton.Action", [this] {

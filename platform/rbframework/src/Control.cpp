@@ -14,6 +14,7 @@
 #include "ControlImpl.h"
 #include "CursorQt.h"
 #include "GraphicsPrivate.h"
+#include "KeyboardFocus.h"
 #include "QtConvert.h"
 #include "WindowPrivate.h"
 #include "rbframework/Application.h"
@@ -620,15 +621,23 @@ void RectControl::SetLockBottom(bool lock) { impl_->lockBottom = lock; }
 bool RectControl::Enabled() const { return impl_->enabled; }
 void RectControl::SetEnabled(bool enabled) {
     impl_->enabled = enabled;
-    if (impl_->widget)
-        impl_->widget->setEnabled(enabled);
+    if (!impl_->widget)
+        return;
+    const bool held = !enabled && detail::HoldsKeyboard(impl_->widget);
+    impl_->widget->setEnabled(enabled);
+    if (held)
+        detail::PassKeyboardOn(impl_->widget);
 }
 
 bool RectControl::Visible() const { return impl_->visible; }
 void RectControl::SetVisible(bool visible) {
     impl_->visible = visible;
-    if (impl_->widget && impl_->window)
-        impl_->widget->setVisible(visible);
+    if (!impl_->widget || !impl_->window)
+        return;
+    const bool held = !visible && detail::HoldsKeyboard(impl_->widget);
+    impl_->widget->setVisible(visible);
+    if (held)
+        detail::PassKeyboardOn(impl_->widget);
 }
 
 const String& RectControl::HelpTag() const { return impl_->helpTag; }

@@ -435,4 +435,31 @@ protected:
     virtual void DoubleClicked(QMouseEvent*) {}
 };
 
+// The bridge of a push-like button (Qt class `Base`, a QAbstractButton). Return and
+// Enter press it while it has the keyboard, as a focused button in Qt's dialogs takes
+// them, after its own KeyDown declined them: the window's default button has them only
+// from a control that does not. Space presses it through Qt's own handling; a button
+// that toggles is left to it too.
+template <class Base> class ButtonBridge : public ControlBridge<Base> {
+public:
+    using ControlBridge<Base>::ControlBridge;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (this->impl && this->impl->Key(event))
+            return;
+        const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers chords =
+            Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (confirm && !(event->modifiers() & chords) && !this->isCheckable() &&
+            this->isEnabled()) {
+            event->accept();
+            if (!event->isAutoRepeat())
+                this->click();
+            return;
+        }
+        Base::keyPressEvent(event);
+    }
+};
+
 } // namespace rb::detail

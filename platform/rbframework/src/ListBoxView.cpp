@@ -452,6 +452,25 @@ bool ListView::event(QEvent* event) {
     return ControlBridge<QTreeView>::event(event);
 }
 
+void ListView::keyPressEvent(QKeyEvent* event) {
+    if (impl && impl->Key(event))
+        return;
+    // A hierarchical list whose KeyDown left Right and Left alone opens the selected
+    // folder on Right and closes it on Left; neither key moves the selection.
+    const bool right = event->key() == Qt::Key_Right, left = event->key() == Qt::Key_Left;
+    const Qt::KeyboardModifiers chords =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (impl && state.owner.Hierarchical() && (right || left) && !(event->modifiers() & chords)) {
+        event->accept();
+        ListBox& list = state.owner;
+        const Int32 row = list.ListIndex();
+        if (row >= 0 && list.RowIsFolder(row) && list.Expanded(row) != right)
+            Guarded("ListBox.ExpandRow", [&] { list.SetExpanded(row, right); });
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
 void ListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
     if (event->type() == QEvent::FontChange && impl) {

@@ -16,7 +16,7 @@ QPushButton* Button(PushButton& button) {
 
 PushButton::PushButton() {
     detail::ControlImpl& impl = detail::ControlAccess::Impl(*this);
-    auto* button = impl.Attach(new detail::ControlBridge<QPushButton>);
+    auto* button = impl.Attach(new detail::ButtonBridge<QPushButton>);
     impl.native = true;
     button->setAutoDefault(false);
     // As on the framework's original desktop, a click does not take the focus.

@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "KeyboardFocus.h"
 #include "MenuPrivate.h"
 #include "QtConvert.h"
 #include "WindowPrivate.h"
@@ -34,9 +35,11 @@ std::vector<OpenDialog>& OpenDialogs() {
 }
 
 // Keeps a dialog listed while it is shown and deletes it when the wait ends, also when
-// the wait ends by a cooperative thread being killed (its stack unwinds through here).
+// the wait ends by a cooperative thread being killed (its stack unwinds through here);
+// the keyboard then goes back to the window that had it.
 struct Showing {
     QPointer<QDialog> dialog;
+    detail::KeyboardHolder beneath = detail::CurrentKeyboardHolder();
     explicit Showing(QDialog* d, std::map<int, QPointer<QAbstractButton>> buttons = {})
         : dialog(d) {
         d->setProperty(detail::kServiceDialogProperty, true);
@@ -54,6 +57,7 @@ struct Showing {
             dialog->hide();
             dialog->deleteLater();
         }
+        detail::GiveKeyboardBack(beneath);
     }
     Showing(const Showing&) = delete;
     Showing& operator=(const Showing&) = delete;

@@ -12,6 +12,7 @@
 
 #include "ControlImpl.h"
 #include "GraphicsPrivate.h"
+#include "KeyboardFocus.h"
 #include "QtConvert.h"
 #include "WindowImpl.h"
 #include "WindowPrivate.h"
@@ -527,7 +528,10 @@ void WindowImpl::KeepTitleBarOnScreen() {
 void WindowImpl::HideFrame() {
     if (!frame)
         return;
-    const bool wasActive = frame->isActiveWindow();
+    // Also when the keyboard is on its way here or nowhere: a dialog over this window
+    // that just closed gave it back to this one, and the desktop has not told us yet.
+    const QWidget* active = QApplication::activeWindow();
+    const bool wasActive = frame->isActiveWindow() || !active || !active->isVisible();
     frame->hide();
     if (!wasActive)
         return;
@@ -575,16 +579,23 @@ void WindowImpl::ShowModalIn(Window* parent) {
         top = p.top;
         placed = true;
     }
+    KeyboardHolder beneath = CurrentKeyboardHolder();
+    if (beneath.window == frame)
+        beneath = {};
     ShowNow(asSheet ? Qt::WindowModal : Qt::ApplicationModal, parentFrame);
     struct EndWait {
         WindowImpl* impl;
+        KeyboardHolder beneath;
         ~EndWait() {
             --impl->modalDepth;
             impl->sheetParent = nullptr;
-            if (impl->frame && !impl->frame->isVisible())
+            if (impl->frame && impl->frame->isVisible())
+                return;
+            if (impl->frame)
                 impl->ApplyKind(Qt::NonModal, nullptr);
+            GiveKeyboardBack(beneath);
         }
-    } endWait{this};
+    } endWait{this, beneath};
     RunLoop::RunUntil([this] { return closed || !frame || !frame->isVisible(); });
 }
 

@@ -237,6 +237,50 @@ TEST_F(ListBoxTest, AClickOnAFoldersTriangleTogglesItWithoutSelecting) {
     EXPECT_EQ(list->ListCount(), 2);
 }
 
+// Right opens the selected folder and Left closes it, in a hierarchical list whose
+// KeyDown leaves them alone; neither moves the selection, and a list that takes them
+// keeps them.
+TEST_F(ListBoxTest, RightAndLeftOpenAndCloseTheSelectedFolder) {
+    const String right = "\x1d", left = "\x1c";
+    list->SetHierarchical(true);
+    list->ExpandRow = [this](Int32) { list->AddRow("child"); };
+    list->AddFolder("Folder");
+    list->AddRow("Note");
+    Show();
+    list->SetFocus();
+    list->SetListIndex(0);
+    log.clear();
+
+    struct Step {
+        String key;
+        Int32 selected; // before the key
+        std::vector<String> rows;
+    };
+    const Step steps[] = {
+        {right, 0, {"Folder", "child", "Note"}}, // opens
+        {right, 0, {"Folder", "child", "Note"}}, // open already: nothing
+        {left, 0, {"Folder", "Note"}},           // closes
+        {left, 0, {"Folder", "Note"}},           // closed already: nothing
+        {right, 1, {"Folder", "Note"}},          // a note: nothing
+        {left, 1, {"Folder", "Note"}},
+    };
+    for (const Step& step : steps) {
+        list->SetListIndex(step.selected);
+        log.clear();
+        input::KeyPress(*window, step.key);
+        EXPECT_EQ(Column0(), step.rows)
+            << "key " << rb::Asc(step.key) << " on row " << step.selected;
+        EXPECT_EQ(list->ListIndex(), step.selected) << "the selection stays";
+        EXPECT_TRUE(log.empty()) << "no Change";
+    }
+
+    // A list that answers the keys itself keeps them.
+    list->SetListIndex(0);
+    list->KeyDown = [](const String&) { return true; };
+    input::KeyPress(*window, right);
+    EXPECT_FALSE(list->Expanded(0));
+}
+
 // --- Columns ------------------------------------------------------------------------------
 
 TEST_F(ListBoxTest, ColumnWidthsGiveSharesWhatPixelsAndPercentagesLeave) {

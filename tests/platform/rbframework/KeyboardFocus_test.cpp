@@ -1,0 +1,252 @@
+// Where keys go in a window with buttons, and where the keyboard goes when what holds it
+// goes away: a focused button takes Return and Enter, a control hidden or disabled with
+// the keyboard hands it on in Tab order, and a sheet, message box or folder chooser
+// that closes gives it back to the window beneath.
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rbframework/BevelButton.h"
+#include "rbframework/CheckBox.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/EditField.h"
+#include "rbframework/PushButton.h"
+#include "rbframework/TestInput.h"
+#include "rbframework/Text.h"
+#include "rbframework/Timer.h"
+#include "rbframework/WidgetDialogs.h"
+#include "rbframework/Window.h"
+#include "support/DialogAnswer.h"
+#include "support/HostWindow.h"
+#include "support/RunLoopPump.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using rb::Int32;
+using rb::String;
+using Log = std::vector<String>;
+namespace input = rb::testinput;
+namespace DialogTest = rb::DialogTest;
+using testsupport::PumpPasses;
+using testsupport::PumpUntil;
+
+// A dialog-like window: a field, a check box, two plain buttons (a push button and a
+// bevel button), then OK (the default button) and Cancel (the cancel button), in that
+// Tab order. Every press goes into the log under the button's caption.
+class ButtonsWindow : public rb::Window {
+public:
+    explicit ButtonsWindow(Log& log) : log(log) {
+        SetBounds(150, 150, 360, 160);
+        field->SetName("field");
+        field->SetBounds(10, 10, 200, 22);
+        AddControl(field);
+        check->SetName("check");
+        check->SetBounds(10, 40, 200, 20);
+        AddControl(check);
+        AddButton(*other, "Other", 10);
+        AddButton(*bevel, "Bevel", 100);
+        AddButton(*ok, "OK", 190);
+        AddButton(*cancel, "Cancel", 280);
+        ok->SetDefault(true);
+        cancel->SetCancel(true);
+    }
+
+    Log& log;
+    rb::Ref<rb::EditField> field = rb::New<rb::EditField>();
+    rb::Ref<rb::CheckBox> check = rb::New<rb::CheckBox>();
+    rb::Ref<rb::PushButton> other = rb::New<rb::PushButton>();
+    rb::Ref<rb::BevelButton> bevel = rb::New<rb::BevelButton>();
+    rb::Ref<rb::PushButton> ok = rb::New<rb::PushButton>();
+    rb::Ref<rb::PushButton> cancel = rb::New<rb::PushButton>();
+
+private:
+    template <class B> void AddButton(B& button, const String& caption, Int32 left) {
+        button.SetName(caption);
+        button.SetCaption(caption);
+        button.SetBounds(left, 120, 80, 24);
+        button.Action = [this, caption] { this->log.push_back(caption); };
+        AddControl(button.shared_from_this());
+    }
+};
+
+class KeyboardFocusTest : public testsupport::RunLoopTest {
+protected:
+    void TearDown() override {
+        testsupport::CloseOpenWindows();
+        PumpPasses();
+    }
+    rb::Ref<ButtonsWindow> ShowWindow() {
+        auto window = rb::New<ButtonsWindow>(log);
+        window->Show();
+        EXPECT_TRUE(PumpUntil([&] { return window->IsActive(); }));
+        return window;
+    }
+
+    Log log;
+};
+
+TEST_F(KeyboardFocusTest, ReturnAndEnterPressTheFocusedButtonElseTheDefaultOne) {
+    auto window = ShowWindow();
+    struct Case {
+        rb::RectControl* focus;
+        String key;
+        Log pressed;
+    };
+    const Case cases[] = {
+        {window->cancel.get(), "\r", {"Cancel"}},
+        {window->cancel.get(), "\x03", {"Cancel"}}, // Enter
+        {window->other.get(), "\r", {"Other"}},
+        {window->bevel.get(), "\x03", {"Bevel"}},
+        {window->ok.get(), "\r", {"OK"}},
+        // Controls that are not buttons leave Return and Enter to the default button.
+        {window->field.get(), "\r", {"OK"}},
+        {window->check.get(), "\x03", {"OK"}},
+        // Space presses the focused button, Escape the cancel button.
+        {window->other.get(), " ", {"Other"}},
+        {window->ok.get(), "\x1b", {"Cancel"}},
+    };
+    for (const Case& c : cases) {
+        c.focus->SetFocus();
+        ASSERT_EQ(window->Focus(), c.focus);
+        log.clear();
+        input::KeyPress(*window, c.key);
+        EXPECT_EQ(log, c.pressed) << "key " << rb::Asc(c.key) << " on " << c.focus->Name();
+    }
+
+    // The focused button's own KeyDown still comes first.
+    window->cancel->KeyDown = [this](const String&) {
+        log.push_back("Cancel.KeyDown");
+        return true;
+    };
+    window->cancel->SetFocus();
+    log.clear();
+    input::KeyPress(*window, "\r");
+    EXPECT_EQ(log, (Log{"Cancel.KeyDown"}));
+}
+
+// A control hidden or disabled with the keyboard hands it to the next control in Tab
+// order that can take it, also when the next ones go the same way in the same pass (a
+// palette whose Remove, then Edit, are disabled while the first button comes back).
+TEST_F(KeyboardFocusTest, AControlHiddenOrDisabledWithTheKeyboardHandsItOnInTabOrder) {
+    auto window = ShowWindow();
+    const std::function<void(rb::RectControl&)> takeAway[] = {
+        [](rb::RectControl& c) { c.SetEnabled(false); },
+        [](rb::RectControl& c) { c.SetVisible(false); },
+    };
+    for (const auto& away : takeAway) {
+        for (rb::RectControl* c : std::initializer_list<rb::RectControl*>{
+                 window->field.get(), window->check.get(), window->other.get(), window->bevel.get(),
+                 window->ok.get(), window->cancel.get()}) {
+            c->SetEnabled(true);
+            c->SetVisible(true);
+        }
+        window->other->SetFocus();
+        ASSERT_EQ(window->Focus(), window->other.get());
+
+        window->cancel->SetEnabled(false);
+        window->field->SetEnabled(false);
+        window->check->SetEnabled(false);
+        away(*window->other);
+        away(*window->bevel);
+        away(*window->ok);
+        window->check->SetEnabled(true);
+        EXPECT_TRUE(PumpUntil([&] { return window->Focus() == window->check.get(); }))
+            << "the keyboard is on " << (window->Focus() ? window->Focus()->Name() : "nothing");
+        EXPECT_TRUE(window->check->HasFocus());
+    }
+}
+
+class DialogsFocusTest : public KeyboardFocusTest {
+protected:
+    void SetUp() override {
+        KeyboardFocusTest::SetUp();
+        ASSERT_TRUE(rb::InstallWidgetDialogService());
+    }
+    void TearDown() override {
+        DialogTest::PressEscape();
+        rb::InstallDialogService(nullptr);
+        KeyboardFocusTest::TearDown();
+    }
+    // Shows `sheet` on `parent`, running `whileShown` once it is up, and returns when
+    // the sheet has gone.
+    static void RunSheet(rb::Window& sheet, rb::Window& parent, std::function<void()> whileShown) {
+        rb::Timer start;
+        start.SetPeriod(0);
+        start.Action = [&](rb::Timer& t) {
+            if (!sheet.IsActive()) {
+                t.SetMode(rb::Timer::ModeSingle);
+                return;
+            }
+            whileShown();
+        };
+        start.SetMode(rb::Timer::ModeSingle);
+        sheet.ShowModalWithin(&parent);
+    }
+};
+
+// Escape on a warning over a sheet, whose answer closes the sheet: the window beneath
+// is active again with the keyboard on the control that had it.
+TEST_F(DialogsFocusTest, AWarningWhoseEscapeClosesTheSheetGivesTheKeyboardToTheWindowBeneath) {
+    auto window = ShowWindow();
+    window->bevel->SetFocus();
+    Log sheetLog;
+    auto sheet = rb::New<ButtonsWindow>(sheetLog);
+    sheet->SetFrame(rb::Window::Frame::Sheet);
+    sheet->ok->Action = [&] {
+        rb::MessageDialog warning;
+        warning.Message = "The folder's contents will be PERMANENTLY deleted.";
+        warning.CancelButton.Visible = true;
+        testsupport::DialogAnswer escape(DialogTest::DialogOpen, [] { DialogTest::PressEscape(); });
+        if (warning.ShowModalWithin(sheet.get()) == &warning.CancelButton)
+            sheet->Close();
+    };
+    RunSheet(*sheet, *window, [&] {
+        sheet->ok->SetFocus();
+        input::KeyPress(*sheet, "\r");
+    });
+    ASSERT_TRUE(sheet->Closed());
+    EXPECT_TRUE(PumpUntil([&] { return window->IsActive() && window->bevel->HasFocus(); }))
+        << "active: " << window->IsActive() << ", focus on "
+        << (window->Focus() ? window->Focus()->Name() : "nothing");
+}
+
+// The folder chooser of a sheet gives the keyboard back to the sheet's control that
+// had it, and one that went meanwhile hands it to the next in Tab order.
+TEST_F(DialogsFocusTest, AFolderChooserGivesTheKeyboardBackToTheSheet) {
+    testsupport::TempFolder temp;
+    const std::string chosen = temp.MakeFolder("Backup");
+    auto window = ShowWindow();
+    Log sheetLog;
+    auto sheet = rb::New<ButtonsWindow>(sheetLog);
+    sheet->SetFrame(rb::Window::Frame::Sheet);
+    bool keptAfterChoice = false, movedOnAfterChoice = false;
+    sheet->other->Action = [&] {
+        {
+            testsupport::DialogAnswer choose(DialogTest::DialogOpen,
+                                             [&] { DialogTest::ChooseFolder(chosen); });
+            ASSERT_NE(rb::SelectFolder("Choose", nullptr), nullptr);
+        }
+        keptAfterChoice = PumpUntil([&] { return sheet->IsActive() && sheet->other->HasFocus(); });
+
+        // The button that opened the chooser goes while it is open.
+        testsupport::DialogAnswer cancel(DialogTest::DialogOpen, [&] {
+            sheet->other->SetVisible(false);
+            DialogTest::CancelFolderChoice();
+        });
+        rb::SelectFolder("Choose", nullptr);
+        movedOnAfterChoice =
+            PumpUntil([&] { return sheet->IsActive() && sheet->bevel->HasFocus(); });
+        sheet->Close();
+    };
+    RunSheet(*sheet, *window, [&] {
+        sheet->other->SetFocus();
+        input::KeyPress(*sheet, " ");
+    });
+    EXPECT_TRUE(keptAfterChoice);
+    EXPECT_TRUE(movedOnAfterChoice);
+    EXPECT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() != nullptr; }));
+}
+
+} // namespace
