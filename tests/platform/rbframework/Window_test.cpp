@@ -814,4 +814,36 @@ TEST_F(WindowTest, AFramedWindowPlacedAtTheTopOfTheScreenKeepsItsTitleBarOnIt) {
     }
 }
 
+// A window manager frames a window after it is shown, and meanwhile may report it for a
+// moment at the screen's corner (openbox does). The title bar goes by the place the code
+// gave: a correction worked out from the passing place would be the desktop's next
+// request and take the window to the corner.
+TEST_F(WindowTest, APlaceTheDesktopReportsWhileFramingAWindowIsNoReasonToMoveIt) {
+    const Int32 screenTop = rb::ScreenAt(0)->AvailableTop();
+    const Int32 screenLeft = rb::ScreenAt(0)->AvailableLeft();
+    constexpr Int32 kFrame = 20;
+    for (const bool atTheTop : {false, true}) {
+        SCOPED_TRACE(atTheTop ? "placed at the top" : "placed well below the top");
+        auto w = rb::New<LoggingWindow>(log);
+        w->SetBounds(40, atTheTop ? screenTop : screenTop + 200, 200, 100);
+        rb::LateFramingDesktop desktop(*w);
+        w->Show();
+        ASSERT_TRUE(w->Visible());
+        desktop.TellFrameHeight(kFrame);
+        desktop.Report(screenLeft, screenTop); // passing through while framing
+
+        const auto requests = desktop.Requests();
+        for (const auto& [left, top] : requests)
+            EXPECT_EQ(left, 40) << "asked at " << left << ", " << top;
+        if (atTheTop) {
+            ASSERT_FALSE(requests.empty());
+            EXPECT_EQ(requests.back(), std::make_pair(Int32{40}, screenTop + kFrame))
+                << "below the top by the frame told, where the code placed it";
+        } else {
+            EXPECT_TRUE(requests.empty()) << "nothing to correct";
+        }
+        w->Close();
+    }
+}
+
 } // namespace
