@@ -652,6 +652,7 @@ bool WindowImpl::Close(bool ask, bool appQuitting) {
             impl->ReleaseSheets();
             RemoveFromList(&impl->owner);
             impl->HideFrame();
+            impl->LeaveDesktopLater();
             impl->ReleaseLater();
         }
     } finish{this};
@@ -662,6 +663,18 @@ bool WindowImpl::Close(bool ask, bool appQuitting) {
                 ControlAccess::Close(*control);
     }
     return true;
+}
+
+void WindowImpl::LeaveDesktopLater() {
+    // At the next pass: the platform window may be delivering the close (its close box).
+    // Qt lists every platform window, hidden ones too, as the application's children to
+    // screen readers.
+    QPointer<FrameWidget> closedFrame = frame.data();
+    QTimer::singleShot(0, qApp, [closedFrame] {
+        if (closedFrame && !closedFrame->isVisible() &&
+            (!closedFrame->impl || closedFrame->impl->closed))
+            closedFrame->ReleasePlatformWindow();
+    });
 }
 
 void WindowImpl::ReleaseLater() {

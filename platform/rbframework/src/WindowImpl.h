@@ -23,6 +23,9 @@ class WindowImpl;
 class FrameWidget : public QWidget {
 public:
     WindowImpl* impl = nullptr;
+    // Gives up the platform window, and with it the frame's place among the desktop's
+    // windows and on the accessibility bus; the widgets stay.
+    void ReleasePlatformWindow() { destroy(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -156,6 +159,9 @@ public:
     bool Close(bool ask, bool appQuitting);
     // Drops the framework's reference at the next pass.
     void ReleaseLater();
+    // A closed window leaves the desktop and the accessibility bus at the next pass,
+    // however long its object lives on.
+    void LeaveDesktopLater();
     // A key no control handled: the window's KeyDown, then the default and cancel
     // buttons.
     bool KeyReachedWindow(const String& key);
