@@ -21,6 +21,54 @@
 namespace {
 
 constexpr const char* kPlaceholder = "<???\?>";
+constexpr const char* kEllipsis = "\u2026";
+
+// `text` in whole lines of a label `width` pixels wide with room for `lines` of them,
+// as `g` measures: wrapped at its blanks (a word wider than the label broken where it
+// must), the lines joined by line ends. When the text needs more lines, the last one
+// shown ends with an ellipsis in place of the rest. A text on one line stays as it is.
+rb::String WholeLines(const rb::String& text, double width, rb::Int32 lines,
+                      const rb::Graphics& g) {
+    const auto fits = [&](const rb::String& line) { return g.StringWidth(line) <= width; };
+    std::vector<rb::String> wrapped;
+    rb::String line;
+    for (const rb::String& word : rb::Split(text, " ")) {
+        if (const rb::String longer = line.empty() ? word : line + " " + word; fits(longer)) {
+            line = longer;
+            continue;
+        }
+        if (!line.empty())
+            wrapped.push_back(line);
+        line.clear();
+        for (const rb::String& character : rb::Split(word, "")) {
+            if (!line.empty() && !fits(line + character)) {
+                wrapped.push_back(line);
+                line.clear();
+            }
+            line += character;
+        }
+    }
+    wrapped.push_back(line);
+    if (wrapped.size() == 1)
+        return text;
+    if (wrapped.size() > static_cast<std::size_t>(std::max<rb::Int32>(lines, 1))) {
+        wrapped.resize(static_cast<std::size_t>(std::max<rb::Int32>(lines, 1)));
+        rb::String& last = wrapped.back();
+        while (!last.empty() && !fits(last + kEllipsis)) {
+            // Whole words go first; a word alone on the line, a character at a time.
+            const std::size_t blank = last.rfind(' ');
+            if (blank != rb::String::npos) {
+                last = rb::RTrim(last.substr(0, blank));
+            } else {
+                std::vector<rb::String> characters = rb::Split(last, "");
+                characters.pop_back();
+                last = rb::Join(characters, "");
+            }
+        }
+        last += kEllipsis;
+    }
+    return rb::Join(wrapped, "\r");
+}
 
 rb::Ref<LinkWindow>* gSlot = nullptr;
 
@@ -179,7 +227,7 @@ void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
             selected.clear(); // a selection over several lines is not offered
         mShownLink = nullptr;
         LinkText->SetUnderline(false);
-        LinkText->SetText(selected);
+        ShowLinkText(selected);
         LinkIcon = nullptr;
         LinkedNote->SetText("");
         LinkedNoteLabel->SetText("");
@@ -189,7 +237,7 @@ void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
     } else if (link->ParseLink()) {
         mShownLink = link;
         LinkText->SetUnderline(true);
-        LinkText->SetText(link->Value);
+        ShowLinkText(link->Value);
         if (link->MusicFilter) {
             LinkedNoteLabel->SetText(kLinkedMusicLabel());
             LinkedNote->SetText(link->Description());
@@ -208,6 +256,27 @@ void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
     }
     LinkIconCanvas->Invalidate(true);
 }
+
+void LinkWindow::ShowLinkText(const rb::String& text) {
+    mLinkTextWhole = text;
+    rb::String shown = text;
+    if (const rb::Ref<rb::Picture> measure = rb::NewPicture(1, 1)) {
+        const rb::Ref<rb::Graphics> g = measure->Graphics();
+        g->SetTextFont(LinkText->TextFont());
+        g->SetTextSize(LinkText->TextSize());
+        g->SetBold(LinkText->Bold());
+        g->SetItalic(LinkText->Italic());
+        // A pixel to spare: the label lays the text out itself and must not wrap a
+        // line measured to fit.
+        const rb::Int32 lines = g->TextHeight() > 0 ? LinkText->Height() / g->TextHeight() : 1;
+        shown = WholeLines(text, LinkText->Width() - 1, lines, *g);
+    }
+    LinkText->SetText(shown);
+    // Read whole: a screen reader has the room the label lacks.
+    LinkText->SetAccessibleName(shown == text ? rb::String() : text);
+}
+
+void LinkWindow::Event_Resized() { ShowLinkText(mLinkTextWhole); }
 
 void LinkWindow::LinkIconCanvas_Paint(rb::Graphics& g) {
     if (LinkIcon)

@@ -59,7 +59,7 @@ public:
     static rb::String kAddLink();           // "Add Link"
     static rb::String kEditLink();          // "Edit Link"
     static rb::String kRemoveLink();        // "Remove Link"
-    static rb::String kLinkExplanation();   // two lines, the second naming the Option key
+    static rb::String kLinkExplanation();   // two lines, the second naming the Ctrl key
     // "The link was not written: the note “<????>” is no longer open in the editor."
     static rb::String kNoteGone();
     // Fixed texts, never looked up (LinkWindowTexts.cpp).
@@ -87,6 +87,8 @@ public:
     rb::Ref<rb::Picture> mFolderIcon;
     // The link shown; nil in the no-link state.
     rb::Ref<iPodLink> mShownLink;
+    // The linked or selected text, of which LinkText shows what fits.
+    rb::String mLinkTextWhole;
 
     // --- Controls, in tab order -------------------------------------------------------------
     const rb::Ref<rb::PushButton> AddLinkButton = rb::New<rb::PushButton>();
@@ -107,6 +109,9 @@ public:
     // Shows `link` (nil: the editor's selected text, trimmed; "" when it spans lines),
     // with the buttons that apply. A link that does not parse changes nothing shown.
     void UpdateInfo(const rb::Ref<iPodLink>& link);
+    // Shows `text` in LinkText in the whole lines it has room for (an ellipsis ends the
+    // last when the text needs more), again whenever the palette is resized.
+    void ShowLinkText(const rb::String& text);
 
     // Control events.
     void AddLinkButton_Action();
@@ -119,6 +124,8 @@ protected:
     void Event_Open() override;
     // Stores the frame in the settings and leaves the palette slot.
     void Event_Close() override;
+    // The linked or selected text refitted to LinkText's new width.
+    void Event_Resized() override;
 
 private:
     // Shows a new sheet titled `title` for `link` (nil: a new link) over the host's

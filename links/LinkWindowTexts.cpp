@@ -33,8 +33,8 @@ rb::String LinkWindow::kLinkExplanation() {
     return rb::LocalizedConstant(
         "LinkWindow.kLinkExplanation",
         "The link feature lets you link notes to one another or to music; choose the note, "
-        "folder or music you want to link.\r(Hold down the Ctrl key (or Option \"\u2325\") while "
-        "clicking on a link to navigate to the linked item)");
+        "folder or music you want to link.\r(Hold down the Ctrl (or Alt) key while clicking on a "
+        "link to navigate to the linked item)");
 }
 rb::String LinkWindow::kNoteGone() {
     return rb::LocalizedConstant("LinkWindow.kNoteGone",

@@ -1,6 +1,5 @@
 // The main window's localisable texts: key "MainWindow." and the constant's name, with
-// the English text when the installed language has none (the import's explanation
-// is Italian by default).
+// the English text when the installed language has none.
 #include "main_window/MainWindow.h"
 
 #include "rbframework/Locale.h"
@@ -109,7 +108,7 @@ rb::String MainWindow::kAlertChosenFolderExplanation() {
         "MainWindow.kAlertChosenFolderExplanation",
         "Any action the Scriblet application will perform on its contents (such as "
         "modifying, adding or deleting files or folders) will be reflected PERMANENTLY "
-        "on your hard disk and connot be undone. ");
+        "on your hard disk and cannot be undone. ");
 }
 
 rb::String MainWindow::kStoreNotesButton() {
@@ -136,7 +135,7 @@ rb::String MainWindow::kImportMusicDbMessage() {
 
 rb::String MainWindow::kImportMusicDbExplanation() {
     return rb::LocalizedConstant("MainWindow.kImportMusicDbExplanation",
-                                 "Questa azione non pu\u00f2 essere annullata.");
+                                 "This action cannot be undone.");
 }
 
 rb::String MainWindow::kUnsavedNoteExplanation() {

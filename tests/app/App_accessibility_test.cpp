@@ -324,6 +324,35 @@ TEST_F(AccessibilityTest, TheSourceChooser) {
                                 [](ChooseSourceWin& chooser) { chooser.Close(); });
 }
 
+// Closed, a window leaves what a screen reader lists of the application, though the
+// program may still hold its object (the preferences window until its Close handler).
+TEST_F(AccessibilityTest, ClosedPreferencesAndSourceChooserAreNoLongerListed) {
+    const auto windows = [] {
+        std::multiset<std::pair<String, String>> listed;
+        for (const AccessibleNode& w : rb::testhooks::ApplicationWindows())
+            listed.emplace(w.role, w.name);
+        return listed;
+    };
+    testsupport::PumpPasses();
+    const auto before = windows();
+
+    Choose("AppPreferences");
+    const rb::Ref<PrefsWindow> prefs = app.mPrefsWin; // held on, as a screen reader may
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_NE(windows(), before);
+    rb::testinput::ClickCloseBox(*prefs);
+    ASSERT_TRUE(prefs->Closed());
+    EXPECT_TRUE(PumpUntil([&] { return windows() == before; })) << "the preferences";
+
+    const std::vector<rb::Ref<rb::FolderItem>> sources = {
+        rb::New<rb::FolderItem>(temp.MakeFolder("Road")),
+        rb::New<rb::FolderItem>(temp.MakeFolder("Field"))};
+    WhileShown<ChooseSourceWin>([&] { iPodModule::ChooseSource(sources, ""); },
+                                [](ChooseSourceWin&) {},
+                                [](ChooseSourceWin& chooser) { chooser.OkButton->Push(); });
+    EXPECT_TRUE(PumpUntil([&] { return windows() == before; })) << "the source chooser";
+}
+
 TEST_F(AccessibilityTest, TheUpdateCheckWindows) {
     WhileShown<ResultsWindow>(
         [] {

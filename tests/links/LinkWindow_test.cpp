@@ -3,10 +3,13 @@
 // the note file.
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "links/LinkHostStandIn.h"
 #include "links/LinkMusicContainer.h"
 #include "links/MusicBrowserFixture.h"
+#include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/TestInput.h"
 
@@ -129,6 +132,19 @@ TEST_F(PaletteTest, ThePaletteIsAFloatingWindowWithItsButtonsOffUntilItShowsSome
     palette->Close();
 }
 
+// The help names the keys a Linux keyboard has, as the preferences' tip does.
+TEST_F(PaletteTest, TheHelpNamesTheKeysThatFollowALink) {
+    auto palette = rb::New<LinkWindow>();
+    const rb::String help = palette->StaticText1->Text();
+    EXPECT_NE(help.find("(Hold down the Ctrl (or Alt) key while clicking on a link to navigate "
+                        "to the linked item)"),
+              rb::String::npos)
+        << help;
+    EXPECT_EQ(help.find("Option"), rb::String::npos);
+    EXPECT_EQ(help.find("\u2325"), rb::String::npos);
+    palette->Close();
+}
+
 // --- Following the editor ----------------------------------------------------------------
 
 TEST_F(PaletteTest, WithoutALinkThePaletteOffersTheSelectedTextOnOneLine) {
@@ -150,6 +166,57 @@ TEST_F(PaletteTest, WithoutALinkThePaletteOffersTheSelectedTextOnOneLine) {
         Select(c.start, c.length);
         const bool offered = *c.text != 0;
         EXPECT_EQ(Showing(*palette), (Shown{c.text, false, "", "", "none", false, false, offered}));
+    }
+}
+
+// "Text to link:" has room for a few lines: a text that needs more shows the whole lines
+// that fit, the last ending with an ellipsis, never a line cut through its middle. A
+// screen reader reads it whole; a wider palette shows more of it.
+TEST_F(PaletteTest, ATextToLinkTooLongForItsPlaceShowsTheWholeLinesThatFit) {
+    struct Case {
+        const char* name;
+        rb::String text;
+    };
+    rb::String words;
+    for (int i = 0; i < 40; ++i)
+        words += (i ? " word" : "word") + std::to_string(i);
+    const Case cases[] = {
+        {"words", words},
+        {"one word longer than a line", rb::String(300, 'x')},
+    };
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    const auto measure = rb::NewPicture(1, 1)->Graphics();
+    measure->SetTextFont(palette->LinkText->TextFont());
+    measure->SetTextSize(palette->LinkText->TextSize());
+    ASSERT_GT(measure->TextHeight(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("Long.txt", "<TITLE>Long</TITLE>\n" + c.text);
+        palette->SetWidth(LinkWindow::kWidth);
+        Select(0, static_cast<rb::Int32>(c.text.size()));
+        ASSERT_TRUE(palette->AddLinkButton->Enabled()) << "offered";
+
+        const auto check = [&]() -> rb::String {
+            const rb::String shown = palette->LinkText->Text();
+            const std::vector<rb::String> lines = rb::Split(shown, "\r");
+            EXPECT_GT(lines.size(), 1u);
+            EXPECT_LE(static_cast<rb::Int32>(lines.size()) * measure->TextHeight(),
+                      palette->LinkText->Height())
+                << "only whole lines";
+            for (const rb::String& line : lines)
+                EXPECT_LE(measure->StringWidth(line), palette->LinkText->Width()) << line;
+            EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+            // What is shown is the text's beginning, the line breaks in place of blanks.
+            rb::String begun = rb::Join(lines, c.text.find(' ') == rb::String::npos ? "" : " ");
+            begun.resize(begun.size() - std::string_view("\u2026").size());
+            EXPECT_TRUE(c.text.starts_with(begun)) << begun;
+            EXPECT_EQ(palette->LinkText->AccessibleName(), c.text);
+            return begun;
+        };
+        const rb::String narrow = check();
+        palette->SetWidth(LinkWindow::kWidth + 200);
+        const rb::String wide = check();
+        EXPECT_GT(wide.size(), narrow.size());
     }
 }
 

@@ -133,7 +133,10 @@ TEST_F(FoldersTest, SelectAFolderChoosesADiskFolderWithAWarningForWhatItHolds) {
             EXPECT_EQ(warning.dialog.IconKind, rb::MessageDialog::Icon::Caution);
             EXPECT_TRUE(warning.sheet);
             EXPECT_EQ(warning.dialog.CancelButton.Caption, "Cancel");
-            EXPECT_EQ(warning.dialog.Explanation.back(), ' ');
+            EXPECT_EQ(warning.dialog.Explanation,
+                      "Any action the Scriblet application will perform on its contents (such "
+                      "as modifying, adding or deleting files or folders) will be reflected "
+                      "PERMANENTLY on your hard disk and cannot be undone. ");
         }
         EXPECT_EQ(OpenFolder(), temp.PathOf(c.folder));
         EXPECT_EQ(window->mPodName, "");

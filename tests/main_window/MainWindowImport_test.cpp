@@ -78,7 +78,7 @@ TEST_F(ImportTest, ConfirmedTheFoldersDatabaseIsReplacedByThePlayers) {
         question.dialog.Message,
         "There is a music database currently associated to the notes in \u201cMy Notes\u201d."
         "\rIt will be deleted and replaced by the music database of the iPod \u201cRoad\u201d.");
-    EXPECT_EQ(question.dialog.Explanation, "Questa azione non pu\u00f2 essere annullata.");
+    EXPECT_EQ(question.dialog.Explanation, "This action cannot be undone.");
     EXPECT_EQ(question.dialog.ActionButton.Caption, "OK");
     EXPECT_TRUE(question.dialog.CancelButton.Visible);
     EXPECT_EQ(question.dialog.CancelButton.Caption, "Cancel");

@@ -149,8 +149,7 @@ TEST_F(MainWindowTest, TheTextsHaveTheirDefaultsAndTwoShareOne) {
     EXPECT_EQ(MainWindow::kLostIpodConnection(), "Lost connection to the iPod.");
     EXPECT_EQ(MainWindow::kLostItemExplanation(), MainWindow::kLostFolderExplanation());
     EXPECT_EQ(MainWindow::kIpodDetectedMessage(), "iPod \u201c<?\?\?>\u201d detected!");
-    EXPECT_EQ(MainWindow::kImportMusicDbExplanation(),
-              "Questa azione non pu\u00f2 essere annullata.");
+    EXPECT_EQ(MainWindow::kImportMusicDbExplanation(), "This action cannot be undone.");
     EXPECT_EQ(MainWindow::kImportMusicDbMessage().find('\r'),
               rb::String("There is a music database currently "
                          "associated to the notes in \u201c<FLDR>\u201d.")

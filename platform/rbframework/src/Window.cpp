@@ -422,7 +422,7 @@ void WindowImpl::SetBounds(Int32 newLeft, Int32 newTop, Int32 newWidth, Int32 ne
     if (moved && opened)
         WindowAccess::Moved(owner);
     if (moved && frame && frame->isVisible()) {
-        titleBarPending = true;
+        PlacedByCode();
         KeepTitleBarOnScreen();
     }
 }
@@ -461,7 +461,7 @@ void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
     if (!placed)
         Place();
     Push();
-    titleBarPending = true;
+    PlacedByCode();
     frame->show();
     KeepTitleBarOnScreen();
     ToFront();
@@ -489,7 +489,20 @@ namespace {
 // The height of the desktop's frame above a window's client area, as last told for a
 // shown window: a window shown before the desktop has framed it goes by it.
 int g_knownFrameTop = 0;
+std::optional<int> g_testFrameTop;
 } // namespace
+
+int DesktopFrameTop(const QWindow& window) {
+    return g_testFrameTop ? *g_testFrameTop : window.frameMargins().top();
+}
+
+void SetDesktopFrameTopForTests(std::optional<int> height) { g_testFrameTop = height; }
+
+void WindowImpl::PlacedByCode() {
+    titleBarPending = true;
+    placedLeft = left;
+    placedTop = top;
+}
 
 void WindowImpl::KeepTitleBarOnScreen() {
     if (!titleBarPending || !frame || !frame->isVisible())
@@ -502,13 +515,18 @@ void WindowImpl::KeepTitleBarOnScreen() {
     QWindow* handle = frame->windowHandle();
     if (!handle)
         return;
-    int above = handle->frameMargins().top();
+    int above = DesktopFrameTop(*handle);
     const bool told = above > 0;
     if (told)
         g_knownFrameTop = above;
     else
         above = g_knownFrameTop;
-    const QRect client = frame->geometry();
+    // The place the code gave, not the one the platform reports: while the desktop
+    // frames a window it may report it for a moment where it does not stay (openbox:
+    // the screen's corner), and a correction worked out from that passing place would
+    // be the desktop's next request, which takes the window there for good.
+    const int bar = MenuBarHeight();
+    const QRect client(placedLeft, placedTop - bar, width, height + bar);
     QScreen* screen = QGuiApplication::screenAt(client.center());
     if (!screen)
         screen = frame->screen();
@@ -519,7 +537,9 @@ void WindowImpl::KeepTitleBarOnScreen() {
         titleBarPending = false;
     if (client.top() - above >= lowest)
         return;
-    top += lowest - (client.top() - above);
+    left = placedLeft;
+    top = placedTop + lowest - (client.top() - above);
+    placedTop = top;
     Push();
     if (opened)
         Guarded("Window.Moved", [&] { WindowAccess::Moved(owner); });
@@ -632,6 +652,7 @@ bool WindowImpl::Close(bool ask, bool appQuitting) {
             impl->ReleaseSheets();
             RemoveFromList(&impl->owner);
             impl->HideFrame();
+            impl->LeaveDesktopLater();
             impl->ReleaseLater();
         }
     } finish{this};
@@ -642,6 +663,18 @@ bool WindowImpl::Close(bool ask, bool appQuitting) {
                 ControlAccess::Close(*control);
     }
     return true;
+}
+
+void WindowImpl::LeaveDesktopLater() {
+    // At the next pass: the platform window may be delivering the close (its close box).
+    // Qt lists every platform window, hidden ones too, as the application's children to
+    // screen readers.
+    QPointer<FrameWidget> closedFrame = frame.data();
+    QTimer::singleShot(0, qApp, [closedFrame] {
+        if (closedFrame && !closedFrame->isVisible() &&
+            (!closedFrame->impl || closedFrame->impl->closed))
+            closedFrame->ReleasePlatformWindow();
+    });
 }
 
 void WindowImpl::ReleaseLater() {

@@ -7,6 +7,7 @@
 // window's background and takes the presses no control takes. Left, Top, Width and
 // Height are the content area's, kept in WindowImpl and pushed to the frame; moves and
 // resizes by the user are read back.
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -22,6 +23,9 @@ class WindowImpl;
 class FrameWidget : public QWidget {
 public:
     WindowImpl* impl = nullptr;
+    // Gives up the platform window, and with it the frame's place among the desktop's
+    // windows and on the accessibility bus; the widgets stay.
+    void ReleasePlatformWindow() { destroy(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -140,6 +144,10 @@ public:
     // until the desktop has told its size.
     void KeepTitleBarOnScreen();
     bool titleBarPending = false;
+    // The window was placed by code where it is now: the title bar check goes by this
+    // place until the desktop has told its frame.
+    void PlacedByCode();
+    Int32 placedLeft = 0, placedTop = 0;
     // Hides the frame; when it was the active window, the window now in front takes
     // over, so the keyboard goes on working without a click.
     void HideFrame();
@@ -151,6 +159,9 @@ public:
     bool Close(bool ask, bool appQuitting);
     // Drops the framework's reference at the next pass.
     void ReleaseLater();
+    // A closed window leaves the desktop and the accessibility bus at the next pass,
+    // however long its object lives on.
+    void LeaveDesktopLater();
     // A key no control handled: the window's KeyDown, then the default and cancel
     // buttons.
     bool KeyReachedWindow(const String& key);
@@ -164,6 +175,13 @@ inline bool IsDocumentFrame(Window::Frame frame) {
     return frame == Window::Frame::Document || frame == Window::Frame::Rounded ||
            frame == Window::Frame::Metal;
 }
+
+// The height of the desktop's frame above a shown window's client area; 0 until the
+// desktop has framed it. Tests stand in for a desktop that frames windows late
+// (rbframework/WindowTitleBar.h): while a height is set, it is the one told for every
+// window.
+RB_EXPORT int DesktopFrameTop(const QWindow& window);
+RB_EXPORT void SetDesktopFrameTopForTests(std::optional<int> height);
 
 // The framework's list of open windows, front to back.
 void RaiseInList(Window* window);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMetaEnum>
 
 #include "WindowPrivate.h"
@@ -107,6 +108,15 @@ std::vector<AccessibleNode> AccessibleTree(Window& window) {
     std::vector<AccessibleNode> nodes;
     Walk(QAccessible::queryAccessibleInterface(detail::WindowWidget(window)), 0, nodes, &Of);
     return nodes;
+}
+
+std::vector<AccessibleNode> ApplicationWindows() {
+    std::vector<AccessibleNode> windows;
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    const int count = application ? application->childCount() : 0;
+    for (int i = 0; i < count; ++i)
+        windows.push_back(Of(application->child(i), 1));
+    return windows;
 }
 
 ReadNode Read(RectControl& control) { return ReadOf(InterfaceOf(control), 0); }

@@ -3,10 +3,12 @@
 // event delivery (rbframework/TestInput.h).
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Application.h"
 #include "rbframework/Canvas.h"
 #include "rbframework/ContainerControl.h"
@@ -207,6 +209,51 @@ TEST_F(WindowTest, TheCloseBoxGoesThroughCancelClose) {
     EXPECT_EQ(log, (Log{"Window.CancelClose", "Window.Close"}));
     EXPECT_TRUE(window->Closed());
     EXPECT_FALSE(window->Visible());
+}
+
+// Qt lists every platform window, hidden ones too, as the application's children to
+// screen readers: a closed window must leave that list, also while its object lives on.
+TEST_F(WindowTest, AClosedWindowIsNoLongerAmongTheApplicationsWindowsForScreenReaders) {
+    const auto listed = [](const String& title) -> const char* {
+        for (const rb::testhooks::AccessibleNode& w : rb::testhooks::ApplicationWindows())
+            if (w.name == title)
+                return w.visible ? "shown" : "hidden";
+        return "not listed";
+    };
+    auto parent = rb::New<LoggingWindow>(log);
+    parent->SetTitle("Parent");
+    parent->Show();
+    const std::function<void(LoggingWindow&)> closings[] = {
+        [](LoggingWindow& w) {
+            w.Show();
+            w.Close();
+        },
+        [](LoggingWindow& w) {
+            w.Show();
+            input::ClickCloseBox(w);
+        },
+        [&](LoggingWindow& w) { // a sheet, closed inside its modal wait
+            w.SetFrame(rb::Window::Frame::Sheet);
+            rb::Timer close;
+            close.SetPeriod(0);
+            close.Action = [&w](rb::Timer&) { w.Close(); };
+            close.SetMode(rb::Timer::ModeSingle);
+            w.ShowModalWithin(parent.get());
+        },
+    };
+    for (std::size_t i = 0; i < std::size(closings); ++i) {
+        SCOPED_TRACE(i);
+        const rb::Ref<LoggingWindow> w = rb::New<LoggingWindow>(log); // kept through the test
+        w->SetTitle("Closing");
+        w->Show();
+        w->Hide();
+        EXPECT_STREQ(listed("Closing"), "hidden") << "open, though hidden";
+        closings[i](*w);
+        ASSERT_TRUE(w->Closed());
+        EXPECT_TRUE(PumpUntil([&] { return listed("Closing") == std::string("not listed"); }))
+            << listed("Closing");
+        EXPECT_STREQ(listed("Parent"), "shown");
+    }
 }
 
 TEST_F(WindowTest, AShownWindowIsKeptAliveByTheFrameworkUntilItCloses) {
@@ -810,6 +857,38 @@ TEST_F(WindowTest, AFramedWindowPlacedAtTheTopOfTheScreenKeepsItsTitleBarOnIt) {
         EXPECT_EQ(w->Top() > screenTop - 50, c.moved);
         w->SetTop(screenTop + 80);
         EXPECT_EQ(w->Top(), screenTop + 80);
+        w->Close();
+    }
+}
+
+// A window manager frames a window after it is shown, and meanwhile may report it for a
+// moment at the screen's corner (openbox does). The title bar goes by the place the code
+// gave: a correction worked out from the passing place would be the desktop's next
+// request and take the window to the corner.
+TEST_F(WindowTest, APlaceTheDesktopReportsWhileFramingAWindowIsNoReasonToMoveIt) {
+    const Int32 screenTop = rb::ScreenAt(0)->AvailableTop();
+    const Int32 screenLeft = rb::ScreenAt(0)->AvailableLeft();
+    constexpr Int32 kFrame = 20;
+    for (const bool atTheTop : {false, true}) {
+        SCOPED_TRACE(atTheTop ? "placed at the top" : "placed well below the top");
+        auto w = rb::New<LoggingWindow>(log);
+        w->SetBounds(40, atTheTop ? screenTop : screenTop + 200, 200, 100);
+        rb::LateFramingDesktop desktop(*w);
+        w->Show();
+        ASSERT_TRUE(w->Visible());
+        desktop.TellFrameHeight(kFrame);
+        desktop.Report(screenLeft, screenTop); // passing through while framing
+
+        const auto requests = desktop.Requests();
+        for (const auto& [left, top] : requests)
+            EXPECT_EQ(left, 40) << "asked at " << left << ", " << top;
+        if (atTheTop) {
+            ASSERT_FALSE(requests.empty());
+            EXPECT_EQ(requests.back(), std::make_pair(Int32{40}, screenTop + kFrame))
+                << "below the top by the frame told, where the code placed it";
+        } else {
+            EXPECT_TRUE(requests.empty()) << "nothing to correct";
+        }
         w->Close();
     }
 }

@@ -49,6 +49,9 @@ RB_EXPORT AccessibleNode Describe(RectControl& control);
 RB_EXPORT AccessibleNode Describe(Window& window);
 // The window and everything a screen reader reaches from it, depth first.
 RB_EXPORT std::vector<AccessibleNode> AccessibleTree(Window& window);
+// The application's windows as a screen reader finds them, the application's children
+// (hidden windows too), each as Describe gives it.
+RB_EXPORT std::vector<AccessibleNode> ApplicationWindows();
 // Asks for the control's action as a screen reader does; false when it offers none of
 // that name. What the action does may follow at the next run-loop pass.
 RB_EXPORT bool DoAccessibleAction(RectControl& control, const String& action);
