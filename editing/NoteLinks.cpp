@@ -347,11 +347,14 @@ void FollowMove(Links& links, const Text& text, rb::Int32 o, rb::Int32 w, rb::In
             start = o;
         rb::Int32 length = link.Len - overlap;
         // The block put back.
-        if (start < w && w < start + length)
+        const bool landsInside = start < w && w < start + length;
+        if (landsInside)
             length += k;
         else if (w <= start)
             start += k;
-        const bool changed = length != link.Len;
+        // Its characters changed when the block came out of it or went into it, even
+        // where its length stays.
+        const bool changed = overlap > 0 || landsInside;
         link.Start = start;
         link.Len = length;
         if (changed) {

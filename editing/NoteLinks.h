@@ -20,7 +20,8 @@
 // after; both are insertion points of the text without the block). A link the block
 // holds whole goes with it; otherwise the link loses what the block took out of it,
 // and grows by the block when the block lands strictly inside it. A move removes no
-// link.
+// link; one whose characters it changed (the block came out of it or went into it)
+// takes its text as Value, as after a change.
 //
 // The rules above may leave links the note file cannot hold: the writer puts each
 // link back as an element, and the reader gives back only elements on one line,
