@@ -188,9 +188,9 @@ private:
 // pieces made, plus a sort when a cut or an edit put links out of order.
 void Nest(Links& links, const TextIndex& index) {
     // A link with its place in the list it came in (rank), a piece after the link it
-    // was cut from (seq counts the pieces).
+    // was cut from (seq counts the pieces, held in `made`).
     struct Item {
-        rb::Ref<iPodLink> link;
+        iPodLink* link = nullptr;
         std::size_t rank = 0;
         std::size_t seq = 0;
     };
@@ -202,18 +202,19 @@ void Nest(Links& links, const TextIndex& index) {
     std::vector<Item> order;
     order.reserve(links.size());
     for (std::size_t i = 0; i < links.size(); ++i)
-        order.push_back({links[i], i, 0});
-    if (!std::is_sorted(order.begin(), order.end(), before))
+        order.push_back({links[i].get(), i, 0});
+    const bool sorted = std::is_sorted(order.begin(), order.end(), before);
+    if (!sorted)
         std::sort(order.begin(), order.end(), before);
 
     const auto after = [&](const Item& a, const Item& b) { return before(b, a); };
     std::priority_queue<Item, std::vector<Item>, decltype(after)> pieces(after);
-    std::size_t pieceCount = 0;
+    Links made;
     const auto cut = [&](const Item& item, rb::Int32 at) {
         iPodLink& link = *item.link;
-        Item piece{PieceOf(link, at, End(link) - at), item.rank, ++pieceCount};
-        index.GiveValue(*piece.link);
-        pieces.push(std::move(piece));
+        made.push_back(PieceOf(link, at, End(link) - at));
+        index.GiveValue(*made.back());
+        pieces.push({made.back().get(), item.rank, made.size()});
         link.Len = at - link.Start;
         index.GiveValue(link);
     };
@@ -235,7 +236,7 @@ void Nest(Links& links, const TextIndex& index) {
             item = pieces.top();
             pieces.pop();
         } else {
-            item = std::move(order[next++]);
+            item = order[next++];
         }
         iPodLink& link = *item.link;
         while (!open.empty() && endAt(open.size() - 1) <= link.Start) {
@@ -272,13 +273,18 @@ void Nest(Links& links, const TextIndex& index) {
         }
         openOfName[name].push_back(open.size());
         open.push_back({out.size(), name});
-        out.push_back(std::move(item));
+        out.push_back(item);
     }
-    if (pieceCount > 0)
+    if (made.empty() && sorted)
+        return;
+    if (!made.empty())
         std::sort(out.begin(), out.end(), before);
-    links.clear();
-    for (Item& item : out)
-        links.push_back(std::move(item.link));
+    Links nested;
+    nested.reserve(out.size());
+    for (const Item& item : out)
+        nested.push_back(item.seq == 0 ? std::move(links[item.rank])
+                                       : std::move(made[item.seq - 1]));
+    links = std::move(nested);
 }
 
 } // namespace
