@@ -27,9 +27,10 @@
 // link back as an element, and the reader gives back only elements on one line,
 // nested or apart, where a closing element closes the first open one of its name
 // (letter case ignored). So after every change (undo and redo included) and every
-// link added, KeepWritable makes the list such a set, keeping what the user sees:
-// the underlined characters and, at each character, the first link that holds it
-// (the one a click or the palette finds):
+// link added, KeepWritable makes the list such a set, keeping what the user sees: the
+// underlined characters, and the targets of the links over each character (a piece
+// leads where its link does; where links overlap, the one a click or the palette
+// finds first stays first, unless links that start together had to be reordered):
 //   a line end       a line end at a link's edge stays outside it; one inside cuts the
 //                    link into pieces to the same target
 //   crossing         a link that starts inside another and ends after it is cut where

@@ -117,13 +117,19 @@ const FileCase kCases[] = {
      {{"HREF=\"/o.txt\"", 0, 3}, {"HREF=\"/o.txt\"", 4, 2}, {"HREF=\"/i.txt\"", 4, 2}}},
 };
 
-class NoteFileEdits : public EditorTest, public ::testing::WithParamInterface<FileCase> {
+class NoteFileEditsBetween : public EditorTest {
 protected:
     FileState Shown(const rb::Ref<iPodNote>& note) { return StateOf(Editor().Text(), note->Links); }
     // The editor's state reads back from the file as it is shown.
-    void ExpectReadsBack(const rb::Ref<iPodNote>& note, const char* when) {
+    void ExpectReadsBack(const rb::Ref<iPodNote>& note, const char* when = "") {
         EXPECT_EQ(file.ReadBack(Editor().Text(), note->Links), Shown(note)) << when;
     }
+
+    FileCheck file{temp, root};
+};
+
+class NoteFileEdits : public NoteFileEditsBetween, public ::testing::WithParamInterface<FileCase> {
+protected:
     // Undo until nothing is done, or redo until nothing is undone; how many.
     int UndoAll() {
         int n = 0;
@@ -137,8 +143,6 @@ protected:
             EXPECT_TRUE(Choose("EditRedo"));
         return n;
     }
-
-    FileCheck file{temp, root};
 };
 
 TEST_P(NoteFileEdits, TheFileReadsBackWhatTheEditorShows) {
@@ -182,3 +186,63 @@ TEST_P(NoteFileEdits, TheFileReadsBackWhatTheEditorShows) {
 INSTANTIATE_TEST_SUITE_P(Cases, NoteFileEdits, ::testing::ValuesIn(kCases));
 
 } // namespace
+
+// The undo puts back the links of its action; a link added since stays and follows the
+// text, and one removed since stays out.
+TEST_F(NoteFileEditsBetween, LinksAddedOrRemovedSinceAnEditOutliveItsUndoAndRedo) {
+    auto note = Open(NoteFile("abc<A HREF=\"/a.txt\">defg</A>hij klm"));
+    const auto links = [&] {
+        std::vector<Expected> out;
+        for (const auto& l : note->Links)
+            out.push_back({l->Link, l->Start, l->Len});
+        return out;
+    };
+    Select(1, 0);
+    Type("XY");
+    Select(12, 3); // "klm"
+    ASSERT_TRUE(Editor().AddLink("HREF=\"/k.txt\""));
+    ASSERT_EQ(links(),
+              (std::vector<Expected>{{"HREF=\"/a.txt\"", 5, 4}, {"HREF=\"/k.txt\"", 12, 3}}));
+
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "abcdefghij klm");
+    EXPECT_EQ(links(),
+              (std::vector<Expected>{{"HREF=\"/a.txt\"", 3, 4}, {"HREF=\"/k.txt\"", 10, 3}}));
+    ExpectReadsBack(note);
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(links(),
+              (std::vector<Expected>{{"HREF=\"/a.txt\"", 5, 4}, {"HREF=\"/k.txt\"", 12, 3}}));
+    ExpectReadsBack(note);
+
+    Select(6, 0);
+    Editor().RemoveCurrentLink(); // written and read back: the links are new objects
+    ASSERT_EQ(links(), (std::vector<Expected>{{"HREF=\"/k.txt\"", 12, 3}}));
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "abcdefghij klm");
+    EXPECT_EQ(links(), (std::vector<Expected>{{"HREF=\"/k.txt\"", 10, 3}}));
+    ExpectReadsBack(note);
+}
+
+// A link added inside links of its name, with links of another name between them: all
+// of them end with it, the enclosing one of the other name too (else it would hold one
+// of its name that ends before it), and go on as pieces.
+TEST_F(NoteFileEditsBetween, ALinkAddedInsideNestedNamesCutsThemAllToEndWithIt) {
+    const std::string body = "<B>x<A HREF=\"/s.txt\">y<B>z<A HREF=\"/l.txt\">wv</A></B></A></B>";
+    auto note = Open(NoteFile(body));
+    ASSERT_EQ(file.Written(Editor().Text(), note->Links), NoteFile(body));
+    Select(3, 1); // "w"
+    ASSERT_TRUE(Editor().AddLink("HREF=\"/n.txt\""));
+    std::vector<Expected> links;
+    for (const auto& l : note->Links)
+        links.push_back({l->Link, l->Start, l->Len});
+    EXPECT_EQ(links, (std::vector<Expected>{{"", 0, 4},
+                                            {"HREF=\"/s.txt\"", 1, 3},
+                                            {"", 2, 2},
+                                            {"HREF=\"/l.txt\"", 3, 1},
+                                            {"HREF=\"/n.txt\"", 3, 1},
+                                            {"", 4, 1},
+                                            {"HREF=\"/s.txt\"", 4, 1},
+                                            {"", 4, 1},
+                                            {"HREF=\"/l.txt\"", 4, 1}}));
+    ExpectReadsBack(note);
+}
