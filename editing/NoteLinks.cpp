@@ -210,6 +210,7 @@ void Nest(Links& links, const TextIndex& index) {
     const auto after = [&](const Item& a, const Item& b) { return before(b, a); };
     std::priority_queue<Item, std::vector<Item>, decltype(after)> pieces(after);
     Links made;
+    bool reordered = false; // a link moved its start
     const auto cut = [&](const Item& item, rb::Int32 at) {
         iPodLink& link = *item.link;
         made.push_back(PieceOf(link, at, End(link) - at));
@@ -244,8 +245,21 @@ void Nest(Links& links, const TextIndex& index) {
             open.pop_back();
         }
         // Crossing the innermost open link (the one that ends first): cut where it ends.
-        if (!open.empty() && End(link) > endAt(open.size() - 1))
-            cut(item, endAt(open.size() - 1));
+        // Where that link has the same tag and target, the part inside it is its own
+        // already, and only the rest stays (text typed between two pieces of one link
+        // makes no new piece at each key).
+        if (!open.empty() && End(link) > endAt(open.size() - 1)) {
+            const iPodLink& other = *out[open.back().at].link;
+            if (other.Tag == link.Tag && other.Link == link.Link) {
+                link.Len = End(link) - End(other);
+                link.Start = End(other);
+                index.GiveValue(link);
+                reordered = true;
+                pieces.push(item); // later, in its place
+                continue;
+            }
+            cut(item, End(other));
+        }
         // Inside an open link of its name that ends after it: that link, and every one
         // above it on the stack, is cut where this one ends; and so every open link of
         // the name of one cut, which ends with it.
@@ -275,9 +289,9 @@ void Nest(Links& links, const TextIndex& index) {
         open.push_back({out.size(), name});
         out.push_back(item);
     }
-    if (made.empty() && sorted)
+    if (made.empty() && sorted && !reordered)
         return;
-    if (!made.empty())
+    if (!made.empty() || reordered)
         std::sort(out.begin(), out.end(), before);
     Links nested;
     nested.reserve(out.size());

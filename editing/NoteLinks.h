@@ -34,7 +34,8 @@
 //   a line end       a line end at a link's edge stays outside it; one inside cuts the
 //                    link into pieces to the same target
 //   crossing         a link that starts inside another and ends after it is cut where
-//                    the other ends; the rest is a piece to the same target
+//                    the other ends; the rest is a piece to the same target (where the
+//                    other has the same tag and target, the link keeps only the rest)
 //   one name         a link inside another of the same element name that ends before
 //                    it: the other (and every link between them) is cut where the
 //                    inner one ends, the rest a piece to the same target, so that they

@@ -87,13 +87,15 @@ const FileCase kCases[] = {
      kAdjacent,
      [](EditorTest& t) { Paste(t, 6, 4, "ab\xC3\xA9q"); }, // over "othr"
      {{"HREF=\"/x.txt\"", 4, 6}, {"HREF=\"/y.txt\"", 6, 4}, {"HREF=\"/y.txt\"", 10, 2}}},
+    // The typed text is both links', as the rules of a change say: the second link's
+    // first piece nests in the first, and the rest goes on; typing on makes no more.
     {"typing between adjacent links",
      kAdjacent,
      [](EditorTest& t) {
          t.Select(7, 0);
-         t.Type("zz");
+         t.Type("zzz");
      },
-     {}},
+     {{"HREF=\"/x.txt\"", 4, 6}, {"HREF=\"/y.txt\"", 7, 3}, {"HREF=\"/y.txt\"", 10, 5}}},
     // Links of one name that start together: the longer is cut where the other ends.
     {"a paste over links of one name on two lines",
      "<A HREF=\"/b.txt\">bb</A>\n\n<A HREF=\"/c.txt\">ccc</A>",
