@@ -95,15 +95,6 @@ bool NestsBefore(const iPodLink& a, const iPodLink& b) {
     return a.Start != b.Start ? a.Start < b.Start : a.Len > b.Len;
 }
 
-// Puts the links in the writer's order; links of equal ranges keep theirs.
-void SortAsWritten(Links& links) {
-    const auto before = [](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) {
-        return NestsBefore(*a, *b);
-    };
-    if (!std::is_sorted(links.begin(), links.end(), before))
-        std::stable_sort(links.begin(), links.end(), before);
-}
-
 rb::Ref<iPodLink> PieceOf(const iPodLink& link, rb::Int32 start, rb::Int32 length) {
     auto piece = rb::New<iPodLink>(link.OwnerNote());
     piece->Tag = link.Tag;
@@ -434,8 +425,7 @@ void Restore(Links& links, const LinkSnapshot& record, const std::vector<LinkRan
             link.Len = textLength - link.Start;
         return link.Start < 0 || link.Len < 1;
     });
-    links = std::move(restored);
-    SortAsWritten(links);
+    links = std::move(restored); // in order once KeepWritable has run
 }
 
 void Put(Links& links, const std::vector<LinkRange>& ranges) {

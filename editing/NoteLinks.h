@@ -81,7 +81,8 @@ void Record(LinkSnapshot& record, const Links& links);
 // having followed the reverse change): `pending` is the list as it stood before the
 // reverse. Links of neither list of the record stay; links of `record.after` that
 // `pending` lacks stay out. Every range is then cut to a text of `textLength`
-// characters (a link left with nothing goes), in the order of KeepWritable.
+// characters (a link left with nothing goes); KeepWritable then puts the links that
+// came in since in their place.
 void Restore(Links& links, const LinkSnapshot& record, const std::vector<LinkRange>& pending,
              rb::Int32 textLength);
 // Puts `ranges` back as the list, exactly.
