@@ -17,8 +17,8 @@
 // replaces.
 //
 // Links: a note editor keeps the note's links in step with every change; an action
-// carries the links as they were before its change and the links its change removed,
-// so that undoing it brings them back where they were.
+// carries the links as they were before its change and as its change left them, so
+// that undoing and redoing it bring back each list as it was.
 #include <vector>
 
 #include "notes_store/iPodLink.h"
@@ -36,11 +36,11 @@ struct LinkRange {
 
 struct LinkSnapshot {
     bool taken = false;
-    // Every link of the note before the action's change (before the first change of
-    // a typing or delete run).
+    // Every link of the note, in order, before the action's change (before the first
+    // change of a typing or delete run), and after it (after the latest change of the
+    // run).
     std::vector<LinkRange> before;
-    // The links the action's change took out of the note.
-    std::vector<rb::Ref<iPodLink>> removed;
+    std::vector<LinkRange> after;
 };
 
 class UndoableAction {

@@ -199,7 +199,7 @@ void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::
     }
     const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
     NoteLinks::FollowChange(note->Links, text, pos, rb::Len(removed), rb::Len(inserted));
-    NoteLinks::KeepOffLineEnds(note->Links, text);
+    NoteLinks::KeepWritable(note->Links, text);
     NoteLinks::Record(action.links, note->Links);
     ShowLinks(pos, rb::Len(inserted));
 }
@@ -212,7 +212,7 @@ void iPodNoteField::TextMoved(MoveAction& action) {
     action.links.taken = true;
     const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
     NoteLinks::FollowMove(note->Links, text, action.oldPos, action.newPos, action.length);
-    NoteLinks::KeepOffLineEnds(note->Links, text);
+    NoteLinks::KeepWritable(note->Links, text);
     NoteLinks::Record(action.links, note->Links);
     ShowLinks(action.newPos, action.length);
     CheckSelection();
@@ -230,11 +230,11 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
                                 rb::Len(change->newContents));
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
         NoteLinks::FollowMove(note->Links, text, move->oldPos, move->newPos, move->length);
+    // The links the undone action left are brought back to the list before it; links
+    // that came in since (AddLink) have followed the reverse change.
     if (undone.links.taken)
-        NoteLinks::Restore(note->Links, undone.links.before, undone.links.removed, rb::Len(*text));
-    // After the ranges are back: a link the undone action had cut at a line end is
-    // whole again, and only links that came in since are cut.
-    NoteLinks::KeepOffLineEnds(note->Links, text);
+        NoteLinks::Restore(note->Links, undone.links, reverse.links.before, rb::Len(*text));
+    NoteLinks::KeepWritable(note->Links, text);
     NoteLinks::Record(reverse.links, note->Links);
     ShowLinks(0, rb::Len(Text()));
     CheckSelection();
@@ -380,21 +380,21 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     link->Start = SelStart();
     link->Value = SelText();
     link->Len = rb::Len(link->Value);
-    // A line end the selection begins or ends with stays out of the link.
-    NoteLinks::Links made{link};
-    NoteLinks::KeepOffLineEnds(made, std::make_shared<const rb::String>(Text()));
-    if (made.empty())
-        return nullptr; // nothing but line ends
     auto& links = note->Links;
-    for (const rb::Ref<iPodLink>& piece : made) {
-        const auto at = std::find_if(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) {
-            return l->Start > piece->Start;
-        });
-        links.insert(at, piece);
+    const std::vector<LinkRange> was = NoteLinks::Take(links);
+    const auto at = std::find_if(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) {
+        return l->Start > link->Start;
+    });
+    links.insert(at, link);
+    // A line end the selection begins or ends with stays out of the link, and the new
+    // link keeps its place after the links of its range.
+    NoteLinks::KeepWritable(links, std::make_shared<const rb::String>(Text()));
+    if (std::find(links.begin(), links.end(), link) == links.end()) {
+        NoteLinks::Put(links, was);
+        return nullptr; // nothing but line ends
     }
     if (CollectNote(true) != 1) {
-        for (const rb::Ref<iPodLink>& piece : made)
-            links.erase(std::find(links.begin(), links.end(), piece));
+        NoteLinks::Put(links, was);
         return nullptr;
     }
     mCurrentSelLink = link;

@@ -87,10 +87,11 @@ public:
     // The link under a point of the field that a click there would follow, with the
     // pointing hand over it; none for a point outside the field.
     void CheckLinkAt(rb::Int32 x, rb::Int32 y);
-    // Makes the selection a link to `target` (the attribute text, HREF="..."), kept
-    // off line ends as every link is (NoteLinks.h); the new link (the first, when a
-    // line end inside cut it), or nullptr when the note could not be written or the
-    // selection holds nothing but line ends.
+    // Makes the selection a link to `target` (the attribute text, HREF="..."), after
+    // the links of its range, and keeps the list one the file holds as every change
+    // does (NoteLinks.h: off line ends, cut where it would cross a link or end inside
+    // one of its name); the new link (its first piece, when it was cut), or nullptr
+    // when the note could not be written or the selection holds nothing but line ends.
     rb::Ref<iPodLink> AddLink(const rb::String& target);
     void RemoveLink(const rb::Ref<iPodLink>& link);
     void RemoveCurrentLink();

@@ -36,8 +36,6 @@ std::string Unbalanced(int opened) {
 struct OverlapEdit {
     const char* name;
     std::function<void(EditorTest&, Int32)> edit;
-    // A block moved within a link leaves the link's length, and so its value, as it was.
-    bool valuesAreTheirText = true;
 };
 
 void PrintTo(const OverlapEdit& c, std::ostream* out) { *out << c.name; }
@@ -86,8 +84,7 @@ const std::vector<OverlapEdit> kOverlapEdits = {
      [](EditorTest& t, Int32) {
          t.Select(1, 3);
          t.DragSelectionTo(9);
-     },
-     false},
+     }},
 };
 
 class OverlappingLinks : public EditorTest, public ::testing::WithParamInterface<OverlapEdit> {
@@ -96,10 +93,8 @@ protected:
     std::vector<LinkState> Checked(const rb::Ref<iPodNote>& note) {
         const String text = Editor().Text();
         for (const auto& link : note->Links) {
-            if (GetParam().valuesAreTheirText) {
-                EXPECT_EQ(link->Value, rb::Mid(text, link->Start + 1, link->Len))
-                    << "the value of " << link->Start << "+" << link->Len;
-            }
+            EXPECT_EQ(link->Value, rb::Mid(text, link->Start + 1, link->Len))
+                << "the value of " << link->Start << "+" << link->Len;
         }
         return Links(note);
     }

@@ -510,15 +510,23 @@ TEST_F(NoteLinksTest, AddLinkMakesTheSelectionALinkAndWritesTheNote) {
     EXPECT_EQ(added->Len, 2);
     EXPECT_EQ(added->Value, "de");
     EXPECT_EQ(added->Tag, "A");
-    ASSERT_EQ(note->Links.size(), 2u);
+    // Inside a link of its name that ends after it: the file would close both where it
+    // ends, so that link is cut there and goes on as a piece to the same target.
+    EXPECT_EQ(Links(note), (std::vector<LinkState>{{3, 2, "de"}, {3, 2, "de"}, {5, 4, "fgXY"}}));
+    ASSERT_EQ(note->Links.size(), 3u);
     EXPECT_EQ(note->Links[1], added) << "after the link that starts where it starts";
+    EXPECT_EQ(note->Links[2]->Link, note->Links[0]->Link);
     EXPECT_EQ(Editor().CurrentSelLink(), added);
     EXPECT_TRUE(host->selLinks.empty()) << "no SelLinkChanged for it";
 
     const std::string file = testsupport::ReadFile(temp.PathOf("Note.txt"));
     const std::string body =
-        "abc<A HREF=\"ipod:music?song=x\"><A HREF=\"ipod:music?artist=y\">de</A>fgXY</A>hij";
+        "abc<A HREF=\"ipod:music?song=x\"><A HREF=\"ipod:music?artist=y\">de</A>"
+        "</A><A HREF=\"ipod:music?song=x\">fgXY</A>hij";
     EXPECT_EQ(file.substr(file.size() - std::min(file.size(), body.size())), body);
+    const auto shown = Links(note);
+    EXPECT_EQ(note->Read(), "abcdefgXYhij");
+    EXPECT_EQ(Links(note), shown) << "the file reads back as the editor shows it";
 }
 
 // The palette offers a selection whose text, trimmed of blanks, holds no line end: a

@@ -1,0 +1,250 @@
+// What the editor shows is what the note file reads back: after an edit, its undo and
+// its redo, the editor's text and links, written and read by a fresh note, are the
+// same (tag, start, length, target, value, in order); the undo brings back the very
+// links of before, the redo those of after, and the note written after the undo is
+// the file it was read from. Each row is an edit that once broke one of these.
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editing/NoteEditorHost.h"
+#include "editing/NoteFileCheck.h"
+
+namespace {
+
+using namespace editortest;
+using rb::Int32;
+using rb::String;
+
+// A link as a row expects it after the edit.
+struct Expected {
+    String target;
+    Int32 start = 0;
+    Int32 len = 0;
+    bool operator==(const Expected&) const = default;
+};
+
+void PrintTo(const Expected& e, std::ostream* out) {
+    *out << e.target << " " << e.start << "+" << e.len;
+}
+
+struct FileCase {
+    const char* name;
+    std::string body; // the note's body, in the form Write gives it
+    std::function<void(EditorTest&)> edit;
+    std::vector<Expected> after; // empty: not pinned by the row
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kAdjacent = "one <A HREF=\"/x.txt\">two</A><A HREF=\"/y.txt\">three</A> four";
+const std::string kNestedSameName = "<A HREF=\"/o.txt\">abc<A HREF=\"/i.txt\">de</A></A>";
+
+void Paste(EditorTest& t, Int32 start, Int32 length, const String& text) {
+    rb::Clipboard().SetText(text);
+    t.Select(start, length);
+    ASSERT_TRUE(Choose("EditPaste"));
+}
+
+const FileCase kCases[] = {
+    // A typing run that cut a link at a line end, its first piece all new characters.
+    {"z and Return at a link's first character",
+     "abc<A HREF=\"ipod:music?song=x\">defg</A>hij",
+     [](EditorTest& t) {
+         t.Select(3, 0);
+         t.Type("z");
+         t.Key(kReturn);
+     },
+     {}},
+    {"z, Return and a wide character at a long link's start",
+     "<A HREF=\"/long.txt\">one long link</A> after",
+     [](EditorTest& t) {
+         t.Select(0, 0);
+         t.Type("z");
+         t.Key(kReturn);
+         t.Type("w\xC3\xA9");
+     },
+     {}},
+    {"blank and Return at the start of nested links",
+     kNestedSameName,
+     [](EditorTest& t) {
+         t.Select(0, 0);
+         t.Type(" ");
+         t.Key(kReturn);
+     },
+     {}},
+    // Over the boundary of adjacent links both take the new text: the later one is cut
+    // where the earlier ends, the rest a piece to its target.
+    {"typing over the boundary of adjacent links",
+     kAdjacent,
+     [](EditorTest& t) {
+         t.Select(5, 5); // "wothr"
+         t.Type("x");
+     },
+     {{"HREF=\"/x.txt\"", 4, 2}, {"HREF=\"/y.txt\"", 5, 1}, {"HREF=\"/y.txt\"", 6, 2}}},
+    {"a paste over the boundary of adjacent links",
+     kAdjacent,
+     [](EditorTest& t) { Paste(t, 6, 4, "ab\xC3\xA9q"); }, // over "othr"
+     {{"HREF=\"/x.txt\"", 4, 6}, {"HREF=\"/y.txt\"", 6, 4}, {"HREF=\"/y.txt\"", 10, 2}}},
+    // The typed text is both links', as the rules of a change say: the second link's
+    // first piece nests in the first, and the rest goes on; typing on makes no more.
+    {"typing between adjacent links",
+     kAdjacent,
+     [](EditorTest& t) {
+         t.Select(7, 0);
+         t.Type("zzz");
+     },
+     {{"HREF=\"/x.txt\"", 4, 6}, {"HREF=\"/y.txt\"", 7, 3}, {"HREF=\"/y.txt\"", 10, 5}}},
+    // Links of one name that start together: the longer is cut where the other ends.
+    {"a paste over links of one name on two lines",
+     "<A HREF=\"/b.txt\">bb</A>\n\n<A HREF=\"/c.txt\">ccc</A>",
+     [](EditorTest& t) { Paste(t, 0, 6, "x\xC3\xA9\xC3\xA9"); }, // over "bb\n\ncc"
+     {{"HREF=\"/b.txt\"", 0, 3}, {"HREF=\"/c.txt\"", 0, 3}, {"HREF=\"/c.txt\"", 3, 1}}},
+    // The redo brings back the pieces in their place, not after the links they hold or
+    // tie with.
+    {"Return inside a link that holds another",
+     "<A HREF=\"/o.txt\">out<B>in</B>side</A>",
+     [](EditorTest& t) {
+         t.Select(3, 0);
+         t.Key(kReturn);
+     },
+     {{"HREF=\"/o.txt\"", 0, 3}, {"HREF=\"/o.txt\"", 4, 6}, {"", 4, 2}}},
+    {"Return inside a link that ends with another",
+     kNestedSameName,
+     [](EditorTest& t) {
+         t.Select(3, 0);
+         t.Key(kReturn);
+     },
+     {{"HREF=\"/o.txt\"", 0, 3}, {"HREF=\"/o.txt\"", 4, 2}, {"HREF=\"/i.txt\"", 4, 2}}},
+};
+
+class NoteFileEditsBetween : public EditorTest {
+protected:
+    FileState Shown(const rb::Ref<iPodNote>& note) { return StateOf(Editor().Text(), note->Links); }
+    // The editor's state reads back from the file as it is shown.
+    void ExpectReadsBack(const rb::Ref<iPodNote>& note, const char* when = "") {
+        EXPECT_EQ(file.ReadBack(Editor().Text(), note->Links), Shown(note)) << when;
+    }
+
+    FileCheck file{temp, root};
+};
+
+class NoteFileEdits : public NoteFileEditsBetween, public ::testing::WithParamInterface<FileCase> {
+protected:
+    // Undo until nothing is done, or redo until nothing is undone; how many.
+    int UndoAll() {
+        int n = 0;
+        for (; n < 20 && host->us.index() >= 0; ++n)
+            EXPECT_TRUE(Choose("EditUndo"));
+        return n;
+    }
+    int RedoAll() {
+        int n = 0;
+        for (; n < 20 && host->us.hasRedo(); ++n)
+            EXPECT_TRUE(Choose("EditRedo"));
+        return n;
+    }
+};
+
+TEST_P(NoteFileEdits, TheFileReadsBackWhatTheEditorShows) {
+    const FileCase& c = GetParam();
+    const std::string original = NoteFile(c.body);
+    auto note = Open(original);
+    const FileState before = Shown(note);
+    const std::vector<rb::Ref<iPodLink>> linksBefore = note->Links;
+    ASSERT_EQ(file.Written(Editor().Text(), note->Links), original)
+        << "the row's note is in the form Write gives";
+
+    c.edit(*this);
+    ExpectReadsBack(note, "after the edit");
+    const FileState after = Shown(note);
+    const std::vector<rb::Ref<iPodLink>> linksAfter = note->Links;
+    if (!c.after.empty()) {
+        std::vector<Expected> links;
+        for (const auto& l : note->Links)
+            links.push_back({l->Link, l->Start, l->Len});
+        EXPECT_EQ(links, c.after);
+    }
+
+    const int done = UndoAll();
+    ASSERT_GE(done, 1);
+    EXPECT_EQ(Shown(note), before) << "the undo brings back the links of before";
+    EXPECT_EQ(note->Links, linksBefore) << "the very links, in their order";
+    EXPECT_EQ(file.Written(Editor().Text(), note->Links), original);
+
+    EXPECT_EQ(RedoAll(), done);
+    EXPECT_EQ(Shown(note), after) << "the redo brings back the links of after";
+    EXPECT_EQ(note->Links, linksAfter);
+    ExpectReadsBack(note, "after the redo");
+
+    // And once more, as a user going back and forth does.
+    UndoAll();
+    EXPECT_EQ(Shown(note), before);
+    RedoAll();
+    EXPECT_EQ(Shown(note), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoteFileEdits, ::testing::ValuesIn(kCases));
+
+} // namespace
+
+// The undo puts back the links of its action; a link added since stays and follows the
+// text, and one removed since stays out.
+TEST_F(NoteFileEditsBetween, LinksAddedOrRemovedSinceAnEditOutliveItsUndoAndRedo) {
+    auto note = Open(NoteFile("abc<A HREF=\"/a.txt\">defg</A>hij klm"));
+    const auto links = [&] {
+        std::vector<Expected> out;
+        for (const auto& l : note->Links)
+            out.push_back({l->Link, l->Start, l->Len});
+        return out;
+    };
+    Select(1, 0);
+    Type("XY");
+    Select(12, 3); // "klm"
+    ASSERT_TRUE(Editor().AddLink("HREF=\"/k.txt\""));
+    ASSERT_EQ(links(),
+              (std::vector<Expected>{{"HREF=\"/a.txt\"", 5, 4}, {"HREF=\"/k.txt\"", 12, 3}}));
+
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "abcdefghij klm");
+    EXPECT_EQ(links(),
+              (std::vector<Expected>{{"HREF=\"/a.txt\"", 3, 4}, {"HREF=\"/k.txt\"", 10, 3}}));
+    ExpectReadsBack(note);
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(links(),
+              (std::vector<Expected>{{"HREF=\"/a.txt\"", 5, 4}, {"HREF=\"/k.txt\"", 12, 3}}));
+    ExpectReadsBack(note);
+
+    Select(6, 0);
+    Editor().RemoveCurrentLink(); // written and read back: the links are new objects
+    ASSERT_EQ(links(), (std::vector<Expected>{{"HREF=\"/k.txt\"", 12, 3}}));
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Editor().Text(), "abcdefghij klm");
+    EXPECT_EQ(links(), (std::vector<Expected>{{"HREF=\"/k.txt\"", 10, 3}}));
+    ExpectReadsBack(note);
+}
+
+// A link added inside links of its name, with links of another name between them: all
+// of them end with it, the enclosing one of the other name too (else it would hold one
+// of its name that ends before it), and go on as pieces.
+TEST_F(NoteFileEditsBetween, ALinkAddedInsideNestedNamesCutsThemAllToEndWithIt) {
+    const std::string body = "<B>x<A HREF=\"/s.txt\">y<B>z<A HREF=\"/l.txt\">wv</A></B></A></B>";
+    auto note = Open(NoteFile(body));
+    ASSERT_EQ(file.Written(Editor().Text(), note->Links), NoteFile(body));
+    Select(3, 1); // "w"
+    ASSERT_TRUE(Editor().AddLink("HREF=\"/n.txt\""));
+    std::vector<Expected> links;
+    for (const auto& l : note->Links)
+        links.push_back({l->Link, l->Start, l->Len});
+    EXPECT_EQ(links, (std::vector<Expected>{{"", 0, 4},
+                                            {"HREF=\"/s.txt\"", 1, 3},
+                                            {"", 2, 2},
+                                            {"HREF=\"/l.txt\"", 3, 1},
+                                            {"HREF=\"/n.txt\"", 3, 1},
+                                            {"", 4, 1},
+                                            {"HREF=\"/s.txt\"", 4, 1},
+                                            {"", 4, 1},
+                                            {"HREF=\"/l.txt\"", 4, 1}}));
+    ExpectReadsBack(note);
+}
