@@ -20,6 +20,8 @@ case "${1:-}" in
   *) echo "usage: scripts/build.sh [--progress | --program]" >&2; exit 2 ;;
 esac
 say() { if $tell; then printf '%s\n' "$*"; fi; }
+# CMake's own variable; left unset, ninja would run two jobs more than there are cores.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 if [ ! -f "$build/build.ninja" ]; then
   say "Configuring the build in $build/ ..."

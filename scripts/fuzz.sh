@@ -7,6 +7,7 @@
 #
 #   SCRIBLET_FUZZ_RUNS   runs per target (default 20000)
 #   SCRIBLET_FUZZ_BUILD  build folder (default build-fuzz)
+#   CMAKE_BUILD_PARALLEL_LEVEL  build jobs at a time (default: one per core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,8 @@ scripts/deps.sh "libclang-rt-${clang_major}-dev"
 
 build=${SCRIBLET_FUZZ_BUILD:-build-fuzz}
 runs=${SCRIBLET_FUZZ_RUNS:-20000}
+# As scripts/build.sh: CMake's own variable, one job per core unless it says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # Every library the targets link is instrumented too (coverage for the fuzzer,
 # sanitizer checks for the code under test).
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
