@@ -9,7 +9,8 @@
 #       Runs COMMAND (a build) with that status format, its whole output into LOG and its
 #       progress as above; when COMMAND fails, prints LOG and exits with COMMAND's status.
 #
-#   SCRIBLET_QUIET_SECONDS  the quiet interval (default 60; a fraction such as 0.5 too)
+#   SCRIBLET_QUIET_SECONDS  the quiet interval (default 55, so that the screen never goes a
+#                           whole minute without a line; a fraction such as 0.5 too)
 #
 # The shell reads the lines itself: an awk reading a pipe may hold a line back until a few
 # kilobytes have piled up (Debian's mawk does), which would keep a status line waiting for
@@ -25,7 +26,7 @@ if [ $# -gt 0 ]; then
   exit "$status"
 fi
 
-quiet=${SCRIBLET_QUIET_SECONDS:-60}
+quiet=${SCRIBLET_QUIET_SECONDS:-55}
 if ! [[ $quiet =~ ^([0-9]+)(\.([0-9]*))?$ ]]; then
   echo "SCRIBLET_QUIET_SECONDS must be a number of seconds, not '$quiet'" >&2
   exit 2
