@@ -22,13 +22,19 @@ start() {
 }
 # put TEXT: writes TEXT (a line, or part of one) to the filter.
 put() { printf '%b' "$1" >&"${FILTER[1]}"; }
-# expect LINE WHAT: the filter's next output line is LINE, within a bound.
+# expect LINE WHAT: the filter's next output line is LINE, within a bound. Where the quiet
+# interval is short, a "still building" line may come first (this script was slow to write
+# the next line): such lines are let by.
+skip_quiet_lines=false
 expect() {
-  local got
-  if ! IFS= read -r -t 10 -u "${FILTER[0]}" got; then
-    fail "$2: no line \"$1\" within 10 s"
-    return 1
-  fi
+  local got deadline=$((SECONDS + 10))
+  while :; do
+    if [ $SECONDS -ge $deadline ] || ! IFS= read -r -t 10 -u "${FILTER[0]}" got; then
+      fail "$2: no line \"$1\" within 10 s"
+      return 1
+    fi
+    [ "$got" != "$1" ] && $skip_quiet_lines && [[ $got == "  still building"* ]] || break
+  done
   [ "$got" = "$1" ] || { fail "$2: \"$got\", expected \"$1\""; return 1; }
 }
 stop() {
@@ -78,6 +84,7 @@ $got"
 
 # After a quiet interval (made short here) it says where the build is, also while a line
 # is only partly written.
+skip_quiet_lines=true
 start SCRIBLET_QUIET_SECONDS=0.3
 put "[3/40] Building CXX object a.o\n"
 expect "  still building: 3 of 40" "quiet after 3 of 40"
