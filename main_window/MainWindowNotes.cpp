@@ -14,6 +14,7 @@
 #include "main_window/myList.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/ScribletInterface.h"
+#include "rbframework/Dialogs.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"
@@ -66,11 +67,11 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     Collected outcome = Collected::Unchanged;
     if (result < 0) {
         outcome = Collected::Lost;
-        if (recover && !mClosing)
+        if (recover && !mClosing && !KeepLostChanges())
             UpdatePod();
     } else if (result > 0) {
         outcome = Collected::Written;
-        mWriteFailed = false;
+        mToldJustNow = false;
         SetModified(false);
         myList& list = NotesListBox();
         const rb::Int32 row = list.FindNoteid(current->id());
@@ -80,21 +81,68 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     } else if (NoteEditField->CurrentNote() && (edited || force)) {
         // The note reported the failure; its text stays in the editor, edited.
         outcome = Collected::Failed;
-        mWriteFailed = true;
+        mToldJustNow = true;
     }
     return outcome;
 }
 
 bool MainWindow::CollectNote(bool force) { return Collect(force, true) == Collected::Written; }
 
+bool MainWindow::HoldsLostChanges() const {
+    return NoteEditField->Edited && (!Scriblet || !Scriblet->Valid());
+}
+
+bool MainWindow::KeepLostChanges() {
+    if (!HoldsLostChanges())
+        return false;
+    // Found as the focus leaves the editor within the window (a click in the list): the
+    // selection change of the same click is no second leave. Leaving for another window
+    // is followed by none.
+    const bool within = IsActive();
+    if (TellUnwritten(Collected::Lost, kUnsavedNoteLeaveExplanation()))
+        mToldJustNow = within;
+    return true;
+}
+
+bool MainWindow::TellUnwritten(Collected outcome, const rb::String& ending) {
+    const rb::String text = NoteEditField->Text();
+    if (mToldUnwrittenText == text)
+        return false;
+    mToldUnwrittenText = text;
+    // A failed write told its own failure; a loss is told here, unless the source went
+    // before (then it was told when it was found).
+    rb::String message = ending;
+    if (outcome == Collected::Lost && Scriblet)
+        message = LossText(CurrentPodNote()) + rb::EndOfLine() + rb::EndOfLine() + message;
+    // The editor loses the focus to the message: that is no moment to collect.
+    const bool collecting = std::exchange(Collecting, true);
+    rb::MsgBox(message);
+    Collecting = collecting;
+    return true;
+}
+
+void MainWindow::DiscardUnwritten() {
+    NoteEditField->doClean();
+    SetModified(false);
+    mToldUnwrittenText.reset();
+    mSourceLossTold = true;
+}
+
 bool MainWindow::LeaveNote() {
     // The failure was shown a moment ago (the focus left the editor for the list) and
     // nothing changed since: the user stays without a second report.
-    if (mWriteFailed && NoteEditField->Edited) {
-        mWriteFailed = false;
+    if (std::exchange(mToldJustNow, false) && NoteEditField->Edited)
         return false;
+    const Collected outcome = Collect(false, false);
+    if (outcome == Collected::Failed)
+        return false;
+    if (outcome == Collected::Lost && HoldsLostChanges()) {
+        // Told now, the user stays; told before for this text, the changes go.
+        if (TellUnwritten(outcome, kUnsavedNoteLeaveExplanation()))
+            return false;
+        DiscardUnwritten();
     }
-    return Collect(false, false) != Collected::Failed;
+    return true;
 }
 
 // --- Loading ---------------------------------------------------------------------------------
@@ -207,7 +255,7 @@ void MainWindow::NoteEditField_Resized() { SetSplitters(); }
 void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
     if (us)
         us->record(action);
-    mWriteFailed = false;
+    mToldJustNow = false;
     SetModified(true);
 }
 
