@@ -159,7 +159,11 @@ MainWindow::MainWindow()
     AddMenuHandlers();
 }
 
-MainWindow::~MainWindow() { ScanTimer->SetMode(rb::Timer::ModeOff); }
+MainWindow::~MainWindow() {
+    ScanTimer->SetMode(rb::Timer::ModeOff);
+    if (mToldJustNowEnd)
+        mToldJustNowEnd->SetMode(rb::Timer::ModeOff);
+}
 
 rb::Ref<MainWindow> MainWindow::Self() {
     return std::static_pointer_cast<MainWindow>(shared_from_this());
@@ -241,6 +245,8 @@ void MainWindow::Event_MenuWindowClose() {
     ScanTimer->SetMode(rb::Timer::ModeOff);
     if (nt)
         nt->SetMode(rb::Timer::ModeOff);
+    if (mToldJustNowEnd)
+        mToldJustNowEnd->SetMode(rb::Timer::ModeOff);
     myList& list = NotesListBox();
     if (list.nt)
         list.nt->SetMode(rb::Timer::ModeOff);

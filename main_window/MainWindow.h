@@ -361,8 +361,11 @@ private:
     // last (what discards them); a loss (`outcome` Lost) is told first. Nothing when it
     // was told for this very text: then false.
     bool TellUnwritten(Collected outcome, const rb::String& ending);
-    // The user left again after being told: the changes are given up.
+    // The changes in the editor are given up (the user left again after being told, or
+    // pressed Escape).
     void DiscardUnwritten();
+    // Sets mToldJustNow for the rest of the gesture.
+    void MarkToldJustNow();
     // What the user is told of the loss of `item` (nil: of the source) while the
     // source is open: the message, and its explanation after an empty line.
     rb::String LossText(const rb::Ref<ScribletInterface>& item) const;
@@ -389,10 +392,12 @@ private:
     rb::Ref<ScribletInterface> ItemAtPath(const rb::String& path);
 
     // The user was just told that the changes could not be written (a write failed, or
-    // the focus left the editor after the source had gone) and nothing was typed since:
-    // the leave of the same gesture (the list's selection change after its click) keeps
-    // the note without a second word. Cleared when the editor has the keyboard again.
+    // the focus left the editor after the source had gone): the leave of the same
+    // gesture (the list's selection change after its click) keeps the note without a
+    // second word. It lasts until the run loop's next pass (mToldJustNowEnd), an edit,
+    // or the editor's keyboard coming back.
     bool mToldJustNow = false;
+    rb::Ref<rb::Timer> mToldJustNowEnd;
     // Escape asked the list to announce its selection again: reload, do not collect.
     bool mReloading = false;
     // The selection is being put back on the current row: no load.

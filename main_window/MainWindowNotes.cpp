@@ -18,6 +18,7 @@
 #include "rbframework/Fonts.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"
+#include "rbframework/Timer.h"
 #include "settings/AppSettings.h"
 
 namespace {
@@ -72,6 +73,7 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     } else if (result > 0) {
         outcome = Collected::Written;
         mToldJustNow = false;
+        mToldUnwrittenText.reset();
         SetModified(false);
         myList& list = NotesListBox();
         const rb::Int32 row = list.FindNoteid(current->id());
@@ -81,7 +83,7 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     } else if (NoteEditField->CurrentNote() && (edited || force)) {
         // The note reported the failure; its text stays in the editor, edited.
         outcome = Collected::Failed;
-        mToldJustNow = true;
+        MarkToldJustNow();
     }
     return outcome;
 }
@@ -95,13 +97,21 @@ bool MainWindow::HoldsLostChanges() const {
 bool MainWindow::KeepLostChanges() {
     if (!HoldsLostChanges())
         return false;
-    // Found as the focus leaves the editor within the window (a click in the list): the
-    // selection change of the same click is no second leave. Leaving for another window
-    // is followed by none.
-    const bool within = IsActive();
+    // Found as the focus leaves the editor for the list, the selection change of the
+    // same click is no second leave.
     if (TellUnwritten(Collected::Lost, kUnsavedNoteLeaveExplanation()))
-        mToldJustNow = within;
+        MarkToldJustNow();
     return true;
+}
+
+void MainWindow::MarkToldJustNow() {
+    mToldJustNow = true;
+    if (!mToldJustNowEnd) {
+        mToldJustNowEnd = rb::New<rb::Timer>();
+        mToldJustNowEnd->SetPeriod(0);
+        mToldJustNowEnd->Action = [this](rb::Timer&) { mToldJustNow = false; };
+    }
+    mToldJustNowEnd->SetMode(rb::Timer::ModeSingle);
 }
 
 bool MainWindow::TellUnwritten(Collected outcome, const rb::String& ending) {
@@ -125,7 +135,6 @@ void MainWindow::DiscardUnwritten() {
     NoteEditField->doClean();
     SetModified(false);
     mToldUnwrittenText.reset();
-    mSourceLossTold = true;
 }
 
 bool MainWindow::LeaveNote() {
@@ -141,6 +150,7 @@ bool MainWindow::LeaveNote() {
         if (TellUnwritten(outcome, kUnsavedNoteLeaveExplanation()))
             return false;
         DiscardUnwritten();
+        mSourceLossTold = true;
     }
     return true;
 }
@@ -238,7 +248,10 @@ bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
             NotesList->SetFocus();
         return true;
     case kEscape:
-        // Read the note again: the edits are dropped on purpose.
+        // Read the note again: the edits are dropped on purpose (also those whose source
+        // went away: the reload finds the loss and tells it).
+        if (HoldsLostChanges())
+            DiscardUnwritten();
         mReloading = true;
         NotesListBox().ForceChange();
         mReloading = false;

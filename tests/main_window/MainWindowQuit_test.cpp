@@ -276,6 +276,51 @@ TEST_F(ClickedAwayTest, ThePlayerBackBeforeTheNextClickTakesTheTextIntoItsOwnNot
     EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
 }
 
+// By keys alone: Tab takes the keyboard to the list, which finds the loss and tells
+// it; the next key that moves the selection is the next leave, not a part of the Tab.
+TEST_F(QuitUnsavedTest, TabToTheListTellsAndTheNextRowKeyGivesTheChangesUp) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\t");
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+    EXPECT_EQ(window->Focus(), &List());
+    EXPECT_EQ(Editor().Text(), typed);
+    testsupport::PumpPasses();
+
+    rb::testinput::KeyPress(*window, "\x1e"); // Up
+    EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
+    EXPECT_TRUE(window->PodWarning->Visible());
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+// Enter finds the loss and tells it, the keyboard staying in the editor: the click on
+// another row that comes later is the next leave.
+TEST_F(QuitUnsavedTest, EnterTellsAndALaterClickGivesTheChangesUp) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\x03");
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+    EXPECT_EQ(window->Focus(), &Editor());
+    testsupport::PumpPasses();
+
+    ClickRowText(RowOf("Ideas"));
+    EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+// Escape drops the changes on purpose: the reload finds the loss and tells it alone.
+TEST_F(QuitUnsavedTest, EscapeAfterThePlayerWentDropsTheChangesAndTellsTheLoss) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\x1b");
+    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Lost connection to the iPod."});
+    EXPECT_EQ(window->Scriblet, nullptr);
+    app.Quit();
+    EXPECT_TRUE(app.Quitting()) << "nothing left unsaved";
+}
+
 // New Note is a leave too: the first tells, the window stays; the next gives the
 // changes up and looks for a source again.
 TEST_F(QuitUnsavedTest, NewNoteAfterThePlayerWentTellsFirstAndGivesUpNext) {
