@@ -352,7 +352,7 @@ private:
     // Writes the note back; `recover` sends a vanished note or source to UpdatePod,
     // unless changes are left that the source took with it (KeepLostChanges).
     Collected Collect(bool force, bool recover);
-    // The editor holds changes and the source they belong to is gone.
+    // The editor holds changes and the open source they belong to is gone.
     bool HoldsLostChanges() const;
     // Where a collection finds changes whose source is gone: the user is told (once for
     // this text) and the window stays as it is; false when there are no such changes.

@@ -91,7 +91,7 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
 bool MainWindow::CollectNote(bool force) { return Collect(force, true) == Collected::Written; }
 
 bool MainWindow::HoldsLostChanges() const {
-    return NoteEditField->Edited && (!Scriblet || !Scriblet->Valid());
+    return NoteEditField->Edited && Scriblet && !Scriblet->Valid();
 }
 
 bool MainWindow::KeepLostChanges() {

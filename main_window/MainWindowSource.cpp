@@ -112,6 +112,7 @@ void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
     // are told once first (LeaveNote).
     if (!CollectBeforeSourceChange())
         return;
+    mSourceLossTold = false;
     // From here the old item is no one's: the editor's focus loss below must not try to
     // write it, nor report its loss once more.
     SetCurrentPodNote(nullptr);
