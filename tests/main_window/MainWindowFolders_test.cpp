@@ -256,6 +256,14 @@ TEST_F(FoldersTest, ChangesWhosePlayerIsGoneAreToldOnceAndGivenUpAtTheNextFolder
     EXPECT_EQ(OpenFolder(), temp.PathOf("Other"));
     EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
     EXPECT_FALSE(testsupport::PathExists(road + "/Notes")) << "nothing written where it was";
+
+    // The folder opened then goes in its turn: that loss is told.
+    mainwindowtest::WriteFileAt(temp.PathOf("Other") + "/Ideas.txt", "Shed");
+    window->FillList();
+    std::filesystem::remove_all(temp.PathOf("Other"));
+    List().SetListIndex(RowOf("Ideas.txt"));
+    EXPECT_EQ(dialogs.Messages().back(),
+              "Lost connection to the main folder.\n\nIt may have been moved or deleted.");
 }
 
 } // namespace
