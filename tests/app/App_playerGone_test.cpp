@@ -91,8 +91,8 @@ struct Launch {
 
 // Runs the launch in a child with its own mounts: `whileRunning` must end the run,
 // `afterRun` checks what stays.
-testsupport::ChildResult RunLaunch(const std::function<void(Launch&)>& whileRunning,
-                                   const std::function<void(Launch&)>& afterRun) {
+testsupport::ChildResult LaunchInChild(const std::function<void(Launch&)>& whileRunning,
+                                       const std::function<void(Launch&)>& afterRun) {
     return testsupport::RunWithPrivateTmpfs([&](const std::string& mountPoint) {
         ::setenv("XDG_CONFIG_HOME", (mountPoint + "/config").c_str(), 1);
         Launch launch;
@@ -133,11 +133,13 @@ void QuitFromTheMenu(MainWindow& window) {
 TEST(PlayerGone, AMenuOpenedKeepsTheTextAndFileQuitRefusesOnce) {
     for (const bool replugged : {false, true}) {
         SCOPED_TRACE(replugged ? "plugged back before the second quit" : "still unplugged");
-        EXPECT_CHILD_PASSES(RunLaunch(
+        EXPECT_CHILD_PASSES(LaunchInChild(
             [replugged](Launch& l) {
                 l.Unplug();
-                // The user looks into the Edit menu and closes it.
-                mainwindowtest::WindowMenus(l.Window()).Enabled("EditMenu", "EditUndo");
+                // The user looks into the Edit menu, which offers to undo the typing,
+                // and closes it.
+                EXPECT_TRUE(
+                    mainwindowtest::WindowMenus(l.Window()).Enabled("EditMenu", "EditUndo"));
                 EXPECT_EQ(l.Messages(), std::vector<rb::String>{});
                 l.ExpectKept();
 
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerGone, LeaveTest, ::testing::ValuesIn(kLeaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(LeaveTest, TellsAndKeepsTheTextThenTheNextClickGivesItUp) {
-    EXPECT_CHILD_PASSES(RunLaunch(
+    EXPECT_CHILD_PASSES(LaunchInChild(
         [](Launch& l) {
             l.Unplug();
             GetParam().first(l);
@@ -207,7 +209,7 @@ TEST_P(LeaveTest, TellsAndKeepsTheTextThenTheNextClickGivesItUp) {
 }
 
 TEST_P(LeaveTest, ThePlayerBackBeforeTheNextClickTakesTheText) {
-    EXPECT_CHILD_PASSES(RunLaunch(
+    EXPECT_CHILD_PASSES(LaunchInChild(
         [](Launch& l) {
             l.Unplug();
             GetParam().first(l);
