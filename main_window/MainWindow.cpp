@@ -1,7 +1,5 @@
 #include "main_window/MainWindow.h"
 
-#include <utility>
-
 #include "controls/MetalButton.h"
 #include "controls/MetalMenu.h"
 #include "controls/NotifyTimer.h"
@@ -101,7 +99,7 @@ MainWindow::MainWindow()
     };
     NoteEditField->SelChange = [this] { NoteEditField_SelChange(); };
     // A failure seen once is tried again once the user is back in the note.
-    NoteEditField->GotFocus = [this] { mWriteFailed = false; };
+    NoteEditField->GotFocus = [this] { mToldJustNow = false; };
 
     PodWarning->SetName("PodWarning");
     PodWarning->SetBounds(167, 7, 438, 447);
@@ -163,7 +161,11 @@ MainWindow::MainWindow()
     AddMenuHandlers();
 }
 
-MainWindow::~MainWindow() { ScanTimer->SetMode(rb::Timer::ModeOff); }
+MainWindow::~MainWindow() {
+    ScanTimer->SetMode(rb::Timer::ModeOff);
+    if (mToldJustNowEnd)
+        mToldJustNowEnd->SetMode(rb::Timer::ModeOff);
+}
 
 rb::Ref<MainWindow> MainWindow::Self() {
     return std::static_pointer_cast<MainWindow>(shared_from_this());
@@ -213,7 +215,7 @@ void MainWindow::Event_Deactivate() {
 
 // --- Shutdown ------------------------------------------------------------------------------------
 
-bool MainWindow::Event_CancelClose(bool) {
+bool MainWindow::Event_CancelClose(bool appQuitting) {
     if (NotesListBox().Wait()) {
         nt = rb::New<NotifyTimer>(rb::WeakRef<NotificableInterface>(Self()),
                                   rb::Variant(kCloseParameter));
@@ -228,20 +230,10 @@ bool MainWindow::Event_CancelClose(bool) {
         outcome == Collected::Failed || (outcome == Collected::Lost && NoteEditField->Edited);
     if (!unwritten)
         return false;
-    const rb::String text = NoteEditField->Text();
-    if (mRefusedCloseText == text)
-        return false; // the user was told at the last close, and kept nothing more
-    mRefusedCloseText = text;
-    // A failed write told its own failure; a loss is told here, unless the source went
-    // before (then it was told when it was found).
-    rb::String message = kUnsavedNoteExplanation();
-    if (outcome == Collected::Lost && Scriblet)
-        message = LossText(CurrentPodNote()) + rb::EndOfLine() + rb::EndOfLine() + message;
-    // The editor loses the focus to the message: that is no moment to recover.
-    const bool collecting = std::exchange(Collecting, true);
-    rb::MsgBox(message);
-    Collecting = collecting;
-    return true;
+    // Told for this text before (at the last close, or when the note was left): the
+    // user kept nothing more, and the close goes on.
+    return TellUnwritten(outcome,
+                         appQuitting ? kUnsavedNoteExplanation() : kUnsavedNoteCloseExplanation());
 }
 
 void MainWindow::Notified(const rb::Variant&) {
@@ -255,6 +247,8 @@ void MainWindow::Event_MenuWindowClose() {
     ScanTimer->SetMode(rb::Timer::ModeOff);
     if (nt)
         nt->SetMode(rb::Timer::ModeOff);
+    if (mToldJustNowEnd)
+        mToldJustNowEnd->SetMode(rb::Timer::ModeOff);
     myList& list = NotesListBox();
     if (list.nt)
         list.nt->SetMode(rb::Timer::ModeOff);

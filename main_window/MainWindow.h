@@ -32,15 +32,21 @@
 // or the root when no row is selected; nil until a source first opens. The editor is
 // enabled exactly when it is a note.
 //
-// Writing the note back ("collecting"): on the editor's focus loss, on Enter, on File >
-// Save Now, before a new item is added, when the user leaves the note (another row is
-// selected, by the user or by the program; another source opens) and when the window
-// closes. A write that fails keeps the user on the note: the failure is shown (by the
-// note), the row stays selected, the text stays in the editor and the window's
-// modified mark stays. Only Escape drops unsaved edits, by reading the note again.
-// A quit (or a close of the window) with changes that cannot be written (the note or
-// its source gone, or a write that fails) is refused once with a message, the text
-// kept in the editor; a second quit with the same text goes on.
+// Writing the note back ("collecting"): on the editor's focus loss (not while a menu
+// holds the keyboard), on Enter, on File > Save Now, before a new item is added, when
+// the user leaves the note (another row is selected, by the user or by the program;
+// another source opens) and when the window closes. A write that fails keeps the user
+// on the note: the failure is shown (by the note), the row stays selected, the text
+// stays in the editor and the window's modified mark stays. Only Escape drops unsaved
+// edits, by reading the note again.
+// Changes whose source (the player, the disk notes folder) is gone are never dropped
+// where the loss is found: the user is told the loss and that leaving the note again
+// discards them, and the window stays as it is (the text in the editor, no other
+// source, no warning pane). The next leave writes them if the source is back, and
+// otherwise drops them and recovers from the loss. A quit (or a close of the window)
+// with changes that cannot be written (the note or its source gone, or a write that
+// fails) is refused once the same way, the message naming the gesture; a second quit
+// with the same text goes on. An edit in between asks again.
 //
 // Rows are found by the item's id (myList::FindNoteid), never by a remembered row
 // number. The window's timers stop when it closes.
@@ -131,7 +137,12 @@ public:
     static rb::String kImportMusicDbMessage();
     static rb::String kImportMusicDbExplanation();
     static rb::String kImportMusicDbFailed();
+    // The line on changes that could not be written, after a refused quit, a refused
+    // close of the window, and a note left (another row, another source) while its
+    // source is gone.
     static rb::String kUnsavedNoteExplanation();
+    static rb::String kUnsavedNoteCloseExplanation();
+    static rb::String kUnsavedNoteLeaveExplanation();
 
     // --- Stored state ---------------------------------------------------------------------
     // The root folder node of the open notes source; nil while none is open.
@@ -323,8 +334,8 @@ protected:
     // A close waits while the list's rename is open or pending (it is then repeated
     // 30 ms later); otherwise the note being edited is written back first. Changes that
     // cannot be written (a write that fails, the note or its source gone) cancel the
-    // close (and with it a quit) once, with a message; the next close with the same
-    // text goes on.
+    // close (and with it a quit) once, with a message that asks to quit again or to
+    // close again, as the gesture was; the next close with the same text goes on.
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Activate() override;
     void Event_Deactivate() override;
@@ -338,13 +349,29 @@ private:
     rb::Ref<MainWindow> Self();
     // What writing the note back came to.
     enum class Collected { Written, Unchanged, Lost, Failed, Busy };
-    // Writes the note back; `recover` sends a vanished note or source to UpdatePod.
+    // Writes the note back; `recover` sends a vanished note or source to UpdatePod,
+    // unless changes are left that the source took with it (KeepLostChanges).
     Collected Collect(bool force, bool recover);
+    // The editor holds changes and the open source they belong to is gone.
+    bool HoldsLostChanges() const;
+    // Where a collection finds changes whose source is gone: the user is told (once for
+    // this text) and the window stays as it is; false when there are no such changes.
+    bool KeepLostChanges();
+    // Tells the user that the changes in the editor could not be written, `ending` said
+    // last (what discards them); a loss (`outcome` Lost) is told first. Nothing when it
+    // was told for this very text: then false.
+    bool TellUnwritten(Collected outcome, const rb::String& ending);
+    // The changes in the editor are given up (the user left again after being told, or
+    // pressed Escape).
+    void DiscardUnwritten();
+    // Sets mToldJustNow for the rest of the gesture.
+    void MarkToldJustNow();
     // What the user is told of the loss of `item` (nil: of the source) while the
     // source is open: the message, and its explanation after an empty line.
     rb::String LossText(const rb::Ref<ScribletInterface>& item) const;
     // Before another item or source replaces the note in the editor: false when the
-    // note held changes that could not be written.
+    // note held changes that could not be written (told to the user; changes whose
+    // source is gone are given up at the next leave with the same text).
     bool LeaveNote();
     // Selects the current item's row again without a reload.
     void KeepCurrentRow(myList& list);
@@ -358,14 +385,19 @@ private:
     // The Notes menu's link editor item says whether the palette is open.
     void EnableLinkItems();
     // Before a folder command changes the source: the note being edited is written when
-    // it is still there; false when that write failed.
+    // it is still there; false when that write failed, or when changes whose source is
+    // gone were told to the user now (LeaveNote).
     bool CollectBeforeSourceChange();
     // The item of the open tree at `path` (absolute), read afresh; nil when there is none.
     rb::Ref<ScribletInterface> ItemAtPath(const rb::String& path);
 
-    // A write failed and nothing was typed since: leaving the note does not try again
-    // at once (the user just saw the failure).
-    bool mWriteFailed = false;
+    // The user was just told that the changes could not be written (a write failed, or
+    // the focus left the editor after the source had gone): the leave of the same
+    // gesture (the list's selection change after its click) keeps the note without a
+    // second word. It lasts until the run loop's next pass (mToldJustNowEnd), an edit,
+    // or the editor's keyboard coming back.
+    bool mToldJustNow = false;
+    rb::Ref<rb::Timer> mToldJustNowEnd;
     // Escape asked the list to announce its selection again: reload, do not collect.
     bool mReloading = false;
     // The selection is being put back on the current row: no load.
@@ -374,8 +406,12 @@ private:
     rb::UInt32 mChangeCount = 0;
     // Set when the window closes: no recovery (no dialog, no chooser) any more.
     bool mClosing = false;
-    // The editor's text when a close was refused for changes that could not be written:
-    // a close with the same text goes on (the user was told); an edit since refuses
+    // The editor's text when the user was last told that its changes could not be
+    // written (at a quit, a close, or a leave after the source had gone): the next
+    // leave, quit or close with this text goes on without them; an edit since asks
     // again.
-    std::optional<rb::String> mRefusedCloseText;
+    std::optional<rb::String> mToldUnwrittenText;
+    // The changes were given up after the source's loss was told with them: the
+    // recovery that follows tells the loss no more.
+    bool mSourceLossTold = false;
 };

@@ -30,9 +30,7 @@ constexpr const char* kQuotedPlayerPlaceholder = "\u201c<?\?\?>\u201d ";
 } // namespace
 
 bool MainWindow::CollectBeforeSourceChange() {
-    const rb::Ref<ScribletInterface> current = CurrentPodNote();
-    if (!current || !current->Valid())
-        return true;
+    // A note gone is not written; changes whose source is gone are told once (LeaveNote).
     return LeaveNote();
 }
 

@@ -14,9 +14,11 @@
 #include "main_window/myList.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/ScribletInterface.h"
+#include "rbframework/Dialogs.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"
+#include "rbframework/Timer.h"
 #include "settings/AppSettings.h"
 
 namespace {
@@ -66,11 +68,12 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     Collected outcome = Collected::Unchanged;
     if (result < 0) {
         outcome = Collected::Lost;
-        if (recover && !mClosing)
+        if (recover && !mClosing && !KeepLostChanges())
             UpdatePod();
     } else if (result > 0) {
         outcome = Collected::Written;
-        mWriteFailed = false;
+        mToldJustNow = false;
+        mToldUnwrittenText.reset();
         SetModified(false);
         myList& list = NotesListBox();
         const rb::Int32 row = list.FindNoteid(current->id());
@@ -80,21 +83,76 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     } else if (NoteEditField->CurrentNote() && (edited || force)) {
         // The note reported the failure; its text stays in the editor, edited.
         outcome = Collected::Failed;
-        mWriteFailed = true;
+        MarkToldJustNow();
     }
     return outcome;
 }
 
 bool MainWindow::CollectNote(bool force) { return Collect(force, true) == Collected::Written; }
 
+bool MainWindow::HoldsLostChanges() const {
+    return NoteEditField->Edited && Scriblet && !Scriblet->Valid();
+}
+
+bool MainWindow::KeepLostChanges() {
+    if (!HoldsLostChanges())
+        return false;
+    // Found as the focus leaves the editor for the list, the selection change of the
+    // same click is no second leave.
+    if (TellUnwritten(Collected::Lost, kUnsavedNoteLeaveExplanation()))
+        MarkToldJustNow();
+    return true;
+}
+
+void MainWindow::MarkToldJustNow() {
+    mToldJustNow = true;
+    if (!mToldJustNowEnd) {
+        mToldJustNowEnd = rb::New<rb::Timer>();
+        mToldJustNowEnd->SetPeriod(0);
+        mToldJustNowEnd->Action = [this](rb::Timer&) { mToldJustNow = false; };
+    }
+    mToldJustNowEnd->SetMode(rb::Timer::ModeSingle);
+}
+
+bool MainWindow::TellUnwritten(Collected outcome, const rb::String& ending) {
+    const rb::String text = NoteEditField->Text();
+    if (mToldUnwrittenText == text)
+        return false;
+    mToldUnwrittenText = text;
+    // A failed write told its own failure; a loss is told here, unless the source went
+    // before (then it was told when it was found).
+    rb::String message = ending;
+    if (outcome == Collected::Lost && Scriblet)
+        message = LossText(CurrentPodNote()) + rb::EndOfLine() + rb::EndOfLine() + message;
+    // The editor loses the focus to the message: that is no moment to collect.
+    const bool collecting = std::exchange(Collecting, true);
+    rb::MsgBox(message);
+    Collecting = collecting;
+    return true;
+}
+
+void MainWindow::DiscardUnwritten() {
+    NoteEditField->doClean();
+    SetModified(false);
+    mToldUnwrittenText.reset();
+}
+
 bool MainWindow::LeaveNote() {
     // The failure was shown a moment ago (the focus left the editor for the list) and
     // nothing changed since: the user stays without a second report.
-    if (mWriteFailed && NoteEditField->Edited) {
-        mWriteFailed = false;
+    if (std::exchange(mToldJustNow, false) && NoteEditField->Edited)
         return false;
+    const Collected outcome = Collect(false, false);
+    if (outcome == Collected::Failed)
+        return false;
+    if (outcome == Collected::Lost && HoldsLostChanges()) {
+        // Told now, the user stays; told before for this text, the changes go.
+        if (TellUnwritten(outcome, kUnsavedNoteLeaveExplanation()))
+            return false;
+        DiscardUnwritten();
+        mSourceLossTold = true;
     }
-    return Collect(false, false) != Collected::Failed;
+    return true;
 }
 
 // --- Loading ---------------------------------------------------------------------------------
@@ -190,7 +248,10 @@ bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
             NotesList->SetFocus();
         return true;
     case kEscape:
-        // Read the note again: the edits are dropped on purpose.
+        // Read the note again: the edits are dropped on purpose (also those whose source
+        // went away: the reload finds the loss and tells it).
+        if (HoldsLostChanges())
+            DiscardUnwritten();
         mReloading = true;
         NotesListBox().ForceChange();
         mReloading = false;
@@ -207,7 +268,7 @@ void MainWindow::NoteEditField_Resized() { SetSplitters(); }
 void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
     if (us)
         us->record(action);
-    mWriteFailed = false;
+    mToldJustNow = false;
     SetModified(true);
 }
 

@@ -2,6 +2,8 @@
 // is open, and the recovery when the player, the notes folder or an item is lost.
 #include "main_window/MainWindow.h"
 
+#include <utility>
+
 #include "controls/MetalMenu.h"
 #include "controls/SplitHeader.h"
 #include "editing/SplitField.h"
@@ -55,6 +57,7 @@ void MainWindow::FillList() { NotesListBox().UpdateList(false); }
 void MainWindow::InitPod() {
     if (!LeaveNote())
         return;
+    mSourceLossTold = false;
     iPodDBFile = nullptr;
     Scriblet = nullptr;
     mPodName.clear();
@@ -105,10 +108,11 @@ void MainWindow::ShowNotesTitle(const rb::String& title) {
 
 void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
     // The note in the editor is written before it goes; if it cannot be, the window
-    // stays on it. A note that has gone with its source is not written (its loss is
-    // told by whoever found it).
+    // stays on it. A note that has gone is not written; changes its source took with it
+    // are told once first (LeaveNote).
     if (!CollectBeforeSourceChange())
         return;
+    mSourceLossTold = false;
     // From here the old item is no one's: the editor's focus loss below must not try to
     // write it, nor report its loss once more.
     SetCurrentPodNote(nullptr);
@@ -180,7 +184,10 @@ rb::String MainWindow::LossText(const rb::Ref<ScribletInterface>& item) const {
 
 void MainWindow::UpdatePod() {
     if (!Scriblet || !Scriblet->Valid()) {
-        rb::MsgBox(LossText(nullptr));
+        // Told already when the changes it took were given up; and with no source open
+        // (the list emptied as the window found none) nothing was lost now.
+        if (!std::exchange(mSourceLossTold, false) && Scriblet)
+            rb::MsgBox(LossText(nullptr));
         InitPod();
         return;
     }

@@ -144,6 +144,18 @@ rb::String MainWindow::kUnsavedNoteExplanation() {
                                  "discard them.");
 }
 
+rb::String MainWindow::kUnsavedNoteCloseExplanation() {
+    return rb::LocalizedConstant("MainWindow.kUnsavedNoteCloseExplanation",
+                                 "The changes to this note could not be saved. Close again to "
+                                 "discard them.");
+}
+
+rb::String MainWindow::kUnsavedNoteLeaveExplanation() {
+    return rb::LocalizedConstant("MainWindow.kUnsavedNoteLeaveExplanation",
+                                 "The changes to this note could not be saved. Leave the note "
+                                 "again to discard them.");
+}
+
 rb::String MainWindow::kImportMusicDbFailed() {
     return rb::LocalizedConstant(
         "MainWindow.kImportMusicDbFailed",

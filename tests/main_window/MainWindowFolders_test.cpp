@@ -238,7 +238,7 @@ TEST_F(FoldersTest, AWriteThatFailsKeepsTheSourceAndItsFields) {
     EXPECT_EQ(Editor().Text(), "Milk, eggs") << "the text kept for the user";
 }
 
-TEST_F(FoldersTest, ANoteWhosePlayerIsGoneIsNotWrittenAndItsLossNotToldAgain) {
+TEST_F(FoldersTest, ChangesWhosePlayerIsGoneAreToldOnceAndGivenUpAtTheNextFolderChoice) {
     const std::string road = AddPlayer("Road");
     mainwindowtest::WriteFileAt(road + "/Notes/Shopping.txt", "Milk");
     Start();
@@ -250,10 +250,25 @@ TEST_F(FoldersTest, ANoteWhosePlayerIsGoneIsNotWrittenAndItsLossNotToldAgain) {
     dialogs.Clear();
     dialogs.AnswerNextFolder(temp.ItemOf("Other"));
     window->SelectPodFolder();
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\nThe changes to this note "
+                                      "could not be saved. Leave the note again to discard them."});
+    EXPECT_EQ(OpenFolder(), road + "/Notes") << "the window stays on the note";
+    EXPECT_EQ(Editor().Text(), "Milk!");
+
+    dialogs.AnswerNextFolder(temp.ItemOf("Other"));
+    window->SelectPodFolder();
     EXPECT_EQ(OpenFolder(), temp.PathOf("Other"));
-    EXPECT_TRUE(dialogs.Messages().empty())
-        << "no loss reported on the way" << ::testing::PrintToString(dialogs.Messages());
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
     EXPECT_FALSE(testsupport::PathExists(road + "/Notes")) << "nothing written where it was";
+
+    // The folder opened then goes in its turn: that loss is told.
+    mainwindowtest::WriteFileAt(temp.PathOf("Other") + "/Ideas.txt", "Shed");
+    window->FillList();
+    std::filesystem::remove_all(temp.PathOf("Other"));
+    List().SetListIndex(RowOf("Ideas.txt"));
+    EXPECT_EQ(dialogs.Messages().back(),
+              "Lost connection to the main folder.\n\nIt may have been moved or deleted.");
 }
 
 } // namespace

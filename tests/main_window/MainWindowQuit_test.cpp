@@ -2,7 +2,8 @@
 // folder gone, the note's file or its folder gone, a write that fails): the first quit
 // (or close of the window) is refused with a message and the text stays in the editor;
 // a second quit with the same text goes on; an edit in between refuses again; a player
-// back in between takes the text. With nothing unsaved nothing is told.
+// back in between takes the text. With nothing unsaved nothing is told. Leaving the
+// note for another row after the player went is refused the same way.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 
 #include "carbon/Windows.h"
 #include "main_window/MainWindowFixture.h"
+#include "main_window/iPodWarning.h"
+#include "rbframework/Clock.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -25,6 +28,10 @@ using testsupport::ReadFile;
 
 const rb::String kUnsaved =
     "The changes to this note could not be saved. Quit again to discard them.";
+const rb::String kUnsavedAtClose =
+    "The changes to this note could not be saved. Close again to discard them.";
+const rb::String kUnsavedAtLeave =
+    "The changes to this note could not be saved. Leave the note again to discard them.";
 
 class QuitUnsavedTest : public MainWindowTest {
 public:
@@ -117,7 +124,10 @@ TEST_P(LossTest, IsToldAtTheFirstQuitAndTheSecondQuitEnds) {
         window->Close();
     else
         app.Quit();
-    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{rb::String(c.told) + "\n\n" + kUnsaved});
+    // The line on the changes names the gesture.
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{rb::String(c.told) + "\n\n" +
+                                      (c.closeBox ? kUnsavedAtClose : kUnsaved)});
     ExpectRefused();
     EXPECT_EQ(Rows(), rows) << "no recovery at a quit";
 
@@ -207,43 +217,130 @@ TEST_F(QuitUnsavedTest, APlayerBackAfterARefusedQuitTakesTheTextAtTheNextQuit) {
     EXPECT_EQ(dialogs.Messages().size(), 1u);
 }
 
-// Shopping typed into, the player unplugged, then a click on Ideas: the loss told, no
-// source left, the text left in the editor.
+// Shopping typed into, the player unplugged, then a click on Ideas: the loss and the
+// changes told, the window as it was (Shopping's row, the text in the editor, the
+// player's tree, no warning pane), as no other source is known.
 class ClickedAwayTest : public QuitUnsavedTest {
 protected:
     void SetUp() override {
         QuitUnsavedTest::SetUp();
         EditANote(true, "Shopping");
+        rows = Rows();
         RemovePlayer();
         ClickRowText(RowOf("Ideas"));
-        ASSERT_EQ(dialogs.Messages(), std::vector<rb::String>{"Lost connection to the iPod."});
-        ASSERT_EQ(window->Scriblet, nullptr);
+        ASSERT_EQ(dialogs.Messages(),
+                  std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+        ASSERT_NE(window->Scriblet, nullptr);
         ASSERT_EQ(Editor().Text(), typed);
+        ASSERT_EQ(List().ListIndex(), RowOf("Shopping"));
+        ASSERT_FALSE(window->PodWarning->Visible());
+        ASSERT_EQ(Rows(), rows);
     }
+    std::vector<rb::String> rows;
 };
 
-TEST_F(ClickedAwayTest, AQuitStillTellsTheChangesAndKeepsThem) {
-    app.Quit();
-    EXPECT_EQ(dialogs.Messages(),
-              (std::vector<rb::String>{"Lost connection to the iPod.", kUnsaved}))
-        << "the loss was told; the changes are";
-    ExpectRefused();
-    app.Quit();
-    EXPECT_TRUE(app.Quitting()) << "the second quit goes on";
-    EXPECT_EQ(dialogs.Messages().size(), 2u);
-}
-
-TEST_F(ClickedAwayTest, ThePlayerBackAfterARefusedQuitTakesTheTextIntoItsOwnNote) {
-    app.Quit();
-    ASSERT_FALSE(app.Quitting());
-    BringPlayerBack();
-    window->ScanTimer_Action();
-    EXPECT_EQ(ReadFile(note), WrittenNote("Shopping", "Milk, eggs"));
-    EXPECT_EQ(ReadFile(root + "/Ideas.txt"), "<TITLE>Ideas</TITLE>\nA shed");
-    ASSERT_NE(window->Scriblet, nullptr);
+TEST_F(ClickedAwayTest, AQuitIsTheNextLeaveAndGivesTheChangesUp) {
     app.Quit();
     EXPECT_TRUE(app.Quitting());
-    EXPECT_EQ(dialogs.Messages().size(), 2u) << "nothing more told";
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
+    EXPECT_FALSE(testsupport::PathExists(note)) << "nothing made where the player was";
+    EXPECT_EQ(ReadFile(temp.PathOf("Road aside") + "/Notes/Shopping.txt"),
+              "<TITLE>Shopping</TITLE>\nMilk");
+}
+
+TEST_F(ClickedAwayTest, AnEditAfterTheClickAsksAgainAtTheNextClick) {
+    TypeIntoEditor("!");
+    typed += "!";
+    ClickRowText(RowOf("Ideas"));
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "told again";
+    EXPECT_EQ(Editor().Text(), typed);
+    EXPECT_NE(window->Scriblet, nullptr);
+
+    ClickRowText(RowOf("Ideas")); // given up: the recovery finds no source
+    EXPECT_EQ(window->Scriblet, nullptr);
+    EXPECT_TRUE(window->PodWarning->Visible());
+    EXPECT_FALSE(carbon::IsWindowModified(window.get()));
+    app.Quit();
+    EXPECT_TRUE(app.Quitting()) << "nothing left to tell";
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "the loss told with the changes, not again";
+}
+
+TEST_F(ClickedAwayTest, ThePlayerBackBeforeTheNextClickTakesTheTextIntoItsOwnNote) {
+    BringPlayerBack();
+    ClickRowText(RowOf("Ideas"));
+    EXPECT_EQ(ReadFile(note), WrittenNote("Shopping", "Milk, eggs"));
+    EXPECT_EQ(ReadFile(root + "/Ideas.txt"), "<TITLE>Ideas</TITLE>\nA shed");
+    EXPECT_EQ(Editor().Text(), "A shed");
+    app.Quit();
+    EXPECT_TRUE(app.Quitting());
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
+}
+
+// By keys alone: Tab takes the keyboard to the list, which finds the loss and tells
+// it; the next key that moves the selection is the next leave, not a part of the Tab.
+TEST_F(QuitUnsavedTest, TabToTheListTellsAndTheNextRowKeyGivesTheChangesUp) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\t");
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+    EXPECT_EQ(window->Focus(), &List());
+    EXPECT_EQ(Editor().Text(), typed);
+    testsupport::PumpPasses();
+
+    rb::testinput::KeyPress(*window, "\x1e"); // Up
+    EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
+    EXPECT_TRUE(window->PodWarning->Visible());
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+// Enter finds the loss and tells it, the keyboard staying in the editor: the click on
+// another row that comes later is the next leave.
+TEST_F(QuitUnsavedTest, EnterTellsAndALaterClickGivesTheChangesUp) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\x03");
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+    EXPECT_EQ(window->Focus(), &Editor());
+    testsupport::PumpPasses();
+
+    ClickRowText(RowOf("Ideas"));
+    EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+}
+
+// Escape drops the changes on purpose: the reload finds the loss and tells it alone.
+TEST_F(QuitUnsavedTest, EscapeAfterThePlayerWentDropsTheChangesAndTellsTheLoss) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\x1b");
+    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Lost connection to the iPod."});
+    EXPECT_EQ(window->Scriblet, nullptr);
+    app.Quit();
+    EXPECT_TRUE(app.Quitting()) << "nothing left unsaved";
+}
+
+// New Note is a leave too: the first tells, the window stays; the next gives the
+// changes up and looks for a source again.
+TEST_F(QuitUnsavedTest, NewNoteAfterThePlayerWentTellsFirstAndGivesUpNext) {
+    rb::TestClock clock; // the pause between two requests to add
+    EditANote(true, "Shopping");
+    const std::vector<rb::String> rows = Rows();
+    RemovePlayer();
+    window->MenuNotesNewNote_Action();
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+    EXPECT_EQ(Editor().Text(), typed);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_FALSE(window->PodWarning->Visible());
+
+    clock.Advance(1000);
+    window->MenuNotesNewNote_Action();
+    EXPECT_EQ(window->Scriblet, nullptr) << "no other source known";
+    EXPECT_TRUE(window->PodWarning->Visible());
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << ::testing::PrintToString(dialogs.Messages());
+    EXPECT_FALSE(testsupport::PathExists(note));
 }
 
 TEST_F(QuitUnsavedTest, ALossAfterTheNoteWasWrittenIsNotToldAtAQuit) {

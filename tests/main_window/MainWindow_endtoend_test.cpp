@@ -3,8 +3,9 @@
 // mounted in a private mount namespace and found through the system's mount table;
 // its tree shows with the rows' pictures; a note is selected, typed into and left, and
 // its file holds exactly what the note format says; folders open and close; the player
-// is unmounted, which is told and leaves the warning pane with nothing written
-// anywhere; two players mounted later make the poll ask which; quitting writes the
+// is unmounted under a typed note, which is told with the changes kept, and the next
+// click gives them up and leaves the warning pane with nothing written anywhere; two
+// players mounted later make the poll ask which; quitting writes the
 // window's frame and list width to the preferences. Runs in a child process, skipped
 // where the machine allows no private mounts; the parent never starts the platform.
 #include <sys/mount.h>
@@ -101,14 +102,21 @@ TEST(EndToEnd, ThePlayersNotesFromMountToQuit) {
             rb::testinput::Click(window, tx, ty);
             EXPECT_EQ(user.Rows(), (std::vector<rb::String>{"Lists", "Shopping"}));
 
-            // The player goes: told when a row is touched; the warning pane shows and
-            // nothing is written where the player was.
+            // The player goes: told when a row is touched, the typed text kept; the next
+            // click gives it up, the warning pane shows and nothing is written where the
+            // player was.
             user.ClickRowText(user.RowOf("Shopping"));
             user.TypeIntoEditor("!");
             ASSERT_EQ(::umount2(road.c_str(), MNT_DETACH), 0);
             dialogs.Clear();
             user.ClickRowText(user.RowOf("Lists"));
-            EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Lost connection to the iPod."});
+            EXPECT_EQ(dialogs.Messages(),
+                      std::vector<rb::String>{"Lost connection to the iPod.\n\nThe changes to this "
+                                              "note could not be saved. Leave the note again to "
+                                              "discard them."});
+            EXPECT_EQ(window.NoteEditField->Text(), "Milk, eggs!");
+            user.ClickRowText(user.RowOf("Lists"));
+            EXPECT_EQ(dialogs.Messages().size(), 1u);
             EXPECT_TRUE(window.PodWarning->Visible());
             EXPECT_TRUE(window.StoreNotesButton->Visible());
             EXPECT_EQ(window.Scriblet, nullptr);

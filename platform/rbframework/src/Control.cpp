@@ -1,6 +1,7 @@
 #include "rbframework/Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -26,6 +27,15 @@ namespace detail {
 
 namespace {
 bool g_contextual = false;
+
+// The control whose keyboard a menu holds for a while (a menu of the bar, a context
+// menu, a pop-up's list). It has not been left: no LostFocus, and no GotFocus when the
+// keyboard comes back from the menu.
+ControlImpl* g_awayForMenu = nullptr;
+
+bool TakenByMenu(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
 } // namespace
 
 void Guarded(const char* where, const std::function<void()>& body) {
@@ -77,6 +87,8 @@ RectControl* ControlOfWidget(QWidget* widget) {
 ControlImpl::ControlImpl(RectControl& owner) : owner(owner) {}
 
 ControlImpl::~ControlImpl() {
+    if (g_awayForMenu == this)
+        g_awayForMenu = nullptr;
     for (RectControl* child : children)
         ControlAccess::Impl(*child).parent = nullptr;
     if (parent) {
@@ -562,10 +574,26 @@ bool ControlImpl::Key(QKeyEvent* event) {
 }
 
 void ControlImpl::FocusIn() {
+    ControlImpl* const away = std::exchange(g_awayForMenu, nullptr);
+    if (away == this)
+        return; // back from the menu, as it was
+    // The menu's command put the keyboard elsewhere: the control it was taken from has
+    // been left after all.
+    if (away)
+        Guarded("RectControl.LostFocus", [&] { ControlAccess::LostFocus(away->owner); });
     Guarded("RectControl.GotFocus", [&] { ControlAccess::GotFocus(owner); });
 }
 
-void ControlImpl::FocusOut() {
+void ControlImpl::FocusOut(Qt::FocusReason reason) {
+    if (TakenByMenu(reason)) {
+        // A control still counted away never got its keyboard back: it was left.
+        ControlImpl* const before = std::exchange(g_awayForMenu, this);
+        if (before && before != this)
+            Guarded("RectControl.LostFocus", [&] { ControlAccess::LostFocus(before->owner); });
+        return;
+    }
+    if (g_awayForMenu == this)
+        g_awayForMenu = nullptr; // it leaves for good while the menu is open
     Guarded("RectControl.LostFocus", [&] { ControlAccess::LostFocus(owner); });
 }
 

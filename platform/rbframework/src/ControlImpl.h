@@ -337,7 +337,8 @@ public:
     bool Release(QMouseEvent* event);
     bool Key(QKeyEvent* event);
     void FocusIn();
-    void FocusOut();
+    // `reason`: the platform's; a menu taking the keyboard for a while is no leaving.
+    void FocusOut(Qt::FocusReason reason);
     void Enter();
     void Leave();
 
@@ -418,7 +419,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override {
         Base::focusOutEvent(event);
         if (impl)
-            impl->FocusOut();
+            impl->FocusOut(event->reason());
     }
     void enterEvent(QEnterEvent* event) override {
         Base::enterEvent(event);
