@@ -92,9 +92,8 @@ TEST_F(CommandsTest, WithNotesOpenTheMenusFollowTheCurrentItemAndTheEditor) {
     EXPECT_TRUE(menus.Enabled("FileMenu", "MENUFilePrint"));
     EXPECT_FALSE(menus.Enabled("FileMenu", "MenuFileSave")) << "nothing typed";
 
-    // Typed into, the note can be saved and the typing undone. (Checked with the
-    // enabling pass alone: a menu opened on this platform takes the keyboard focus
-    // from the editor, which writes the note.)
+    // Typed into, the note can be saved and the typing undone (checked with the
+    // enabling pass alone; the menu-opening road is tested with the player gone).
     TypeIntoEditor("!");
     rb::EnableMenuItems();
     EXPECT_TRUE(MenuFileSave()->Enabled());
