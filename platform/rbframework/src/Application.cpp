@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include "AllocatorPolicy.h"
+#include "KeyboardFocus.h"
 #include "MenuPrivate.h"
 #include "Scheduler.h"
 #include "ScrollBarStyle.h"
@@ -50,6 +51,7 @@ void InitializeFramework() {
     // window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     (void)platformApp;
+    detail::WatchDesktopActivation();
     // Qt's raster painting hands a fill of many lines to the shared thread pool in
     // pieces and waits for them. The scroll bars, which drew the most of them, are drawn
     // in bands that keep their fills on the painting thread (ScrollBarStyle.cpp); for

@@ -11,6 +11,10 @@ namespace rb::detail {
 
 namespace {
 
+// The window GiveKeyboardBack asked to be active, until the desktop says which window
+// has the keyboard.
+QPointer<QWidget> g_givenBackTo;
+
 bool Usable(const QWidget* widget, const QWidget* window) {
     return widget && widget != window && widget->window() == window &&
            widget->focusPolicy() != Qt::NoFocus && widget->isEnabled() &&
@@ -57,21 +61,18 @@ void ActivateFocusWindow(int triesLeft) {
     }
 }
 
-void WatchActivation() {
-    static const bool watching = [] {
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
-            if (window)
-                QTimer::singleShot(0, qApp, [] { ActivateFocusWindow(50); });
-        });
-        return true;
-    }();
-    (void)watching;
-}
-
 } // namespace
 
+void WatchDesktopActivation() {
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+        if (!window)
+            return;
+        g_givenBackTo = nullptr;
+        QTimer::singleShot(0, qApp, [] { ActivateFocusWindow(50); });
+    });
+}
+
 KeyboardHolder CurrentKeyboardHolder() {
-    WatchActivation();
     QWidget* window = QApplication::activeWindow();
     return {window, window ? window->focusWidget() : nullptr};
 }
@@ -96,9 +97,13 @@ void GiveKeyboardBack(const KeyboardHolder& holder) {
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible() && modal != window)
         return;
-    if (!window->isActiveWindow())
+    if (!window->isActiveWindow()) {
+        g_givenBackTo = window;
         window->activateWindow();
+    }
 }
+
+bool KeyboardOnItsWayTo(const QWidget* window) { return window && g_givenBackTo == window; }
 
 bool HoldsKeyboard(const QWidget* widget) {
     if (!widget || widget->isWindow())

@@ -7,6 +7,10 @@
 
 namespace rb::detail {
 
+// Made once with the application: a window the desktop focuses is made Qt's active
+// window once no pop-up is left (Qt leaves it inactive when a pop-up was open then).
+void WatchDesktopActivation();
+
 // The active window and its focused widget, taken before a modal window or dialog shows.
 struct KeyboardHolder {
     QPointer<QWidget> window;
@@ -19,6 +23,10 @@ KeyboardHolder CurrentKeyboardHolder();
 // order when that one can no longer take it; with the holder's window gone, the front
 // shown window of the program does. A modal window shown meanwhile keeps the keyboard.
 void GiveKeyboardBack(const KeyboardHolder& holder);
+
+// Whether GiveKeyboardBack asked `window` to be active and the desktop has not yet
+// said which window has the keyboard.
+bool KeyboardOnItsWayTo(const QWidget* window);
 
 // Whether `widget` (a control's) holds its window's keyboard, itself or a widget in it.
 bool HoldsKeyboard(const QWidget* widget);

@@ -548,10 +548,10 @@ void WindowImpl::KeepTitleBarOnScreen() {
 void WindowImpl::HideFrame() {
     if (!frame)
         return;
-    // Also when the keyboard is on its way here or nowhere: a dialog over this window
-    // that just closed gave it back to this one, and the desktop has not told us yet.
-    const QWidget* active = QApplication::activeWindow();
-    const bool wasActive = frame->isActiveWindow() || !active || !active->isVisible();
+    // Also when the keyboard is on its way here: a dialog over this window that just
+    // closed gave it back to this one, and the desktop has not told us yet. A window
+    // hidden while the user is in another program activates none of ours.
+    const bool wasActive = frame->isActiveWindow() || KeyboardOnItsWayTo(frame);
     frame->hide();
     if (!wasActive)
         return;

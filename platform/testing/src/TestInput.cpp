@@ -1,5 +1,6 @@
 #include "rbframework/TestInput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointingDevice>
 #include <QWindow>
@@ -99,5 +100,7 @@ void ClickCloseBox(Window& window) {
     QCloseEvent event;
     QCoreApplication::sendEvent(Handle(window), &event);
 }
+
+void TurnToAnotherProgram() { QApplication::setActiveWindow(nullptr); }
 
 } // namespace rb::testinput

@@ -158,6 +158,24 @@ TEST_F(KeyboardFocusTest, AControlHiddenOrDisabledWithTheKeyboardHandsItOnInTabO
     }
 }
 
+// Hiding a window activates the one in front only when the hidden one had the
+// keyboard: while the user is in another program, none of ours takes it.
+TEST_F(KeyboardFocusTest, AWindowHiddenWhileTheUserIsInAnotherProgramActivatesNone) {
+    auto back = ShowWindow();
+    // With the keyboard, the window beneath takes it over.
+    auto front = ShowWindow();
+    front->Hide();
+    EXPECT_TRUE(PumpUntil([&] { return back->IsActive(); }));
+
+    auto other = ShowWindow();
+    input::TurnToAnotherProgram();
+    ASSERT_FALSE(back->IsActive());
+    ASSERT_FALSE(other->IsActive());
+    other->Hide();
+    PumpPasses();
+    EXPECT_FALSE(back->IsActive());
+}
+
 class DialogsFocusTest : public KeyboardFocusTest {
 protected:
     void SetUp() override {

@@ -28,6 +28,8 @@ RB_EXPORT void RightClick(Window& window, Int32 x, Int32 y);
 RB_EXPORT void KeyPress(Window& window, const String& key, UInt32 modifiers = None);
 // Clicks the window's close box.
 RB_EXPORT void ClickCloseBox(Window& window);
+// The user turns to another program: none of the program's windows stays active.
+RB_EXPORT void TurnToAnotherProgram();
 
 } // namespace testinput
 } // namespace rb
