@@ -90,6 +90,14 @@ private:
 
 rb::Int32 End(const iPodLink& link) { return link.Start + link.Len; }
 
+// The range's link, given the range, the text and the value it had.
+const rb::Ref<iPodLink>& PutBack(const LinkRange& range) {
+    range.link->Start = range.Start;
+    range.link->Len = range.Len;
+    range.link->Value = range.Value;
+    return range.link;
+}
+
 // The order the writer nests links in: by Start, the longer first.
 bool NestsBefore(const iPodLink& a, const iPodLink& b) {
     return a.Start != b.Start ? a.Start < b.Start : a.Len > b.Len;
@@ -411,10 +419,7 @@ void Restore(Links& links, const LinkSnapshot& record, const std::vector<LinkRan
     for (const LinkRange& range : record.before) {
         if (after.contains(range.link.get()) && !wasPending.contains(range.link.get()))
             continue; // taken out since, by other means
-        range.link->Start = range.Start;
-        range.link->Len = range.Len;
-        range.link->Value = range.Value;
-        restored.push_back(range.link);
+        restored.push_back(PutBack(range));
     }
     for (const rb::Ref<iPodLink>& link : links)
         if (!before.contains(link.get()) && !after.contains(link.get()))
@@ -431,12 +436,8 @@ void Restore(Links& links, const LinkSnapshot& record, const std::vector<LinkRan
 void Put(Links& links, const std::vector<LinkRange>& ranges) {
     links.clear();
     links.reserve(ranges.size());
-    for (const LinkRange& range : ranges) {
-        range.link->Start = range.Start;
-        range.link->Len = range.Len;
-        range.link->Value = range.Value;
-        links.push_back(range.link);
-    }
+    for (const LinkRange& range : ranges)
+        links.push_back(PutBack(range));
 }
 
 rb::Ref<iPodLink> LinkAt(const Links& links, rb::Int32 position) {

@@ -384,10 +384,6 @@ private:
     void EnableCommandItems();
     // The Notes menu's link editor item says whether the palette is open.
     void EnableLinkItems();
-    // Before a folder command changes the source: the note being edited is written when
-    // it is still there; false when that write failed, or when changes whose source is
-    // gone were told to the user now (LeaveNote).
-    bool CollectBeforeSourceChange();
     // The item of the open tree at `path` (absolute), read afresh; nil when there is none.
     rb::Ref<ScribletInterface> ItemAtPath(const rb::String& path);
 

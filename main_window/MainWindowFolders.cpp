@@ -29,11 +29,6 @@ constexpr const char* kQuotedPlayerPlaceholder = "\u201c<?\?\?>\u201d ";
 
 } // namespace
 
-bool MainWindow::CollectBeforeSourceChange() {
-    // A note gone is not written; changes whose source is gone are told once (LeaveNote).
-    return LeaveNote();
-}
-
 void MainWindow::SelectPodFolder() {
     std::vector<rb::Ref<rb::FolderItem>> players = iPodModule::ScanForPod();
     // The player open now is no other source.
@@ -59,7 +54,7 @@ void MainWindow::SelectPodFolder() {
         const rb::MessageDialog::Button* answer = question.ShowModal();
         if (answer == &question.ActionButton) {
             const rb::Ref<rb::FolderItem> volume = ChooseSource(players);
-            if (!volume || !volume->Exists() || !CollectBeforeSourceChange())
+            if (!volume || !volume->Exists() || !LeaveNote())
                 return;
             mPodName = volume->DisplayName();
             iPodDBFile = iPodModule::iPodDBFile(volume);
@@ -71,7 +66,7 @@ void MainWindow::SelectPodFolder() {
     }
 
     const rb::Ref<rb::FolderItem> folder = FoldersManagement::SelectFolder(kSelectiPodFolder());
-    if (!folder || !AcceptFolderWarning(folder) || !CollectBeforeSourceChange())
+    if (!folder || !AcceptFolderWarning(folder) || !LeaveNote())
         return;
     mPodName.clear();
     iPodDBFile = iPodModule::iPodDBFile(folder);
@@ -99,7 +94,7 @@ bool MainWindow::AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder) {
 
 void MainWindow::SelectPodFolderLocation() {
     const rb::Ref<rb::FolderItem> location = rb::SelectFolder(kSelectiPodFolderLocation());
-    if (!location || !CollectBeforeSourceChange())
+    if (!location || !LeaveNote())
         return;
     const rb::Ref<rb::FolderItem> folder = location->Child(
         GlobalFunctions::GetUniqueFileName(kDefaultNotesFolderName(), location, ""));

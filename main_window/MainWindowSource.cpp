@@ -110,7 +110,7 @@ void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
     // The note in the editor is written before it goes; if it cannot be, the window
     // stays on it. A note that has gone is not written; changes its source took with it
     // are told once first (LeaveNote).
-    if (!CollectBeforeSourceChange())
+    if (!LeaveNote())
         return;
     mSourceLossTold = false;
     // From here the old item is no one's: the editor's focus loss below must not try to
