@@ -27,8 +27,11 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "TextInternal.h"
 #include "rbframework/Text.h"
@@ -83,19 +86,58 @@ String IconvFor(const TextEncoding& encoding) {
     }
 }
 
+// An iconv converter, kept open for the next conversion between the same two encodings:
+// opening one allocates and fills its tables, which costs far more than converting a note
+// (under the sanitizers, hundreds of microseconds). A few stay open per thread, the most
+// recently used first; each is handed out in its initial state.
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (ok())
-            iconv_close(cd_);
-    }
+    Iconv(const char* to, const char* from) : cd_(Open(to, from)) {}
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const { return cd_ != kNone; }
     iconv_t get() const { return cd_; }
 
 private:
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    static constexpr std::size_t kKept = 16;
+
+    struct Kept {
+        std::string to, from;
+        iconv_t cd;
+    };
+    // Closes what is still open when the thread ends.
+    struct Cache {
+        std::vector<Kept> open;
+        ~Cache() {
+            for (const Kept& o : open)
+                if (o.cd != kNone)
+                    iconv_close(o.cd);
+        }
+    };
+
+    static iconv_t Open(std::string_view to, std::string_view from) {
+        thread_local Cache cache;
+        auto& open = cache.open;
+        auto it = std::find_if(open.begin(), open.end(),
+                               [&](const Kept& o) { return o.to == to && o.from == from; });
+        if (it == open.end()) {
+            if (open.size() == kKept) {
+                if (open.back().cd != kNone)
+                    iconv_close(open.back().cd);
+                open.pop_back();
+            }
+            const std::string t(to), f(from);
+            open.insert(open.begin(), Kept{t, f, iconv_open(t.c_str(), f.c_str())});
+        } else {
+            std::rotate(open.begin(), it, it + 1);
+        }
+        const iconv_t cd = open.front().cd;
+        if (cd != kNone)
+            iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return cd;
+    }
+
     iconv_t cd_;
 };
 

@@ -146,6 +146,39 @@ TEST(TextEncodings, TheSystemsOtherConvertersByName) {
         EXPECT_TRUE(TextEncoding::System(name).IsNone()) << name;
 }
 
+// Converters are kept open between conversions: each conversion starts from the
+// converter's initial state, whatever the one before left (a shift into kanji, bytes cut
+// off in the middle of a character), and conversions through more encodings than are kept
+// open at once read the same.
+TEST(TextEncodings, EachConversionStartsAfresh) {
+    const TextEncoding jis = GetInternetTextEncoding("ISO-2022-JP");
+    ASSERT_EQ(jis.id(), TextEncoding::Id::System);
+    const Bytes kanji = B("\x1B$BF|K\\8l\x1B(B"); // 日本語 shifted in and out
+    EXPECT_EQ(ConvertEncoding(kJapanese.substr(0, 9), jis), kanji);
+    EXPECT_EQ(ConvertEncoding(kJapanese.substr(0, 9), jis), kanji);
+    bool lossless = true;
+    DefineEncoding(B("\x1B$BF|K"), jis, &lossless); // ends shifted in, half a character on
+    EXPECT_FALSE(lossless);
+    EXPECT_EQ(DefineEncoding(B("F|"), jis, &lossless), "F|");
+    EXPECT_TRUE(lossless);
+    EXPECT_EQ(DefineEncoding(B("\x93"), Encodings::ShiftJIS(), &lossless), "\xEF\xBF\xBD");
+    EXPECT_EQ(DefineEncoding(B("\x93\xFA"), Encodings::ShiftJIS(), &lossless), "\xE6\x97\xA5");
+    EXPECT_TRUE(lossless);
+
+    std::vector<TextEncoding> many;
+    for (const char* name : {"KOI8-R", "CP1250", "CP1251", "CP1253", "CP1254", "CP1255", "CP1256",
+                             "CP1257", "CP1258", "ISO-8859-2", "ISO-8859-5", "ISO-8859-7",
+                             "ISO-8859-9", "ISO-8859-15", "CP437", "CP850", "CP866", "KOI8-U"})
+        many.push_back(TextEncoding::System(name));
+    for (int round = 0; round < 3; ++round)
+        for (const auto& s : Samples()) {
+            EXPECT_EQ(ConvertEncoding(s.text, s.enc), s.bytes) << s.name << " round " << round;
+            EXPECT_EQ(DefineEncoding(s.bytes, s.enc), s.text) << s.name << " round " << round;
+            for (const TextEncoding& other : many)
+                EXPECT_EQ(DefineEncoding(B("plain"), other), "plain") << other.InternetName();
+        }
+}
+
 TEST(TextEncodings, ByteOrderMarkStaysAsFirstCharacter) {
     const String bom = "\xEF\xBB\xBF";
     EXPECT_EQ(DefineEncoding(B("\xEF\xBB\xBFhi"), Encodings::UTF8()), bom + "hi");
