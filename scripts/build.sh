@@ -29,8 +29,12 @@ if [ ! -f "$build/build.ninja" ]; then
   # A compiler cache, where the machine has one, makes rebuilds in several build folders cheap.
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   mkdir -p "$build"
-  cmake -S . -B "$build" -G Ninja -DSCRIBLET_WERROR=${SCRIBLET_WERROR:-ON} "${launcher[@]}" >"$build/configure.log" 2>&1 \
-    || { cat "$build/configure.log"; exit 1; }
+  configure=(cmake -S . -B "$build" -G Ninja -DSCRIBLET_WERROR="${SCRIBLET_WERROR:-ON}" "${launcher[@]}")
+  if $tell; then
+    scripts/progress.sh --step configuring "$build/configure.log" "${configure[@]}" || exit 1
+  else
+    "${configure[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+  fi
 fi
 
 log=$(mktemp)

@@ -1,26 +1,49 @@
 #!/usr/bin/env bash
-# Turns ninja's output into a few progress lines, each printed as soon as ninja reaches it.
+# Turns a long stage's output into a few lines, each printed as soon as the stage reaches
+# it, and a "still ..." line whenever it has printed nothing for a quiet interval, so the
+# screen never goes a whole minute without a line.
 #
-#   <ninja output> | scripts/progress.sh
-#       Reads ninja's status lines "[done/total] ..." (NINJA_STATUS='[%f/%t] ') and prints
-#       "  done of total files built" at each tenth of the way, and "  still building: done of
-#       total" when it has printed nothing for a quiet interval. Other lines are dropped.
-#   scripts/progress.sh LOG COMMAND...
-#       Runs COMMAND (a build) with that status format, its whole output into LOG and its
-#       progress as above; when COMMAND fails, prints LOG and exits with COMMAND's status.
+#   <output> | scripts/progress.sh [KIND]
+#   scripts/progress.sh [KIND] LOG COMMAND...
+#       The second form runs COMMAND with its whole output into LOG and its progress as
+#       below; when COMMAND fails, it prints LOG and exits with COMMAND's status.
 #
-#   SCRIBLET_QUIET_SECONDS  the quiet interval (default 55, so that the screen never goes a
-#                           whole minute without a line; a fraction such as 0.5 too)
+#   KIND     what the output is, and what comes of it:
+#     (none)       ninja's (NINJA_STATUS='[%f/%t] ' in the second form): "  done of total
+#                  files built" at each tenth of the way; "  still building: done of total"
+#     --tests      ctest's: nothing while the programs run, then ctest's own closing lines
+#                  ("100% tests passed, 0 tests failed out of N", its total time, the failed
+#                  programs) as ctest writes them; "  still testing: k of N done"
+#     --fuzz       a libFuzzer target's: "  N runs in S s" at its end; "  still fuzzing: N
+#                  runs" (the runs the target last reported)
+#     --step WHAT  any other command's (a configure): nothing; "  still WHAT"
+#
+#   SCRIBLET_QUIET_SECONDS  the quiet interval (default 55; a fraction such as 0.5 too)
 #
 # The shell reads the lines itself: an awk reading a pipe may hold a line back until a few
 # kilobytes have piled up (Debian's mawk does), which would keep a status line waiting for
 # the next ones.
 set -uo pipefail
 
+kind=build
+what=
+case ${1:-} in
+  --tests) kind=tests; shift ;;
+  --fuzz) kind=fuzz; shift ;;
+  --step)
+    kind=step what=${2:?usage: scripts/progress.sh --step WHAT [LOG COMMAND...]}
+    shift 2 ;;
+esac
+
 if [ $# -gt 0 ]; then
   log=$1
   shift
-  NINJA_STATUS='[%f/%t] ' "$@" 2>&1 | tee "$log" | "$0"
+  options=()
+  case $kind in
+    tests|fuzz) options=("--$kind") ;;
+    step) options=(--step "$what") ;;
+  esac
+  NINJA_STATUS='[%f/%t] ' "$@" 2>&1 | tee "$log" | "$0" "${options[@]}"
   status=${PIPESTATUS[0]}
   [ "$status" -eq 0 ] || cat "$log"
   exit "$status"
@@ -41,13 +64,60 @@ now_ms() {
   REPLY=${t:0:-3}
 }
 
-done_steps=0 total=0 shown_tenth=0 partial='' at_end=false
+done_steps=0 total=0 shown_tenth=0 partial='' at_end=false closing=false
 now_ms
 last_said=$REPLY
 say() {
-  printf '  %s\n' "$1"
+  printf '%s\n' "$1"
   now_ms
   last_said=$REPLY
+}
+
+# The line said after a quiet interval.
+still() {
+  case $kind in
+    build) if [ $total -gt 0 ]; then say "  still building: $done_steps of $total"; else say "  still building"; fi ;;
+    tests) if [ $total -gt 0 ]; then say "  still testing: $done_steps of $total done"; else say "  still testing"; fi ;;
+    fuzz) say "  still fuzzing: $done_steps runs" ;;
+    step) say "  still $what" ;;
+  esac
+}
+
+# ninja: a line at each tenth of the way. CMake's own steps before the build (checking the
+# sources' folders, configuring again) are counted apart from it: they are no files, and
+# the build's new total starts the tenths anew.
+build_line() {
+  [[ $1 =~ ^\[([0-9]+)/([0-9]+)\]\ *(.*) ]] || return 0
+  local step=${BASH_REMATCH[1]} steps=${BASH_REMATCH[2]}
+  [[ ${BASH_REMATCH[3]} =~ ^Re-(checking globbed directories|running CMake) ]] && return 0
+  [ "$steps" -eq $total ] || shown_tenth=0
+  done_steps=$step total=$steps
+  [ $total -gt 0 ] || return 0
+  local tenth=$((done_steps * 10 / total))
+  if [ $tenth -gt $shown_tenth ]; then
+    say "  $done_steps of $total files built"
+    shown_tenth=$tenth
+  fi
+}
+
+# ctest: "  3/49 Test  #7: name ....   Passed    0.52 sec" while the programs run; its
+# closing lines begin with "100% tests passed, 0 tests failed out of 49".
+tests_line() {
+  if ! $closing && [[ $1 =~ ^[0-9]+%\ tests\ passed ]]; then closing=true; fi
+  if $closing; then
+    say "$1"
+  elif [[ $1 =~ ^\ *([0-9]+)/([0-9]+)\ +Test\ +# ]]; then
+    done_steps=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+  fi
+}
+
+# libFuzzer: "#8192	pulse  cov: ..." as it goes, "Done 20000 runs in 12 second(s)" at the end.
+fuzz_line() {
+  if [[ $1 =~ ^#([0-9]+)[[:space:]] ]]; then
+    done_steps=${BASH_REMATCH[1]}
+  elif [[ $1 =~ ^Done\ ([0-9]+)\ runs\ in\ ([0-9]+)\ second ]]; then
+    say "  ${BASH_REMATCH[1]} runs in ${BASH_REMATCH[2]} s"
+  fi
 }
 
 until $at_end; do
@@ -61,26 +131,18 @@ until $at_end; do
   elif [ $? -gt 128 ]; then
     # A time-out hands over what the line had so far; its rest comes with a later read.
     partial+=$line
-    if [ $total -gt 0 ]; then say "still building: $done_steps of $total"; else say "still building"; fi
+    still
     continue
   else
     # The end of the input; a last line without its newline still counts.
     line=$partial$line
     at_end=true
+    [ -n "$line" ] || break
   fi
-  [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\ *(.*) ]] || continue
-  # CMake's own steps before the build (checking the sources' folders, configuring again)
-  # are counted apart from it: they are no files, and the build's new total starts the
-  # tenths anew.
-  step=${BASH_REMATCH[1]} steps=${BASH_REMATCH[2]}
-  [[ ${BASH_REMATCH[3]} =~ ^Re-(checking globbed directories|running CMake) ]] && continue
-  [ "$steps" -eq $total ] || shown_tenth=0
-  done_steps=$step total=$steps
-  [ $total -gt 0 ] || continue
-  tenth=$((done_steps * 10 / total))
-  if [ $tenth -gt $shown_tenth ]; then
-    say "$done_steps of $total files built"
-    shown_tenth=$tenth
-  fi
+  case $kind in
+    build) build_line "$line" ;;
+    tests) tests_line "$line" ;;
+    fuzz) fuzz_line "$line" ;;
+  esac
 done
 exit 0

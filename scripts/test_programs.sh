@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every test program of a build folder with ctest, headless, and says ctest's closing
+# lines as ctest writes them ("100% tests passed, 0 tests failed out of N", the total test
+# time, the programs that failed), with "still testing: k of N done" after each quiet
+# interval (scripts/progress.sh). When a program fails, prints ctest's output before those
+# lines (each failed program's own output among it). Adds a line "<passed> <failed>" of
+# programs to the file $SCRIBLET_TALLY names, where it is set (./test.sh's summary).
+#
+#   scripts/test_programs.sh [BUILD]   BUILD: the build folder (default
+#                                      $SCRIBLET_BUILD_DIR, else build)
+#   CMAKE_BUILD_PARALLEL_LEVEL  programs at a time (default: one per core)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-${SCRIBLET_BUILD_DIR:-build}}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+count=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+echo "Running the ${count:-0} test programs, $jobs at a time ..."
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$jobs" 2>&1 \
+  | tee "$log" | scripts/progress.sh --tests
+status=${PIPESTATUS[0]}
+
+# ctest's count where it closed; else the programs it said passed, the others failed.
+closing=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+if [[ $closing =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+  failed=${BASH_REMATCH[1]}
+  passed=$((BASH_REMATCH[2] - failed))
+else
+  passed=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed ' "$log")
+  failed=$((${count:-0} - passed))
+  [ $failed -gt 0 ] || [ "$status" -eq 0 ] || failed=1
+fi
+[ -z "${SCRIBLET_TALLY:-}" ] || echo "$passed $failed" >>"$SCRIBLET_TALLY"
+
+if [ "$status" -ne 0 ]; then
+  echo "ctest's output:"
+  sed -E '/^[0-9]+% tests passed/,$d' "$log"
+fi
+exit "$status"
