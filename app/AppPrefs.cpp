@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kCantManage = "Preferences file can't be managed";
+constexpr const char* kCantManage = "Preferences file can't be managed.";
 constexpr const char* kCantRead = "Can't read from preferences file.";
 constexpr const char* kCantWrite = "Can't write to preferences file.";
 

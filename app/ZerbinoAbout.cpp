@@ -9,6 +9,7 @@
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/Text.h"
+#include "rbframework/WindowShape.h"
 #include "resources/PictureResources.h"
 #include "update_check/myVersionCheck.h"
 #include "utilities/GlobalLocales.h"
@@ -167,6 +168,9 @@ void ZerbinoAbout::Event_DragTrackWindowOpen() {
     pic = mbs::CGCreateImageMBS(mbs::BitmapMBS(p), mbs::BitmapMBS(p->Mask()));
     SetWidth(p->Width());
     SetHeight(p->Height());
+    // The transparency shows what lies beneath only on a desktop that composites its
+    // windows; the outline cuts the rounded corners away on every desktop.
+    rb::SetWindowShape(*this, p->Mask());
 }
 
 void ZerbinoAbout::Event_Paint(rb::Graphics& g) {

@@ -56,7 +56,7 @@ public:
 
 protected:
     // Hides OK for a splash, makes the window transparent, loads the artwork and its
-    // image, and takes the artwork's size.
+    // image, takes the artwork's size and gives the window the outline of its mask.
     void Event_DragTrackWindowOpen() override;
     // Clears the window to full transparency and draws the image; should that fail,
     // draws the artwork through the window's graphics.

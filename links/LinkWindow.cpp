@@ -149,6 +149,9 @@ LinkWindow::LinkWindow() {
     text(LinkedNote, "LinkedNote", 132, 48, 256, 70, kLinkedNoteDesigned);
     LinkedNote->SetMultiline(true);
     LinkedNote->SetLockRight(true);
+    // A screen reader reads each of the two with the label beside it.
+    LinkText->SetAccessibleLabel(LinkTextLabel.get());
+    LinkedNote->SetAccessibleLabel(LinkedNoteLabel.get());
 
     Separator1->SetName("Separator1");
     Separator1->SetBounds(22, 121, 366, 4);

@@ -75,7 +75,7 @@ rb::String MainWindow::kIpodDetectedExplanation() {
 
 rb::String MainWindow::kLinkWindowHelpTag() {
     return rb::LocalizedConstant("MainWindow.kLinkWindowHelpTag",
-                                 "Open/Closes the links editor window.");
+                                 "Open/Close the Link Editor window.");
 }
 
 rb::String MainWindow::kNoDatabaseExplanation() {
@@ -84,7 +84,7 @@ rb::String MainWindow::kNoDatabaseExplanation() {
 }
 
 rb::String MainWindow::kLinkNotFound() {
-    return rb::LocalizedConstant("MainWindow.kLinkNotFound", "Link not found");
+    return rb::LocalizedConstant("MainWindow.kLinkNotFound", "Link not found.");
 }
 
 rb::String MainWindow::kMusicLinkMessage() {
@@ -128,7 +128,7 @@ rb::String MainWindow::kSelectiPodFolderLocation() {
 rb::String MainWindow::kImportMusicDbMessage() {
     return rb::LocalizedConstant(
         "MainWindow.kImportMusicDbMessage",
-        "There is a music database currently associated to the notes in "
+        "There is a music database currently associated with the notes in "
         "\u201c<FLDR>\u201d.\rIt will be deleted and replaced by the music database of "
         "the iPod \u201c<SCBL>\u201d.");
 }

@@ -11,7 +11,7 @@ rb::String iPodWarning::kPlugMessage() {
 rb::String iPodWarning::kPlugTip() {
     return rb::LocalizedConstant("iPodWarning.kPlugTip",
                                  "Make sure iPod is using Disk Mode. You can access this option "
-                                 "through the iTunes\u2019 preferences.");
+                                 "through iTunes\u2019 preferences.");
 }
 
 rb::String iPodWarning::kChooseFolderTip() {

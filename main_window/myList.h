@@ -128,6 +128,8 @@ public:
     static rb::String kAlertDeleteNoteExplanation();
     static rb::String kAlertDeleteFolderMessage();
     static rb::String kAlertDeleteFolderExplanation();
+    // The same for a folder of the notes on the player, which is not the computer's disk.
+    static rb::String kAlertDeleteiPodFolderExplanation();
     static rb::String kAlertDeleteButton();
     static rb::String kDeleteFailed();
     static rb::String kMoveFailed();

@@ -130,7 +130,11 @@ void myList::Delete() {
             rb::String firstLine;
             const FolderContents contents = FolderContents::Of(item->FolderItem());
             if (contents.Total() > 0) {
-                firstLine = contents.Told(kAlertDeleteFolderExplanation()) + rb::EndOfLine();
+                const rb::Ref<ScribletClass> root = NoteWindow->ListNotesRoot();
+                firstLine =
+                    contents.Told(root && root->iniPod() ? kAlertDeleteiPodFolderExplanation()
+                                                         : kAlertDeleteFolderExplanation()) +
+                    rb::EndOfLine();
                 dialog.IconKind = rb::MessageDialog::Icon::Caution;
             }
             dialog.Explanation = firstLine + kAlertDeleteNoteExplanation();

@@ -31,7 +31,13 @@ rb::String myList::kAlertDeleteFolderMessage() {
 rb::String myList::kAlertDeleteFolderExplanation() {
     return rb::LocalizedConstant(
         "myList.kAlertDeleteFolderExplanation",
-        "This folder contains <?ITC> that will be PERMANENTLY deleted from your hard disk");
+        "This folder contains <?ITC> that will be PERMANENTLY deleted from your hard disk.");
+}
+
+rb::String myList::kAlertDeleteiPodFolderExplanation() {
+    return rb::LocalizedConstant(
+        "myList.kAlertDeleteiPodFolderExplanation",
+        "This folder contains <?ITC> that will be PERMANENTLY deleted from the iPod.");
 }
 
 rb::String myList::kAlertDeleteButton() {

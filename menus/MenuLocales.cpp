@@ -27,7 +27,7 @@ rb::String kMENUNotes() { return rb::LocalizedConstant("MenuLocales.kMENUNotes",
 rb::String kMENUNotesNewNote() { return rb::LocalizedConstant("MenuLocales.kMENUNotesNewNote", "New Note"); }
 rb::String kMENUNotesNewFolder() { return rb::LocalizedConstant("MenuLocales.kMENUNotesNewFolder", "New Folder"); }
 rb::String kMenuShowLinksEditor() { return rb::LocalizedConstant("MenuLocales.kMenuShowLinksEditor", "Show Link Editor"); }
-rb::String kMenuHideLinksEditor() { return rb::LocalizedConstant("MenuLocales.kMenuHideLinksEditor", "Hide Links Editor"); }
+rb::String kMenuHideLinksEditor() { return rb::LocalizedConstant("MenuLocales.kMenuHideLinksEditor", "Hide Link Editor"); }
 rb::String kMenuRevealItem() { return rb::LocalizedConstant("MenuLocales.kMenuRevealItem", "Reveal Selected Item"); }
 rb::String kMenuWindow() { return rb::LocalizedConstant("MenuLocales.kMenuWindow", "Window"); }
 rb::String kMENUApple() { return rb::LocalizedConstant("MenuLocales.kMENUApple", "About Scriblet"); }

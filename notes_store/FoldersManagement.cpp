@@ -105,7 +105,7 @@ ErrorTexts TextsFor(rb::Int32 code) {
     case kErrorInUse:
         return {"The item \u201C<?FDR>\u201D is already in use.", kChooseAnother};
     case kErrorIsApplication:
-        return {"Sorry, you can't choose \u201C<?FDR>\u201D beacuse it is an application.",
+        return {"Sorry, you can't choose \u201C<?FDR>\u201D because it is an application.",
                 kChooseAnother};
     case kErrorNotFound:
         return {"Cannot find the item \u201C<?FDR>\u201D.",
@@ -115,7 +115,8 @@ ErrorTexts TextsFor(rb::Int32 code) {
         return {"Sorry, cannot create the item \u201C<?FDR>\u201D because an item with the same "
                 "name already "
                 "exists.",
-                "Please rename this item in the Finder or select another folder, then try again."};
+                "Please rename this item in the file manager or select another folder, then try "
+                "again."};
     case kErrorNoPermission:
         return {"Sorry, you are not allowed to edit the item \u201C<?FDR>\u201D because its parent "
                 "folder has "

@@ -137,7 +137,7 @@ public:
     // "Never show the “Now Playing” screen when playing a music link"
     static rb::String kScribletNowPlayingCheckBox();
     static rb::String kNotesTitleLabel(); // "Title of the notes screen:"
-    // "Set a custom title for the notes screen; If you leave it empty then the default
+    // "Set a custom title for the notes screen; if you leave it empty then the default
     // title will be shown."
     static rb::String kNotesTitleExplanation();
     // "Can't write to the iPod's preferences file."

@@ -63,7 +63,7 @@ rb::String PrefsWindow::kNotesTitleLabel() {
 rb::String PrefsWindow::kNotesTitleExplanation() {
     return rb::LocalizedConstant(
         "PrefsWindow.kNotesTitleExplanation",
-        "Set a custom title for the notes screen; If you leave it empty then the "
+        "Set a custom title for the notes screen; if you leave it empty then the "
         "default title will be shown.");
 }
 rb::String PrefsWindow::kPlayerPrefsNotWritten() {

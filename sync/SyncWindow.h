@@ -104,7 +104,7 @@ public:
     static rb::String kSelectFolder(); // "Select a folder"
     // "No destination folder found, please select a folder to synchronize the notes."
     static rb::String kNoFolderSelected();
-    // "No iPod detected, please plug your iPod to synchronize the notes."
+    // "No iPod detected, please plug in your iPod to synchronize the notes."
     static rb::String kNoiPodSelected();
     // "No source available, no sync can be performed."
     static rb::String kNoSourceAvailable();
@@ -117,7 +117,7 @@ public:
     // for your Scriblet synchronization."
     static rb::String kAlertChosenFolderMessage();
     // "All its contents will be PERMANENTLY deleted and will be replaced by the contents
-    // of the source Scriblet folder.", CR, "This Action cannot be undone."
+    // of the source Scriblet folder.", CR, "This action cannot be undone."
     static rb::String kAlertChosenFolderExplanation();
     static rb::String kSync(); // "Sync"
     // Fixed texts, never looked up.

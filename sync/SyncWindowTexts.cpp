@@ -19,7 +19,7 @@ rb::String SyncWindow::kNoFolderSelected() {
 rb::String SyncWindow::kNoiPodSelected() {
     return rb::LocalizedConstant(
         "SyncWindow.kNoiPodSelected",
-        "No iPod detected, please plug your iPod to synchronize the notes.");
+        "No iPod detected, please plug in your iPod to synchronize the notes.");
 }
 rb::String SyncWindow::kNoSourceAvailable() {
     return rb::LocalizedConstant("SyncWindow.kNoSourceAvailable",
@@ -48,7 +48,7 @@ rb::String SyncWindow::kAlertChosenFolderExplanation() {
     return rb::LocalizedConstant(
         "SyncWindow.kAlertChosenFolderExplanation",
         "All its contents will be PERMANENTLY deleted and will be replaced by "
-        "the contents of the source Scriblet folder.\rThis Action cannot be undone.");
+        "the contents of the source Scriblet folder.\rThis action cannot be undone.");
 }
 rb::String SyncWindow::kSync() { return rb::LocalizedConstant("SyncWindow.kSync", "Sync"); }
 

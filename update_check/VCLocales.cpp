@@ -35,22 +35,22 @@ rb::String kPreferencesWDErrMsg2TEXT() {
     return Text("kPreferencesWDErrMsg2TEXT", "No new software update is available.");
 }
 rb::String kPreferencesWDErrMsg3TEXT() {
-    return Text("kPreferencesWDErrMsg3TEXT", "An error occured: remote version file error.");
+    return Text("kPreferencesWDErrMsg3TEXT", "An error occurred: remote version file error.");
 }
 rb::String kPreferencesWDErrMsg4TEXT() {
-    return Text("kPreferencesWDErrMsg4TEXT", "An error occured: Open Transport not installed.");
+    return Text("kPreferencesWDErrMsg4TEXT", "An error occurred: networking is not available.");
 }
 rb::String kPreferencesWDErrMsg5TEXT() {
-    return Text("kPreferencesWDErrMsg5TEXT", "An error occured while opening connection.");
+    return Text("kPreferencesWDErrMsg5TEXT", "An error occurred while opening connection.");
 }
 rb::String kPreferencesWDErrMsg6TEXT() {
-    return Text("kPreferencesWDErrMsg6TEXT", "An error occured: server not found.");
+    return Text("kPreferencesWDErrMsg6TEXT", "An error occurred: server not found.");
 }
 rb::String kPreferencesWDErrMsg7TEXT() {
-    return Text("kPreferencesWDErrMsg7TEXT", "connection dropped.");
+    return Text("kPreferencesWDErrMsg7TEXT", "Connection dropped.");
 }
 rb::String kPreferencesWDErrMsg8TEXT() {
-    return Text("kPreferencesWDErrMsg8TEXT", "unknown error. ");
+    return Text("kPreferencesWDErrMsg8TEXT", "Unknown error");
 }
 rb::String kPreferencesWDErrMsg2TEXTSmall() {
     return Text("kPreferencesWDErrMsg2TEXTSmall",
@@ -77,7 +77,7 @@ rb::String ErrorMessage(rb::Int32 code) {
     case 104:
         return kPreferencesWDErrMsg7TEXT();
     default:
-        return kPreferencesWDErrMsg8TEXT() + "(" + std::to_string(code) + ")";
+        return kPreferencesWDErrMsg8TEXT() + " (" + std::to_string(code) + ").";
     }
 }
 

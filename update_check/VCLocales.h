@@ -15,18 +15,18 @@ rb::String kVersChecResWDcancBTN();        // "Later"
 rb::String kVersChecResWDdisableBTN();     // "Disable Checking"
 rb::String kPreferencesWDErrMsg1TEXT();    // "You are not connected to the Internet." (code -1)
 rb::String kPreferencesWDErrMsg2TEXT();    // "No new software update is available." (code 0)
-rb::String kPreferencesWDErrMsg3TEXT();    // "An error occured: remote version file error." (1)
-rb::String kPreferencesWDErrMsg4TEXT(); // "An error occured: Open Transport not installed." (100)
-rb::String kPreferencesWDErrMsg5TEXT(); // "An error occured while opening connection." (101)
-rb::String kPreferencesWDErrMsg6TEXT(); // "An error occured: server not found." (103)
-rb::String kPreferencesWDErrMsg7TEXT(); // "connection dropped." (104)
-rb::String kPreferencesWDErrMsg8TEXT(); // "unknown error. " (any other code, ends in a blank)
+rb::String kPreferencesWDErrMsg3TEXT();    // "An error occurred: remote version file error." (1)
+rb::String kPreferencesWDErrMsg4TEXT(); // "An error occurred: networking is not available." (100)
+rb::String kPreferencesWDErrMsg5TEXT(); // "An error occurred while opening connection." (101)
+rb::String kPreferencesWDErrMsg6TEXT(); // "An error occurred: server not found." (103)
+rb::String kPreferencesWDErrMsg7TEXT(); // "Connection dropped." (104)
+rb::String kPreferencesWDErrMsg8TEXT(); // "Unknown error" (any other code)
 rb::String kPreferencesWDErrMsg2TEXTSmall(); // "You have the latest available version of <????>."
 rb::String kPreferencesWDUpdateFoundTEXT();  // "a new version is available!"
 
 // The text for an outcome code of a check: the message of the checker's dialog and the
 // status of the preferences window. A code without a text of its own gives
-// kPreferencesWDErrMsg8TEXT followed by "(<code>)".
+// kPreferencesWDErrMsg8TEXT followed by " (<code>).".
 rb::String ErrorMessage(rb::Int32 code);
 
 } // namespace VCLocales

@@ -71,8 +71,8 @@ private:
 };
 
 // What the platform's drag shows under the pointer: the image with its translucency,
-// or the item rectangle's outline without one; null when there is neither. `hotSpot`
-// is the pointer's place in it.
+// cut to the part of it that is not fully transparent, or the item rectangle's outline
+// without one; null when there is neither. `hotSpot` is the pointer's place in it.
 QImage ShownDragImage(const DragContents& contents, QPoint& hotSpot, rb::Int32 mouseX,
                       rb::Int32 mouseY);
 

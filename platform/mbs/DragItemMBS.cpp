@@ -246,6 +246,23 @@ qreal Opacity(rb::Int32 flags) {
     }
 }
 
+// The smallest rectangle holding every pixel of `image` that is not fully transparent;
+// empty when there is none.
+QRect VisiblePart(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 QImage ShownDragImage(const DragContents& contents, QPoint& hotSpot, rb::Int32 mouseX,
@@ -264,7 +281,14 @@ QImage ShownDragImage(const DragContents& contents, QPoint& hotSpot, rb::Int32 m
         // The image's corner lies (offsetX, offsetY) from the pointer.
         hotSpot = QPoint(static_cast<int>(std::lround(-contents.offsetX)),
                          static_cast<int>(std::lround(-contents.offsetY)));
-        return shown;
+        // Only the visible part is shown: on X11 without a compositor Qt's drag window
+        // paints what the image leaves transparent (the room beside the notes list's
+        // icon) opaque white over the row being dropped on, whatever the mask says.
+        const QRect visible = VisiblePart(shown);
+        if (visible.isEmpty() || visible == shown.rect())
+            return shown;
+        hotSpot -= visible.topLeft();
+        return shown.copy(visible);
     }
     if (contents.width > 0 && contents.height > 0) {
         // No image: the item rectangle's outline, as the Drag Manager draws it.

@@ -297,14 +297,14 @@ TEST_F(AppPrefsTest, AnUnreachablePlaceIsReportedAndTheSettingsKeepTheirValues) 
     {
         auto app = Launch();
         EXPECT_EQ(dialogs.Messages(),
-                  (std::vector<rb::String>{"Preferences file can't be managed",
+                  (std::vector<rb::String>{"Preferences file can't be managed.",
                                            "Can't read from preferences file."}));
         EXPECT_FALSE(app->PrefsFound);
         EXPECT_EQ(app->LinkWinLeft, App::kNeverPlaced);
         dialogs.Clear();
         app->SavePrefs();
         EXPECT_EQ(dialogs.Messages(),
-                  (std::vector<rb::String>{"Preferences file can't be managed",
+                  (std::vector<rb::String>{"Preferences file can't be managed.",
                                            "Can't write to preferences file."}));
     }
     EXPECT_EQ(ReadFile(temp.PathOf("plain-file")), "not a folder");
@@ -313,7 +313,7 @@ TEST_F(AppPrefsTest, AnUnreachablePlaceIsReportedAndTheSettingsKeepTheirValues) 
 TEST_F(AppPrefsTest, AFileWhereTheBrandFolderShouldBeIsLeftAlone) {
     temp.WriteFile("config/Zerbino", "someone's file");
     auto app = Launch();
-    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Preferences file can't be managed",
+    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Preferences file can't be managed.",
                                                            "Can't read from preferences file."}));
     EXPECT_EQ(ReadFile(temp.PathOf("config/Zerbino")), "someone's file");
 }

@@ -159,9 +159,9 @@ TEST_F(StartupTest, SettingsThatCannotBeReachedAreReportedAndTheRunGoesOnWithThe
         app->mWin->Close();
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Preferences file can't be managed",
+    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Preferences file can't be managed.",
                                                            "Can't read from preferences file.",
-                                                           "Preferences file can't be managed",
+                                                           "Preferences file can't be managed.",
                                                            "Can't write to preferences file."}));
 }
 

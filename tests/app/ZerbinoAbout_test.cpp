@@ -113,6 +113,29 @@ TEST_F(ZerbinoAboutTest, TakesTheArtworksSizeAndShape) {
         EXPECT_EQ(Transparency(shot, x, y), 0) << "panel " << x << "," << y;
 }
 
+// Without a compositor the transparent corners would be drawn black: the window's
+// outline is the artwork's mask, so the windows beneath show there on any desktop.
+TEST_F(ZerbinoAboutTest, ItsOutlineIsTheArtworksMask) {
+    const rb::Ref<ZerbinoAbout> box = ShowBox();
+    const rb::Ref<rb::Picture> shape = rb::CaptureWindowShape(*box);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->Width(), box->Width());
+    ASSERT_EQ(shape->Height(), box->Height());
+    const rb::Ref<rb::Picture> mask = ZerbinoAboutBoxMask();
+    int differing = 0;
+    for (Int32 y = 0; y < box->Height(); ++y)
+        for (Int32 x = 0; x < box->Width(); ++x) {
+            const int art = mask->Graphics()->Pixel(x, y).Red;
+            if (art == 255 || art == 0)
+                differing += shape->Graphics()->Pixel(x, y).Red != art ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    for (auto [x, y] : {std::pair{0, 0}, {397, 0}, {0, 299}, {397, 299}, {2, 2}})
+        EXPECT_EQ(shape->Graphics()->Pixel(x, y), rb::RGB(255, 255, 255)) << "corner";
+    for (auto [x, y] : {std::pair{199, 150}, {5, 150}, {392, 150}, {199, 2}, {199, 297}})
+        EXPECT_EQ(shape->Graphics()->Pixel(x, y), rb::RGB(0, 0, 0)) << "panel";
+}
+
 TEST_F(ZerbinoAboutTest, ItsTextsAndControlsAreInPlace) {
     const rb::Ref<ZerbinoAbout> box = ShowBox();
     struct Place {

@@ -49,11 +49,18 @@ TEST_F(DragPictItemTest, APictureAndItsMaskMakeATranslucentImageAtTheOffset) {
     EXPECT_EQ(item.DragImageFlags(), mbs::kDragDarkerTranslucency);
     EXPECT_FLOAT_EQ(item.DragImageOffsetX(), -3.0f);
     EXPECT_FLOAT_EQ(item.DragImageOffsetY(), -5.0f);
-    const Ref<Picture> shown = Shown(item);
+    // Shown: the mask's opaque part alone, translucent, the pointer in the same place
+    // on the picture.
+    Int32 hotX = 0, hotY = 0;
+    const Ref<Picture> shown = mbs::DragTest::ShownImage(item, hotX, hotY);
     ASSERT_NE(shown, nullptr);
-    EXPECT_NEAR(Opacity(shown, 8, 8), kDarker, 1) << "the mask's opaque part, translucent";
-    EXPECT_EQ(Opacity(shown, 1, 1), 0) << "the mask's transparent part";
-    EXPECT_EQ(shown->Graphics()->Pixel(8, 8), Color(0, 0, 200));
+    EXPECT_EQ(shown->Width(), 8);
+    EXPECT_EQ(shown->Height(), 8);
+    EXPECT_EQ(hotX, 3 - 4);
+    EXPECT_EQ(hotY, 5 - 4);
+    for (auto [x, y] : {std::pair{0, 0}, {7, 7}, {4, 4}})
+        EXPECT_NEAR(Opacity(shown, x, y), kDarker, 1) << x << "," << y;
+    EXPECT_EQ(shown->Graphics()->Pixel(4, 4), Color(0, 0, 200));
     EXPECT_EQ(item.w, 0);
     EXPECT_EQ(item.h, 0);
 }

@@ -9,6 +9,7 @@
 #include "links/LinkHostStandIn.h"
 #include "links/LinkMusicContainer.h"
 #include "links/MusicBrowserFixture.h"
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/TestInput.h"
@@ -218,6 +219,20 @@ TEST_F(PaletteTest, ATextToLinkTooLongForItsPlaceShowsTheWholeLinesThatFit) {
         const rb::String wide = check();
         EXPECT_GT(wide.size(), narrow.size());
     }
+}
+
+// A screen reader reads the linked text and the target with the labels beside them.
+TEST_F(PaletteTest, TheTextToLinkAndTheTargetAreReadWithTheirLabels) {
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\n<A HREF=\"ipod:music?song=Tide\">tide</A> end");
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    Select(1, 0);
+    ASSERT_EQ(palette->LinkText->Text(), "tide");
+    using rb::testhooks::Read;
+    using Names = std::vector<rb::String>;
+    EXPECT_EQ(Read(*palette->LinkText).labelledBy, Names{"Text to link:"});
+    EXPECT_EQ(Read(*palette->LinkTextLabel).labelFor, Names{"tide"});
+    EXPECT_EQ(Read(*palette->LinkedNote).labelledBy, Names{"Linked music:"});
+    EXPECT_EQ(Read(*palette->LinkedNoteLabel).labelFor, Names{"Play the song \u201CTide\u201D"});
 }
 
 TEST_F(PaletteTest, WithALinkThePaletteShowsItsTargetLabelAndIcon) {

@@ -76,7 +76,7 @@ TEST_F(ImportTest, ConfirmedTheFoldersDatabaseIsReplacedByThePlayers) {
     const auto& question = dialogs.Last(Kind::MessageDialog);
     EXPECT_EQ(
         question.dialog.Message,
-        "There is a music database currently associated to the notes in \u201cMy Notes\u201d."
+        "There is a music database currently associated with the notes in \u201cMy Notes\u201d."
         "\rIt will be deleted and replaced by the music database of the iPod \u201cRoad\u201d.");
     EXPECT_EQ(question.dialog.Explanation, "This action cannot be undone.");
     EXPECT_EQ(question.dialog.ActionButton.Caption, "OK");

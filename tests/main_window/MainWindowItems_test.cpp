@@ -225,11 +225,11 @@ TEST_F(ItemsTest, AFolderSheetSaysWhatTheFolderHolds) {
     const Case cases[] = {
         {"Empty", ""},
         {"Mixed", "This folder contains 1 folder and 1 file that will be PERMANENTLY deleted "
-                  "from your hard disk"},
+                  "from your hard disk."},
         {"Hidden", "This folder contains 3 files that will be PERMANENTLY deleted from your "
-                   "hard disk (invisible)"},
+                   "hard disk. (invisible)"},
         {"Two", "This folder contains 2 folders that will be PERMANENTLY deleted from your "
-                "hard disk"},
+                "hard disk."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -294,6 +294,24 @@ TEST_F(ItemsTest, ADeleteTheDiskRefusesIsToldAndTheRowsShowWhatIsLeft) {
     EXPECT_EQ(Rows(), (std::vector<rb::String>{"A.txt", "Lists", "Recipes", "Z.txt"}))
         << "read again from the disk";
     EXPECT_EQ(List().ListIndex(), RowOf("Recipes")) << "the folder stays selected";
+}
+
+// The player's notes are not on the computer's disk: the sheet says where they go.
+class PlayerItemsTest : public mainwindowtest::MainWindowTest {};
+
+TEST_F(PlayerItemsTest, AFolderOnThePlayerIsSaidToBeDeletedFromTheiPod) {
+    const std::string road = AddPlayer("Road");
+    mainwindowtest::WriteFileAt(road + "/Notes/Trips/Rome.txt", "x");
+    Start();
+    ASSERT_EQ(window->mPodName, "Road");
+    List().SetListIndex(RowOf("Trips"));
+    List().SetFocus();
+    dialogs.AnswerNext(kCancel);
+    rb::testinput::KeyPress(*window, kBackspace);
+    EXPECT_EQ(dialogs.Last(Kind::MessageDialog).dialog.Explanation,
+              "This folder contains 1 file that will be PERMANENTLY deleted from the iPod.\n"
+              "This action cannot be undone.");
+    EXPECT_TRUE(PathExists(road + "/Notes/Trips/Rome.txt")) << "cancelled";
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(MainWindowLinksTest, TheButtonAndTheNotesMenuOpenAndCloseThePalette) {
     EXPECT_TRUE(app.mLinkWin->Visible());
     EXPECT_EQ(app.mLinkWin->Left(), window->Left() - LinkWindow::kWidth - 5);
     EXPECT_EQ(app.mLinkWin->Top(), window->Top());
-    EXPECT_EQ(itemText(), "Hide Links Editor");
+    EXPECT_EQ(itemText(), "Hide Link Editor");
 
     const rb::Ref<LinkWindow> palette = app.mLinkWin;
     ASSERT_TRUE(menus.Choose("MenuNotes", "MENUNotesShowLinksEditor"));
@@ -175,7 +175,7 @@ TEST_F(MainWindowLinksTest, AnOptionClickFollowsANoteLinkOrTellsAMissingOneOrAMu
     OpenNote("Walk");
 
     OptionClick(6); // "gone"
-    ASSERT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Link not found"}));
+    ASSERT_EQ(dialogs.Messages(), (std::vector<rb::String>{"Link not found."}));
     EXPECT_EQ(Editor().CurrentPodNote->Name(), "Walk");
 
     OptionClick(11); // "tide"

@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, AMetalWindowOfTheDesignedSizeWithItsControlsInOrder) {
         {window->AddNoteButton.get(), "Add a new note at the currently selected level."},
         {window->AddFolderButton.get(), "Add a new folder at the currently selected level."},
         {window->ActionMenu.get(), "Show the \u201cAction\u201d menu."},
-        {window->ShowLinksButton.get(), "Open/Closes the links editor window."},
+        {window->ShowLinksButton.get(), "Open/Close the Link Editor window."},
     };
     for (const auto& [button, tag] : bar) {
         EXPECT_EQ(button->HelpTag(), tag);
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, TheTextsHaveTheirDefaultsAndTwoShareOne) {
     EXPECT_EQ(MainWindow::kImportMusicDbExplanation(), "This action cannot be undone.");
     EXPECT_EQ(MainWindow::kImportMusicDbMessage().find('\r'),
               rb::String("There is a music database currently "
-                         "associated to the notes in \u201c<FLDR>\u201d.")
+                         "associated with the notes in \u201c<FLDR>\u201d.")
                   .size());
     rb::InstallTranslations({{"MainWindow.kLostFolderExplanation", "Vielleicht verschoben."}});
     EXPECT_EQ(MainWindow::kLostFolderExplanation(), "Vielleicht verschoben.");

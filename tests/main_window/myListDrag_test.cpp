@@ -3,6 +3,7 @@
 // move on the drop with the window told around it, and a move the disk refuses; over a
 // stand-in for the window. Then the main window's own part: the moved note it shows
 // and the note being edited follow the move.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -230,16 +231,27 @@ TEST_F(DragTest, APressOnAPictureMovedFourPixelsDragsTheRowWithItsIconAndFlavour
     EXPECT_TRUE(started->FlavorOnlyPrivate(1, titleType));
     EXPECT_TRUE(PathExists(Notes("Recipes/Books.txt"))) << "dropped on the folder";
 
-    // Only the icon shows, a fifth of the image's width and a third of its height from
-    // the pointer.
+    // Only the icon shows, the image's corner a fifth of its width and a third of its
+    // height from the pointer; the room beside the icon is not shown at all, so nothing
+    // covers the name of the row under it, whatever the desktop does with transparency.
     ASSERT_NE(shown, nullptr);
     const rb::Ref<rb::Picture> icon = Note();
-    EXPECT_EQ(shown->Width(), icon->Width() + 50);
-    EXPECT_EQ(hotX, shown->Width() / 5);
-    EXPECT_EQ(hotY, shown->Height() / 3);
-    const rb::Ref<rb::Graphics> mask = shown->Mask()->Graphics();
-    EXPECT_EQ(mask->Pixel(shown->Width() - 2, 2), rb::RGB(255, 255, 255)) << "transparent";
-    EXPECT_NE(mask->Pixel(icon->Width() / 2, icon->Height() / 2), rb::RGB(255, 255, 255));
+    const rb::Ref<rb::Graphics> iconMask = NoteMask()->Graphics();
+    // The icon's first column and row that show.
+    const auto shows = [&](rb::Int32 x, rb::Int32 y) {
+        return iconMask->Pixel(x, y) != rb::RGB(255, 255, 255);
+    };
+    rb::Int32 left = icon->Width(), top = icon->Height();
+    for (rb::Int32 y = 0; y < icon->Height(); ++y)
+        for (rb::Int32 x = 0; x < icon->Width(); ++x)
+            if (shows(x, y)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    EXPECT_LE(left + shown->Width(), icon->Width());
+    EXPECT_LE(top + shown->Height(), icon->Height());
+    EXPECT_EQ(hotX + left, (icon->Width() + 50) / 5);
+    EXPECT_EQ(hotY + top, (icon->Height() + 5) / 3);
 }
 
 TEST_F(DragTest, TheDragImageIsTheIconAloneInAWiderPicture) {

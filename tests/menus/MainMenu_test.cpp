@@ -204,7 +204,7 @@ TEST(MainMenu, TheBarIsShownWithTheShortcutsOnThisDesktop) {
 }
 
 TEST(MenuLocales, TextsComeFromTheInstalledLanguageWithEnglishAsDefault) {
-    EXPECT_EQ(MenuLocales::kMenuHideLinksEditor(), "Hide Links Editor");
+    EXPECT_EQ(MenuLocales::kMenuHideLinksEditor(), "Hide Link Editor");
     EXPECT_EQ(MenuLocales::kMENUFileChangeFolder(), "Change Folder…");
     EXPECT_EQ(MenuLocales::kMenuShowLinksEditor(), "Show Link Editor");
     testsupport::HookGuard german(rb::InstallTranslations,

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AlreadyInUse", -3, 0, "The item \u201CMy Notes\u201D is already in use.",
                   kChooseAnother},
         ErrorCase{"Application", -4, 0,
-                  "Sorry, you can't choose \u201CMy Notes\u201D beacuse it is an application.",
+                  "Sorry, you can't choose \u201CMy Notes\u201D because it is an application.",
                   kChooseAnother},
         ErrorCase{"NotFound", 1, 0, "Cannot find the item \u201CMy Notes\u201D.",
                   "Either the item could be on a not available disk or it does not exist anymore. "
@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Sorry, cannot create the item \u201CMy Notes\u201D because an item with the same name "
             "already "
             "exists.",
-            "Please rename this item in the Finder or select another folder, then try again."},
+            "Please rename this item in the file manager or select another folder, then try "
+            "again."},
         ErrorCase{"NoPermission", 3, 0,
                   "Sorry, you are not allowed to edit the item \u201CMy Notes\u201D because its "
                   "parent folder has "

@@ -92,12 +92,12 @@ TEST_F(UpdatesPageTest, EachOutcomeCodeHasItsText) {
     for (const Case& c : {
              Case{"Error", -1, "Status: You are not connected to the Internet."},
              Case{"Error", 0, "Status: No new software update is available."},
-             Case{"Error", 1, "Status: An error occured: remote version file error."},
-             Case{"Error", 100, "Status: An error occured: Open Transport not installed."},
-             Case{"Error", 101, "Status: An error occured while opening connection."},
-             Case{"Error", 103, "Status: An error occured: server not found."},
-             Case{"Error", 104, "Status: connection dropped."},
-             Case{"Error", 61, "Status: unknown error. (61)"},
+             Case{"Error", 1, "Status: An error occurred: remote version file error."},
+             Case{"Error", 100, "Status: An error occurred: networking is not available."},
+             Case{"Error", 101, "Status: An error occurred while opening connection."},
+             Case{"Error", 103, "Status: An error occurred: server not found."},
+             Case{"Error", 104, "Status: Connection dropped."},
+             Case{"Error", 61, "Status: Unknown error (61)."},
              Case{"error", -1, "Status: You are not connected to the Internet."},
              Case{"UpdateAvailable", 0, "Status: a new version is available!"},
          }) {

@@ -106,7 +106,7 @@ TEST_F(PrefsWindowTest, TheWindowIsBuiltFromItsLayout) {
               "Never show the \u201CNow Playing\u201D screen when playing a music link");
     EXPECT_EQ(window->NotesTitleLabel->Text(), "Title of the notes screen:");
     EXPECT_EQ(window->StaticText2->Text(),
-              "Set a custom title for the notes screen; If you leave it empty then "
+              "Set a custom title for the notes screen; if you leave it empty then "
               "the default title will be shown.");
     EXPECT_FALSE(window->NotesTitleField->MultiLine());
     EXPECT_TRUE(window->NotesTitleField->Border());

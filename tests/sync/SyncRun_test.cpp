@@ -140,7 +140,7 @@ TEST_F(MirrorRunTest, TheCautionDialogSaysWhatTheDestinationHolds) {
             EXPECT_EQ(d.Message, c.message);
             EXPECT_EQ(d.Explanation,
                       "All its contents will be PERMANENTLY deleted and will be replaced by the "
-                      "contents of the source Scriblet folder.\rThis Action cannot be undone.");
+                      "contents of the source Scriblet folder.\rThis action cannot be undone.");
             EXPECT_EQ(d.IconKind, rb::MessageDialog::Icon::Caution);
             EXPECT_EQ(d.ActionButton.Caption, "OK");
             EXPECT_TRUE(d.ActionButton.Default);

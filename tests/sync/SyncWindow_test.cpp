@@ -206,7 +206,7 @@ TEST_F(SyncSheetTest, PlayerModeWaitsForAPlayerToBePluggedIn) {
     rb::TestClock clock;
     NewSheet();
     EXPECT_EQ(sheet->MessageText->Text(),
-              "No iPod detected, please plug your iPod to synchronize the notes.");
+              "No iPod detected, please plug in your iPod to synchronize the notes.");
     EXPECT_EQ(sheet->DestinationName->Text(), "");
     EXPECT_EQ(sheet->DestPict, iPodDisk());
     EXPECT_FALSE(sheet->OkButton->Enabled());

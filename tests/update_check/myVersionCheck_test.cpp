@@ -141,13 +141,13 @@ TEST_F(UpdateCheckerTest, TheDialogNamesEachCode) {
     const Case cases[] = {
         {-1, "You are not connected to the Internet."},
         {0, "No new software update is available."},
-        {1, "An error occured: remote version file error."},
-        {100, "An error occured: Open Transport not installed."},
-        {101, "An error occured while opening connection."},
-        {103, "An error occured: server not found."},
-        {104, "connection dropped."},
-        {105, "unknown error. (105)"},
-        {102, "unknown error. (102)"},
+        {1, "An error occurred: remote version file error."},
+        {100, "An error occurred: networking is not available."},
+        {101, "An error occurred while opening connection."},
+        {103, "An error occurred: server not found."},
+        {104, "Connection dropped."},
+        {105, "Unknown error (105)."},
+        {102, "Unknown error (102)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -329,16 +329,16 @@ TEST(VCLocales, TextsHaveEnglishDefaultsAndFollowTheLanguage) {
     EXPECT_EQ(VCLocales::kVersChecResWDokBTN(), "Download");
     EXPECT_EQ(VCLocales::kVersChecResWDcancBTN(), "Later");
     EXPECT_EQ(VCLocales::kVersChecResWDdisableBTN(), "Disable Checking");
-    EXPECT_EQ(VCLocales::kPreferencesWDErrMsg8TEXT(), "unknown error. ");
+    EXPECT_EQ(VCLocales::kPreferencesWDErrMsg8TEXT(), "Unknown error");
     EXPECT_EQ(VCLocales::kPreferencesWDErrMsg2TEXTSmall(),
               "You have the latest available version of <?\?\?\?>.");
     EXPECT_EQ(VCLocales::kPreferencesWDUpdateFoundTEXT(), "a new version is available!");
 
     testsupport::HookGuard french(rb::InstallTranslations,
                                   {{"VCLocales.kPreferencesWDErrMsg1TEXT", "Pas de connexion."},
-                                   {"VCLocales.kPreferencesWDErrMsg8TEXT", "Erreur "}});
+                                   {"VCLocales.kPreferencesWDErrMsg8TEXT", "Erreur"}});
     EXPECT_EQ(VCLocales::ErrorMessage(-1), "Pas de connexion.");
-    EXPECT_EQ(VCLocales::ErrorMessage(7), "Erreur (7)");
+    EXPECT_EQ(VCLocales::ErrorMessage(7), "Erreur (7).");
     french.Restore();
     EXPECT_EQ(VCLocales::ErrorMessage(-1), "You are not connected to the Internet.");
 }

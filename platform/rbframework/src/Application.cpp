@@ -46,6 +46,11 @@ void InitializeFramework() {
     static char name[] = "scriblet";
     static char* argv[] = {name, nullptr};
     static QApplication* platformApp = new QApplication(argc, argv);
+    // The name the desktop shows for the program: the title of its message boxes and
+    // the class of its windows (WM_CLASS). Qt's default is the binary's, "scriblet". The
+    // application's name, not Qt's display name: a display name set on its own is added
+    // to the title of every window on X11.
+    QApplication::setApplicationName(QStringLiteral("Scriblet"));
     QApplication::setStyle(detail::NewApplicationStyle());
     // The program quits when it asks to (Application::Quit), not when its last
     // window closes.

@@ -1,6 +1,8 @@
 // The windowed form of the dialog service (WidgetDialogs.h).
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -81,6 +83,27 @@ QString PlainForAutoText(const String& text) {
 QString ApplicationTitle() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Scriblet") : name;
+}
+
+// The folder last chosen in a folder chooser during this run ("" for none). Kept in
+// memory only: the next run starts on the home folder again.
+QString& LastChosenFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Where a folder chooser opens: the folder the caller gives, else the one last chosen
+// (or the nearest folder above it that is still there), else the user's home, as the
+// desktop's own choosers do. Qt's default would be the program's working folder.
+QString StartFolder(const Ref<FolderItem>& initial) {
+    if (initial)
+        return QString::fromStdString(initial->NativePath());
+    QString at = LastChosenFolder();
+    while (!at.isEmpty() && !QFileInfo(at).isDir()) {
+        const QString up = QFileInfo(at).absolutePath();
+        at = up == at ? QString() : up;
+    }
+    return at.isEmpty() ? QDir::homePath() : at;
 }
 
 QMessageBox::Icon IconFor(MessageDialog::Icon icon) {
@@ -178,8 +201,7 @@ public:
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             chooser->setOption(QFileDialog::DontUseNativeDialog, true);
-        if (initial)
-            chooser->setDirectory(QString::fromStdString(initial->NativePath()));
+        chooser->setDirectory(StartFolder(initial));
         chooser->setWindowModality(Qt::ApplicationModal);
         Showing showing(chooser);
         int result = -1;
@@ -192,6 +214,7 @@ public:
         const QStringList chosen = chooser->selectedFiles();
         if (chosen.isEmpty())
             return nullptr;
+        LastChosenFolder() = chosen.first();
         return New<FolderItem>(chosen.first().toStdString());
     }
 
@@ -262,6 +285,19 @@ Int32 OpenDialogModality() {
     }
     return 0;
 }
+
+String OpenDialogTitle() {
+    OpenDialog* open = Innermost();
+    return open ? open->dialog->windowTitle().toStdString() : String();
+}
+
+String OpenFolderChooserFolder() {
+    OpenDialog* open = Innermost();
+    auto* chooser = open ? qobject_cast<QFileDialog*>(open->dialog) : nullptr;
+    return chooser ? chooser->directory().absolutePath().toStdString() : String();
+}
+
+void ForgetChosenFolder() { LastChosenFolder().clear(); }
 
 String OpenDialogParentTitle() {
     OpenDialog* open = Innermost();

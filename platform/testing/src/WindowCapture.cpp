@@ -24,4 +24,18 @@ Ref<Picture> CaptureWindowContent(Window& window) {
     return detail::PictureFromImage(image, true);
 }
 
+Ref<Picture> CaptureWindowShape(Window& window) {
+    detail::WindowImpl& impl = detail::WindowAccess::Impl(window);
+    if (impl.closed || !impl.frame || !impl.content || impl.frame->mask().isEmpty())
+        return nullptr;
+    const QRect area = impl.content->geometry();
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setClipRegion(impl.frame->mask().translated(-area.topLeft()));
+    painter.fillRect(image.rect(), Qt::black);
+    painter.end();
+    return detail::PictureFromImage(image, false);
+}
+
 } // namespace rb

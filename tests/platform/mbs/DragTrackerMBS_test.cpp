@@ -350,6 +350,46 @@ TEST(DragStart, StartDragHandsTheDragOverWithItsImageAndRectangle) {
     EXPECT_EQ(item->Lasterror(), mbs::kDragErrUserCanceled);
 }
 
+// Only what the image shows is shown: a desktop without a compositor would paint the
+// transparent rest of the drag window opaque. The pointer keeps its place on the image.
+TEST(DragStart, TheImageIsCutToItsVisiblePart) {
+    testsupport::EnsureEventLoop();
+    struct Case {
+        const char* name;
+        Int32 left, top, width, height; // the opaque part of a 10 x 8 image
+        Int32 shownWidth, shownHeight, hotX, hotY;
+    };
+    const Case cases[] = {
+        {"opaque", 0, 0, 10, 8, 10, 8, 4, 3},
+        {"room on the right and below", 0, 0, 6, 5, 6, 5, 4, 3},
+        {"room on the left and above", 3, 2, 7, 6, 7, 6, 1, 1},
+        {"a spot in the middle", 4, 4, 2, 2, 2, 2, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = rb::New<rb::Picture>(10, 8);
+        auto mask = rb::New<rb::Picture>(10, 8); // white: transparent
+        mask->Graphics()->SetForeColor(rb::Color(0, 0, 0));
+        mask->Graphics()->FillRect(c.left, c.top, c.width, c.height);
+        const auto image = mbs::CGCreateImageMBS(mbs::BitmapMBS(picture), mbs::BitmapMBS(mask));
+        ASSERT_NE(image, nullptr);
+        DragItemMBS item;
+        item.Create();
+        item.SetDragCGImage(image->Handle(), -4.0f, -3.0f, mbs::kDragOpaqueTranslucency);
+        Int32 hotX = 0, hotY = 0;
+        const auto shown = mbs::DragTest::ShownImage(item, hotX, hotY);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Width(), c.shownWidth);
+        EXPECT_EQ(shown->Height(), c.shownHeight);
+        EXPECT_EQ(hotX, c.hotX);
+        EXPECT_EQ(hotY, c.hotY);
+        for (Int32 y = 0; y < shown->Height(); ++y)
+            for (Int32 x = 0; x < shown->Width(); ++x)
+                ASSERT_EQ(shown->Mask()->Graphics()->Pixel(x, y), rb::RGB(0, 0, 0))
+                    << "opaque at " << x << "," << y;
+    }
+}
+
 TEST(DragStart, TheImageIsShownTranslucentAtItsOffsetFromThePointer) {
     testsupport::EnsureEventLoop();
     auto picture = rb::New<rb::Picture>(10, 8);
@@ -375,14 +415,12 @@ TEST(DragStart, TheImageIsShownTranslucentAtItsOffsetFromThePointer) {
         Int32 hotX = 0, hotY = 0;
         const auto shown = mbs::DragTest::ShownImage(item, hotX, hotY);
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->Width(), 10);
+        EXPECT_EQ(shown->Width(), 5) << "the transparent half cut away";
         EXPECT_EQ(hotX, 2);
         EXPECT_EQ(hotY, 3);
-        ASSERT_TRUE(shown->HasMask());
-        const int opaque = 255 - shown->Mask()->Graphics()->Pixel(1, 1).Red;
-        const int clear = 255 - shown->Mask()->Graphics()->Pixel(8, 1).Red;
+        const int opaque =
+            shown->HasMask() ? 255 - shown->Mask()->Graphics()->Pixel(1, 1).Red : 255;
         EXPECT_NEAR(opaque, row.coverage, 2);
-        EXPECT_EQ(clear, 0);
     }
 
     // Without an image the item rectangle is outlined, the pointer where it was.

@@ -3,6 +3,7 @@
 // waits from the user-interface thread and from a cooperative thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "rbframework/Dialogs.h"
@@ -11,6 +12,7 @@
 #include "rbframework/WidgetDialogs.h"
 #include "rbframework/Window.h"
 #include "support/RunLoopPump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -213,6 +215,87 @@ TEST_F(WidgetDialogsTest, TheFolderChooser) {
 
     WhenOpen([] { DialogTest::CancelFolderChoice(); });
     EXPECT_EQ(rb::SelectFolder("Choose", nullptr), nullptr);
+}
+
+// A chooser given no folder opens where the user last chose one during this run (the
+// nearest folder above it that is left), else on the home folder; never on the
+// program's working folder. A folder the caller gives wins.
+TEST_F(WidgetDialogsTest, AFolderChooserOpensOnTheFolderLastChosenElseOnHome) {
+    testsupport::TempFolder temp;
+    testsupport::ScopedEnvironment env;
+    const std::string home = temp.MakeFolder("home");
+    env.Set("HOME", home);
+    const std::string backup = temp.MakeFolder("Backup");
+    const std::string deep = temp.MakeFolder("Backup/Old/Deep");
+    const std::string other = temp.MakeFolder("Other");
+    DialogTest::ForgetChosenFolder();
+
+    // Each step: the folder the caller gives (nullptr: none), where the chooser is
+    // expected to open, and what is then chosen ("" cancels).
+    struct Step {
+        const char* name;
+        rb::Ref<rb::FolderItem> initial;
+        std::string opensOn;
+        std::string choose;
+    };
+    const Step steps[] = {
+        {"first of the run: home", nullptr, home, ""},
+        {"a cancel remembers nothing", nullptr, home, backup},
+        {"the folder chosen last", nullptr, backup, deep},
+        {"the caller's folder wins", rb::New<rb::FolderItem>(other), other, ""},
+        {"and is not remembered unless chosen", nullptr, deep, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::string shown;
+        WhenOpen([&] {
+            shown = DialogTest::OpenFolderChooserFolder();
+            if (step.choose.empty())
+                DialogTest::CancelFolderChoice();
+            else
+                DialogTest::ChooseFolder(step.choose);
+        });
+        rb::SelectFolder("Choose", step.initial);
+        EXPECT_EQ(shown, step.opensOn);
+    }
+
+    // The folder last chosen has gone: its nearest folder that is left.
+    std::filesystem::remove_all(backup + "/Old");
+    std::string shown;
+    WhenOpen([&] {
+        shown = DialogTest::OpenFolderChooserFolder();
+        DialogTest::CancelFolderChoice();
+    });
+    rb::SelectFolder("Choose", nullptr);
+    EXPECT_EQ(shown, backup);
+    DialogTest::ForgetChosenFolder();
+}
+
+// Message boxes and message dialogs without a title of their own carry the
+// application's name as the desktop shows it, not the binary's.
+TEST_F(WidgetDialogsTest, MessageBoxesAreTitledWithTheApplicationsName) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        const char* title;
+    };
+    rb::MessageDialog titled = SaveDialog();
+    titled.Title = "Sync";
+    const Case cases[] = {
+        {"a message box", [] { rb::MsgBox("Sync failed."); }, "Scriblet"},
+        {"a message dialog", [] { SaveDialog().ShowModal(); }, "Scriblet"},
+        {"a dialog with a title", [&] { titled.ShowModal(); }, "Sync"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string title;
+        WhenOpen([&] {
+            title = DialogTest::OpenDialogTitle();
+            DialogTest::PressButton(0);
+        });
+        c.show();
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #pragma once
 // The windowed form of the dialog service (Dialogs.h): message boxes and message
-// dialogs as Qt dialogs, the folder chooser as the desktop's folder dialog, the
-// beep as the window system's bell.
+// dialogs as Qt dialogs titled with the application's name, the folder chooser as the
+// desktop's folder dialog, the beep as the window system's bell.
+//
+// A folder chooser given no folder to open on opens on the folder last chosen in any
+// folder chooser during this run (the nearest folder above it still there), else on
+// the user's home folder. Nothing of it is stored between runs.
 //
 // Modality: MsgBox and MessageDialog::ShowModal are application-modal; a dialog shown
 // within a parent window (ShowModalWithin, a sheet) is window-modal on that window,
@@ -29,6 +33,12 @@ RB_EXPORT String OpenDialogText();
 // The captions of the open message dialog's buttons as shown, in the order 0 action,
 // 1 alternate, 2 cancel ("" for a hidden one).
 RB_EXPORT String OpenDialogButton(Int32 index);
+// The title of the open dialog's window (a message box's is the application's name).
+RB_EXPORT String OpenDialogTitle();
+// The folder the open folder chooser shows; "" when no folder chooser is open.
+RB_EXPORT String OpenFolderChooserFolder();
+// Forgets the folder last chosen, as at the start of a run.
+RB_EXPORT void ForgetChosenFolder();
 // 0 not modal, 1 window-modal (a sheet on its parent), 2 application-modal; -1 when
 // no dialog is open.
 RB_EXPORT Int32 OpenDialogModality();

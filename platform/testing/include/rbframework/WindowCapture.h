@@ -16,4 +16,9 @@ class Window;
 // no mask. nullptr for a closed window.
 RB_EXPORT Ref<Picture> CaptureWindowContent(Window& window);
 
+// The window's outline (WindowShape.h) over its content area, in a new picture of the
+// content's size: black where the window is, white where the windows beneath show.
+// nullptr for a window without an outline of its own, or a closed one.
+RB_EXPORT Ref<Picture> CaptureWindowShape(Window& window);
+
 } // namespace rb
