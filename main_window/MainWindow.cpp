@@ -99,7 +99,7 @@ MainWindow::MainWindow()
     };
     NoteEditField->SelChange = [this] { NoteEditField_SelChange(); };
     // A failure seen once is tried again once the user is back in the note.
-    NoteEditField->GotFocus = [this] { mToldJustNow = false; };
+    NoteEditField->GotFocus = [this] { mTold.EndJustNow(); };
 
     PodWarning->SetName("PodWarning");
     PodWarning->SetBounds(167, 7, 438, 447);
@@ -163,8 +163,7 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() {
     ScanTimer->SetMode(rb::Timer::ModeOff);
-    if (mToldJustNowEnd)
-        mToldJustNowEnd->SetMode(rb::Timer::ModeOff);
+    mTold.Stop();
 }
 
 rb::Ref<MainWindow> MainWindow::Self() {
@@ -225,7 +224,7 @@ bool MainWindow::Event_CancelClose(bool appQuitting) {
     }
     // Written before anything closes; without recovery (no chooser, no other source):
     // what cannot be written stays in the editor.
-    const Collected outcome = Collect(false, false);
+    const Collected outcome = Collect(false, Recovery::None);
     const bool unwritten =
         outcome == Collected::Failed || (outcome == Collected::Lost && NoteEditField->Edited);
     if (!unwritten)
@@ -247,8 +246,7 @@ void MainWindow::Event_MenuWindowClose() {
     ScanTimer->SetMode(rb::Timer::ModeOff);
     if (nt)
         nt->SetMode(rb::Timer::ModeOff);
-    if (mToldJustNowEnd)
-        mToldJustNowEnd->SetMode(rb::Timer::ModeOff);
+    mTold.Stop();
     myList& list = NotesListBox();
     if (list.nt)
         list.nt->SetMode(rb::Timer::ModeOff);

@@ -22,6 +22,8 @@
 //   MainWindowPrint.cpp     printing the note
 //   MainWindowImport.cpp    importing a player's music database into a disk folder
 //   MainWindowTexts.cpp     the window's localisable texts
+//   MainWindowTold.cpp      NoteTold: what the user was told about the note's changes
+//                           and about losses
 //   MainWindowLinks.cpp     the link editor's side: opening and closing the palette,
 //                           passing it the editor's selection, following a link
 //
@@ -39,12 +41,17 @@
 // on the note: the failure is shown (by the note), the row stays selected, the text
 // stays in the editor and the window's modified mark stays. Only Escape drops unsaved
 // edits, by reading the note again.
-// Changes whose source (the player, the disk notes folder) is gone are never dropped
-// where the loss is found: the user is told the loss and that leaving the note again
-// discards them, and the window stays as it is (the text in the editor, no other
-// source, no warning pane). The next leave writes them if the source is back, and
-// otherwise drops them and recovers from the loss. A quit (or a close of the window)
-// with changes that cannot be written (the note or its source gone, or a write that
+// Changes whose note or source (the player, the disk notes folder) is gone are never
+// dropped where the loss is found: the user is told the loss and that leaving the note
+// again discards them, and the window stays as it is (the text in the editor with the
+// keyboard in it, the note's row, no other source, no warning pane). The next leave
+// writes them if the note is back at its place, and otherwise drops them and recovers
+// from the loss (nothing re-creates a note's file). A command that meets a loss
+// (rename, delete, new note or folder, a followed link, Escape) tells it in one box
+// with what it could not do. A click that finds a loss opens the row clicked, or none
+// when that row went; a lost row's neighbour is taken only when no row was clicked.
+// What the user was told lives in one state (NoteTold) that every road reads. A quit (or a close of
+// the window) with changes that cannot be written (the note or its source gone, or a write that
 // fails) is refused once the same way, the message naming the gesture; a second quit
 // with the same text goes on. An edit in between asks again.
 //
@@ -55,6 +62,7 @@
 
 #include "controls/NotificableInterface.h"
 #include "links/LinkHost.h"
+#include "main_window/MainWindowTold.h"
 #include "main_window/NotesListHost.h"
 #include "preferences/PrefsHost.h"
 #include "rbframework/Types.h"
@@ -143,6 +151,15 @@ public:
     static rb::String kUnsavedNoteExplanation();
     static rb::String kUnsavedNoteCloseExplanation();
     static rb::String kUnsavedNoteLeaveExplanation();
+    // What a command could not do as it met a loss, said after the loss: "<FLDR>" is the
+    // item's name as its row shows it.
+    static rb::String kItemNotRenamed();
+    static rb::String kItemNotDeleted();
+    static rb::String kNoteNotMade();
+    static rb::String kFolderNotMade();
+    static rb::String kLinkNotFollowed();
+    // Escape gave up the changes of a note that is gone.
+    static rb::String kChangesDiscarded();
 
     // --- Stored state ---------------------------------------------------------------------
     // The root folder node of the open notes source; nil while none is open.
@@ -156,8 +173,8 @@ public:
     rb::Ref<UndoStack> us;
     // The display name of the player whose notes are open; "" for a disk folder or none.
     rb::String mPodName;
-    // True while CollectNote writes or a close tells what it could not write; a nested
-    // collection (the focus leaving the editor for the message) does nothing.
+    // True while CollectNote writes; a nested collection does nothing (nor does one
+    // while a message about the note shows: NoteTold::Telling).
     bool Collecting = false;
     // Ticks of the last accepted request to add an item.
     rb::Int32 LastAddAction = 0;
@@ -285,6 +302,8 @@ public:
     bool BeginItemChange(const rb::Ref<ScribletInterface>& item,
                          std::optional<rb::String>& below) override;
     void EndItemChange(const std::optional<rb::String>& below, const rb::String& newPath) override;
+    bool TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::String& shown,
+                    Undone undone) override;
     void PrintNote();
     void RevealItem(const rb::Ref<rb::FolderItem>& item);
     void ToggleLinkWin();
@@ -349,26 +368,58 @@ private:
     rb::Ref<MainWindow> Self();
     // What writing the note back came to.
     enum class Collected { Written, Unchanged, Lost, Failed, Busy };
-    // Writes the note back; `recover` sends a vanished note or source to UpdatePod,
-    // unless changes are left that the source took with it (KeepLostChanges).
-    Collected Collect(bool force, bool recover);
-    // The editor holds changes and the open source they belong to is gone.
+    // What a collection that finds the note or its source gone does besides telling:
+    // nothing more (the caller goes on), recover at once (UpdatePod), or recover once
+    // the gesture is over (the keyboard left the editor: a click's own selection comes
+    // first, and must land on the rows the user saw).
+    enum class Recovery { None, Now, AtGestureEnd };
+    Collected Collect(bool force, Recovery recovery);
+    // The collection found the note or its source gone; changes it held are kept.
+    void FoundLoss(Recovery recovery);
+    // The editor holds changes and their note (or its source) is gone.
     bool HoldsLostChanges() const;
-    // Where a collection finds changes whose source is gone: the user is told (once for
-    // this text) and the window stays as it is; false when there are no such changes.
+    // Where a collection finds such changes: the user is told (once for this text) and
+    // the window stays as it is; false when there are no such changes.
     bool KeepLostChanges();
     // Tells the user that the changes in the editor could not be written, `ending` said
-    // last (what discards them); a loss (`outcome` Lost) is told first. Nothing when it
-    // was told for this very text: then false.
-    bool TellUnwritten(Collected outcome, const rb::String& ending);
+    // last (what discards them), after `undone` when given; a loss (`outcome` Lost) is
+    // told first. Nothing when it was told for this very text: then false.
+    bool TellUnwritten(Collected outcome, const rb::String& ending, const rb::String& undone = {});
+    // TellUnwritten for changes kept after a leave or a command; the keyboard goes back
+    // to the editor at the end of the gesture, unless the user took it away by Tab.
+    bool TellKept(const rb::String& undone);
     // The changes in the editor are given up (the user left again after being told, or
     // pressed Escape).
     void DiscardUnwritten();
-    // Sets mToldJustNow for the rest of the gesture.
-    void MarkToldJustNow();
     // What the user is told of the loss of `item` (nil: of the source) while the
     // source is open: the message, and its explanation after an empty line.
     rb::String LossText(const rb::Ref<ScribletInterface>& item) const;
+    // The id under which the loss of `item` (or of the source, when it went) is told.
+    rb::String LossId(const rb::Ref<ScribletInterface>& item) const;
+    // Tells the loss of `item` (or of the source), `more` after an empty line when given.
+    void TellLoss(const rb::Ref<ScribletInterface>& item, const rb::String& more);
+    // Whether the source or `item` is gone (false with no source open).
+    bool Gone(const rb::Ref<ScribletInterface>& item) const;
+    // A command met the loss of `item` (or of the source): one box, the loss, `undone`
+    // (what could not be done) and, when the editor holds changes that are gone with it,
+    // that leaving the note again discards them. The rows stay as they are.
+    void TellCommandLost(const rb::Ref<ScribletInterface>& item, const rb::String& undone);
+    // A command that leaves the note (New Note, New Folder, a followed link) met the loss
+    // of `item` (or of the source): told as TellCommandLost, the changes held kept the
+    // first time; then (or at once, with none held) they go and the window recovers.
+    void LeaveOnLoss(const rb::Ref<ScribletInterface>& item, const rb::String& undone);
+    // UpdatePod's work; a lost item's row gone, its neighbour is selected when
+    // `neighbour`, else no row.
+    void Recover(bool neighbour);
+    // The row that goes with the lost item of `row`: its own, or its folder's when that
+    // went too.
+    rb::Int32 LostRow(myList& list, rb::Int32 row, const rb::Ref<ScribletInterface>& item);
+    // After a leave: the note left (`left`) is gone while its source stays, and its loss
+    // was told: its row goes without a word, and the row the user selected stays
+    // selected (none when it went with it).
+    void DropLeftItem(myList& list, const rb::Ref<ScribletInterface>& left);
+    // What was left for the end of the gesture in which the user was told.
+    void GestureEnded(const NoteTold::Pending& pending);
     // Before another item or source replaces the note in the editor: false when the
     // note held changes that could not be written (told to the user; changes whose
     // source is gone are given up at the next leave with the same text).
@@ -387,13 +438,10 @@ private:
     // The item of the open tree at `path` (absolute), read afresh; nil when there is none.
     rb::Ref<ScribletInterface> ItemAtPath(const rb::String& path);
 
-    // The user was just told that the changes could not be written (a write failed, or
-    // the focus left the editor after the source had gone): the leave of the same
-    // gesture (the list's selection change after its click) keeps the note without a
-    // second word. It lasts until the run loop's next pass (mToldJustNowEnd), an edit,
-    // or the editor's keyboard coming back.
-    bool mToldJustNow = false;
-    rb::Ref<rb::Timer> mToldJustNowEnd;
+    // What the user was told about the note and about losses (see NoteTold).
+    NoteTold mTold{[this](const NoteTold::Pending& pending) { GestureEnded(pending); }};
+    // Tab in the editor is moving the keyboard to the list.
+    bool mTabbing = false;
     // Escape asked the list to announce its selection again: reload, do not collect.
     bool mReloading = false;
     // The selection is being put back on the current row: no load.
@@ -402,12 +450,4 @@ private:
     rb::UInt32 mChangeCount = 0;
     // Set when the window closes: no recovery (no dialog, no chooser) any more.
     bool mClosing = false;
-    // The editor's text when the user was last told that its changes could not be
-    // written (at a quit, a close, or a leave after the source had gone): the next
-    // leave, quit or close with this text goes on without them; an edit since asks
-    // again.
-    std::optional<rb::String> mToldUnwrittenText;
-    // The changes were given up after the source's loss was told with them: the
-    // recovery that follows tells the loss no more.
-    bool mSourceLossTold = false;
 };

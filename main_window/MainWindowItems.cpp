@@ -34,8 +34,12 @@ void MainWindow::AddiPodItem(rb::Int32 kind) {
     if (static_cast<rb::Int32>(now - static_cast<rb::UInt32>(LastAddAction)) < kAddPause)
         return;
     LastAddAction = static_cast<rb::Int32>(now);
-    if (!Scriblet->Valid()) {
-        InitPod();
+    // Where the item would go: beside the selected row's item, or in the current item.
+    myList& list = NotesListBox();
+    const rb::Int32 row = list.ListIndex();
+    const rb::Ref<ScribletInterface> at = row >= 0 ? list.ItemOf(row) : CurrentPodNote();
+    if (Gone(at)) {
+        LeaveOnLoss(at, kind == ScribletInterface::kTypeNote ? kNoteNotMade() : kFolderNotMade());
         return;
     }
     CollectNote(false);

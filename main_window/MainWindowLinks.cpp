@@ -9,6 +9,7 @@
 #include "main_window/myList.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuLocales.h"
+#include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "rbframework/Cursor.h"
 #include "rbframework/Dialogs.h"
@@ -35,6 +36,12 @@ void MainWindow::NoteEditField_LinkClicked(const rb::Ref<iPodLink>& link) {
     if (!link || !link->ParseLink())
         return;
     if (!link->MusicFilter) {
+        // While the source is gone its links lead nowhere, and that is what is told.
+        if (Scriblet && !Scriblet->Valid()) {
+            LeaveOnLoss(nullptr, kLinkNotFollowed());
+            rb::SetAppMouseCursor(nullptr);
+            return;
+        }
         // Selecting the target's row loads it as any selection does; the notes root
         // clears the selection.
         const rb::Ref<ScribletInterface> target = link->LinkedNote();

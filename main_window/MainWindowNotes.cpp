@@ -10,6 +10,7 @@
 #include "controls/SplitHeader.h"
 #include "editing/SplitField.h"
 #include "editing/UndoStack.h"
+#include "main_window/FlagScope.h"
 #include "main_window/ListContainer.h"
 #include "main_window/myList.h"
 #include "notes_store/ScribletClass.h"
@@ -26,13 +27,6 @@ namespace {
 constexpr rb::UInt32 kEnter = 3;
 constexpr rb::UInt32 kTab = 9;
 constexpr rb::UInt32 kEscape = 27;
-
-// Sets a flag for a scope, also when an exception leaves it.
-struct FlagScope {
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-    bool& flag;
-};
 
 } // namespace
 
@@ -56,8 +50,8 @@ void MainWindow::SetModified(bool modified) { carbon::SetWindowModified(this, mo
 
 // --- Writing back --------------------------------------------------------------------------
 
-MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
-    if (Collecting)
+MainWindow::Collected MainWindow::Collect(bool force, Recovery recovery) {
+    if (Collecting || mTold.Telling())
         return Collected::Busy;
     const rb::Ref<ScribletInterface> current = CurrentPodNote();
     if (!current)
@@ -68,12 +62,13 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     Collected outcome = Collected::Unchanged;
     if (result < 0) {
         outcome = Collected::Lost;
-        if (recover && !mClosing && !KeepLostChanges())
-            UpdatePod();
+        if (recovery != Recovery::None && !mClosing)
+            FoundLoss(recovery);
     } else if (result > 0) {
         outcome = Collected::Written;
-        mToldJustNow = false;
-        mToldUnwrittenText.reset();
+        mTold.EndJustNow();
+        mTold.ForgetUnwritten();
+        mTold.ForgetLoss(); // the note is back at its place
         SetModified(false);
         myList& list = NotesListBox();
         const rb::Int32 row = list.FindNoteid(current->id());
@@ -83,76 +78,114 @@ MainWindow::Collected MainWindow::Collect(bool force, bool recover) {
     } else if (NoteEditField->CurrentNote() && (edited || force)) {
         // The note reported the failure; its text stays in the editor, edited.
         outcome = Collected::Failed;
-        MarkToldJustNow();
+        mTold.MarkJustNow();
     }
     return outcome;
 }
 
-bool MainWindow::CollectNote(bool force) { return Collect(force, true) == Collected::Written; }
+bool MainWindow::CollectNote(bool force) {
+    return Collect(force, Recovery::Now) == Collected::Written;
+}
+
+void MainWindow::FoundLoss(Recovery recovery) {
+    if (KeepLostChanges())
+        return;
+    // With no source open any more (the window is looking for one) nothing is lost now.
+    if (!Scriblet)
+        return;
+    if (recovery == Recovery::Now) {
+        UpdatePod();
+        return;
+    }
+    // Told now, while the user sees what was lost; the recovery removes rows or opens
+    // another source, so it waits for the click that took the keyboard to select its row.
+    TellLoss(CurrentPodNote(), {});
+    NoteTold::Pending& pending = mTold.AtGestureEnd();
+    pending.recovery = true;
+    pending.listPresses = NotesListBox().Presses();
+    mTold.MarkJustNow();
+}
 
 bool MainWindow::HoldsLostChanges() const {
-    return NoteEditField->Edited && Scriblet && !Scriblet->Valid();
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    return NoteEditField->Edited && current && !current->Valid();
 }
 
 bool MainWindow::KeepLostChanges() {
     if (!HoldsLostChanges())
         return false;
-    // Found as the focus leaves the editor for the list, the selection change of the
-    // same click is no second leave.
-    if (TellUnwritten(Collected::Lost, kUnsavedNoteLeaveExplanation()))
-        MarkToldJustNow();
+    // Found as the keyboard leaves the editor: the leave of the same gesture (the
+    // click's selection change) keeps the note.
+    if (TellKept({}))
+        mTold.MarkJustNow();
     return true;
 }
 
-void MainWindow::MarkToldJustNow() {
-    mToldJustNow = true;
-    if (!mToldJustNowEnd) {
-        mToldJustNowEnd = rb::New<rb::Timer>();
-        mToldJustNowEnd->SetPeriod(0);
-        mToldJustNowEnd->Action = [this](rb::Timer&) { mToldJustNow = false; };
-    }
-    mToldJustNowEnd->SetMode(rb::Timer::ModeSingle);
+bool MainWindow::TellUnwritten(Collected outcome, const rb::String& ending,
+                               const rb::String& undone) {
+    const rb::String text = NoteEditField->Text();
+    if (mTold.UnwrittenToldFor(text))
+        return false;
+    mTold.ToldUnwritten(text);
+    const rb::String message =
+        undone.empty() ? ending : undone + rb::EndOfLine() + rb::EndOfLine() + ending;
+    // A failed write told its own failure; a loss is told here, unless no source is
+    // open any more (then it was told when it was found).
+    if (outcome == Collected::Lost && Scriblet)
+        TellLoss(CurrentPodNote(), message);
+    else
+        mTold.Tell(message);
+    return true;
 }
 
-bool MainWindow::TellUnwritten(Collected outcome, const rb::String& ending) {
-    const rb::String text = NoteEditField->Text();
-    if (mToldUnwrittenText == text)
+bool MainWindow::TellKept(const rb::String& undone) {
+    if (!TellUnwritten(Collected::Lost, kUnsavedNoteLeaveExplanation(), undone))
         return false;
-    mToldUnwrittenText = text;
-    // A failed write told its own failure; a loss is told here, unless the source went
-    // before (then it was told when it was found).
-    rb::String message = ending;
-    if (outcome == Collected::Lost && Scriblet)
-        message = LossText(CurrentPodNote()) + rb::EndOfLine() + rb::EndOfLine() + message;
-    // The editor loses the focus to the message: that is no moment to collect.
-    const bool collecting = std::exchange(Collecting, true);
-    rb::MsgBox(message);
-    Collecting = collecting;
+    // The user goes on in the text kept (a key typed is an edit of it, which asks
+    // again), wherever the gesture that found the loss put the keyboard; only Tab is a
+    // wish to be in the list.
+    if (!mTabbing)
+        mTold.AtGestureEnd().keyboardToEditor = true;
+    mTold.AwaitGestureEnd();
     return true;
 }
 
 void MainWindow::DiscardUnwritten() {
     NoteEditField->doClean();
     SetModified(false);
-    mToldUnwrittenText.reset();
+    mTold.ForgetUnwritten();
 }
 
 bool MainWindow::LeaveNote() {
     // The failure was shown a moment ago (the focus left the editor for the list) and
     // nothing changed since: the user stays without a second report.
-    if (std::exchange(mToldJustNow, false) && NoteEditField->Edited)
+    if (mTold.TakeJustNow() && NoteEditField->Edited)
         return false;
-    const Collected outcome = Collect(false, false);
+    const Collected outcome = Collect(false, Recovery::None);
     if (outcome == Collected::Failed)
         return false;
     if (outcome == Collected::Lost && HoldsLostChanges()) {
-        // Told now, the user stays; told before for this text, the changes go.
-        if (TellUnwritten(outcome, kUnsavedNoteLeaveExplanation()))
+        // Told now, the user stays; told before for this text, the changes go, and the
+        // recovery that follows tells the loss no more.
+        if (TellKept({}))
             return false;
         DiscardUnwritten();
-        mSourceLossTold = true;
+        mTold.ToldLoss(LossId(CurrentPodNote()));
     }
     return true;
+}
+
+void MainWindow::GestureEnded(const NoteTold::Pending& pending) {
+    if (mClosing)
+        return;
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    if (pending.recovery && current && !HoldsLostChanges() && Gone(current)) {
+        // No selection change recovered yet: a press in the list (on the lost row itself)
+        // opens no other row.
+        Recover(NotesListBox().Presses() == pending.listPresses);
+    }
+    if (pending.keyboardToEditor && NoteEditField->Enabled() && HoldsLostChanges())
+        NoteEditField->SetFocus();
 }
 
 // --- Loading ---------------------------------------------------------------------------------
@@ -161,10 +194,14 @@ void MainWindow::NotesList_ListChange(myList& list) {
     if (mKeepingRow)
         return;
     const bool reload = std::exchange(mReloading, false);
-    if (!reload && !LeaveNote()) {
-        KeepCurrentRow(list);
-        return;
+    if (!reload) {
+        if (!LeaveNote()) {
+            KeepCurrentRow(list);
+            return;
+        }
+        DropLeftItem(list, CurrentPodNote());
     }
+    const bool clicked = list.PressedThisPass();
     const rb::UInt32 change = ++mChangeCount;
     if (us)
         us->purge();
@@ -174,12 +211,14 @@ void MainWindow::NotesList_ListChange(myList& list) {
                                                 : list.ItemOf(LastNotesListPosition);
     SetCurrentPodNote(item);
     if (!item || !item->Valid()) {
-        UpdatePod();
+        // A lost row clicked goes, and no other row opens in its place.
+        Recover(!clicked);
         // The recovery may have selected and loaded another row (a lost row's
         // neighbour): that load stands.
         if (change != mChangeCount)
             return;
     } else if (item->Type() == ScribletInterface::kTypeNote) {
+        mTold.ForgetLoss();
         NoteEditField->SetText(true);
         // The insertion point at the start, also when the same text was loaded again
         // (which leaves the editor's loading selection, the whole text, in place): a key
@@ -190,8 +229,10 @@ void MainWindow::NotesList_ListChange(myList& list) {
         if (!list.HasFocus)
             NoteEditField->SetFocus();
         return;
-    } else if (!list.HasFocus) {
-        list.SetFocus();
+    } else {
+        mTold.ForgetLoss();
+        if (!list.HasFocus)
+            list.SetFocus();
     }
     NoteEditField->SetText("", true);
     NoteEditField->SetEnabled(false);
@@ -234,7 +275,7 @@ void MainWindow::EnableButtons(bool enabled) {
 
 // --- The editor's events ---------------------------------------------------------------------
 
-void MainWindow::NoteEditField_LostFocus() { CollectNote(false); }
+void MainWindow::NoteEditField_LostFocus() { Collect(false, Recovery::AtGestureEnd); }
 
 bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
     switch (rb::Asc(key)) {
@@ -242,16 +283,25 @@ bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
         CollectNote(false);
         return true;
     case kTab:
-        if (AcceptTabs != rb::Keyboard::OptionGestureKey())
+        if (AcceptTabs != rb::Keyboard::OptionGestureKey()) {
             NoteEditField->SetSelText("\t");
-        else
+        } else {
+            const FlagScope tabbing(mTabbing);
             NotesList->SetFocus();
+        }
         return true;
     case kEscape:
-        // Read the note again: the edits are dropped on purpose (also those whose source
-        // went away: the reload finds the loss and tells it).
-        if (HoldsLostChanges())
-            DiscardUnwritten();
+        if (const rb::Ref<ScribletInterface> current = CurrentPodNote(); Gone(current)) {
+            // The note cannot be read again: its changes go, told with the loss in one
+            // box, and the window recovers as from any loss.
+            const bool edited = NoteEditField->Edited;
+            if (edited)
+                DiscardUnwritten();
+            TellLoss(current, edited ? kChangesDiscarded() : rb::String());
+            UpdatePod();
+            return true;
+        }
+        // Read the note again: the edits are dropped on purpose.
         mReloading = true;
         NotesListBox().ForceChange();
         mReloading = false;
@@ -268,7 +318,7 @@ void MainWindow::NoteEditField_Resized() { SetSplitters(); }
 void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
     if (us)
         us->record(action);
-    mToldJustNow = false;
+    mTold.EndJustNow();
     SetModified(true);
 }
 

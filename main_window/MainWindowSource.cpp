@@ -10,6 +10,7 @@
 #include "editing/UndoStack.h"
 #include "main_window/ChooseSourceWin.h"
 #include "main_window/FitTextBevelButton.h"
+#include "main_window/FlagScope.h"
 #include "main_window/ListContainer.h"
 #include "main_window/iPodWarning.h"
 #include "main_window/myList.h"
@@ -57,7 +58,7 @@ void MainWindow::FillList() { NotesListBox().UpdateList(false); }
 void MainWindow::InitPod() {
     if (!LeaveNote())
         return;
-    mSourceLossTold = false;
+    mTold.ForgetLoss();
     iPodDBFile = nullptr;
     Scriblet = nullptr;
     mPodName.clear();
@@ -112,7 +113,7 @@ void MainWindow::InitPodNotes(const rb::Ref<rb::FolderItem>& folder) {
     // are told once first (LeaveNote).
     if (!LeaveNote())
         return;
-    mSourceLossTold = false;
+    mTold.ForgetLoss();
     // From here the old item is no one's: the editor's focus loss below must not try to
     // write it, nor report its loss once more.
     SetCurrentPodNote(nullptr);
@@ -182,12 +183,30 @@ rb::String MainWindow::LossText(const rb::Ref<ScribletInterface>& item) const {
                : Explained(kLostParentFolderConnection(), kLostFolderExplanation());
 }
 
-void MainWindow::UpdatePod() {
+rb::String MainWindow::LossId(const rb::Ref<ScribletInterface>& item) const {
+    if (!Scriblet)
+        return {};
+    return !Scriblet->Valid() || !item ? Scriblet->id() : item->id();
+}
+
+void MainWindow::TellLoss(const rb::Ref<ScribletInterface>& item, const rb::String& more) {
+    const rb::String loss = LossText(item);
+    mTold.Tell(more.empty() ? loss : loss + rb::EndOfLine() + rb::EndOfLine() + more);
+    mTold.ToldLoss(LossId(item));
+}
+
+bool MainWindow::Gone(const rb::Ref<ScribletInterface>& item) const {
+    return Scriblet && (!Scriblet->Valid() || (item && !item->Valid()));
+}
+
+void MainWindow::UpdatePod() { Recover(true); }
+
+void MainWindow::Recover(bool neighbour) {
     if (!Scriblet || !Scriblet->Valid()) {
-        // Told already when the changes it took were given up; and with no source open
-        // (the list emptied as the window found none) nothing was lost now.
-        if (!std::exchange(mSourceLossTold, false) && Scriblet)
-            rb::MsgBox(LossText(nullptr));
+        // Told already (where it was found, or with the changes it took); and with no
+        // source open (the list emptied as the window found none) nothing was lost now.
+        if (Scriblet && !mTold.TakeLossTold(Scriblet->id()))
+            mTold.Tell(LossText(nullptr));
         InitPod();
         return;
     }
@@ -198,17 +217,85 @@ void MainWindow::UpdatePod() {
     const rb::Ref<ScribletInterface> item = list.ItemOf(row);
     if (!item || item->Valid())
         return;
-    rb::MsgBox(LossText(item));
-    rb::Int32 lostRow = row;
+    if (!mTold.TakeLossTold(item->id()))
+        mTold.Tell(LossText(item));
+    const rb::Int32 lostRow = LostRow(list, row, item);
+    if (neighbour) {
+        list.Remove(lostRow);
+        FollowSelection(list);
+        return;
+    }
+    {
+        const FlagScope keeping(mKeepingRow);
+        list.Remove(lostRow);
+    }
+    list.SetListIndex(-1);
+    FollowSelection(list);
+}
+
+rb::Int32 MainWindow::LostRow(myList& list, rb::Int32 row, const rb::Ref<ScribletInterface>& item) {
     // A note whose folder went too takes the folder's row with it.
     if (item->Type() == ScribletInterface::kTypeNote) {
         const rb::Ref<ScribletClass> parent = item->ParentPod();
         const rb::Int32 parentRow = parent && parent->Valid() ? -1 : list.ParentRow(row);
         if (parentRow >= 0)
-            lostRow = parentRow;
+            return parentRow;
     }
-    list.Remove(lostRow);
-    FollowSelection(list);
+    return row;
+}
+
+void MainWindow::DropLeftItem(myList& list, const rb::Ref<ScribletInterface>& left) {
+    if (!left || left == Scriblet || !Scriblet || !Scriblet->Valid() || left->Valid())
+        return;
+    const rb::Int32 row = list.FindNoteid(left->id());
+    // Untold (the list held the keyboard as it was left), the lost row stays until it
+    // is touched.
+    if (row < 0 || !mTold.TakeLossTold(left->id()))
+        return;
+    const rb::Int32 selected = list.ListIndex();
+    const rb::Ref<ScribletInterface> chosen = selected >= 0 ? list.ItemOf(selected) : nullptr;
+    const FlagScope keeping(mKeepingRow);
+    list.Remove(LostRow(list, row, left));
+    const rb::Int32 again = chosen ? list.FindNoteid(chosen->id()) : -1;
+    list.SetListIndex(again >= 0 ? again : -1);
+}
+
+// --- Commands that meet a loss ------------------------------------------------------------------
+
+void MainWindow::TellCommandLost(const rb::Ref<ScribletInterface>& item, const rb::String& undone) {
+    if (HoldsLostChanges()) {
+        // Said again after the command, also when told before: the changes are still
+        // kept, and still go at the next leave.
+        mTold.ForgetUnwritten();
+        TellKept(undone);
+        return;
+    }
+    TellLoss(item, undone);
+}
+
+void MainWindow::LeaveOnLoss(const rb::Ref<ScribletInterface>& item, const rb::String& undone) {
+    if (HoldsLostChanges()) {
+        if (!mTold.UnwrittenToldFor(NoteEditField->Text())) {
+            TellCommandLost(item, undone);
+            return;
+        }
+        // The second leave with the same text: the changes go, their loss told.
+        DiscardUnwritten();
+        mTold.ToldLoss(LossId(CurrentPodNote()));
+    } else {
+        TellCommandLost(item, undone);
+    }
+    UpdatePod();
+}
+
+bool MainWindow::TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::String& shown,
+                            Undone undone) {
+    if (!Gone(item))
+        return false;
+    TellCommandLost(item,
+                    rb::ReplaceAll(undone == Undone::Rename ? kItemNotRenamed() : kItemNotDeleted(),
+                                   "<FLDR>", shown));
+    return true;
 }
 
 void MainWindow::FollowSelection(myList& list) {

@@ -156,6 +156,33 @@ rb::String MainWindow::kUnsavedNoteLeaveExplanation() {
                                  "again to discard them.");
 }
 
+rb::String MainWindow::kItemNotRenamed() {
+    return rb::LocalizedConstant("MainWindow.kItemNotRenamed",
+                                 "\u201c<FLDR>\u201d could not be renamed.");
+}
+
+rb::String MainWindow::kItemNotDeleted() {
+    return rb::LocalizedConstant("MainWindow.kItemNotDeleted",
+                                 "\u201c<FLDR>\u201d could not be deleted.");
+}
+
+rb::String MainWindow::kNoteNotMade() {
+    return rb::LocalizedConstant("MainWindow.kNoteNotMade", "The note could not be made.");
+}
+
+rb::String MainWindow::kFolderNotMade() {
+    return rb::LocalizedConstant("MainWindow.kFolderNotMade", "The folder could not be made.");
+}
+
+rb::String MainWindow::kLinkNotFollowed() {
+    return rb::LocalizedConstant("MainWindow.kLinkNotFollowed", "The link could not be followed.");
+}
+
+rb::String MainWindow::kChangesDiscarded() {
+    return rb::LocalizedConstant("MainWindow.kChangesDiscarded",
+                                 "The changes to this note were discarded.");
+}
+
 rb::String MainWindow::kImportMusicDbFailed() {
     return rb::LocalizedConstant(
         "MainWindow.kImportMusicDbFailed",

@@ -34,6 +34,13 @@ public:
     virtual void SetNoteName(const rb::Ref<ScribletInterface>& item, const rb::String& name) = 0;
     // An item the list acts on is gone: the loss is told and the rows read again.
     virtual void UpdatePod() = 0;
+    // What the list could not do to an item that is gone.
+    enum class Undone { Rename, Delete };
+    // Whether `item` (nil: only the source) or the open source is gone. When it is, the
+    // user is told the loss and that `shown` (the item's name as its row shows it) could
+    // not be renamed or deleted; the rows stay as they are until the note is left.
+    virtual bool TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::String& shown,
+                            Undone undone) = 0;
     // Around a move of `item`: BeginItemChange writes the note being edited first
     // (false when that failed) and notes where it lies below `item`; EndItemChange
     // shows it again at `newPath`.

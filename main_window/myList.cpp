@@ -31,9 +31,12 @@ constexpr rb::Int32 kScrollBarWidth = 16;
 myList::myList()
     : mRows(*this,
             [this] { return NoteWindow ? NoteWindow->ListNotesRoot() : rb::Ref<ScribletClass>(); }),
-      mEditEndedTimer(std::make_unique<rb::Timer>()) {
+      mEditEndedTimer(std::make_unique<rb::Timer>()),
+      mPressEndedTimer(std::make_unique<rb::Timer>()) {
     mEditEndedTimer->SetPeriod(0);
     mEditEndedTimer->Action = [this](rb::Timer&) { mEditEndedThisPass = false; };
+    mPressEndedTimer->SetPeriod(0);
+    mPressEndedTimer->Action = [this](rb::Timer&) { mPressedThisPass = false; };
 }
 myList::~myList() = default;
 
@@ -156,6 +159,9 @@ bool myList::HandleClick(rb::Int32 row, rb::Int32 x, rb::Int32) {
 }
 
 bool myList::Event_BaseListBoxMouseDown(rb::Int32 x, rb::Int32 y) {
+    ++mPresses;
+    mPressedThisPass = true;
+    mPressEndedTimer->SetMode(rb::Timer::ModeSingle);
     const rb::Int32 row = RowFromXY(x, y);
     if (ListCount() == 0 || row >= ListCount()) {
         SetListIndex(-1);

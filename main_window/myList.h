@@ -23,14 +23,17 @@
 // Renaming (myListItems.cpp): a cell edit that ends with a changed text hands the new
 // name, with the edited row's item (and its id at that moment), to the window 10 ms
 // later, out of the list's cell event; that item is renamed, wherever the selection
-// has gone meanwhile. The exact text counts: a change of letter case renames.
+// has gone meanwhile. The exact text counts: a change of letter case renames. An item
+// (or source) gone by then is told by the window, and its row shows its old name
+// again; the rows stay.
 //
 // Adding and deleting (myListItems.cpp): new items go beside the selected note or into
 // the selected folder (the top level with no row selected). Deleting asks first, as a
 // sheet, except with Option held or for an empty note read without error and unedited;
-// a sheet that could not be shown deletes nothing. Items are deleted for good, never
-// to a trash. A delete that fails, even in part, is told and the rows are read again
-// from the disk.
+// a sheet that could not be shown deletes nothing. An item (or source) that is gone is
+// not asked about: the window tells the loss, and nothing is deleted. Items are deleted for good,
+// never to a trash. A delete that fails, even in part, is told and the rows are read again from the
+// disk.
 //
 // Dragging (myListDrag.cpp): a row dragged from the picture zone carries the private
 // flavour "NtRw" (row ";" depth) and "Scbl" (the window's title). The list takes only
@@ -114,6 +117,10 @@ public:
     // Whether the window's close must wait: a cell editor is open (the list then takes
     // the focus, which ends it) or a rename is still pending.
     bool Wait();
+    // The presses on the list so far; whether one is being handled in this pass of the
+    // run loop (the selection change a press makes comes within it).
+    rb::UInt32 Presses() const { return mPresses; }
+    bool PressedThisPass() const { return mPressedThisPass; }
     // Drags the row's item (myListDrag.cpp); returns when the drag has ended.
     void DragiPodItem(rb::Int32 row);
 
@@ -135,11 +142,12 @@ public:
     static rb::String kMoveFailed();
 
     // What a deferred rename carries: the edited row's item, its id when the edit
-    // ended, and the new name.
+    // ended, the new name, and the name the row showed before the edit.
     struct RenameRequest {
         rb::Ref<ScribletInterface> item;
         rb::String id;
         rb::String name;
+        rb::String shown;
     };
 
     // --- Adding and deleting (myListItems.cpp) ---------------------------------------------
@@ -205,4 +213,7 @@ private:
     // counts as open for the press (cleared at the next pass).
     bool mEditEndedThisPass = false;
     std::unique_ptr<rb::Timer> mEditEndedTimer;
+    rb::UInt32 mPresses = 0;
+    bool mPressedThisPass = false;
+    std::unique_ptr<rb::Timer> mPressEndedTimer;
 };

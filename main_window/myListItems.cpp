@@ -41,6 +41,7 @@ void myList::Event_CellAction(rb::Int32 row, rb::Int32 column) {
     request->item = item;
     request->id = item ? item->id() : rb::String();
     request->name = text;
+    request->shown = NoteTitle;
     const auto self = std::dynamic_pointer_cast<NotificableInterface>(shared_from_this());
     nt = rb::New<NotifyTimer>(rb::WeakRef<NotificableInterface>(self), rb::Variant(request));
     nt->SetPeriod(kRenamePause);
@@ -66,6 +67,12 @@ void myList::Notified(const rb::Variant& parameter) {
     if (!item || item->id() != request->id) {
         const rb::Int32 row = FindNoteid(request->id);
         item = row >= 0 ? ItemOf(row) : nullptr;
+    }
+    if (NoteWindow->TellIfGone(item, request->shown, NotesListHost::Undone::Rename)) {
+        const rb::Int32 row = FindNoteid(request->id);
+        if (row >= 0)
+            SetCell(row, 0, request->shown);
+        return;
     }
     NoteWindow->SetNoteName(item, request->name);
 }
@@ -119,6 +126,8 @@ void myList::Delete() {
     const rb::Int32 row = ListIndex();
     const rb::Ref<ScribletInterface> item = row >= 0 ? ItemOf(row) : nullptr;
     if (!item || !NoteWindow)
+        return;
+    if (NoteWindow->TellIfGone(item, Cell(row, 0), NotesListHost::Undone::Delete))
         return;
     if (!rb::Keyboard::OptionKey() && !IsEmptyNoteInEditor(item, NoteWindow->ListEditor())) {
         rb::MessageDialog dialog;

@@ -8,120 +8,52 @@
 // editor and the window opens no other source; the next leave writes the text if the
 // player is back and otherwise gives it up. Skipped where the machine allows no private
 // mounts; the parent never starts the platform.
-#include <sys/mount.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "main_window/MainWindowFixture.h"
+#include "app/PlayerLaunch.h"
 #include "main_window/WindowMenus.h"
 #include "main_window/iPodWarning.h"
-#include "rbframework/Window.h"
-#include "support/ChildProcess.h"
-#include "support/LaunchRun.h"
+#include "rbframework/Keyboard.h"
+#include "support/RunLoopPump.h"
 
 namespace {
 
-using mainwindowtest::MakePlayerAt;
-using mainwindowtest::WriteFileAt;
+using apptest::PlayerLaunch;
 using mainwindowtest::WrittenNote;
-using testsupport::PumpUntil;
-using testsupport::ReadFile;
 
 const rb::String kLoss = "Lost connection to the iPod.\n\n";
 const rb::String kLeaveAgain =
     "The changes to this note could not be saved. Leave the note again to discard them.";
 const rb::String kQuitAgain =
     "The changes to this note could not be saved. Quit again to discard them.";
-const std::string kShopping = "<TITLE>Shopping</TITLE>\nMilk";
 
-// One launch: the player Road (Shopping and Ideas) plugged and open, the disk folder
-// Desk (one note) remembered, Shopping selected and ", eggs" typed at its end.
-struct Launch {
-    std::string road; // where the player is mounted
-    std::string desk; // the disk notes folder known from before
-    class App* app = nullptr;
-    testsupport::RecordingDialogService* dialogs = nullptr;
+// The player Road (Shopping and Ideas), Shopping selected and ", eggs" typed at its end.
+const apptest::PlayerSetup kRoad{{{"Shopping.txt", "<TITLE>Shopping</TITLE>\nMilk"},
+                                  {"Ideas.txt", "<TITLE>Ideas</TITLE>\nA shed"}},
+                                 {},
+                                 "Shopping",
+                                 ", eggs"};
 
-    MainWindow& Window() const { return *app->mWin; }
-    mainwindowtest::WindowUser User() const { return mainwindowtest::WindowUser(Window()); }
-    std::vector<rb::String> Messages() const { return dialogs->Messages(); }
-    rb::String Text() const { return Window().NoteEditField->Text(); }
-    std::string OpenFolder() const { return Window().Scriblet->FolderItem()->AbsolutePath(); }
-    std::string Shopping() const { return ReadFile(road + "/Notes/Shopping.txt"); }
+using Launch = PlayerLaunch;
 
-    // The player with its two notes as they were before the typing.
-    void Plug() const {
-        ASSERT_EQ(::mount("tmpfs", road.c_str(), "tmpfs", 0, "size=2m"), 0);
-        MakePlayerAt(road);
-        WriteFileAt(road + "/Notes/Shopping.txt", kShopping);
-        WriteFileAt(road + "/Notes/Ideas.txt", "<TITLE>Ideas</TITLE>\nA shed");
-    }
-    void Unplug() const { ASSERT_EQ(::umount2(road.c_str(), MNT_DETACH), 0); }
-    void ClickRow(const rb::String& text) const {
-        const mainwindowtest::WindowUser user = User();
-        user.ClickRowText(user.RowOf(text));
-    }
-    // Nothing was written where the player was (it is still away).
-    void ExpectNothingWhereItWas() const {
-        EXPECT_TRUE(std::filesystem::is_empty(road)) << "nothing written where it was";
-    }
+// The window as it was before the loss: the player's tree, Shopping's row, the typed
+// text in the editor, no warning pane; Desk untouched.
+void ExpectKept(const Launch& l) {
+    EXPECT_EQ(l.Text(), "Milk, eggs");
+    EXPECT_EQ(l.OpenFolder(), l.road + "/Notes") << "no other source opened";
+    EXPECT_FALSE(l.Window().PodWarning->Visible());
+    EXPECT_EQ(l.Selected(), "Shopping");
+    l.ExpectDeskUntouched();
+}
 
-    // The window as it was before the loss: the player's tree, Shopping's row, the
-    // typed text in the editor, no warning pane; Desk untouched.
-    void ExpectKept() const {
-        EXPECT_EQ(Text(), "Milk, eggs");
-        EXPECT_EQ(OpenFolder(), road + "/Notes") << "no other source opened";
-        EXPECT_FALSE(Window().PodWarning->Visible());
-        const mainwindowtest::WindowUser user = User();
-        EXPECT_EQ(Window().NotesListBox().ListIndex(), user.RowOf("Shopping"));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desk),
-                                std::filesystem::directory_iterator()),
-                  1)
-            << "nothing written in the other source";
-    }
-};
-
-// Runs the launch in a child with its own mounts: `whileRunning` must end the run,
-// `afterRun` checks what stays.
 testsupport::ChildResult LaunchInChild(const std::function<void(Launch&)>& whileRunning,
                                        const std::function<void(Launch&)>& afterRun) {
-    return testsupport::RunWithPrivateTmpfs([&](const std::string& mountPoint) {
-        ::setenv("XDG_CONFIG_HOME", (mountPoint + "/config").c_str(), 1);
-        Launch launch;
-        launch.road = mountPoint + "/Road";
-        launch.desk = mountPoint + "/Desk";
-        WriteFileAt(launch.desk + "/Recipes.txt", "<TITLE>Recipes</TITLE>\nSoup");
-        std::filesystem::create_directories(launch.road);
-        launch.Plug();
-
-        testsupport::EnsureEventLoop();
-        testsupport::RecordingDialogService dialogs;
-        launch.dialogs = &dialogs;
-        InitFileTypes();
-        std::unique_ptr<class App> app = NewAppInstance();
-        launch.app = app.get();
-        ApplicationAddMenuHandlers();
-        const auto script = [&] {
-            ASSERT_EQ(launch.Window().mPodName, "Road");
-            app->PodFolder = rb::New<rb::FolderItem>(launch.desk)->GetSaveInfo();
-            launch.ClickRow("Shopping");
-            launch.User().TypeIntoEditor(", eggs");
-            ASSERT_EQ(launch.Text(), "Milk, eggs");
-            dialogs.Clear();
-            whileRunning(launch);
-        };
-        EXPECT_EQ(testsupport::RunLaunch(*app, script), 0);
-        afterRun(launch);
-        app.reset();
-    });
+    return apptest::LaunchInChild(kRoad, whileRunning, afterRun);
 }
 
 // File > Quit, as a mouse user quits.
@@ -141,12 +73,12 @@ TEST(PlayerGone, AMenuOpenedKeepsTheTextAndFileQuitRefusesOnce) {
                 EXPECT_TRUE(
                     mainwindowtest::WindowMenus(l.Window()).Enabled("EditMenu", "EditUndo"));
                 EXPECT_EQ(l.Messages(), std::vector<rb::String>{});
-                l.ExpectKept();
+                ExpectKept(l);
 
                 QuitFromTheMenu(l.Window());
                 EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + kQuitAgain});
                 EXPECT_FALSE(l.Window().Closed());
-                l.ExpectKept();
+                ExpectKept(l);
 
                 if (replugged)
                     l.Plug();
@@ -155,7 +87,7 @@ TEST(PlayerGone, AMenuOpenedKeepsTheTextAndFileQuitRefusesOnce) {
             [replugged](Launch& l) {
                 EXPECT_EQ(l.Messages().size(), 1u) << "the second quit tells nothing";
                 if (replugged)
-                    EXPECT_EQ(l.Shopping(), WrittenNote("Shopping", "Milk, eggs"));
+                    EXPECT_EQ(l.Note("Shopping.txt"), WrittenNote("Shopping", "Milk, eggs"));
                 else
                     l.ExpectNothingWhereItWas();
             }));
@@ -175,17 +107,7 @@ class LeaveTest : public ::testing::TestWithParam<Leave> {};
 
 const Leave kLeaves[] = {
     {"AnotherRowClicked", [](Launch& l) { l.ClickRow("Ideas"); }},
-    {"AnotherWindow",
-     [](Launch& l) {
-         const rb::Ref<rb::Window> other = rb::New<rb::Window>();
-         other->SetTitle("Other");
-         other->Show();
-         EXPECT_TRUE(PumpUntil([&] { return other->IsActive(); }));
-         other->Close();
-         // Back to the main window, as a click on it does.
-         l.Window().Show();
-         EXPECT_TRUE(PumpUntil([&] { return l.Window().IsActive(); }));
-     }},
+    {"AnotherWindow", [](Launch& l) { l.SwitchAwayAndBack(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(PlayerGone, LeaveTest, ::testing::ValuesIn(kLeaves),
@@ -197,7 +119,8 @@ TEST_P(LeaveTest, TellsAndKeepsTheTextThenTheNextClickGivesItUp) {
             l.Unplug();
             GetParam().first(l);
             EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + kLeaveAgain});
-            l.ExpectKept();
+            ExpectKept(l);
+            EXPECT_TRUE(l.KeyboardInEditor());
 
             l.ClickRow("Ideas");
             EXPECT_EQ(l.OpenFolder(), l.desk) << "the remembered folder opens";
@@ -217,12 +140,110 @@ TEST_P(LeaveTest, ThePlayerBackBeforeTheNextClickTakesTheText) {
 
             l.Plug();
             l.ClickRow("Ideas");
-            EXPECT_EQ(l.Shopping(), WrittenNote("Shopping", "Milk, eggs"));
+            EXPECT_EQ(l.Note("Shopping.txt"), WrittenNote("Shopping", "Milk, eggs"));
             EXPECT_EQ(l.OpenFolder(), l.road + "/Notes");
             EXPECT_EQ(l.Text(), "A shed");
             l.app->Quit();
         },
         [](Launch& l) { EXPECT_EQ(l.Messages().size(), 1u); }));
+}
+
+// A command given after the unplug: one box, the loss and what could not be done (with
+// the line on the changes when the editor holds some); nothing made, nothing deleted,
+// the tree's rows as they were until the note is left.
+struct Command {
+    const char* name;
+    apptest::PlayerSetup setup;
+    void (*give)(Launch& l);
+    rb::String told; // after the loss
+};
+
+void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
+
+class CommandTest : public ::testing::TestWithParam<Command> {};
+
+const rb::String kLinked = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Ideas.txt\">ideas</A>";
+
+// A click with Ctrl held over the link at the start of the editor's first line (the
+// "e" of "ideas").
+void CtrlClickTheLink(Launch& l) {
+    SplitField& editor = *l.Window().NoteEditField;
+    rb::Keyboard::SimulateHeldModifiers(rb::testinput::Command);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.mOptionPressed; }));
+    rb::Int32 x = 8;
+    while (x < editor.Width() && editor.CharPosAtXY(x, 12) != 12)
+        ++x;
+    ASSERT_LT(x, editor.Width());
+    rb::testinput::MouseMove(l.Window(), editor.Left() + x, editor.Top() + 12);
+    rb::testinput::Click(l.Window(), editor.Left() + x, editor.Top() + 12, rb::testinput::Command);
+    rb::Keyboard::SimulateHeldModifiers(-1);
+}
+
+const Command kCommands[] = {
+    {"Rename",
+     {kRoad.notes, {}, "Ideas", ""},
+     [](Launch& l) {
+         rb::testinput::KeyPress(l.Window(), "\r"); // the selected row's name, editable
+         ASSERT_NE(l.List().ActiveCell(), nullptr);
+         l.List().ActiveCell()->SetText("Plans");
+         l.List().SetFocus(); // the edit ends; the rename follows
+         EXPECT_TRUE(testsupport::PumpUntil([&] { return !l.Messages().empty(); }));
+         EXPECT_EQ(l.List().Cell(l.List().ListIndex(), 0), "Ideas");
+     },
+     "\u201cIdeas\u201d could not be renamed."},
+    {"Delete",
+     {kRoad.notes, {}, "Shopping", ""},
+     [](Launch& l) { rb::testinput::KeyPress(l.Window(), "\x08"); },
+     "\u201cShopping\u201d could not be deleted."},
+    {"NewNote", kRoad,
+     [](Launch& l) {
+         EXPECT_TRUE(
+             mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewNote"));
+     },
+     "The note could not be made.\n\n" + kLeaveAgain},
+    {"NewFolder", kRoad,
+     [](Launch& l) {
+         EXPECT_TRUE(
+             mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewFolder"));
+     },
+     "The folder could not be made.\n\n" + kLeaveAgain},
+    {"Escape", kRoad, [](Launch& l) { rb::testinput::KeyPress(l.Window(), "\x1b"); },
+     "The changes to this note were discarded."},
+    {"FollowALink",
+     {{{"Shopping.txt", kLinked}, {"Ideas.txt", "<TITLE>Ideas</TITLE>\nA shed"}},
+      {},
+      "Shopping",
+      ""},
+     [](Launch& l) {
+         l.User().TypeIntoEditor("");
+         CtrlClickTheLink(l);
+     },
+     "The link could not be followed."},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlayerGone, CommandTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CommandTest, TellsTheLossAndWhatCouldNotBeDoneInOneBox) {
+    const Command& c = GetParam();
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild(c.setup, [&c](Launch& l) {
+        const std::vector<rb::String> rows = l.User().Rows();
+        const rb::String text = l.Text();
+        l.Unplug();
+        c.give(l);
+        testsupport::PumpPasses();
+        EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + c.told});
+        l.ExpectDeskUntouched();
+        if (l.OpenFolder() == l.road + "/Notes") {
+            EXPECT_EQ(l.User().Rows(), rows) << "the tree's rows stay";
+            if (!c.setup.typed.empty()) {
+                EXPECT_EQ(l.Text(), text) << "the changes kept";
+            }
+        }
+        l.app->Quit();
+        if (!l.app->Quitting())
+            l.app->Quit();
+    }));
 }
 
 } // namespace

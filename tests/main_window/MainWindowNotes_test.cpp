@@ -270,21 +270,41 @@ TEST_F(NotesTest, TheRowRelabelledAfterAWriteIsTheNotesOwnWhereverItMoved) {
     EXPECT_EQ(Rows(), rows) << "no other row took the note's name";
 }
 
+// A lost row clicked goes, and no other row opens in its place; reached by keys, its
+// neighbour opens.
 TEST_F(NotesTest, ANoteRemovedBehindTheWindowsBackIsReportedAndItsRowGoes) {
-    std::filesystem::remove(ideas);
-    List().SetListIndex(RowOf("Shopping"));
-    ClickRowText(RowOf("Ideas"));
-    EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{
-                  "Lost connection to the note file.\n\nIt may have been moved or deleted."});
-    EXPECT_EQ(RowOf("Ideas"), -1);
-    // The neighbour the removal selected is loaded, not emptied after it.
-    ASSERT_GE(List().ListIndex(), 0);
-    const rb::Ref<ScribletInterface> shown = window->CurrentPodNote();
-    EXPECT_EQ(shown->id(), List().ItemOf(List().ListIndex())->id());
-    if (shown->Type() == ScribletInterface::kTypeNote) {
-        EXPECT_TRUE(Editor().Enabled());
-        EXPECT_NE(Editor().Text(), "");
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "clicked" : "by keys");
+        testsupport::PumpPasses(); // no press of an earlier pass counts
+        dialogs.Clear();
+        mainwindowtest::WriteFileAt(ideas, "<TITLE>Ideas</TITLE>\nA shed");
+        window->FillList();
+        List().SetListIndex(RowOf("Shopping"));
+        std::filesystem::remove(ideas);
+        if (clicked) {
+            ClickRowText(RowOf("Ideas"));
+        } else {
+            List().SetFocus();
+            List().SetListIndex(RowOf("Ideas"));
+        }
+        EXPECT_EQ(dialogs.Messages(),
+                  std::vector<rb::String>{
+                      "Lost connection to the note file.\n\nIt may have been moved or deleted."});
+        EXPECT_EQ(RowOf("Ideas"), -1);
+        const rb::Ref<ScribletInterface> shown = window->CurrentPodNote();
+        if (clicked) {
+            EXPECT_EQ(List().ListIndex(), -1);
+            EXPECT_EQ(shown, window->Scriblet);
+            EXPECT_FALSE(Editor().Enabled());
+            continue;
+        }
+        // The neighbour the removal selected is loaded, not emptied after it.
+        ASSERT_GE(List().ListIndex(), 0);
+        EXPECT_EQ(shown->id(), List().ItemOf(List().ListIndex())->id());
+        if (shown->Type() == ScribletInterface::kTypeNote) {
+            EXPECT_TRUE(Editor().Enabled());
+            EXPECT_NE(Editor().Text(), "");
+        }
     }
 }
 

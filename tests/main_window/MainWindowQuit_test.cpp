@@ -310,12 +310,14 @@ TEST_F(QuitUnsavedTest, EnterTellsAndALaterClickGivesTheChangesUp) {
     EXPECT_EQ(dialogs.Messages().size(), 1u);
 }
 
-// Escape drops the changes on purpose: the reload finds the loss and tells it alone.
+// Escape drops the changes on purpose: one box tells the loss and that they went.
 TEST_F(QuitUnsavedTest, EscapeAfterThePlayerWentDropsTheChangesAndTellsTheLoss) {
     EditANote(true, "Shopping");
     RemovePlayer();
     rb::testinput::KeyPress(*window, "\x1b");
-    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{"Lost connection to the iPod."});
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\nThe changes to this note "
+                                      "were discarded."});
     EXPECT_EQ(window->Scriblet, nullptr);
     app.Quit();
     EXPECT_TRUE(app.Quitting()) << "nothing left unsaved";
@@ -330,7 +332,9 @@ TEST_F(QuitUnsavedTest, NewNoteAfterThePlayerWentTellsFirstAndGivesUpNext) {
     RemovePlayer();
     window->MenuNotesNewNote_Action();
     EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+              std::vector<rb::String>{"Lost connection to the iPod.\n\nThe note could not be "
+                                      "made.\n\n" +
+                                      kUnsavedAtLeave});
     EXPECT_EQ(Editor().Text(), typed);
     EXPECT_EQ(Rows(), rows);
     EXPECT_FALSE(window->PodWarning->Visible());

@@ -63,6 +63,13 @@ public:
         List().UpdateList(true);
     }
     void UpdatePod() override { ++updates; }
+    bool TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::String& shown,
+                    Undone undone) override {
+        const bool gone = (root && !root->Valid()) || (item && !item->Valid());
+        if (gone)
+            told.push_back((undone == Undone::Rename ? "rename " : "delete ") + shown);
+        return gone;
+    }
     bool BeginItemChange(const rb::Ref<ScribletInterface>& item,
                          std::optional<rb::String>& below) override {
         changing.push_back(item ? item->FolderItem()->AbsolutePath() : "(none)");
@@ -83,6 +90,7 @@ public:
 
     std::vector<std::string> renamed;  // "<name on disk> -> <new name>" a rename
     int updates = 0;                   // UpdatePod calls
+    std::vector<std::string> told;     // "rename <shown>" or "delete <shown>": a loss told
     std::vector<std::string> changing; // the path of each BeginItemChange's item
     std::vector<std::pair<std::optional<rb::String>, rb::String>> changed; // EndItemChange's
 };
