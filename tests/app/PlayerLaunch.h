@@ -103,6 +103,17 @@ struct PlayerLaunch {
     }
 };
 
+// The open windows, front to back, with their state: what a failed wait for the main
+// window's activation shows.
+inline std::string OpenWindowsDescription() {
+    std::string out = "open windows:";
+    for (rb::Int32 i = 0; i < rb::WindowCount(); ++i)
+        if (const auto w = rb::WindowAt(i))
+            out += " \"" + w->Title() + "\"" + (w->Visible() ? " shown" : " hidden") +
+                   (w->IsActive() ? " active;" : ";");
+    return out;
+}
+
 // Runs the launch in a child with its own mounts: the player open, Desk remembered,
 // the setup's row clicked and its text typed, the messages so far cleared; then
 // `whileRunning`, which must end the run; then `afterRun` checks what stays.
@@ -131,7 +142,8 @@ LaunchInChild(const PlayerSetup& setup, const std::function<void(PlayerLaunch&)>
             // The window the user works in has the keyboard: focus changes raise their
             // events only in the active window.
             launch.Window().Show();
-            ASSERT_TRUE(testsupport::PumpUntil([&] { return launch.Window().IsActive(); }));
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return launch.Window().IsActive(); }))
+                << OpenWindowsDescription();
             app->PodFolder = rb::New<rb::FolderItem>(launch.desk)->GetSaveInfo();
             for (const rb::String& folder : setup.opened)
                 launch.List().SetExpanded(launch.RowOf(folder), true);
