@@ -302,8 +302,13 @@ void LinkWindow::PlaceKeyboard() {
 }
 
 void LinkWindow::GiveKeyboardToHost() {
-    if (const rb::Ref<LinkHost> host = mWin.lock())
-        host->LinkHostWindow().Show(); // active again, with its control that had the keyboard
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!host)
+        return;
+    host->LinkHostWindow().Show(); // active again, with its control that had the keyboard
+    // Activated, a window comes to the front, and some desktops (openbox) then put it
+    // over the palette meant to float above it.
+    ShowInactive();
 }
 
 void LinkWindow::ShowPalette() {

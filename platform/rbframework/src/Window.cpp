@@ -910,8 +910,12 @@ void Window::Show() {
 }
 
 void Window::ShowInactive() {
-    if (impl_->closed || (impl_->frame && impl_->frame->isVisible()))
+    if (impl_->closed)
         return;
+    if (impl_->frame && impl_->frame->isVisible()) {
+        impl_->ToFront(false);
+        return;
+    }
     Open();
     if (impl_->closed || !impl_->frame)
         return;

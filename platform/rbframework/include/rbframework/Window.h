@@ -163,7 +163,7 @@ public:
     // Shows the window in front but leaves the keyboard where it is (a palette with
     // nothing to act on): the window becomes active when the user turns to it. A
     // desktop that activates it on showing anyway hands the keyboard straight back. A
-    // shown window stays as it is.
+    // shown window is brought to the front, its activation unchanged.
     void ShowInactive();
     void Hide();
     void Close();
