@@ -456,7 +456,6 @@ TEST_F(PaletteTest, OpenedThePaletteTakesTheKeyboardOnAddOrEditNeverOnRemove) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo <A HREF=\"/Shop.txt\">fetch</A> it now");
-        host->Show();
         host->editor->SetFocus();
         Select(c.start, c.length);
         ASSERT_TRUE(
