@@ -349,8 +349,13 @@ void WindowImpl::ApplyKind(Qt::WindowModality modality, QWidget* parent) {
     if (!frame)
         return;
     const Qt::WindowFlags flags = Flags();
-    if (frame->windowFlags() != flags || frame->parentWidget() != parent)
+    // Compared with the flags given last, not with the frame's: Qt adds hints of its own,
+    // and setting the flags again hides the window and makes its platform window anew
+    // (a shown window, shown again, lost the keyboard).
+    if (appliedFlags != flags || frame->parentWidget() != parent) {
         frame->setParent(parent, flags); // hides the window
+        appliedFlags = flags;
+    }
     if (frame->windowModality() != modality) {
         if (frame->isVisible())
             frame->hide(); // modality applies at the next show

@@ -144,6 +144,7 @@ public:
     // Sets the kind, modality and parent (a sheet's) of the frame; hides it when one
     // of them changes.
     void ApplyKind(Qt::WindowModality modality, QWidget* parent);
+    std::optional<Qt::WindowFlags> appliedFlags;
     // Reads the frame's geometry back after a change by the user or the desktop.
     void PullGeometry();
     // Applies edge locks and raises Resized after the content size changed.

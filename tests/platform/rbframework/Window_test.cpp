@@ -814,6 +814,25 @@ TEST_F(WindowTest, ClosingOrHidingTheActiveWindowHandsTheKeyboardToTheOneBehind)
     EXPECT_TRUE(c->IsActive());
 }
 
+// Showing the front window again (the Window menu, giving it the keyboard back) leaves
+// it as it is: shown, active, with the keyboard on its control.
+TEST_F(WindowTest, AShownWindowShownAgainStaysActiveWithItsKeyboard) {
+    auto a = rb::New<ActivationWindow>(log, "A");
+    auto field = rb::New<rb::Canvas>();
+    field->SetAcceptFocus(true);
+    field->SetBounds(10, 10, 50, 20);
+    a->AddControl(field);
+    a->Show();
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return a->IsActive() && field->HasFocus(); }));
+    log.clear();
+    a->Show();
+    EXPECT_TRUE(a->IsActive());
+    PumpPasses();
+    EXPECT_TRUE(a->IsActive() && field->HasFocus());
+    EXPECT_EQ(log, Log{}) << "neither hidden nor deactivated on the way";
+}
+
 // A window shown inactive (a palette with nothing to act on) leaves the keyboard where
 // it was, also on a platform that activates every window it shows;
 // it takes the keyboard when shown as usual.
