@@ -67,7 +67,9 @@ public:
     // each looked up among the values that go with those before it; then the link's
     // NowPlaying. Keys and values match ignoring case. False when a value is in no row
     // of its list (what was chosen before it stays chosen), when the link holds no
-    // music filter, or when choosing runs outside a list's rows.
+    // music filter, or when choosing runs outside a list's rows. Shown, the keyboard is
+    // on the list that shows the link's music: the track table for a song, else the
+    // list of the last value the link names.
     bool ShowLink(const iPodLink& link);
 
     // --- State -----------------------------------------------------------------------

@@ -63,12 +63,14 @@ bool LinkMusicContainer::ShowLink(const iPodLink& link) {
     if (!filter)
         return false;
     const auto value = [&](const char* key) { return filter->Value(key).StringValue(); };
+    rb::RectControl* shown = nullptr;
     try {
         if (filter->HasKey("song")) {
             const rb::Int32 row = TracksList->FindString(value("song"), 0);
             if (row < 0)
                 return false;
             TracksList->SetListIndex(row);
+            shown = TracksList.get();
         } else {
             DataPanel->SetValue(kComboTab);
             // Each choice fills the lists after it before the next value is looked up.
@@ -79,6 +81,7 @@ bool LinkMusicContainer::ShowLink(const iPodLink& link) {
                 if (row < 0)
                     return false;
                 n.list.SetListIndex(row);
+                shown = &n.list;
             }
         }
         if (filter->HasKey("NowPlaying")) {
@@ -91,5 +94,7 @@ bool LinkMusicContainer::ShowLink(const iPodLink& link) {
     } catch (const rb::OutOfBoundsException&) {
         return false;
     }
+    if (shown)
+        shown->SetFocus(); // a screen reader's first words are the link's music
     return true;
 }

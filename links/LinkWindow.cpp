@@ -97,7 +97,7 @@ void LinkWindow::Toggle(const rb::Ref<LinkHost>& host) {
     palette->Open(); // the icons
     Slot() = palette;
     palette->InitWith(host);
-    palette->Show();
+    palette->ShowPalette();
 }
 
 // --- Building ------------------------------------------------------------------------------------
@@ -257,6 +257,7 @@ void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
         EditLinkButton->SetEnabled(true);
         AddLinkButton->SetEnabled(false);
     }
+    PlaceKeyboard();
     LinkIconCanvas->Invalidate(true);
 }
 
@@ -286,6 +287,50 @@ void LinkWindow::LinkIconCanvas_Paint(rb::Graphics& g) {
         g.DrawPicture(LinkIcon, 0, 0);
 }
 
+// --- The keyboard --------------------------------------------------------------------------------
+
+rb::PushButton* LinkWindow::FirstButton() const {
+    if (AddLinkButton->Enabled())
+        return AddLinkButton.get();
+    if (EditLinkButton->Enabled())
+        return EditLinkButton.get();
+    return nullptr;
+}
+
+void LinkWindow::PlaceKeyboard() {
+    if (rb::PushButton* first = FirstButton())
+        first->SetFocus(); // in a palette the user is not in, for when they turn to it
+    else if (IsActive())
+        GiveKeyboardToHost();
+}
+
+void LinkWindow::GiveKeyboardToHost() {
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!host)
+        return;
+    host->LinkHostWindow().Show(); // active again, with its control that had the keyboard
+    // Activated, a window comes to the front, and some desktops (openbox) then put it
+    // over the palette meant to float above it.
+    ShowInactive();
+}
+
+void LinkWindow::ShowPalette() {
+    rb::PushButton* first = FirstButton();
+    if (!first) {
+        ShowInactive();
+        return;
+    }
+    Show();
+    first->SetFocus();
+}
+
+bool LinkWindow::Event_KeyDown(const rb::String& key) {
+    if (key != "\x1b")
+        return false;
+    GiveKeyboardToHost();
+    return true;
+}
+
 // --- Commands ------------------------------------------------------------------------------------
 
 rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title,
@@ -296,7 +341,7 @@ rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title,
     sheet->InitWin(link);
     Hide();
     sheet->ShowModalWithin(&host.LinkHostWindow());
-    Show(); // nothing once the palette has closed meanwhile
+    ShowPalette(); // nothing once the palette has closed meanwhile
     return sheet->ChosenLink;
 }
 

@@ -25,6 +25,14 @@
 //   sheet was opened for: when that note is no longer the editor's once the sheet has
 //   closed (it vanished, the source was lost), nothing is written and the user is told.
 // After an Add or an Edit the host writes the note again (LinkCollectNote(true)).
+//
+// The keyboard: the palette never gives it first to Remove Link, which removes a link
+// for good at the first Return or Space. Shown (opened, or again after a sheet) and after
+// each change of its buttons, the palette's keyboard is on Add Link when that is on,
+// else on Edit Link; Tab still visits Add, Remove, Edit. With none of its buttons on,
+// the palette shows without taking the keyboard, and an active one gives it back to its
+// host's window (to the control there that had it: the editor, or the tree when no
+// note is open), as Escape in the palette does; the palette stays open.
 #include "rbframework/Canvas.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/Separator.h"
@@ -119,9 +127,15 @@ public:
     void EditLinkButton_Action();
     void LinkIconCanvas_Paint(rb::Graphics& g);
 
+    // Shows the palette, with the keyboard on its first button (above) or, with none on,
+    // without taking the keyboard.
+    void ShowPalette();
+
 protected:
     // Prepares the three icons.
     void Event_Open() override;
+    // Escape gives the keyboard back to the host's window.
+    bool Event_KeyDown(const rb::String& key) override;
     // Stores the frame in the settings and leaves the palette slot.
     void Event_Close() override;
     // The linked or selected text refitted to LinkText's new width.
@@ -133,4 +147,10 @@ private:
     rb::String ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link);
     // Whether the editor's note still holds `link`.
     static bool NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link);
+    // Add Link when it is on, else Edit Link when it is; nullptr when neither is.
+    rb::PushButton* FirstButton() const;
+    // The palette's keyboard on its first button; with none, an active palette gives it
+    // to the host's window.
+    void PlaceKeyboard();
+    void GiveKeyboardToHost();
 };

@@ -225,6 +225,36 @@ TEST_F(SheetTest, AnEditedMusicLinkOpensInMusicModeOnItsMusic) {
     EXPECT_EQ(sheet->LinkText->Text(), "Link not found");
 }
 
+// Shown for a music link, the sheet has the keyboard on the list that shows the link's
+// music, so that a screen reader's first words are that music, not "OK".
+TEST_F(SheetTest, AnEditedMusicLinkOpensWithTheKeyboardOnTheListShowingItsMusic) {
+    WriteMusicDatabase();
+    struct Case {
+        const char* link;
+        const char* list;
+    };
+    for (const Case c : {Case{"ipod:music?song=Lighthouse", "TracksList"},
+                         Case{"ipod:music?artist=Marlowe&album=Harbour", "AlbumsComboList"},
+                         Case{"ipod:music?genre=Ambient", "GenresComboList"}}) {
+        SCOPED_TRACE(c.link);
+        NewSheet(LinkOf(std::string("<A HREF=\"") + c.link + "\">song</A>"));
+        ASSERT_EQ(dialogs.Count(Kind::Beep), 0u);
+        rb::String focused = "nothing";
+        ModalSteps steps;
+        steps.Then([&] { return sheet->IsActive(); },
+                   [&] {
+                       PumpUntil(
+                           [&] { return sheet->Focus() && sheet->Focus()->Name() == c.list; });
+                       if (sheet->Focus())
+                           focused = sheet->Focus()->Name();
+                       sheet->CancelButton->Push();
+                   });
+        sheet->ShowModalWithin(host.get());
+        EXPECT_TRUE(steps.Done());
+        EXPECT_EQ(focused, c.list);
+    }
+}
+
 // --- Modes ----------------------------------------------------------------------------------
 
 TEST_F(SheetTest, MusicWithoutADatabaseIsRefusedAndTheSheetStaysInNoteMode) {

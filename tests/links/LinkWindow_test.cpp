@@ -20,6 +20,7 @@ using linktest::ModalSteps;
 using linktest::PumpUntil;
 using linktest::ShownWindow;
 using linktest::Written;
+using testsupport::PumpPasses;
 using testsupport::RecordingDialogService;
 using Kind = RecordingDialogService::Kind;
 
@@ -445,6 +446,95 @@ TEST_F(PaletteTest, TheKeyboardAloneLinksANoteInAFolderCancelsAndRemoves) {
         return focus && focus->Enabled() && focus == palette->AddLinkButton.get();
     })) << "the keyboard is on "
         << (palette->Focus() ? palette->Focus()->Name() : "nothing");
+}
+
+// --- The keyboard --------------------------------------------------------------------------
+
+// The palette never gives the keyboard first to Remove Link, whose Return removes a link
+// for good: opened, it is on Add Link when that is on, else on Edit Link. With none of
+// its buttons on the palette shows without taking it, and takes it neither when a button
+// comes on later; the user turning to the palette finds it on Edit Link then.
+TEST_F(PaletteTest, OpenedThePaletteTakesTheKeyboardOnAddOrEditNeverOnRemove) {
+    namespace input = rb::testinput;
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    struct Case {
+        const char* name;
+        rb::Int32 start, length;
+        const char* focus; // "" for none: the keyboard stays in the editor
+    };
+    const Case cases[] = {
+        {"a caret in a link", 4, 0, "EditLinkButton"},
+        {"a word outside every link", 12, 2, "AddLinkButton"},
+        {"a caret outside every link", 12, 0, ""},
+    };
+    const auto focused = [](rb::Window& w) { return w.Focus() ? w.Focus()->Name() : "nothing"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo <A HREF=\"/Shop.txt\">fetch</A> it now");
+        host->editor->SetFocus();
+        Select(c.start, c.length);
+        ASSERT_TRUE(
+            PumpUntil([&] { return host->IsActive() && host->Focus() == host->editor.get(); }));
+        const rb::Ref<LinkWindow> palette = OpenPalette();
+        if (*c.focus) {
+            EXPECT_TRUE(PumpUntil([&] { return palette->IsActive(); }));
+            EXPECT_EQ(focused(*palette), c.focus);
+        } else {
+            PumpPasses();
+            EXPECT_TRUE(palette->Visible());
+            EXPECT_TRUE(PumpUntil([&] {
+                return host->IsActive() && host->Focus() == host->editor.get() &&
+                       !palette->IsActive();
+            })) << "the keyboard is in "
+                << (palette->IsActive() ? "the palette" : "neither");
+
+            Select(4, 0); // into the link
+            PumpPasses();
+            EXPECT_TRUE(host->IsActive() && host->Focus() == host->editor.get());
+            palette->Show(); // the user turns to it
+            EXPECT_TRUE(PumpUntil([&] { return palette->IsActive(); }));
+            EXPECT_EQ(focused(*palette), "EditLinkButton");
+        }
+        LinkWindow::Toggle(host);
+    }
+}
+
+// Shown again after a sheet the palette takes the keyboard as when opened; Remove Link
+// that leaves none of its buttons on, and Escape, give it back to the editor. The palette
+// stays open.
+TEST_F(PaletteTest, AfterASheetOrRemoveAndOnEscapeTheKeyboardGoesWhereItCanAct) {
+    namespace input = rb::testinput;
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo fetch it");
+    host->editor->SetFocus();
+    Select(3, 5);
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    ASSERT_TRUE(PumpUntil([&] { return palette->IsActive(); }));
+    const auto keyboardOn = [&](rb::RectControl& control) {
+        return PumpUntil([&] { return control.TrueWindow()->IsActive() && control.HasFocus(); });
+    };
+
+    ASSERT_TRUE(WithSheet(*palette->AddLinkButton,
+                          [](AddLinkWindow& sheet) { sheet.CancelButton->Push(); }));
+    EXPECT_TRUE(keyboardOn(*palette->AddLinkButton)) << "cancelled: Add again";
+    ASSERT_TRUE(WithSheet(*palette->AddLinkButton, [](AddLinkWindow& sheet) {
+        ChooseRow(sheet, "Shop");
+        sheet.OkButton->Push();
+    }));
+    EXPECT_TRUE(keyboardOn(*palette->EditLinkButton)) << "linked: Edit";
+
+    input::KeyPress(*palette, "\x1b");
+    EXPECT_TRUE(keyboardOn(*host->editor)) << "Escape";
+    EXPECT_TRUE(palette->Visible());
+
+    Select(4, 0); // a caret in the link: nothing to link once it has gone
+    palette->Show();
+    ASSERT_TRUE(keyboardOn(*palette->EditLinkButton));
+    palette->RemoveLinkButton->SetFocus();
+    input::KeyPress(*palette, " ");
+    EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go fetch it"));
+    EXPECT_TRUE(keyboardOn(*host->editor)) << "removed, nothing left to press";
+    EXPECT_TRUE(palette->Visible());
 }
 
 // The editor's current link may be another element than the one the palette shows (an

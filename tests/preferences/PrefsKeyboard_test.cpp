@@ -9,6 +9,7 @@
 #include "preferences/PrefsFixture.h"
 #include "rbframework/Fonts.h"
 #include "rbframework/ProgressWheel.h"
+#include "rbframework/RadioButton.h"
 #include "rbframework/StaticText.h"
 #include "rbframework/TestInput.h"
 
@@ -177,6 +178,25 @@ std::vector<rb::RectControl*> InScreenOrder(std::vector<rb::RectControl*> contro
     return ordered;
 }
 
+// The iconized window's size by keys: Tab passes the Small/Big group in one stop, at the
+// size that is on, and Down chooses Big, which is stored at once.
+TEST_F(PrefsKeyboardTest, TheSizeGroupIsOneTabStopAndDownChoosesBig) {
+    settings.IconizeBigWin = false;
+    ShowOn(PrefsWindow::kGeneralPage);
+    const auto focused = [&] { return window->Focus() ? window->Focus()->Name() : "none"; };
+    window->AcceptTabCheckBox->SetFocus();
+    input::KeyPress(*window, kTab);
+    EXPECT_EQ(focused(), "SmallIconizedWinRadio");
+    input::KeyPress(*window, kTab);
+    EXPECT_NE(focused(), "BigIconizedWinRadio") << "out of the group";
+    window->SmallIconizedWinRadio->SetFocus();
+    input::KeyPress(*window, kDown);
+    EXPECT_EQ(focused(), "BigIconizedWinRadio");
+    EXPECT_TRUE(window->BigIconizedWinRadio->Value());
+    EXPECT_FALSE(window->SmallIconizedWinRadio->Value());
+    EXPECT_TRUE(settings.IconizeBigWin);
+}
+
 TEST_F(PrefsKeyboardTest, TabFollowsTheScreenOnEveryPage) {
     ShowOn(PrefsWindow::kGeneralPage);
     for (rb::Int32 page = 0; page < 3; ++page) {
@@ -186,8 +206,11 @@ TEST_F(PrefsKeyboardTest, TabFollowsTheScreenOnEveryPage) {
         std::vector<rb::RectControl*> onPage;
         for (rb::Int32 i = 0; i < window->ControlCount(); ++i) {
             rb::RectControl* c = window->Control(i).get();
+            // A group of radio buttons is one stop, at the one that is on.
+            const auto* radio = dynamic_cast<rb::RadioButton*>(c);
             if (c->Parent() == window->PrefsTab.get() && c->PanelIndex() == page &&
-                !dynamic_cast<rb::StaticText*>(c) && !dynamic_cast<rb::ProgressWheel*>(c))
+                !dynamic_cast<rb::StaticText*>(c) && !dynamic_cast<rb::ProgressWheel*>(c) &&
+                !(radio && !radio->Value()))
                 onPage.push_back(c);
         }
         std::vector<rb::String> expected;

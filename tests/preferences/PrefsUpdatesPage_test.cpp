@@ -82,6 +82,22 @@ TEST_F(UpdatesPageTest, ACheckDisablesTheWindowUntilItsOutcomeShows) {
     EXPECT_EQ(EnabledStates(), before);
 }
 
+// Check Version by keys: while the check runs no control of the window can take the
+// keyboard; when it reports, Check Version has it again.
+TEST_F(UpdatesPageTest, CheckVersionHasTheKeyboardAgainWhenTheCheckReports) {
+    OpenNotes("Notes");
+    ShowUpdatesPage();
+    window->CheckVersionButton->SetFocus();
+    input::KeyPress(*window, " ");
+    ASSERT_TRUE(window->CheckRunning());
+    testsupport::PumpPasses();
+    updates.Report(VersionCheckEventNotifier::kError, 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return window->CheckVersionButton->HasFocus(); }))
+        << "the keyboard is on "
+        << (window->Focus() ? window->Focus()->Name() : rb::String("nothing"));
+    EXPECT_TRUE(window->IsActive());
+}
+
 TEST_F(UpdatesPageTest, EachOutcomeCodeHasItsText) {
     ShowUpdatesPage();
     struct Case {

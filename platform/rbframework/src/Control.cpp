@@ -651,10 +651,12 @@ void RectControl::SetEnabled(bool enabled) {
     impl_->enabled = enabled;
     if (!impl_->widget)
         return;
-    const bool held = !enabled && detail::HoldsKeyboard(impl_->widget);
+    QWidget* const held = enabled ? nullptr : detail::KeyboardIn(impl_->widget);
     impl_->widget->setEnabled(enabled);
     if (held)
-        detail::PassKeyboardOn(impl_->widget);
+        detail::PassKeyboardOn(impl_->widget, held);
+    else if (enabled)
+        detail::KeyboardMayComeBack(impl_->widget);
 }
 
 bool RectControl::Visible() const { return impl_->visible; }
@@ -662,10 +664,12 @@ void RectControl::SetVisible(bool visible) {
     impl_->visible = visible;
     if (!impl_->widget || !impl_->window)
         return;
-    const bool held = !visible && detail::HoldsKeyboard(impl_->widget);
+    QWidget* const held = visible ? nullptr : detail::KeyboardIn(impl_->widget);
     impl_->widget->setVisible(visible);
     if (held)
-        detail::PassKeyboardOn(impl_->widget);
+        detail::PassKeyboardOn(impl_->widget, held);
+    else if (visible)
+        detail::KeyboardMayComeBack(impl_->widget);
 }
 
 const String& RectControl::HelpTag() const { return impl_->helpTag; }

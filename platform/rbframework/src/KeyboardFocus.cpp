@@ -61,6 +61,56 @@ void ActivateFocusWindow(int triesLeft) {
     }
 }
 
+// The keyboard's way through one window while the framework hands it on from controls
+// hidden or disabled: the control that had it before the first hand-over, the one it was
+// handed to last, and whether the first waits for it (no control could take it).
+class KeyboardTrail final : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("rb-keyboard-trail");
+    explicit KeyboardTrail(QWidget* window) : QObject(window) { setObjectName(kName); }
+    QPointer<QWidget> origin;
+    QPointer<QWidget> passedTo;
+    bool waiting = false;
+};
+
+KeyboardTrail* TrailOf(QWidget* window, bool make) {
+    // Found by name: without moc, findChild's cast takes any child for one.
+    auto* trail = dynamic_cast<KeyboardTrail*>(
+        window->findChild<QObject*>(KeyboardTrail::kName, Qt::FindDirectChildrenOnly));
+    if (!trail && make)
+        trail = new KeyboardTrail(window);
+    return trail;
+}
+
+// Refuses the activation a desktop gives a window shown without activating, for a short
+// while after the showing: the keyboard goes back to the holder from before.
+class ActivationRefusal final : public QObject {
+public:
+    ActivationRefusal(QWidget& window, const KeyboardHolder& holder)
+        : QObject(&window), holder(holder) {
+        window.installEventFilter(this);
+        QTimer::singleShot(kWhile, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && !handed) {
+            handed = true;
+            QTimer::singleShot(0, qApp, [holder = holder] {
+                if (holder.window && holder.window->isVisible())
+                    GiveKeyboardBack(holder);
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kWhile = 300; // milliseconds
+    KeyboardHolder holder;
+    bool handed = false;
+};
+
 } // namespace
 
 void WatchDesktopActivation() {
@@ -105,24 +155,72 @@ void GiveKeyboardBack(const KeyboardHolder& holder) {
 
 bool KeyboardOnItsWayTo(const QWidget* window) { return window && g_givenBackTo == window; }
 
-bool HoldsKeyboard(const QWidget* widget) {
+QWidget* KeyboardIn(const QWidget* widget) {
     if (!widget || widget->isWindow())
-        return false;
-    const QWidget* focus = widget->window()->focusWidget();
-    return focus && (focus == widget || widget->isAncestorOf(focus));
+        return nullptr;
+    QWidget* focus = widget->window()->focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus)) ? focus : nullptr;
 }
 
-void PassKeyboardOn(QWidget* widget) {
+void PassKeyboardOn(QWidget* widget, QWidget* holder) {
     const QPointer<QWidget> from(widget);
     const QPointer<QWidget> window(widget->window());
+    KeyboardTrail& trail = *TrailOf(window, true);
+    if (trail.passedTo != holder)
+        trail.origin = holder; // a new way starts here
+    trail.waiting = false;
+    // In the active window Qt has handed it on at once.
+    QWidget* now = window->focusWidget();
+    trail.passedTo = Usable(now, window) ? now : nullptr;
     QTimer::singleShot(0, window.data(), [from, window] {
         if (!from || !window || from->window() != window)
             return;
-        if (Usable(window->focusWidget(), window))
-            return; // Qt handed it on, or a control took it since
-        if (QWidget* next = NextInTabOrder(from))
+        KeyboardTrail& trail = *TrailOf(window, true);
+        QWidget* focus = window->focusWidget();
+        if (Usable(focus, window)) {
+            trail.passedTo = focus; // Qt handed it on, or a control took it since
+        } else if (QWidget* next = NextInTabOrder(from)) {
+            trail.passedTo = next;
             next->setFocus(Qt::TabFocusReason);
+        } else {
+            trail.waiting = true;
+        }
     });
+}
+
+void KeyboardMayComeBack(QWidget* widget) {
+    QWidget* window = widget->window();
+    KeyboardTrail* trail = window ? TrailOf(window, false) : nullptr;
+    if (!trail || !trail->waiting)
+        return;
+    if (Usable(window->focusWidget(), window)) {
+        trail->waiting = false; // taken meanwhile
+        return;
+    }
+    // The control that had it, or, when it went for good, the window's first.
+    QWidget* back = trail->origin ? trail->origin.data() : NextInTabOrder(window);
+    if (!Usable(back, window))
+        return;
+    trail->waiting = false;
+    trail->origin = nullptr;
+    trail->passedTo = nullptr;
+    back->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowWithoutActivating(QWidget& window, const KeyboardHolder& holder) {
+    // Qt's xcb platform shows such a window with a user time of 0, which desktops take
+    // for "do not focus"; the attribute reaches it only through the window's property
+    // once the platform window exists.
+    const auto setShowWithoutActivating = [&](bool on) {
+        window.setAttribute(Qt::WA_ShowWithoutActivating, on);
+        if (QWindow* handle = window.windowHandle())
+            handle->setProperty("_q_showWithoutActivating", on);
+    };
+    setShowWithoutActivating(true);
+    window.show();
+    setShowWithoutActivating(false);
+    if (holder.window && holder.window != &window)
+        new ActivationRefusal(window, holder);
 }
 
 } // namespace rb::detail

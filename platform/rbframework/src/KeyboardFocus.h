@@ -28,13 +28,26 @@ void GiveKeyboardBack(const KeyboardHolder& holder);
 // said which window has the keyboard.
 bool KeyboardOnItsWayTo(const QWidget* window);
 
-// Whether `widget` (a control's) holds its window's keyboard, itself or a widget in it.
-bool HoldsKeyboard(const QWidget* widget);
+// The widget with its window's keyboard when it is `widget` (a control's) or a widget in
+// it; nullptr otherwise.
+QWidget* KeyboardIn(const QWidget* widget);
 
-// `widget` held its window's keyboard and has been hidden or disabled: at the next pass,
+// `widget` held its window's keyboard (in `holder`, itself or a widget inside it) and
+// has been hidden or disabled: at the next pass,
 // unless a control that can take keys has it by then, the first control after `widget`
 // in Tab order that can take it does. (Qt moves the focus on at once only in the active
 // window, and a control disabled just after it took the focus on leaves it nowhere.)
-void PassKeyboardOn(QWidget* widget);
+// When none can, the widget that had the keyboard before the framework first handed it
+// on waits for it (every control of the window disabled for a while).
+void PassKeyboardOn(QWidget* widget, QWidget* holder);
+
+// `widget` has been shown or enabled: a control waiting in its window for the keyboard
+// takes it back as soon as it can, unless another has taken it meanwhile.
+void KeyboardMayComeBack(QWidget* widget);
+
+// Shows the top-level `window` without asking the desktop to activate it. A desktop that
+// activates it on showing anyway (Qt's offscreen platform does) hands the keyboard back
+// to `holder` (taken before the showing).
+void ShowWithoutActivating(QWidget& window, const KeyboardHolder& holder);
 
 } // namespace rb::detail

@@ -119,6 +119,8 @@ bool FrameWidget::event(QEvent* event) {
     const QEvent::Type type = event->type();
     if (impl && type == QEvent::WindowDeactivate)
         Guarded("Window.Deactivate", [&] { WindowAccess::Deactivate(impl->owner); });
+    if (impl && type == QEvent::WindowStateChange)
+        impl->RefuseMaximized();
     if (!impl || (type != QEvent::WindowActivate && type != QEvent::Show && type != QEvent::Move))
         return QWidget::event(event);
     if (type == QEvent::WindowActivate) {
@@ -192,6 +194,10 @@ void ContentWidget::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (impl->EdgePress(*event)) {
+        event->accept();
+        return;
+    }
     const QPoint p = event->position().toPoint();
     bool took = false;
     Guarded("Window.MouseDown", [&] {
@@ -214,6 +220,10 @@ void ContentWidget::mouseMoveEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    if (impl->EdgeMove(*event)) {
+        event->accept();
+        return;
+    }
     const QPoint p = event->position().toPoint();
     if (event->buttons() != Qt::NoButton) {
         if (!impl->capturing) {
@@ -228,6 +238,10 @@ void ContentWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ContentWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (impl && impl->EdgeRelease(*event)) {
+        event->accept();
+        return;
+    }
     if (!impl || !impl->capturing) {
         event->ignore();
         return;
@@ -335,8 +349,13 @@ void WindowImpl::ApplyKind(Qt::WindowModality modality, QWidget* parent) {
     if (!frame)
         return;
     const Qt::WindowFlags flags = Flags();
-    if (frame->windowFlags() != flags || frame->parentWidget() != parent)
+    // Compared with the flags given last, not with the frame's: Qt adds hints of its own,
+    // and setting the flags again hides the window and makes its platform window anew
+    // (a shown window, shown again, lost the keyboard).
+    if (appliedFlags != flags || frame->parentWidget() != parent) {
         frame->setParent(parent, flags); // hides the window
+        appliedFlags = flags;
+    }
     if (frame->windowModality() != modality) {
         if (frame->isVisible())
             frame->hide(); // modality applies at the next show
@@ -365,7 +384,7 @@ void WindowImpl::Push() {
     const bool saved = pushing;
     pushing = true;
     const int bar = MenuBarHeight();
-    if (resizable) {
+    if (resizable && !OwnEdges()) {
         frame->setMinimumSize(minWidth, minHeight + bar);
         frame->setMaximumSize(maxWidth, maxHeight + bar);
     } else {
@@ -384,8 +403,17 @@ void WindowImpl::PullGeometry() {
     const int bar = MenuBarHeight();
     const Int32 newLeft = g.x(), newTop = g.y() + bar, newWidth = g.width(),
                 newHeight = g.height() - bar;
-    const bool moved = newLeft != left || newTop != top;
     const bool resized = newWidth != width || newHeight != height;
+    if (resized && OwnEdges()) {
+        // Of one size to the desktop: another size it gives anyway (a maximise, which
+        // moves the window too) is not the user's.
+        QTimer::singleShot(0, frame.data(), [f = frame] {
+            if (f && f->impl)
+                f->impl->Push();
+        });
+        return;
+    }
+    const bool moved = newLeft != left || newTop != top;
     left = newLeft;
     top = newTop;
     width = newWidth;
@@ -454,7 +482,7 @@ void WindowImpl::Place() {
     top = area.y() + (area.height() - height) / 2;
 }
 
-void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
+void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent, bool activate) {
     ApplyKind(modality, parent);
     if (frameType == Window::Frame::Floating)
         FloatAboveFrontWindow();
@@ -462,9 +490,13 @@ void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent) {
         Place();
     Push();
     PlacedByCode();
-    frame->show();
+    if (activate) {
+        frame->show();
+    } else {
+        ShowWithoutActivating(*frame, CurrentKeyboardHolder());
+    }
     KeepTitleBarOnScreen();
-    ToFront();
+    ToFront(activate);
 }
 
 void WindowImpl::FloatAboveFrontWindow() {
@@ -564,12 +596,13 @@ void WindowImpl::HideFrame() {
     }
 }
 
-void WindowImpl::ToFront() {
+void WindowImpl::ToFront(bool activate) {
     // The offscreen platform has no stacking and says so on every raise.
     static const bool stacks = QGuiApplication::platformName() != QLatin1String("offscreen");
     if (stacks)
         frame->raise();
-    frame->activateWindow();
+    if (activate)
+        frame->activateWindow();
     RaiseInList(&owner);
 }
 
@@ -879,6 +912,21 @@ void Window::Show() {
     const bool modal =
         impl_->frameType == Frame::MovableModal || impl_->frameType == Frame::ModalDialog;
     impl_->ShowNow(modal ? Qt::ApplicationModal : Qt::NonModal, nullptr);
+}
+
+void Window::ShowInactive() {
+    if (impl_->closed)
+        return;
+    if (impl_->frame && impl_->frame->isVisible()) {
+        impl_->ToFront(false);
+        return;
+    }
+    Open();
+    if (impl_->closed || !impl_->frame)
+        return;
+    const bool modal =
+        impl_->frameType == Frame::MovableModal || impl_->frameType == Frame::ModalDialog;
+    impl_->ShowNow(modal ? Qt::ApplicationModal : Qt::NonModal, nullptr, false);
 }
 
 void Window::Hide() {

@@ -120,6 +120,23 @@ public:
     bool capturing = false;
     Qt::MouseButton captureButton = Qt::NoButton;
 
+    // A resizable window without a zoom box is of one size to the desktop, which would
+    // otherwise offer to maximise it (openbox heeds no other hint), and is resized by its
+    // own edges (WindowEdges.cpp).
+    bool OwnEdges() const;
+    // The press, drag, hover and release of the content area on those edges; false when
+    // the point is on none and no edge drag runs.
+    bool EdgePress(const QMouseEvent& event);
+    bool EdgeMove(const QMouseEvent& event);
+    bool EdgeRelease(const QMouseEvent& event);
+    // A maximised state the desktop gave a window without a zoom box anyway is undone.
+    void RefuseMaximized();
+    enum Edge : int { kNoEdge = 0, kLeftEdge = 1, kRightEdge = 2, kBottomEdge = 4 };
+    int edgeDragged = kNoEdge;
+    QPoint edgeDragFrom; // global
+    QRect edgeDragStart; // the content's bounds at the press
+    bool edgeCursorShown = false;
+
     int MenuBarHeight() const;
     Qt::WindowFlags Flags() const;
     // Pushes the geometry and size limits to the frame (not read back as the user's).
@@ -127,6 +144,7 @@ public:
     // Sets the kind, modality and parent (a sheet's) of the frame; hides it when one
     // of them changes.
     void ApplyKind(Qt::WindowModality modality, QWidget* parent);
+    std::optional<Qt::WindowFlags> appliedFlags;
     // Reads the frame's geometry back after a change by the user or the desktop.
     void PullGeometry();
     // Applies edge locks and raises Resized after the content size changed.
@@ -134,7 +152,8 @@ public:
     void SetBounds(Int32 newLeft, Int32 newTop, Int32 newWidth, Int32 newHeight);
     void Place();
     void LayOutFrame();
-    void ShowNow(Qt::WindowModality modality, QWidget* parent);
+    // `activate` false: shown without taking the keyboard (Window::ShowInactive).
+    void ShowNow(Qt::WindowModality modality, QWidget* parent, bool activate = true);
     // A floating window is made transient for the application's front document
     // window, which the desktop then keeps it above.
     void FloatAboveFrontWindow();
@@ -151,7 +170,7 @@ public:
     // Hides the frame; when it was the active window, the window now in front takes
     // over, so the keyboard goes on working without a click.
     void HideFrame();
-    void ToFront();
+    void ToFront(bool activate = true);
     void ShowModalIn(Window* parent);
     void ReleaseSheets();
 

@@ -101,6 +101,11 @@ void ClickCloseBox(Window& window) {
     QCoreApplication::sendEvent(Handle(window), &event);
 }
 
+void DesktopMaximizes(Window& window) {
+    Handle(window)->setWindowStates(Qt::WindowMaximized);
+    QCoreApplication::processEvents(); // the platform's answer
+}
+
 void TurnToAnotherProgram() { QApplication::setActiveWindow(nullptr); }
 
 } // namespace rb::testinput

@@ -34,4 +34,9 @@ bool KeptAbove(Window& window, Window& below) {
            frame->windowHandle()->transientParent() == under->windowHandle();
 }
 
+bool DesktopMayResize(Window& window) {
+    QWidget* frame = ShownFrame(window);
+    return frame && frame->minimumSize() != frame->maximumSize();
+}
+
 } // namespace rb

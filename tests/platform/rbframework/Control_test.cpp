@@ -574,6 +574,68 @@ TEST_F(ControlTest, RadioButtonsOfOneContainerFormAGroupAndActWhenTurnedOn) {
     EXPECT_EQ(actions.size(), 4u);
 }
 
+// A group of radio buttons is one Tab stop, as in Qt's and GTK's dialogs: Tab enters it at
+// the one that is on (the first when none is) and leaves it at the next control; the
+// arrows move within the group, round its ends and past a disabled one, and turn the one
+// they reach on. Screen readers still read each as a radio button, checked or not.
+TEST_F(ControlTest, ARadioGroupIsOneTabStopWhoseArrowsChoose) {
+    auto before = Add<rb::CheckBox>(10, 10, 100, 20);
+    auto small = Add<rb::RadioButton>(10, 40, 100, 20);
+    auto medium = Add<rb::RadioButton>(10, 70, 100, 20);
+    auto big = Add<rb::RadioButton>(10, 100, 100, 20);
+    auto after = Add<rb::PushButton>(10, 130, 100, 20);
+    Log actions;
+    for (auto [radio, name] : {std::pair{small, "Small"}, {medium, "Medium"}, {big, "Big"}}) {
+        radio->SetName(name);
+        radio->SetCaption(name);
+        radio->Action = [&actions, n = String(name)] { actions.push_back(n); };
+    }
+    before->SetName("before");
+    after->SetName("after");
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive(); }));
+    const auto focused = [&] { return window->Focus() ? window->Focus()->Name() : "nothing"; };
+    struct Key {
+        const char* key;
+        rb::UInt32 modifiers = input::None;
+    };
+    const auto keys = [&](std::initializer_list<Key> pressed) {
+        Log visited;
+        for (const Key& k : pressed) {
+            input::KeyPress(*window, k.key, k.modifiers);
+            visited.push_back(focused());
+        }
+        return visited;
+    };
+    const Key tab{"\t"}, shiftTab{"\t", input::Shift};
+    before->SetFocus();
+    EXPECT_EQ(keys({tab, tab}), (Log{"Small", "after"})) << "none on: the first";
+    EXPECT_TRUE(actions.empty()) << "Tab chooses nothing";
+
+    big->SetValue(true);
+    actions.clear();
+    before->SetFocus();
+    EXPECT_EQ(keys({tab, tab}), (Log{"Big", "after"}));
+    EXPECT_EQ(keys({shiftTab, shiftTab}), (Log{"Big", "before"}));
+
+    big->SetFocus();
+    medium->SetEnabled(false);
+    EXPECT_EQ(
+        keys({{"\x1F"}, {"\x1F"}, {"\x1E"}, {"\x1D"}, {"\x1C"}}), // Down, Down, Up, Right, Left
+        (Log{"Small", "Big", "Small", "Big", "Small"}));
+    EXPECT_EQ(actions, (Log{"Small", "Big", "Small", "Big", "Small"}));
+    EXPECT_TRUE(small->Value());
+    EXPECT_FALSE(big->Value());
+    EXPECT_EQ(keys({tab}), (Log{"after"}));
+
+    for (const auto& radio : {small, medium, big}) {
+        const rb::testhooks::AccessibleNode node = rb::testhooks::Describe(*radio);
+        EXPECT_EQ(node.role, "RadioButton") << radio->Name();
+        EXPECT_EQ(node.name, radio->Name());
+        EXPECT_EQ(node.checked, radio->Value()) << radio->Name();
+    }
+}
+
 TEST_F(ControlTest, BevelButtonPushesTogglesOrSticks) {
     struct Case {
         rb::BevelButton::Behavior type;

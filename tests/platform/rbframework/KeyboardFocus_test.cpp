@@ -158,6 +158,40 @@ TEST_F(KeyboardFocusTest, AControlHiddenOrDisabledWithTheKeyboardHandsItOnInTabO
     }
 }
 
+// A window whose controls are all disabled for a while (a check running) gives the
+// keyboard back to the control that had it once that one is enabled again, however the
+// keyboard went on while they went one by one, and whichever comes back first; a control
+// given the keyboard meanwhile keeps it.
+TEST_F(KeyboardFocusTest, ControlsAllDisabledForAWhileGiveTheKeyboardBackToTheOneThatHadIt) {
+    auto window = ShowWindow();
+    const std::vector<rb::RectControl*> all = {window->field.get(), window->check.get(),
+                                               window->other.get(), window->bevel.get(),
+                                               window->ok.get(),    window->cancel.get()};
+    const auto focused = [&] { return window->Focus() ? window->Focus()->Name() : "nothing"; };
+    const auto setAll = [&](bool enabled, bool passEach) {
+        for (rb::RectControl* c : all) {
+            c->SetEnabled(enabled);
+            if (passEach)
+                PumpPasses(1);
+        }
+        PumpPasses();
+    };
+    for (const bool passEach : {true, false}) {
+        SCOPED_TRACE(passEach ? "a pass after each control" : "all in one pass");
+        window->bevel->SetFocus();
+        setAll(false, passEach);
+        ASSERT_EQ(window->Focus(), nullptr) << focused();
+        setAll(true, passEach);
+        EXPECT_TRUE(PumpUntil([&] { return window->bevel->HasFocus(); })) << focused();
+    }
+
+    setAll(false, true);
+    window->ok->SetEnabled(true);
+    window->ok->SetFocus();
+    setAll(true, true);
+    EXPECT_EQ(window->Focus(), window->ok.get()) << focused();
+}
+
 // Hiding a window activates the one in front only when the hidden one had the
 // keyboard: while the user is in another program, none of ours takes it.
 TEST_F(KeyboardFocusTest, AWindowHiddenWhileTheUserIsInAnotherProgramActivatesNone) {

@@ -20,6 +20,7 @@
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "rbframework/WindowStacking.h"
 #include "rbframework/WindowTitleBar.h"
 #include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
@@ -811,6 +812,107 @@ TEST_F(WindowTest, ClosingOrHidingTheActiveWindowHandsTheKeyboardToTheOneBehind)
     a->Close();
     PumpPasses();
     EXPECT_TRUE(c->IsActive());
+}
+
+// Showing the front window again (the Window menu, giving it the keyboard back) leaves
+// it as it is: shown, active, with the keyboard on its control.
+TEST_F(WindowTest, AShownWindowShownAgainStaysActiveWithItsKeyboard) {
+    auto a = rb::New<ActivationWindow>(log, "A");
+    auto field = rb::New<rb::Canvas>();
+    field->SetAcceptFocus(true);
+    field->SetBounds(10, 10, 50, 20);
+    a->AddControl(field);
+    a->Show();
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return a->IsActive() && field->HasFocus(); }));
+    log.clear();
+    a->Show();
+    EXPECT_TRUE(a->IsActive());
+    PumpPasses();
+    EXPECT_TRUE(a->IsActive() && field->HasFocus());
+    EXPECT_EQ(log, Log{}) << "neither hidden nor deactivated on the way";
+}
+
+// A window shown inactive (a palette with nothing to act on) leaves the keyboard where
+// it was, also on a platform that activates every window it shows;
+// it takes the keyboard when shown as usual.
+TEST_F(WindowTest, AWindowShownInactiveLeavesTheKeyboardWhereItWas) {
+    auto a = rb::New<ActivationWindow>(log, "A");
+    auto b = rb::New<ActivationWindow>(log, "B");
+    auto field = rb::New<rb::Canvas>();
+    field->SetAcceptFocus(true);
+    field->SetBounds(10, 10, 50, 20);
+    a->AddControl(field);
+    a->Show();
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return a->IsActive() && field->HasFocus(); }));
+
+    b->ShowInactive();
+    PumpPasses();
+    EXPECT_TRUE(b->Visible());
+    EXPECT_TRUE(PumpUntil([&] { return a->IsActive() && field->HasFocus() && !b->IsActive(); }))
+        << ::testing::PrintToString(log);
+
+    b->Show();
+    EXPECT_TRUE(PumpUntil([&] { return b->IsActive(); }));
+}
+
+// A resizable window without a zoom box: the desktop, which offers to maximise every
+// window whose size it may change, is given no room to change it, and a maximise it
+// gives anyway is undone; the user widens it by the edges of its content instead,
+// within its limits.
+TEST_F(WindowTest, AWindowWithoutAZoomBoxCannotBeMaximisedAndIsResizedByItsEdges) {
+    struct Case {
+        const char* name;
+        bool resizable, zoomBox, desktopMayResize;
+    };
+    for (const Case c : {Case{"resizable with a zoom box", true, true, true},
+                         Case{"resizable without a zoom box", true, false, false},
+                         Case{"of one size", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto window = rb::New<LoggingWindow>(log); // 300 x 200
+        window->SetResizable(c.resizable);
+        window->SetZoomBox(c.zoomBox);
+        window->Show();
+        EXPECT_EQ(rb::DesktopMayResize(*window), c.desktopMayResize);
+        window->Close();
+    }
+
+    auto window = rb::New<LoggingWindow>(log);
+    window->SetZoomBox(false);
+    window->SetMinWidth(300);
+    window->SetMaxWidth(500);
+    window->SetMinHeight(200);
+    window->SetMaxHeight(200);
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive(); }));
+    input::DesktopMaximizes(*window);
+    PumpPasses();
+    EXPECT_EQ(window->Width(), 300);
+    EXPECT_EQ(window->Height(), 200);
+
+    const auto drag = [&](Int32 x, Int32 y, Int32 by) {
+        log.clear();
+        input::MouseDown(*window, x, y);
+        input::MouseMove(*window, x + by, y);
+        input::MouseUp(*window, x + by, y);
+        PumpPasses();
+    };
+    drag(298, 100, 80); // the right edge
+    EXPECT_EQ(window->Width(), 380);
+    EXPECT_EQ(window->Left(), 100);
+    EXPECT_EQ(log, (Log{"Window.Resized"})) << "the window's own presses see nothing of it";
+    drag(1, 100, -50); // the left edge, outwards
+    EXPECT_EQ(window->Width(), 430);
+    EXPECT_EQ(window->Left(), 50);
+    EXPECT_EQ(window->Height(), 200);
+    drag(428, 100, 300); // no wider than its limit
+    EXPECT_EQ(window->Width(), 500);
+    EXPECT_FALSE(rb::DesktopMayResize(*window));
+
+    drag(200, 100, 80); // inside: the window's own press
+    EXPECT_EQ(window->Width(), 500);
+    EXPECT_EQ(log, (Log{EventAt("Window.MouseDown", 200, 100)}));
 }
 
 // --- Placement on the desktop ----------------------------------------------------------------

@@ -160,6 +160,11 @@ public:
     void SetVisible(bool visible);
     // Shows the window and brings it to the front.
     void Show();
+    // Shows the window in front but leaves the keyboard where it is (a palette with
+    // nothing to act on): the window becomes active when the user turns to it. A
+    // desktop that activates it on showing anyway hands the keyboard straight back. A
+    // shown window is brought to the front, its activation unchanged.
+    void ShowInactive();
     void Hide();
     void Close();
     // Shows the window application-modal and returns when it has been closed or

@@ -28,6 +28,9 @@ RB_EXPORT void RightClick(Window& window, Int32 x, Int32 y);
 RB_EXPORT void KeyPress(Window& window, const String& key, UInt32 modifiers = None);
 // Clicks the window's close box.
 RB_EXPORT void ClickCloseBox(Window& window);
+// The desktop maximises the window (its maximise box, a double click on the title bar),
+// as one that heeds none of the window's hints would.
+RB_EXPORT void DesktopMaximizes(Window& window);
 // The user turns to another program: none of the program's windows stays active.
 RB_EXPORT void TurnToAnotherProgram();
 

@@ -1,7 +1,7 @@
 #pragma once
 // How a shown window asks the desktop to stack it, for tests: kept above every window
 // of the desktop (stay-on-top), or a tool window, kept above its own application's
-// windows only.
+// windows only; and whether the desktop may change its size.
 #include "rbframework/Types.h"
 
 namespace rb {
@@ -13,5 +13,8 @@ RB_EXPORT bool KeptAboveAllWindows(Window& window);
 RB_EXPORT bool KeptAboveItsApplication(Window& window);
 // Whether the desktop is asked to keep `window` above `below` (its transient parent).
 RB_EXPORT bool KeptAbove(Window& window, Window& below);
+// Whether the size limits the desktop is told leave it room to change the window's size,
+// and so to maximise it: a desktop offers maximising every window it may resize.
+RB_EXPORT bool DesktopMayResize(Window& window);
 
 } // namespace rb
