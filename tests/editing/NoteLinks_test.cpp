@@ -442,6 +442,38 @@ TEST_F(NoteLinksTest, AnOptionClickOnALinkFollowsIt) {
     }
 }
 
+// The character under the pointer decides, to the pixel: a Ctrl+click on the right
+// half of a link's last character follows the link, one on the right half of the
+// character before it does not.
+TEST_F(NoteLinksTest, ACtrlClickFollowsTheLinkOfTheCharacterUnderThePointer) {
+    const struct {
+        const char* name;
+        Int32 character;
+        bool rightHalf;
+        bool follows;
+    } cases[] = {
+        {"the right half of its last character", 6, true, true},
+        {"the left half of its first character", 3, false, true},
+        {"the right half of the character before it", 2, true, false},
+        {"the left half of the character after it", 7, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(kNote);
+        const Point at = InHalfOf(c.character, c.rightHalf);
+        host->clicked.clear();
+        rb::Keyboard::SimulateHeldModifiers(input::Command);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
+        input::MouseMove(*host, at.x, at.y);
+        input::MouseDown(*host, at.x, at.y, input::Command);
+        input::MouseUp(*host, at.x, at.y, input::Command);
+        EXPECT_EQ(host->clicked.size(), c.follows ? 1u : 0u);
+        rb::Keyboard::SimulateHeldModifiers(0);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !Editor().mOptionPressed; }));
+        rb::Keyboard::SimulateHeldModifiers(-1);
+    }
+}
+
 // The poll looks for a link at the pointer wherever it is when Ctrl goes down (for a
 // shortcut, say); left of the field the nearest character may be a link's, yet no
 // link is under the pointer there.
