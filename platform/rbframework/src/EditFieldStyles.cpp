@@ -103,6 +103,7 @@ void StyleRuns::Insert(Int32 start, const std::vector<StyleSpan>& spans) {
 std::vector<StyledRange> StyleRuns::SetUnderline(Int32 start, Int32 length,
                                                  const std::vector<std::pair<Int32, Int32>>& on) {
     std::vector<StyledRange> changed;
+    changed.reserve(2 * on.size() + 1);
     std::vector<StyleSpan> out;
     out.reserve(spans_.size() + 2 * on.size() + 2);
     const auto add = [&](Int32 count, const CharStyle& style) {
