@@ -386,8 +386,6 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
 }
 
 void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
-    const rb::Int32 start = SelStart();
-    const rb::Int32 length = SelLength();
     const rb::Ref<iPodNote> note = CurrentNote();
     if (!note || !link) {
         rb::MsgBox(kLinkNotFound);
@@ -411,9 +409,7 @@ void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
     if (mCurrentMouseLink == link)
         mCurrentMouseLink = nullptr;
     ShowLinks(link->Start, link->Len);
-    SetSelStart(start);
-    SetSelLength(length);
-    FireSelChange(); // the selection's link is another one now, or none
+    FireSelChange(); // the selection stays; its link is another one now, or none
 }
 
 void iPodNoteField::RemoveCurrentLink() { RemoveLink(mCurrentSelLink); }
