@@ -10,11 +10,13 @@
 // Each place of the undo stack keeps the text and the links as they stood there (the
 // links themselves, with what they were). After every Undo and Redo, in the sequence
 // and when everything is undone and then redone at its end (read back at both ends),
-// the editor shows the place it came to: its text and links, less the links removed since and with
-// the targets edited since; links added since follow the text where they will (they are left out of
-// the comparison, but read back like the rest). A sequence without link commands, undone, writes
-// the note's original bytes (the notes below are in the form Write gives, written with the same
-// title).
+// the editor shows the place it came to: its text and links, less the links removed
+// since and with the targets edited since. A link added follows the text where it
+// will, and may cut the links put back around it as the file needs: it is left out of
+// the comparison (but read back like the rest), and at the places recorded before it
+// only the text is compared. A sequence without link commands, undone, writes the
+// note's original bytes (the notes below are in the form Write gives, written with
+// the same title).
 //
 // The suite runs 60 sequences of 25 steps. A longer run, by hand:
 //   SCRIBLET_EDIT_SEQUENCES=2000 build/tests/editing_tests --gtest_filter='NoteLinkSequences.*'
@@ -76,6 +78,10 @@ protected:
     struct Place {
         String text;
         std::vector<std::pair<rb::Ref<iPodLink>, FileLink>> links;
+        // False for a place recorded before a link was added: there the added link
+        // follows the text and may cut the links put back around it, as the file
+        // needs (NoteLinks::KeepWritable); only the text is known.
+        bool linksKnown = true;
     };
     Place Here(const rb::Ref<iPodNote>& note) {
         Place place{Editor().Text(), {}};
@@ -276,6 +282,9 @@ protected:
             added.insert(target);
             said << "Add Link over " << Selection();
             EXPECT_TRUE(Editor().AddLink(target));
+            for (std::optional<Place>& place : places)
+                if (place)
+                    place->linksKnown = false; // but the current one, recorded anew
             break;
         }
         }
@@ -311,8 +320,10 @@ TEST_F(NoteLinkSequences, WhatTheEditorShowsIsWhatTheFileReadsBack) {
         ASSERT_EQ(file.Written(Editor().Text(), note->Links), original) << where();
         // The editor shows the place the stack stands at.
         const auto expectAtPlace = [&](const char* when) {
-            if (Current()) {
+            if (Current() && Current()->linksKnown) {
                 EXPECT_EQ(Seen(Shown(note)), Expected(*Current())) << when << "; " << where();
+            } else if (Current()) {
+                EXPECT_EQ(Editor().Text(), Current()->text) << when << "; " << where();
             }
         };
         const auto expectReadsBack = [&] {
