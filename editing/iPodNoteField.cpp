@@ -201,6 +201,9 @@ void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::
     NoteLinks::KeepWritable(note->Links, text);
     NoteLinks::Record(action.links, note->Links);
     ShowLinks(pos, rb::Len(inserted));
+    // The change may have taken out, or cut, the link the selection touches while the
+    // selection stays where it was (a forward Delete).
+    CheckSelection();
 }
 
 void iPodNoteField::TextMoved(MoveAction& action) {

@@ -23,6 +23,7 @@
 // SCRIBLET_EDIT_SEED sets the first seed (1 by default); sequence i uses the seed
 // first + i and note i of the table, round. A failure names its seed, its note and
 // its steps.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -248,6 +249,8 @@ protected:
             const rb::Ref<iPodLink> link = Editor().CurrentSelLink();
             if (!link)
                 return "no link at " + Selection();
+            EXPECT_NE(std::find(note->Links.begin(), note->Links.end(), link), note->Links.end())
+                << "the selection's link is one of the note's";
             kind = Kind::Link;
             said << (op == 16 ? "Remove Link " : "Edit Link ") << link->Link << " at "
                  << Selection();

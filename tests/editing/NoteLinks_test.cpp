@@ -575,6 +575,21 @@ TEST_F(NoteLinksTest, AddLinkLeavesALineEndAtTheSelectionsEdgeOutOfTheLink) {
     EXPECT_EQ(Links(note), (std::vector<LinkState>{{4, 4, "shop"}}));
 }
 
+// An edit that takes out the selection's link without moving the selection (a
+// forward Delete) tells it: the palette never shows, nor removes, a link that is gone.
+TEST_F(NoteLinksTest, AnEditThatTakesOutTheSelectionsLinkTellsItInPlace) {
+    auto note = Open("ab<A HREF=\"/c.txt\">c</A>de");
+    Select(2, 0);
+    ASSERT_EQ(Editor().CurrentSelLink(), note->Links[0]);
+    host->selLinks.clear();
+    Key(kForwardDelete);
+    EXPECT_EQ(Editor().Text(), "abde");
+    EXPECT_TRUE(note->Links.empty());
+    EXPECT_EQ(Editor().SelStart(), 2);
+    EXPECT_EQ(Editor().CurrentSelLink(), nullptr);
+    EXPECT_EQ(host->selLinks, (std::vector<rb::Ref<iPodLink>>{nullptr}));
+}
+
 TEST_F(NoteLinksTest, RemoveLinkWritesTheNoteWithoutItAndKeepsTheSelection) {
     auto note = Open(kNote);
     Select(4, 2);
