@@ -334,6 +334,7 @@ TEST_F(NoteLinkSequences, WhatTheEditorShowsIsWhatTheFileReadsBack) {
         };
 
         for (int s = 0; s < kSteps && !HasFailure(); ++s) {
+            const int before = host->us.index();
             steps += "\n  " + Step(note);
             expectReadsBack();
             if (kind == Kind::UndoRedo) {
@@ -344,6 +345,8 @@ TEST_F(NoteLinkSequences, WhatTheEditorShowsIsWhatTheFileReadsBack) {
             // A new action drops the places after it; the place of the stack is what
             // the step left (a typing run grows its action).
             places.resize(host->us.actions().size() + 1);
+            for (int p = before + 2; p <= host->us.index(); ++p)
+                places[static_cast<std::size_t>(p)].reset(); // between this step's actions
             Current() = Here(note);
         }
         if (HasFailure())
