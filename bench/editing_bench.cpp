@@ -12,17 +12,22 @@
 // - keys typed and deleted in unbalanced notes of 64 KB to 1 MB (many links opened,
 //   half of them closed, so that the links overlap and their texts together hold about
 //   n²/4 characters; the byte limit lifted), against a bare QTextEdit holding the same
-//   text and underline: the time per key at each size and its growth per doubling.
+//   text and underline: the time per key at each size and its growth per doubling;
+// - notes of 2,500 to 20,000 separate links opened (read, shown, every link
+//   underlined), in fresh processes, against a bare QTextEdit given the same text and
+//   underlines in one edit: the time to open and its growth per doubling.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/editing_bench [--rounds=N] [benchmark options]
 //   ... editing_bench --unbalanced [--rounds=N]   only the unbalanced notes
+//   ... editing_bench --links [--rounds=N]        only the notes of many links opened
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -277,6 +282,20 @@ public:
     }
     // A paste from the Edit menu until the editor has repainted.
     bool Paste() { return Choose("EditPaste") && paints->WaitPainted(); }
+    // Opens the note file `name` of the editor's folder as the main window opens a
+    // note (the stack purged, the note loaded with reset), until the editor has
+    // repainted.
+    bool OpenNote(const std::string& name) {
+        auto other = rb::New<iPodNote>(rb::New<rb::FolderItem>((folder_ / name).string()), root);
+        stack.purge();
+        field->CurrentPodNote = other;
+        field->SetText(true);
+        note = other;
+        return paints->WaitPainted();
+    }
+    void WriteNote(const std::string& name, const std::string& text) const {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
 
     class Host : public rb::Window {
     public:
@@ -345,6 +364,21 @@ public:
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(position);
         edit->setTextCursor(cursor);
+    }
+    // The text, then its underlines in one edit, until repainted.
+    bool Load(const QString& text, const std::vector<std::pair<int, int>>& underlined) {
+        edit->setPlainText(text);
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        QTextCursor cursor(edit->document());
+        cursor.beginEditBlock();
+        for (const auto& [start, length] : underlined) {
+            cursor.setPosition(start);
+            cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(underline);
+        }
+        cursor.endEditBlock();
+        return paints->WaitPainted();
     }
 
     QWidget window;
@@ -558,6 +592,113 @@ void Unbalanced(int rounds) {
     }
 }
 
+// --- Notes of many links, opened ------------------------------------------------------------
+
+constexpr int kManyLinks[] = {2500, 5000, 10000, 20000};
+
+// A note of `links` separate links standing between words, ten to a line (about 55
+// bytes a link: 20,000 make a file of 1.1 MB). `ranges` gets each link's characters
+// (start, length) in the plain text, `plain` the text.
+std::string ManyLinksNote(int links, std::vector<std::pair<int, int>>* ranges = nullptr,
+                          std::string* plain = nullptr) {
+    std::string body, text;
+    for (int i = 0; i < links; ++i) {
+        const std::string words = "some words ";
+        const std::string linked = "link" + std::to_string(i);
+        const std::string after = i % 10 == 9 ? "\n" : " ";
+        body += words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked +
+                "</A>" + after;
+        if (ranges)
+            ranges->emplace_back(static_cast<int>(text.size() + words.size()),
+                                 static_cast<int>(linked.size()));
+        text += words + linked + after;
+    }
+    if (plain)
+        *plain = text;
+    return body;
+}
+
+// In a fresh process: the note of `links` links opened by `who` (ours: the note
+// editor reads the file, shows the text and underlines the links; bare: a QTextEdit
+// given the text and the underlines in one edit), into an editor already shown and
+// focused, until repainted. Prints the milliseconds of the open.
+int FreshOpen(int links, const std::string& who) {
+    double ms = 0;
+    bool whole = false;
+    if (who == "ours") {
+        rb::InitializeFramework();
+        Editor e(kSmallNote);
+        e.WriteNote("Links.txt", ManyLinksNote(links));
+        const auto start = Clock::now();
+        const bool painted = e.OpenNote("Links.txt");
+        ms = MillisecondsSince(start);
+        int underlined = 0;
+        for (const rb::StyleRun& run : e.field->StyledText().Runs)
+            underlined += run.Underline ? 1 : 0;
+        whole = painted && underlined == links && static_cast<int>(e.note->Links.size()) == links;
+    } else {
+        int argc = 1;
+        char name[] = "editing_bench";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        std::vector<std::pair<int, int>> ranges;
+        std::string plain;
+        ManyLinksNote(links, &ranges, &plain);
+        const QString text = QString::fromStdString(plain);
+        Bare<QTextEdit> bare(QString::fromStdString(kSmallNote));
+        const auto start = Clock::now();
+        whole = bare.Load(text, ranges);
+        ms = MillisecondsSince(start);
+    }
+    std::printf("%.3f %d\n", ms, whole ? 1 : 0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void ManyLinks(int rounds) {
+    std::printf("\nNotes of many links opened, fresh processes, %d alternating rounds (medians; "
+                "growth: against the note of half the links):\n",
+                rounds);
+    double lastOurs = 0, lastBare = 0, firstOurs = 0, firstBare = 0;
+    for (const int links : kManyLinks) {
+        Pair open;
+        bool whole = true;
+        for (int r = 0; r < rounds; ++r) {
+            // Both runs of a round on one processor (they run on one thread): one runs
+            // at a third of another's speed for seconds at a time on this machine.
+            const benchprocess::OnOneProcessor pin;
+            double ours = 0, bare = 0;
+            int oursWhole = 0, bareWhole = 0;
+            std::sscanf(RunSelf({"--open", std::to_string(links), "ours"}).c_str(), "%lf %d", &ours,
+                        &oursWhole);
+            std::sscanf(RunSelf({"--open", std::to_string(links), "bare"}).c_str(), "%lf %d", &bare,
+                        &bareWhole);
+            whole = whole && oursWhole == 1 && bareWhole == 1;
+            open.Add(ours, bare);
+        }
+        const std::string what = std::to_string(links) + " links, " +
+                                 std::to_string(ManyLinksNote(links).size() >> 10) + " KB, open";
+        open.Print(what.c_str(), "bare QTextEdit", "ms");
+        if (!whole)
+            std::printf("  (a note was not shown whole: not repainted, or not every link "
+                        "underlined)\n");
+        if (lastOurs > 0)
+            std::printf("%-26s ours x%.2f, bare QTextEdit x%.2f per doubling\n", "  growth",
+                        Median(open.ours) / lastOurs, Median(open.anchor) / lastBare);
+        lastOurs = Median(open.ours);
+        lastBare = Median(open.anchor);
+        if (links == kManyLinks[0]) {
+            firstOurs = lastOurs;
+            firstBare = lastBare;
+        }
+    }
+    const double doublings =
+        std::log2(static_cast<double>(std::end(kManyLinks)[-1]) / kManyLinks[0]);
+    std::printf("%-26s ours x%.2f, bare QTextEdit x%.2f per doubling\n", "  overall",
+                std::pow(lastOurs / firstOurs, 1 / doublings),
+                std::pow(lastBare / firstBare, 1 / doublings));
+}
+
 // --- Fresh processes ---------------------------------------------------------------------------
 
 // In a fresh process: `what` (keystroke, line, prose) by `who` (ours, bare). Prints
@@ -648,8 +789,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--fresh")
         return Fresh(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--open")
+        return FreshOpen(std::stoi(args[1]), args[2]);
     int rounds = 9;
     bool unbalancedOnly = false;
+    bool linksOnly = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -657,6 +801,8 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(a.c_str() + 9));
         else if (a == "--unbalanced")
             unbalancedOnly = true;
+        else if (a == "--links")
+            linksOnly = true;
         else
             rest.push_back(argv[i]);
     }
@@ -664,6 +810,11 @@ int main(int argc, char** argv) {
     // undoing in the note, as a user's typo).
     const std::vector<std::pair<std::string, const char*>> unbalancedFresh = {
         {"unbalanced-256", "bare QTextEdit"}, {"unbalanced-1024", "bare QTextEdit"}};
+    if (linksOnly) {
+        ManyLinks(rounds);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (unbalancedOnly) {
         rb::InitializeFramework();
         Unbalanced(rounds);
@@ -682,6 +833,7 @@ int main(int argc, char** argv) {
                             {"line", "bare QPlainTextEdit of what fits"},
                             {"prose", "bare QPlainTextEdit of what fits"}});
     FreshProcesses(rounds, unbalancedFresh);
+    ManyLinks(rounds);
     std::fflush(stdout);
     std::_Exit(0); // the editors live to the end: the platform's statics go first
 }

@@ -190,8 +190,8 @@ bool UndoableEditField::Event_MouseDown(rb::Int32 x, rb::Int32 y) {
 }
 
 bool UndoableEditField::PressInSelection(rb::Int32 x, rb::Int32 y) const {
-    const rb::Int32 p = CharPosAtXY(x, y);
-    return SelStart() < p && p <= SelStart() + SelLength();
+    const rb::Int32 p = CharPosAtXY(x, y); // the character under the point, from 0
+    return SelStart() <= p && p < SelStart() + SelLength();
 }
 
 void UndoableEditField::Event_MouseEnter() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "controls/NotifyTimer.h"
 #include "editing/NoteLinks.h"
@@ -14,7 +15,6 @@
 #include "rbframework/Dialogs.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Locale.h"
-#include "rbframework/RunLoop.h"
 #include "rbframework/System.h"
 #include "rbframework/Text.h"
 #include "utilities/GlobalFunctions.h"
@@ -72,11 +72,10 @@ void iPodNoteField::SetText(bool reset) {
     mLoading = true;
     UndoableEditField::SetText(text, reset);
     mLoading = false;
-    const NoteLinks::Links links = note->Links;
-    for (const rb::Ref<iPodLink>& link : links) {
-        SetTextUnderline(link->Start, link->Len, true);
-        rb::YieldToRunLoop();
-    }
+    // Every link at once, with no turn of the run loop before: the note is drawn
+    // first with all its links underlined, and a note of thousands of links opens in
+    // time linear in its size.
+    ShowLinks(0, rb::Len(Text()));
 }
 
 rb::Int32 iPodNoteField::CollectNote(bool force) {
@@ -202,6 +201,9 @@ void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::
     NoteLinks::KeepWritable(note->Links, text);
     NoteLinks::Record(action.links, note->Links);
     ShowLinks(pos, rb::Len(inserted));
+    // The change may have taken out, or cut, the link the selection touches while the
+    // selection stays where it was (a forward Delete).
+    CheckSelection();
 }
 
 void iPodNoteField::TextMoved(MoveAction& action) {
@@ -244,28 +246,12 @@ void iPodNoteField::ShowLinks(rb::Int32 start, rb::Int32 length) {
     const rb::Ref<iPodNote> note = CurrentNote();
     if (!note || length <= 0)
         return;
-    // The parts of the range the links cover, merged, in order; each part of the
-    // range is then set once (a part already right costs nothing).
     const rb::Int32 end = start + length;
-    std::vector<std::pair<rb::Int32, rb::Int32>> covered;
-    for (const rb::Ref<iPodLink>& link : note->Links) {
-        const rb::Int32 a = std::max(start, link->Start);
-        const rb::Int32 b = std::min(end, link->Start + link->Len);
-        if (a < b)
-            covered.emplace_back(a, b);
-    }
-    std::sort(covered.begin(), covered.end());
-    rb::Int32 at = start;
-    for (const auto& [a, b] : covered) {
-        if (b <= at)
-            continue;
-        if (a > at)
-            SetTextUnderline(at, a - at, false);
-        SetTextUnderline(std::max(a, at), b - std::max(a, at), true);
-        at = b;
-    }
-    if (at < end)
-        SetTextUnderline(at, end - at, false);
+    std::vector<CharRange> covered;
+    for (const rb::Ref<iPodLink>& link : note->Links)
+        if (link->Start < end && link->Start + link->Len > start)
+            covered.emplace_back(link->Start, link->Len);
+    SetTextUnderlines(start, length, std::move(covered));
 }
 
 // --- The selection's link -----------------------------------------------------------------------
@@ -403,8 +389,6 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
 }
 
 void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
-    const rb::Int32 start = SelStart();
-    const rb::Int32 length = SelLength();
     const rb::Ref<iPodNote> note = CurrentNote();
     if (!note || !link) {
         rb::MsgBox(kLinkNotFound);
@@ -422,9 +406,13 @@ void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
         links.insert(links.begin() + index, link); // not written: nothing changes
         return;
     }
-    SetText(false);
-    SetSelStart(start);
-    SetSelLength(length);
+    // The text and the other links stay as they are, the very objects the undo
+    // records hold (the file holds what the editor shows: NoteLinks::KeepWritable):
+    // only the characters no other link covers lose their underline.
+    if (mCurrentMouseLink == link)
+        mCurrentMouseLink = nullptr;
+    ShowLinks(link->Start, link->Len);
+    FireSelChange(); // the selection stays; its link is another one now, or none
 }
 
 void iPodNoteField::RemoveCurrentLink() { RemoveLink(mCurrentSelLink); }

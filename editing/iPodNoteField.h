@@ -32,9 +32,10 @@
 // raises LinkClicked on release over the same link. Option is Alt or Ctrl here, as
 // window managers take Alt+click; Ctrl is also the Command key, which copies a drag of
 // the selected text, so over the selection only Alt follows a link. AddLink makes the
-// selection a link and writes the note; RemoveLink takes a link out, writes the note
-// and reads it back. When the write fails, both stop: the link list is as it was and
-// the text is not read back over the unsaved edits.
+// selection a link and writes the note; RemoveLink takes a link out and writes the
+// note, leaving the text and the other links as they are (the file holds what the
+// editor shows), so the undo records, which hold the links themselves, still find
+// them. When the write fails, both stop: the link list is as it was.
 #include <functional>
 
 #include "controls/NotificableInterface.h"
@@ -135,7 +136,7 @@ private:
     // Selects all, applies a style to it all and puts the selection back.
     void RestyleAll(const std::function<void()>& apply);
     // The underline of the characters from `start` for `length`: on exactly where a
-    // link lies.
+    // link lies; one pass over the links and the field's styles.
     void ShowLinks(rb::Int32 start, rb::Int32 length);
     // The limit was passed: beep and say so.
     void WarnLimit();

@@ -242,15 +242,31 @@ public:
         ADD_FAILURE() << "no point for position " << position;
         return {};
     }
+    // A point of the first line in the left or right half of character `index`: just
+    // left or right of its middle, where clicks put the insertion point before or after
+    // it.
+    Point InHalfOf(rb::Int32 index, bool right) {
+        const rb::Int32 y = 12;
+        rb::Int32 before = -1;
+        for (rb::Int32 x = 4; x < Editor().Width(); ++x) {
+            rb::testinput::Click(*host, Editor().Left() + x, Editor().Top() + y);
+            if (Editor().SelStart() == index)
+                before = x;
+            else if (Editor().SelStart() > index)
+                return {Editor().Left() + (right ? x + 1 : before - 1), Editor().Top() + y};
+        }
+        ADD_FAILURE() << "no character " << index;
+        return {};
+    }
     void ClickAt(rb::Int32 position) {
         const Point p = PointAt(position);
         rb::testinput::Click(*host, p.x, p.y);
     }
-    // Drags the selection (pressed on its end farthest from `position`) to `position`;
-    // `modifiers` held at the release.
+    // Drags the selection (pressed on its character farthest from `position`) to
+    // `position`; `modifiers` held at the release.
     void DragSelectionTo(rb::Int32 position, rb::UInt32 modifiers = rb::testinput::None) {
         const rb::Int32 start = Editor().SelStart();
-        const Point from = PointAt(position <= start ? start + Editor().SelLength() : start + 1);
+        const Point from = PointAt(position <= start ? start + Editor().SelLength() - 1 : start);
         const Point to = PointAt(position);
         rb::testinput::MouseDown(*host, from.x, from.y);
         rb::testinput::MouseMove(*host, (from.x + to.x) / 2, from.y + 1);

@@ -217,13 +217,81 @@ TEST_F(NoteFileEditsBetween, LinksAddedOrRemovedSinceAnEditOutliveItsUndoAndRedo
     ExpectReadsBack(note);
 
     Select(6, 0);
-    Editor().RemoveCurrentLink(); // written and read back: the links are new objects
+    Editor().RemoveCurrentLink();
     ASSERT_EQ(links(), (std::vector<Expected>{{"HREF=\"/k.txt\"", 12, 3}}));
     ASSERT_TRUE(Choose("EditUndo"));
     EXPECT_EQ(Editor().Text(), "abcdefghij klm");
     EXPECT_EQ(links(), (std::vector<Expected>{{"HREF=\"/k.txt\"", 10, 3}}));
     ExpectReadsBack(note);
 }
+
+// Remove Link between an edit and its undo: the link taken out stays out, and every
+// other link comes back as the edit found it (the note written then is the file it was
+// read from, less the link), and the redo gives the edit again without the link.
+struct RemovedBetween {
+    const char* name;
+    std::string body;
+    std::function<void(EditorTest&)> edit;
+    Int32 removeAt; // a character of the link Remove Link takes out, after the edit
+};
+
+void PrintTo(const RemovedBetween& c, std::ostream* out) { *out << c.name; }
+
+const std::string kHeadEndTail = "<A HREF=\"/h.txt\">head</A> end <A HREF=\"/e.txt\">tail</A>";
+
+const RemovedBetween kRemovedBetween[] = {
+    {"a cut across a link's start", kHeadEndTail,
+     [](EditorTest& t) {
+         t.Select(7, 4); // "d ta"
+         ASSERT_TRUE(Choose("EditCut"));
+     },
+     1},
+    {"Return inside a link", kHeadEndTail,
+     [](EditorTest& t) {
+         t.Select(11, 0); // "ta|il"
+         t.Key(kReturn);
+     },
+     1},
+    {"a cut right after a link", kHeadEndTail + " more",
+     [](EditorTest& t) {
+         t.Select(13, 5); // " more"
+         ASSERT_TRUE(Choose("EditCut"));
+     },
+     1},
+};
+
+class RemoveLinkBetween : public NoteFileEditsBetween,
+                          public ::testing::WithParamInterface<RemovedBetween> {};
+
+TEST_P(RemoveLinkBetween, UndoAndRedoKeepTheOtherLinksExactly) {
+    const RemovedBetween& c = GetParam();
+    auto note = Open(NoteFile(c.body));
+    const FileState before = Shown(note);
+    c.edit(*this);
+    Select(c.removeAt, 0);
+    const rb::Ref<iPodLink> removed = Editor().CurrentSelLink();
+    ASSERT_TRUE(removed);
+    Editor().RemoveCurrentLink();
+    const FileState edited = Shown(note);
+    // The note as it was read, without the removed link.
+    FileState undone = before;
+    std::erase_if(undone.links, [&](const FileLink& l) { return l.target == removed->Link; });
+
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Shown(note), undone);
+    ExpectReadsBack(note, "after the undo");
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(Shown(note), edited);
+    ExpectReadsBack(note, "after the redo");
+    ASSERT_TRUE(Choose("EditUndo"));
+    EXPECT_EQ(Shown(note), undone);
+    ASSERT_TRUE(host->CollectNote(true));
+    EXPECT_EQ(
+        testsupport::ReadFile(temp.PathOf("Note.txt")),
+        NoteFile("head end <A HREF=\"/e.txt\">tail</A>" + c.body.substr(kHeadEndTail.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveLinkBetween, ::testing::ValuesIn(kRemovedBetween));
 
 // A link added inside links of its name, with links of another name between them: all
 // of them end with it, the enclosing one of the other name too (else it would hold one

@@ -1,20 +1,33 @@
 // Seeded random edit sequences over notes with nested, adjacent and same-name links,
 // driven with real keys, menu choices, drops and drags: typing (also over a
 // selection), Return, Backspace and forward Delete, Paste, Cut, text dropped from
-// elsewhere, a block dragged within the first line, Undo and Redo. After every step
-// the editor's text and links, written by iPodNote::Write and read back by a fresh
-// note, are the same (tag, start, length, target, value, in order). Undoing
-// everything gives the note's original bytes (the notes below are in the form Write
-// gives, written with the same title); redoing it all gives the last state again.
+// elsewhere, a block dragged within the first line, Undo and Redo, and between them
+// the link palette's commands (Remove Link and Edit Link on the selection's link, Add
+// Link where the palette offers it). After every step the editor's text and links,
+// written by iPodNote::Write and read back by a fresh note, are the same (tag, start,
+// length, target, value, in order).
+//
+// Each place of the undo stack keeps the text and the links as they stood there (the
+// links themselves, with what they were). After every Undo and Redo, in the sequence
+// and when everything is undone and then redone at its end (read back at both ends),
+// the editor shows the place it came to: its text and links, less the links removed
+// since and with the targets edited since. A link added follows the text where it
+// will, and may cut the links put back around it as the file needs: it is left out of
+// the comparison (but read back like the rest), and at the places recorded before it
+// only the text is compared. A sequence without link commands, undone, writes the
+// note's original bytes (the notes below are in the form Write gives, written with
+// the same title).
 //
 // The suite runs 60 sequences of 25 steps. A longer run, by hand:
 //   SCRIBLET_EDIT_SEQUENCES=2000 build/tests/editing_tests --gtest_filter='NoteLinkSequences.*'
 // SCRIBLET_EDIT_SEED sets the first seed (1 by default); sequence i uses the seed
 // first + i and note i of the table, round. A failure names its seed, its note and
 // its steps.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +75,39 @@ class NoteLinkSequences : public EditorTest {
 protected:
     FileState Shown(const rb::Ref<iPodNote>& note) { return StateOf(Editor().Text(), note->Links); }
 
+    // A place of the undo stack: the text, and each link with what it was there.
+    struct Place {
+        String text;
+        std::vector<std::pair<rb::Ref<iPodLink>, FileLink>> links;
+        // False for a place recorded before a link was added: there the added link
+        // follows the text and may cut the links put back around it, as the file
+        // needs (NoteLinks::KeepWritable); only the text is known.
+        bool linksKnown = true;
+    };
+    Place Here(const rb::Ref<iPodNote>& note) {
+        Place place{Editor().Text(), {}};
+        for (const rb::Ref<iPodLink>& l : note->Links)
+            place.links.push_back({l, {l->Tag, l->Link, l->Start, l->Len, rb::String(l->Value)}});
+        return place;
+    }
+    // A state without the links added since (by their targets, which no other link has).
+    FileState Seen(FileState state) const {
+        std::erase_if(state.links, [&](const FileLink& l) { return added.contains(l.target); });
+        return state;
+    }
+    FileState Expected(const Place& place) const {
+        FileState state{place.text, {}};
+        for (const auto& entry : place.links)
+            state.links.push_back(entry.second);
+        return Seen(state);
+    }
+    // The place the stack stands at; unknown where one step recorded several actions
+    // (a key over a selection ending in the character it types records a deletion and
+    // the typing after it).
+    std::optional<Place>& Current() {
+        return places[static_cast<std::size_t>(host->us.index() + 1)];
+    }
+
     Int32 Length() { return rb::Len(Editor().Text()); }
     // Characters before the first line end.
     Int32 FirstLineLength() {
@@ -106,7 +152,8 @@ protected:
     // One random step; what it did, for a failure's message.
     std::string Step(const rb::Ref<iPodNote>& note) {
         std::ostringstream said;
-        const Int32 op = Random(0, 15);
+        kind = Kind::Edit;
+        const Int32 op = Random(0, 18);
         switch (op) {
         case 0:
         case 1:
@@ -186,19 +233,73 @@ protected:
             if (host->us.index() < 0)
                 return "nothing to undo";
             said << "Undo";
+            kind = Kind::UndoRedo;
             EXPECT_TRUE(Choose("EditUndo"));
             break;
-        default:
+        case 15:
             if (!host->us.hasRedo())
                 return "nothing to redo";
             said << "Redo";
+            kind = Kind::UndoRedo;
             EXPECT_TRUE(Choose("EditRedo"));
             break;
+        case 16:   // the palette's Remove Link
+        case 17: { // the palette's Edit Link: the range stays, the target changes
+            Select(Position(note), 0);
+            const rb::Ref<iPodLink> link = Editor().CurrentSelLink();
+            if (!link)
+                return "no link at " + Selection();
+            EXPECT_NE(std::find(note->Links.begin(), note->Links.end(), link), note->Links.end())
+                << "the selection's link is one of the note's";
+            kind = Kind::Link;
+            said << (op == 16 ? "Remove Link " : "Edit Link ") << link->Link << " at "
+                 << Selection();
+            if (op == 16) {
+                Editor().RemoveCurrentLink();
+                for (std::optional<Place>& place : places)
+                    if (place)
+                        std::erase_if(place->links,
+                                      [&](const auto& entry) { return entry.first == link; });
+                break;
+            }
+            const String target = "HREF=\"/edited" + std::to_string(++made) + ".txt\"";
+            if (added.contains(link->Link))
+                added.insert(target);
+            link->Link = target;
+            EXPECT_TRUE(host->CollectNote(true));
+            for (std::optional<Place>& place : places)
+                if (place)
+                    for (auto& [l, state] : place->links)
+                        if (l == link)
+                            state.target = target;
+            break;
+        }
+        default: { // the palette's Add Link, where it offers it
+            SelectAround(note, 6);
+            const String text = Editor().SelText();
+            if (Editor().CurrentSelLink() || rb::Trim(text).empty() ||
+                text.find_first_of("\r\n") != String::npos)
+                return "no link to add over " + Selection();
+            kind = Kind::Link;
+            const String target = "HREF=\"/added" + std::to_string(++made) + ".txt\"";
+            added.insert(target);
+            said << "Add Link over " << Selection();
+            EXPECT_TRUE(Editor().AddLink(target));
+            for (std::optional<Place>& place : places)
+                if (place)
+                    place->linksKnown = false; // but the current one, recorded anew
+            break;
+        }
         }
         return said.str();
     }
 
     std::mt19937 rng;
+    enum class Kind { Edit, UndoRedo, Link };
+    Kind kind = Kind::Edit; // of the last step
+    std::vector<std::optional<Place>> places;
+    std::set<String> added; // the targets of links added (and of those edited since)
+    int made = 0;
 };
 
 TEST_F(NoteLinkSequences, WhatTheEditorShowsIsWhatTheFileReadsBack) {
@@ -212,30 +313,58 @@ TEST_F(NoteLinkSequences, WhatTheEditorShowsIsWhatTheFileReadsBack) {
         const std::string& body = kBodies[static_cast<std::size_t>(i) % kBodies.size()];
         const std::string original = NoteFile(body);
         auto note = Open(original);
-        const FileState start = Shown(note);
+        places = {std::optional<Place>(Here(note))};
+        added.clear();
+        bool linkCommands = false;
         std::string steps;
         const auto where = [&] {
             return "seed " + std::to_string(seed) + ", note \"" + body + "\", steps:" + steps;
         };
         ASSERT_EQ(file.Written(Editor().Text(), note->Links), original) << where();
+        // The editor shows the place the stack stands at.
+        const auto expectAtPlace = [&](const char* when) {
+            if (Current() && Current()->linksKnown) {
+                EXPECT_EQ(Seen(Shown(note)), Expected(*Current())) << when << "; " << where();
+            } else if (Current()) {
+                EXPECT_EQ(Editor().Text(), Current()->text) << when << "; " << where();
+            }
+        };
+        const auto expectReadsBack = [&] {
+            EXPECT_EQ(file.ReadBack(Editor().Text(), note->Links), Shown(note)) << where();
+        };
 
         for (int s = 0; s < kSteps && !HasFailure(); ++s) {
+            const int before = host->us.index();
             steps += "\n  " + Step(note);
-            EXPECT_EQ(file.ReadBack(Editor().Text(), note->Links), Shown(note)) << where();
+            expectReadsBack();
+            if (kind == Kind::UndoRedo) {
+                expectAtPlace("at the place of the undo or redo");
+                continue;
+            }
+            linkCommands = linkCommands || kind == Kind::Link;
+            // A new action drops the places after it; the place of the stack is what
+            // the step left (a typing run grows its action).
+            places.resize(host->us.actions().size() + 1);
+            for (int p = before + 2; p <= host->us.index(); ++p)
+                places[static_cast<std::size_t>(p)].reset(); // between this step's actions
+            Current() = Here(note);
         }
         if (HasFailure())
             break;
 
-        const FileState last = Shown(note);
-        const int done = host->us.index() + 1;
-        for (int u = 0; u < done; ++u)
+        while (host->us.index() >= 0 && !HasFailure()) {
             EXPECT_TRUE(Choose("EditUndo"));
-        EXPECT_EQ(host->us.index(), -1) << where();
-        EXPECT_EQ(Shown(note), start) << "undone to the start; " << where();
-        EXPECT_EQ(file.Written(Editor().Text(), note->Links), original) << where();
-        for (int r = 0; r < done; ++r)
+            expectAtPlace("undoing all");
+        }
+        expectReadsBack();
+        if (!linkCommands) {
+            EXPECT_EQ(file.Written(Editor().Text(), note->Links), original) << where();
+        }
+        while (host->us.hasRedo() && !HasFailure()) {
             EXPECT_TRUE(Choose("EditRedo"));
-        EXPECT_EQ(Shown(note), last) << "redone to the end; " << where();
+            expectAtPlace("redoing all");
+        }
+        expectReadsBack();
     }
 }
 

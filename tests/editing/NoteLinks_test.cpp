@@ -442,6 +442,38 @@ TEST_F(NoteLinksTest, AnOptionClickOnALinkFollowsIt) {
     }
 }
 
+// The character under the pointer decides, to the pixel: a Ctrl+click on the right
+// half of a link's last character follows the link, one on the right half of the
+// character before it does not.
+TEST_F(NoteLinksTest, ACtrlClickFollowsTheLinkOfTheCharacterUnderThePointer) {
+    const struct {
+        const char* name;
+        Int32 character;
+        bool rightHalf;
+        bool follows;
+    } cases[] = {
+        {"the right half of its last character", 6, true, true},
+        {"the left half of its first character", 3, false, true},
+        {"the right half of the character before it", 2, true, false},
+        {"the left half of the character after it", 7, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(kNote);
+        const Point at = InHalfOf(c.character, c.rightHalf);
+        host->clicked.clear();
+        rb::Keyboard::SimulateHeldModifiers(input::Command);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return Editor().mOptionPressed; }));
+        input::MouseMove(*host, at.x, at.y);
+        input::MouseDown(*host, at.x, at.y, input::Command);
+        input::MouseUp(*host, at.x, at.y, input::Command);
+        EXPECT_EQ(host->clicked.size(), c.follows ? 1u : 0u);
+        rb::Keyboard::SimulateHeldModifiers(0);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !Editor().mOptionPressed; }));
+        rb::Keyboard::SimulateHeldModifiers(-1);
+    }
+}
+
 // The poll looks for a link at the pointer wherever it is when Ctrl goes down (for a
 // shortcut, say); left of the field the nearest character may be a link's, yet no
 // link is under the pointer there.
@@ -541,6 +573,21 @@ TEST_F(NoteLinksTest, AddLinkLeavesALineEndAtTheSelectionsEdgeOutOfTheLink) {
     EXPECT_EQ(Underlined(), (Ranges{{4, 4}}));
     EXPECT_EQ(note->Read(), "abc\nshop\nxyz");
     EXPECT_EQ(Links(note), (std::vector<LinkState>{{4, 4, "shop"}}));
+}
+
+// An edit that takes out the selection's link without moving the selection (a
+// forward Delete) tells it: the palette never shows, nor removes, a link that is gone.
+TEST_F(NoteLinksTest, AnEditThatTakesOutTheSelectionsLinkTellsItInPlace) {
+    auto note = Open("ab<A HREF=\"/c.txt\">c</A>de");
+    Select(2, 0);
+    ASSERT_EQ(Editor().CurrentSelLink(), note->Links[0]);
+    host->selLinks.clear();
+    Key(kForwardDelete);
+    EXPECT_EQ(Editor().Text(), "abde");
+    EXPECT_TRUE(note->Links.empty());
+    EXPECT_EQ(Editor().SelStart(), 2);
+    EXPECT_EQ(Editor().CurrentSelLink(), nullptr);
+    EXPECT_EQ(host->selLinks, (std::vector<rb::Ref<iPodLink>>{nullptr}));
 }
 
 TEST_F(NoteLinksTest, RemoveLinkWritesTheNoteWithoutItAndKeepsTheSelection) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "EditFieldPrivate.h"
 #include "QtConvert.h"
@@ -471,6 +473,26 @@ EditField* EditBridge::Field() const {
     return impl ? static_cast<EditField*>(&impl->owner) : nullptr;
 }
 
+int EditBridge::CharacterAt(QPoint viewportPoint) {
+    const int nearest = PositionAt(viewportPoint);
+    const QTextBlock block = document()->findBlock(nearest);
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() == 0)
+        return nearest;
+    const QPointF local =
+        QPointF(viewportPoint) - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    // The block's line across from the point (its last one below it).
+    QTextLine line = layout->lineAt(0);
+    for (int i = 1; i < layout->lineCount() && local.y() >= line.rect().bottom(); ++i)
+        line = layout->lineAt(i);
+    int at = line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+    // Right of a wrapped line's text: its last character, not the next line's first.
+    const int end = line.textStart() + line.textLength();
+    if (at >= end && line.lineNumber() + 1 < layout->lineCount())
+        at = std::max(line.textStart(), end - 1);
+    return block.position() + at;
+}
+
 void EditBridge::ApplyDocumentFont() {
     if (!documentFontPending_)
         return;
@@ -574,7 +596,21 @@ void EditBridge::mousePressEvent(QMouseEvent* event) {
     }
     if (StartsDrag(event))
         return;
+    // Qt starts a drag of its own from a press near the selection (at its edges too),
+    // whose drop comes back as text from elsewhere: the selection is let go first, as
+    // the press places the caret or begins a selection anyway (Shift alone extends it).
+    EditField* field = Field();
+    if (field && event->button() == Qt::LeftButton && event->modifiers() != Qt::ShiftModifier &&
+        textCursor().hasSelection()) {
+        const Pushing pushing(EditFieldAccess::State(*field).pushing);
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+    }
     QPlainTextEdit::mousePressEvent(event);
+    // Qt tells nothing when the press puts the caret where the selection ended.
+    if (field && impl)
+        EditFieldAccess::TakeUserSelection(*field);
 }
 
 void EditBridge::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -710,7 +746,7 @@ Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
     detail::EditBridge* edit = detail::Editor(*this);
     if (!edit)
         return 0;
-    const int position = edit->PositionAt(edit->ToViewport(QPoint(x, y)));
+    const int position = edit->CharacterAt(edit->ToViewport(QPoint(x, y)));
     return detail::CharAtPosition(state_->text, position);
 }
 

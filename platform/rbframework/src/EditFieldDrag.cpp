@@ -1,7 +1,8 @@
 // Drag and drop of an EditField's text. A drag inside the field is the field's own
 // (press, moves, release, with Qt's drop caret shown where the text would go): Qt's
-// drag would run its own event loop and remove the moved text in a second edit. Only
-// a drag that leaves the field becomes a platform drag, offering a copy of the text.
+// drag would run its own event loop and remove the moved text in a second edit, so Qt
+// never starts one (EditBridge::mousePressEvent). Only a drag that leaves the field
+// becomes a platform drag, offering a copy of the text.
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -24,8 +25,9 @@ bool EditBridge::StartsDrag(QMouseEvent* event) {
     if (s.selLength == 0)
         return false;
     const QPoint point = ViewportPoint(event->position());
-    const Int32 at = CharAtPosition(s.text, PositionAt(point));
-    if (at <= s.selStart || at > s.selStart + s.selLength)
+    // On a selected character, its first one included (EditField::CharPosAtXY).
+    const Int32 at = CharAtPosition(s.text, CharacterAt(point));
+    if (at < s.selStart || at >= s.selStart + s.selLength)
         return false;
     dragPending_ = true;
     dragging_ = false;

@@ -88,6 +88,12 @@ struct StyleSpan {
     CharStyle style;
 };
 
+// Characters that took a new style: `span.length` of them from `start`.
+struct StyledRange {
+    Int32 start = 0;
+    StyleSpan span;
+};
+
 // The styles of a text's characters: spans in text order covering every character,
 // adjacent spans of different styles, none empty.
 class StyleRuns {
@@ -102,6 +108,11 @@ public:
     void Erase(Int32 start, Int32 length);
     void Insert(Int32 start, Int32 length, const CharStyle& style);
     void Insert(Int32 start, const std::vector<StyleSpan>& spans);
+    // The underline of the characters from `start` for `length`: on over `on` (sorted
+    // by start, apart, within the range), off over the rest. Answers the characters
+    // whose style changed, in order. Linear in the spans and the ranges.
+    std::vector<StyledRange> SetUnderline(Int32 start, Int32 length,
+                                          const std::vector<std::pair<Int32, Int32>>& on);
     // Changes the style of every character in the range with `change(CharStyle&)`.
     template <class Change> void Apply(Int32 start, Int32 length, const Change& change) {
         std::vector<StyleSpan> middle = Slice(start, length);
@@ -158,11 +169,15 @@ public:
 
     // The field's coordinates to the viewport's and back.
     QPoint ToViewport(QPoint fieldPoint) const { return viewport()->mapFromParent(fieldPoint); }
-    // The document position nearest a point of the viewport.
+    // The document position nearest a point of the viewport: the insertion point a
+    // click there gives.
     int PositionAt(QPoint viewportPoint) {
         ApplyDocumentFont();
         return cursorForPosition(viewportPoint).position();
     }
+    // The document position of the character whose box holds a point of the viewport
+    // (EditField::CharPosAtXY).
+    int CharacterAt(QPoint viewportPoint);
 
     // The widget's font reaches its document when the document is first laid out for
     // someone to see or measure: text goes in, the field takes the focus (a caret is
@@ -249,6 +264,8 @@ struct EditFieldAccess {
     static void PushSelection(EditField& field);
     // Gives the document the formats of the characters from `start` for `length`.
     static void PushStyles(EditField& field, Int32 start, Int32 length);
+    // Gives the document the formats of the ranges (in order, apart), in one edit.
+    static void PushStyles(EditField& field, const std::vector<StyledRange>& ranges);
     static void TakeUserEdit(EditField& field);
     static void TakeUserSelection(EditField& field);
     // Raises SelChange when the selection differs from the last one reported.

@@ -1,6 +1,7 @@
 // The styled text of an EditField: every character's own style, kept in spans beside
 // the text, changed with it, and given to the document as character formats.
 #include <algorithm>
+#include <utility>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -99,6 +100,55 @@ void StyleRuns::Insert(Int32 start, const std::vector<StyleSpan>& spans) {
     Merge();
 }
 
+std::vector<StyledRange> StyleRuns::SetUnderline(Int32 start, Int32 length,
+                                                 const std::vector<std::pair<Int32, Int32>>& on) {
+    std::vector<StyledRange> changed;
+    changed.reserve(2 * on.size() + 1);
+    std::vector<StyleSpan> out;
+    out.reserve(spans_.size() + 2 * on.size() + 2);
+    const auto add = [&](Int32 count, const CharStyle& style) {
+        if (!out.empty() && out.back().style == style)
+            out.back().length += count;
+        else
+            out.push_back({count, style});
+    };
+    const Int32 end = start + length;
+    std::size_t next = 0; // the first range of `on` that ends after the point reached
+    Int32 pos = 0;
+    for (const StyleSpan& span : spans_) {
+        const Int32 spanEnd = pos + span.length;
+        for (Int32 at = pos; at < spanEnd;) {
+            if (at < start || at >= end) { // outside the range: as it was
+                const Int32 to = at < start ? std::min(spanEnd, start) : spanEnd;
+                add(to - at, span.style);
+                at = to;
+                continue;
+            }
+            while (next < on.size() && on[next].first + on[next].second <= at)
+                ++next;
+            const bool underline = next < on.size() && on[next].first <= at;
+            const Int32 edge = next == on.size() ? end
+                               : underline       ? on[next].first + on[next].second
+                                                 : on[next].first;
+            const Int32 to = std::min({spanEnd, end, edge});
+            CharStyle style = span.style;
+            if (style.underline != underline) {
+                style.underline = underline;
+                StyledRange* last = changed.empty() ? nullptr : &changed.back();
+                if (last && last->start + last->span.length == at && last->span.style == style)
+                    last->span.length += to - at;
+                else
+                    changed.push_back({at, {to - at, style}});
+            }
+            add(to - at, style);
+            at = to;
+        }
+        pos = spanEnd;
+    }
+    spans_ = std::move(out);
+    return changed;
+}
+
 void StyleRuns::Merge() {
     std::vector<StyleSpan> merged;
     merged.reserve(spans_.size());
@@ -168,14 +218,12 @@ bool HasFormat(const QTextDocument& document, int from, int to, const QTextCharF
 } // namespace
 
 void EditFieldAccess::PushStyles(EditField& field, Int32 start, Int32 length) {
-    EditFieldState& s = State(field);
+    const EditFieldState& s = State(field);
     EditBridge* edit = Editor(field);
     if (!edit || length <= 0)
         return;
-    const bool outer = s.pushing;
-    s.pushing = true;
-    QTextDocument& document = *edit->document();
-    QTextCursor cursor(&document);
+    const QTextDocument& document = *edit->document();
+    std::vector<StyledRange> ranges;
     Walker w(s.text);
     const Int32 end = start + length;
     Int32 pos = 0;
@@ -187,17 +235,41 @@ void EditFieldAccess::PushStyles(EditField& field, Int32 start, Int32 length) {
             w.ToChar(a);
             const int from = static_cast<int>(w.Units());
             w.ToChar(b);
-            const int to = static_cast<int>(w.Units());
-            const QTextCharFormat format = FormatOf(span.style);
-            if (!HasFormat(document, from, to, format)) {
-                cursor.setPosition(from);
-                cursor.setPosition(to, QTextCursor::KeepAnchor);
-                cursor.setCharFormat(format);
-            }
+            if (!HasFormat(document, from, static_cast<int>(w.Units()), FormatOf(span.style)))
+                ranges.push_back({a, {b - a, span.style}});
         }
         if (pos >= end)
             break;
     }
+    PushStyles(field, ranges);
+}
+
+void EditFieldAccess::PushStyles(EditField& field, const std::vector<StyledRange>& ranges) {
+    EditFieldState& s = State(field);
+    EditBridge* edit = Editor(field);
+    if (!edit || ranges.empty())
+        return;
+    const bool outer = std::exchange(s.pushing, true);
+    QTextCursor cursor(edit->document());
+    // One edit: the document tells its layout of the change once, at the end, so the
+    // paragraphs are laid out once however many ranges changed (and the cursor's moves
+    // inside it lay nothing out).
+    cursor.beginEditBlock();
+    Walker w(s.text);
+    const CharStyle* formatted = nullptr;
+    QTextCharFormat format;
+    for (const StyledRange& range : ranges) {
+        w.ToChar(range.start);
+        cursor.setPosition(static_cast<int>(w.Units()));
+        w.ToChar(range.start + range.span.length);
+        cursor.setPosition(static_cast<int>(w.Units()), QTextCursor::KeepAnchor);
+        if (!formatted || !(*formatted == range.span.style)) {
+            format = FormatOf(range.span.style);
+            formatted = &range.span.style;
+        }
+        cursor.setCharFormat(format);
+    }
+    cursor.endEditBlock();
     s.pushing = outer;
 }
 
@@ -272,16 +344,35 @@ void EditField::SetSelPlain() {
 }
 
 void EditField::SetTextUnderline(Int32 start, Int32 length, bool underline) {
+    SetTextUnderlines(start, length,
+                      underline ? std::vector<CharRange>{{start, length}}
+                                : std::vector<CharRange>{});
+}
+
+void EditField::SetTextUnderlines(Int32 start, Int32 length, std::vector<CharRange> underlined) {
     detail::EditFieldState& s = *state_;
     start = std::clamp<Int32>(start, 0, s.length);
     length = std::clamp<Int32>(length, 0, s.length - start);
-    const auto spans = s.styles.Slice(start, length);
-    if (std::all_of(spans.begin(), spans.end(), [&](const detail::StyleSpan& span) {
-            return span.style.underline == underline;
-        }))
-        return;
-    s.styles.Apply(start, length, [&](CharStyle& c) { c.underline = underline; });
-    EditFieldAccess::PushStyles(*this, start, length);
+    const Int64 end = static_cast<Int64>(start) + length;
+    // Cut to the range, in order, and merged where they overlap or meet.
+    std::erase_if(underlined, [&](CharRange& r) {
+        const Int64 to = std::min<Int64>(end, static_cast<Int64>(r.first) + r.second);
+        r.first = std::max(r.first, start);
+        r.second = static_cast<Int32>(std::max<Int64>(0, to - r.first));
+        return r.second == 0;
+    });
+    if (!std::is_sorted(underlined.begin(), underlined.end()))
+        std::sort(underlined.begin(), underlined.end());
+    std::vector<CharRange> on;
+    on.reserve(underlined.size());
+    for (const CharRange& r : underlined) {
+        if (!on.empty() && r.first <= on.back().first + on.back().second)
+            on.back().second =
+                std::max(on.back().first + on.back().second, r.first + r.second) - on.back().first;
+        else
+            on.push_back(r);
+    }
+    EditFieldAccess::PushStyles(*this, s.styles.SetUnderline(start, length, on));
 }
 
 rb::StyledText EditField::StyledText() const {

@@ -5,6 +5,7 @@
 // styled text, Tab and the limit, the edit commands and the contextual menu, and drag
 // and drop.
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,22 @@ protected:
             if (field->CharPosAtXY(x, 10) == position)
                 return {field->Left() + x, field->Top() + 10};
         ADD_FAILURE() << "no point for " << position;
+        return {};
+    }
+
+    // A window point of the first line in the left or right half of character
+    // `index`: just left or right of its middle, where clicks put the insertion point
+    // before or after it.
+    std::pair<Int32, Int32> InHalfOf(Int32 index, bool right) {
+        Int32 before = -1;
+        for (Int32 x = 2; x < field->Width(); ++x) {
+            input::Click(*window, field->Left() + x, field->Top() + 10);
+            if (field->SelStart() == index)
+                before = x;
+            else if (field->SelStart() > index)
+                return {field->Left() + (right ? x + 1 : before - 1), field->Top() + 10};
+        }
+        ADD_FAILURE() << "no character " << index;
         return {};
     }
 
@@ -427,20 +444,21 @@ TEST_F(EditFieldTest, LastChangeTellsWhatTheChangeTookAndPut) {
     }
 }
 
-TEST_F(EditFieldTest, CharPosAtXYGivesTheInsertionPointUnderThePoint) {
+TEST_F(EditFieldTest, CharPosAtXYGivesTheCharacterUnderThePoint) {
     window->Show();
     field->SetText("abcdef");
-    EXPECT_EQ(field->CharPosAtXY(0, 10), 0);
+    for (Int32 i = 0; i < 6; ++i)
+        for (const bool right : {false, true}) {
+            const auto [x, y] = InHalfOf(i, right);
+            EXPECT_EQ(field->CharPosAtXY(x - field->Left(), y - field->Top()), i)
+                << (right ? "right" : "left") << " half of " << i;
+        }
+    EXPECT_EQ(field->CharPosAtXY(0, 10), 0) << "left of the text";
     EXPECT_EQ(field->CharPosAtXY(field->Width() - 2, 10), 6) << "past the end of the line";
-    Int32 last = 0;
-    for (Int32 x = 0; x < field->Width(); ++x) {
-        const Int32 at = field->CharPosAtXY(x, 10);
-        EXPECT_GE(at, last);
-        last = at;
-    }
-    const auto [x, y] = PointAt(3);
-    input::Click(*window, x, y);
-    EXPECT_EQ(field->SelStart(), 3);
+
+    field->SetMultiLine(true);
+    field->SetText("ab\ncd");
+    EXPECT_EQ(field->CharPosAtXY(field->Width() - 30, 10), 2) << "past a line: its line end";
 }
 
 // --- Styled text
@@ -488,6 +506,30 @@ TEST_F(EditFieldTest, StylesTravelWithTheirCharactersAsTheTextIsEdited) {
     field->SetSelPlain();
     for (const rb::StyleRun& run : field->StyledText().Runs)
         EXPECT_FALSE(run.Underline || run.Bold || run.Italic);
+}
+
+// Ranges in any order, overlapping, reaching out of the range: the underline is on
+// exactly over them inside it and off elsewhere in it; outside, and the other styles,
+// nothing changes.
+TEST_F(EditFieldTest, SetTextUnderlinesSetsARangeFromManyRanges) {
+    window->Show();
+    field->SetText("abcdefghij");
+    field->SetSelStart(3);
+    field->SetSelLength(4);
+    field->SetSelBold(true);
+    field->SetTextUnderline(7, 3, true);
+    field->SetTextUnderlines(1, 8, {{6, 2}, {2, 2}, {3, 2}, {0, 3}});
+    std::vector<std::tuple<String, bool, bool>> runs; // text, underlined, bold
+    for (const rb::StyleRun& run : field->StyledText().Runs)
+        runs.emplace_back(run.Text, run.Underline, run.Bold);
+    EXPECT_EQ(runs, (std::vector<std::tuple<String, bool, bool>>{{"a", false, false},
+                                                                 {"bc", true, false},
+                                                                 {"de", true, true},
+                                                                 {"f", false, true},
+                                                                 {"g", true, true},
+                                                                 {"h", true, false},
+                                                                 {"i", false, false},
+                                                                 {"j", true, false}}));
 }
 
 TEST_F(EditFieldTest, TextSetIntoAFieldTakesTheStyleOfWhatItReplaces) {
@@ -751,6 +793,56 @@ TEST_F(EditFieldTest, ADragInsideTheFieldMovesOrCopiesTheSelectionWithItsStyles)
     drag(6, input::None);
     EXPECT_EQ(field->Text(), "cdabefgcdh");
     EXPECT_EQ(drops.size(), 2u);
+}
+
+// A press on any selected character, the first one included, and a drag move the
+// selection (with Command held, copy it); a press on a character beside it places the
+// insertion point, and the mouse then selects: the platform's own text drag, which
+// would drop a copy and leave the original, never starts.
+TEST_F(EditFieldTest, APressOnAnySelectedCharacterDragsTheSelectionAndNoOtherPressDoes) {
+    struct Case {
+        const char* name;
+        Int32 selStart, selLength;
+        Int32 pressed; // the character
+        bool rightHalf;
+        rb::UInt32 modifiers;
+        Int32 to;
+        String text; // afterwards; unchanged: no drag
+        Int32 caret; // after the press of a press that drags nothing
+    };
+    const Case cases[] = {
+        {"the first character's left half", 0, 5, 0, false, input::None, 10, " ideaPlain", -1},
+        {"the first character's left half, Command", 0, 5, 0, false, input::Command, 10,
+         "Plain ideaPlain", -1},
+        {"the last character's right half", 0, 5, 4, true, input::None, 10, " ideaPlain", -1},
+        {"the left half of the character after", 0, 5, 5, false, input::None, 10, "Plain idea", 5},
+        {"the right half of the character before", 6, 4, 5, true, input::None, 0, "Plain idea", 6},
+    };
+    std::vector<rb::EditField::Drop> drops;
+    field->TextDropped = [&](const rb::EditField::Drop& d) { drops.push_back(d); };
+    Focus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetText("Plain idea");
+        drops.clear();
+        const auto [px, py] = InHalfOf(c.pressed, c.rightHalf);
+        const auto [tx, ty] = PointAt(c.to);
+        field->SetSelStart(c.selStart);
+        field->SetSelLength(c.selLength);
+        input::MouseDown(*window, px, py, c.modifiers);
+        if (c.caret >= 0) {
+            EXPECT_EQ(field->SelStart(), c.caret) << "the caret placed";
+            EXPECT_EQ(field->SelLength(), 0);
+        }
+        input::MouseMove(*window, (px + tx) / 2, py + 1, c.modifiers);
+        input::MouseMove(*window, tx, ty, c.modifiers);
+        input::MouseUp(*window, tx, ty, c.modifiers);
+        EXPECT_EQ(field->Text(), c.text);
+        EXPECT_EQ(drops.size(), c.caret >= 0 ? 0u : 1u);
+        if (!drops.empty()) {
+            EXPECT_EQ(drops[0].moved, c.modifiers == input::None);
+        }
+    }
 }
 
 // Typed text, text dropped from elsewhere and a copy dragged within the field are cut

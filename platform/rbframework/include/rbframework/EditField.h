@@ -30,12 +30,13 @@
 // and the pasting of the selection with the middle button are off; EditUndo and
 // EditRedo are the holder's business.
 //
-// Drag and drop: a press inside the selection that moves starts a drag. Released in
-// the field it moves the selected text there (with the Command key held, a copy);
-// dragged out of the field it offers the text to other fields and programs as a copy
-// (the field's text stays). Text dropped from elsewhere is inserted where it falls.
-// Dropped and moved text keeps its styles and stands selected. A read-only field
-// lets its text be dragged out only.
+// Drag and drop: a press on a selected character (CharPosAtXY) that moves starts a
+// drag; a press elsewhere places the insertion point, or selects as the mouse moves.
+// Released in the field it moves the selected text there (with the Command key held, a
+// copy); dragged out of the field it offers the text to other fields and programs as a
+// copy (the field's text stays). Text dropped from elsewhere is inserted where it
+// falls. Dropped and moved text keeps its styles and stands selected. A read-only
+// field lets its text be dragged out only. The platform's own text drag never starts.
 //
 // Styled text: every character has a font, size, bold, italic and underline of its
 // own, which travel with it as the text is edited; a moved or copied block keeps them.
@@ -65,6 +66,8 @@
 // default button).
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "rbframework/Control.h"
 #include "rbframework/StyledText.h"
@@ -117,8 +120,12 @@ public:
         Int32 movedFrom = -1;
     };
 
-    // The character position nearest the point (x, y) in the field's coordinates:
-    // 0 to Len(Text), the insertion point a click there would give.
+    // The character under the point (x, y) in the field's coordinates, 0-based: on the
+    // line nearest the point, the one whose box holds it across (the character before
+    // the insertion point a click there gives, when the point is in its right half);
+    // left of the line its first character, right of its text its line end (the text's
+    // length after the last line). A press there is inside a selection exactly when
+    // SelStart <= CharPosAtXY < SelStart + SelLength.
     Int32 CharPosAtXY(Int32 x, Int32 y) const;
 
     // --- Styled text -----------------------------------------------------------------
@@ -139,6 +146,15 @@ public:
     // The underline of the `length` characters from `start`, set without touching the
     // selection (code that marks ranges, like a note's links).
     void SetTextUnderline(Int32 start, Int32 length, bool underline);
+    // A run of characters, as (start, length).
+    using CharRange = std::pair<Int32, Int32>;
+    // The underline of the `length` characters from `start`: on over `underlined`
+    // (ranges in any order, overlapping or not; what lies outside the range is left
+    // alone) and off over the rest. One pass over the text's styles and the ranges, and
+    // the platform is given only the characters whose style changed, in one edit that
+    // it lays out once: a note of thousands of links is underlined in time linear in
+    // its size and links.
+    void SetTextUnderlines(Int32 start, Int32 length, std::vector<CharRange> underlined);
     // The text with its styles, as drawn.
     rb::StyledText StyledText() const;
 
