@@ -110,6 +110,20 @@ protected:
         PumpPasses();
     }
 
+    // Shows `window` active with the keyboard on a field added to it; nullptr when the
+    // window or the field did not get there.
+    rb::Ref<rb::Canvas> ShowWithKeyboardOnAField(rb::Window& window) {
+        auto field = rb::New<rb::Canvas>();
+        field->SetAcceptFocus(true);
+        field->SetBounds(10, 10, 50, 20);
+        window.AddControl(field);
+        window.Show();
+        field->SetFocus();
+        if (!PumpUntil([&] { return window.IsActive() && field->HasFocus(); }))
+            return nullptr;
+        return field;
+    }
+
     Log log;
 };
 
@@ -818,13 +832,8 @@ TEST_F(WindowTest, ClosingOrHidingTheActiveWindowHandsTheKeyboardToTheOneBehind)
 // it as it is: shown, active, with the keyboard on its control.
 TEST_F(WindowTest, AShownWindowShownAgainStaysActiveWithItsKeyboard) {
     auto a = rb::New<ActivationWindow>(log, "A");
-    auto field = rb::New<rb::Canvas>();
-    field->SetAcceptFocus(true);
-    field->SetBounds(10, 10, 50, 20);
-    a->AddControl(field);
-    a->Show();
-    field->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return a->IsActive() && field->HasFocus(); }));
+    const auto field = ShowWithKeyboardOnAField(*a);
+    ASSERT_TRUE(field);
     log.clear();
     a->Show();
     EXPECT_TRUE(a->IsActive());
@@ -839,13 +848,8 @@ TEST_F(WindowTest, AShownWindowShownAgainStaysActiveWithItsKeyboard) {
 TEST_F(WindowTest, AWindowShownInactiveLeavesTheKeyboardWhereItWas) {
     auto a = rb::New<ActivationWindow>(log, "A");
     auto b = rb::New<ActivationWindow>(log, "B");
-    auto field = rb::New<rb::Canvas>();
-    field->SetAcceptFocus(true);
-    field->SetBounds(10, 10, 50, 20);
-    a->AddControl(field);
-    a->Show();
-    field->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return a->IsActive() && field->HasFocus(); }));
+    const auto field = ShowWithKeyboardOnAField(*a);
+    ASSERT_TRUE(field);
 
     b->ShowInactive();
     PumpPasses();
