@@ -27,26 +27,9 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# Runs "$@" with its output in the log, and says how far the install is at every interval
-# of SCRIBLET_QUIET_SECONDS (whole seconds, default 55), so that a first install of
-# several minutes is never a minute silent; prints the log when "$@" fails.
-say_while() {
-  "$@" >"$log" 2>&1 &
-  local pid=$! waited=0 quiet=${SCRIBLET_QUIET_SECONDS:-55} total set_up
-  [[ $quiet =~ ^[1-9][0-9]*$ ]] || quiet=55
-  while kill -0 "$pid" 2>/dev/null; do
-    sleep 1
-    waited=$((waited + 1))
-    [ $((waited % quiet)) -eq 0 ] || continue
-    total=$(sed -n 's/.* \([0-9]*\) newly installed.*/\1/p' "$log" | head -n 1)
-    set_up=$(grep -c '^Setting up ' "$log" || true)
-    if [ -n "$total" ]; then
-      echo "  still installing: $set_up of $total packages set up"
-    else
-      echo "  still installing ..."
-    fi
-  done
-  wait "$pid" || { cat "$log"; exit 1; }
-}
-say_while "${sudo[@]}" apt-get update -q
-say_while "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Each step with its output in the log, saying how far the install is after each quiet
+# interval (scripts/progress.sh), so that a first install of several minutes is never a
+# minute silent; the log is printed when the step fails.
+progress=$(dirname "$0")/progress.sh
+"$progress" --apt "$log" "${sudo[@]}" apt-get update -q || exit 1
+"$progress" --apt "$log" "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" || exit 1

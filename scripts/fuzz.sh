@@ -62,12 +62,10 @@ run_target() {
   echo "Fuzzing $name ($runs runs) ..."
   # Leak checks stay on: a reader that loses memory on a damaged file is a fault.
   ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    QT_QPA_PLATFORM=offscreen \
+    QT_QPA_PLATFORM=offscreen scripts/progress.sh --fuzz "$log" \
     "$target" -runs="$runs" -timeout=20 -rss_limit_mb=2048 \
-    -artifact_prefix="$work/$name/crash/" "${corpus[@]}" 2>&1 | tee "$log" | scripts/progress.sh --fuzz
-  [ "${PIPESTATUS[0]}" -eq 0 ] && return 0
+    -artifact_prefix="$work/$name/crash/" "${corpus[@]}" && return 0
   echo "fuzz: $name failed"
-  tail -n 60 "$log"
   mkdir -p "$build/fuzz-artifacts"
   cp "$work/$name/crash/"* "$build/fuzz-artifacts/" 2>/dev/null || true
   echo "fuzz: failing inputs kept in $build/fuzz-artifacts/"

@@ -6,7 +6,8 @@
 #   <output> | scripts/progress.sh [KIND]
 #   scripts/progress.sh [KIND] LOG COMMAND...
 #       The second form runs COMMAND with its whole output into LOG and its progress as
-#       below; when COMMAND fails, it prints LOG and exits with COMMAND's status.
+#       below; when COMMAND fails, it prints what LOG holds beyond the lines already said
+#       (for a fuzzing target, LOG's last 60 lines) and exits with COMMAND's status.
 #
 #   KIND     what the output is, and what comes of it:
 #     (none)       ninja's (NINJA_STATUS='[%f/%t] ' in the second form): "  done of total
@@ -16,6 +17,7 @@
 #                  programs) as ctest writes them; "  still testing: k of N done"
 #     --fuzz       a libFuzzer target's: "  N runs in S s" at its end; "  still fuzzing: N
 #                  runs" (the runs the target last reported)
+#     --apt        apt-get's: nothing; "  still installing: k of N packages set up"
 #     --step WHAT  any other command's (a configure): nothing; "  still WHAT"
 #
 #   SCRIBLET_QUIET_SECONDS  the quiet interval (default 55; a fraction such as 0.5 too)
@@ -27,25 +29,29 @@ set -uo pipefail
 
 kind=build
 what=
+options=()
 case ${1:-} in
-  --tests) kind=tests; shift ;;
-  --fuzz) kind=fuzz; shift ;;
+  --tests | --fuzz | --apt) kind=${1#--} options=("$1"); shift ;;
   --step)
     kind=step what=${2:?usage: scripts/progress.sh --step WHAT [LOG COMMAND...]}
+    options=(--step "$what")
     shift 2 ;;
 esac
 
 if [ $# -gt 0 ]; then
   log=$1
   shift
-  options=()
-  case $kind in
-    tests|fuzz) options=("--$kind") ;;
-    step) options=(--step "$what") ;;
-  esac
   NINJA_STATUS='[%f/%t] ' "$@" 2>&1 | tee "$log" | "$0" "${options[@]}"
   status=${PIPESTATUS[0]}
-  [ "$status" -eq 0 ] || cat "$log"
+  if [ "$status" -ne 0 ]; then
+    case $kind in
+      # The closing lines came already; the failed programs' output stands before them.
+      tests) echo "ctest's output:"; sed -E '/^[0-9]+% tests passed/,$d' "$log" ;;
+      # A fuzzing target's report of what went wrong is its last lines.
+      fuzz) tail -n 60 "$log" ;;
+      *) cat "$log" ;;
+    esac
+  fi
   exit "$status"
 fi
 
@@ -79,6 +85,7 @@ still() {
     build) if [ $total -gt 0 ]; then say "  still building: $done_steps of $total"; else say "  still building"; fi ;;
     tests) if [ $total -gt 0 ]; then say "  still testing: $done_steps of $total done"; else say "  still testing"; fi ;;
     fuzz) say "  still fuzzing: $done_steps runs" ;;
+    apt) if [ $total -gt 0 ]; then say "  still installing: $done_steps of $total packages set up"; else say "  still installing ..."; fi ;;
     step) say "  still $what" ;;
   esac
 }
@@ -120,6 +127,16 @@ fuzz_line() {
   fi
 }
 
+# apt-get: "2 upgraded, 31 newly installed, ..." before it unpacks, then "Setting up ..."
+# as each package is set up.
+apt_line() {
+  if [[ $1 =~ \ ([0-9]+)\ newly\ installed ]]; then
+    total=${BASH_REMATCH[1]}
+  elif [[ $1 == "Setting up "* ]]; then
+    done_steps=$((done_steps + 1))
+  fi
+}
+
 until $at_end; do
   now_ms
   left=$((last_said + quiet_ms - REPLY))
@@ -143,6 +160,7 @@ until $at_end; do
     build) build_line "$line" ;;
     tests) tests_line "$line" ;;
     fuzz) fuzz_line "$line" ;;
+    apt) apt_line "$line" ;;
   esac
 done
 exit 0

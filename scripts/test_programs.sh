@@ -18,9 +18,9 @@ count=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
 echo "Running the ${count:-0} test programs, $jobs at a time ..."
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$jobs" 2>&1 \
-  | tee "$log" | scripts/progress.sh --tests
-status=${PIPESTATUS[0]}
+QT_QPA_PLATFORM=offscreen scripts/progress.sh --tests "$log" \
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+status=$?
 
 # ctest's count where it closed; else the programs it said passed, the others failed.
 closing=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
@@ -33,9 +33,4 @@ else
   [ $failed -gt 0 ] || [ "$status" -eq 0 ] || failed=1
 fi
 [ -z "${SCRIBLET_TALLY:-}" ] || echo "$passed $failed" >>"$SCRIBLET_TALLY"
-
-if [ "$status" -ne 0 ]; then
-  echo "ctest's output:"
-  sed -E '/^[0-9]+% tests passed/,$d' "$log"
-fi
 exit "$status"

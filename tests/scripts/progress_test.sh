@@ -8,22 +8,21 @@
 #   progress_test.sh FILTER
 set -uo pipefail
 filter=${1:?usage: progress_test.sh FILTER}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/scripts/checks.sh
+source "$(dirname "$0")/checks.sh"
 
-# start [VAR=value...]: the filter, as a coprocess whose input we write and output we read.
+# start [VAR=value...] [-- ARG...]: the filter (given ARGs), as a coprocess whose input
+# we write and output we read.
 start() {
-  coproc FILTER { env "$@" "$filter"; }
+  local vars=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
+  [ $# -eq 0 ] || shift
+  coproc FILTER { env "${vars[@]}" "$filter" "$@"; }
 }
 # put TEXT: writes TEXT (a line, or part of one) to the filter.
 put() { printf '%b' "$1" >&"${FILTER[1]}"; }
 # expect LINE WHAT: the filter's next output line is LINE, within a bound. Where the quiet
-# interval is short, a "still building" line may come first (this script was slow to write
+# interval is short, a "still ..." line may come first (this script was slow to write
 # the next line): such lines are let by.
 skip_quiet_lines=false
 expect() {
@@ -33,7 +32,7 @@ expect() {
       fail "$2: no line \"$1\" within 10 s"
       return 1
     fi
-    [ "$got" != "$1" ] && $skip_quiet_lines && [[ $got == "  still building"* ]] || break
+    [ "$got" != "$1" ] && $skip_quiet_lines && [[ $got == "  still "* ]] || break
   done
   [ "$got" = "$1" ] || { fail "$2: \"$got\", expected \"$1\""; return 1; }
 }
@@ -96,6 +95,15 @@ put "0] Building CXX object c.o\n"
 expect "  20 of 40 files built" "the rest of the line"
 stop
 
+# An install says how many of its packages are set up once apt-get has said how many
+# there are.
+start SCRIBLET_QUIET_SECONDS=0.3 -- --apt
+expect "  still installing ..." "quiet before apt-get's count"
+put "Reading package lists...\n3 upgraded, 2 newly installed, 0 to remove and 0 not upgraded.\n"
+put "Unpacking a (1.0) ...\nSetting up a (1.0) ...\n"
+expect "  still installing: 1 of 2 packages set up" "quiet after one package set up"
+stop
+
 # Running a build: its progress on success, and its whole log with its status on failure.
 while IFS='|' read -r status want_log; do
   out=$("$filter" "$work/log" sh -c "echo \"\$NINJA_STATUS\"; echo '[1/2] Building a.o'; echo 'a.cpp:1: error: boom'; exit $status")
@@ -114,5 +122,4 @@ done <<'CASES'
 CASES
 
 echo "awks on PATH: ${awks[*]}"
-[ $failures -eq 0 ] && echo "all passed" || echo "$failures failed"
-[ $failures -eq 0 ]
+finish

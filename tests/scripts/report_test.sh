@@ -8,13 +8,8 @@
 #   report_test.sh SOURCE   SOURCE: the repository's root
 set -uo pipefail
 source_dir=${1:?usage: report_test.sh SOURCE}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/scripts/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 tree=$work/tree bin=$work/bin
 mkdir -p "$tree/scripts" "$bin"
@@ -77,7 +72,7 @@ run() {
   shift
   rm -f "$tree/build-fuzz/build.ninja"
   out=$(cd "$tree" && env PATH="$bin:$PATH" SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
-    STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1)
+    STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1 </dev/null)
   status=$?
   printf '%s\n' "$out" >"$work/$name.out"
 }
@@ -109,11 +104,13 @@ done <<'CASES'
 passing|STANDIN_QUIET=|0|Summary: 4 passed, 0 failed|100% tests passed, 0 tests failed out of 2~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s
 failing test program|STANDIN_TEST_FAILS=1|!0|Summary: 1 passed, 1 failed|50% tests passed, 1 tests failed out of 2~The following tests FAILED:~second: expected 1, got 2
 failing fuzzing target|STANDIN_FUZZ_FAILS=1|!0|Summary: 3 passed, 1 failed|100% tests passed, 0 tests failed out of 2~fuzz: b_fuzz failed~==1==ERROR: AddressSanitizer: heap-buffer-overflow
-failing build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 0 failed|a.cpp:1: error: boom
+failing build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 0 failed|Checking the format of the C++ sources ...
 quiet stages|STANDIN_QUIET=1|0|Summary: 4 passed, 0 failed|  still testing: 1 of 2 done~  still configuring~  still fuzzing: 1024 runs~  20000 runs in 1 s
 CASES
 
 # A failing stage runs nothing after it, and the closing lines come once.
+run "after a failing build" STANDIN_BUILD_FAILS=1
+! grep -q '^Running the' <<<"$out" || fail "the test programs ran after a failing build"
 run "after a failing test program" STANDIN_TEST_FAILS=1
 ! grep -q '^Fuzzing' <<<"$out" || fail "fuzzing ran after a failing test program"
 [ "$(grep -c '^50% tests passed' <<<"$out")" = 1 ] || fail "ctest's closing line not said once:
@@ -122,5 +119,4 @@ $out"
 run "passing, quiet" STANDIN_QUIET=
 ! grep -q 'Test #1' <<<"$out" || fail "a passing run printed ctest's program lines"
 
-[ $failures -eq 0 ] && echo "all passed" || echo "$failures failed"
-[ $failures -eq 0 ]
+finish
