@@ -50,10 +50,10 @@
 // (rename, delete, new note or folder, a followed link, Escape) tells it in one box
 // with what it could not do. A click that finds a loss opens the row clicked, or none
 // when that row went; a lost row's neighbour is taken only when no row was clicked.
-// What the user was told lives in one state (NoteTold) that every road reads. A quit (or a close of
-// the window) with changes that cannot be written (the note or its source gone, or a write that
-// fails) is refused once the same way, the message naming the gesture; a second quit
-// with the same text goes on. An edit in between asks again.
+// What the user was told lives in one state (NoteTold) that every road reads. A quit
+// (or a close of the window) with changes that cannot be written (the note or its source
+// gone, or a write that fails) is refused once the same way, the message naming the
+// gesture; a second quit with the same text goes on. An edit in between asks again.
 //
 // Rows are found by the item's id (myList::FindNoteid), never by a remembered row
 // number. The window's timers stop when it closes.

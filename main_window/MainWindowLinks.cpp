@@ -37,7 +37,7 @@ void MainWindow::NoteEditField_LinkClicked(const rb::Ref<iPodLink>& link) {
         return;
     if (!link->MusicFilter) {
         // While the source is gone its links lead nowhere, and that is what is told.
-        if (Scriblet && !Scriblet->Valid()) {
+        if (Gone(nullptr)) {
             LeaveOnLoss(nullptr, kLinkNotFollowed());
             rb::SetAppMouseCursor(nullptr);
             return;

@@ -229,6 +229,7 @@ void MainWindow::Recover(bool neighbour) {
         const FlagScope keeping(mKeepingRow);
         list.Remove(lostRow);
     }
+    // No row selected: the one clicked went, and no other row opens in its place.
     list.SetListIndex(-1);
     FollowSelection(list);
 }
@@ -274,16 +275,15 @@ void MainWindow::TellCommandLost(const rb::Ref<ScribletInterface>& item, const r
 }
 
 void MainWindow::LeaveOnLoss(const rb::Ref<ScribletInterface>& item, const rb::String& undone) {
-    if (HoldsLostChanges()) {
-        if (!mTold.UnwrittenToldFor(NoteEditField->Text())) {
-            TellCommandLost(item, undone);
-            return;
-        }
+    const bool held = HoldsLostChanges();
+    if (held && mTold.UnwrittenToldFor(NoteEditField->Text())) {
         // The second leave with the same text: the changes go, their loss told.
         DiscardUnwritten();
         mTold.ToldLoss(LossId(CurrentPodNote()));
     } else {
         TellCommandLost(item, undone);
+        if (held)
+            return; // kept, told now
     }
     UpdatePod();
 }

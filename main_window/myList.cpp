@@ -15,7 +15,6 @@
 #include "rbframework/RunLoop.h"
 #include "rbframework/System.h"
 #include "rbframework/Text.h"
-#include "rbframework/Timer.h"
 
 namespace {
 
@@ -29,15 +28,9 @@ constexpr rb::Int32 kScrollBarWidth = 16;
 } // namespace
 
 myList::myList()
-    : mRows(*this,
-            [this] { return NoteWindow ? NoteWindow->ListNotesRoot() : rb::Ref<ScribletClass>(); }),
-      mEditEndedTimer(std::make_unique<rb::Timer>()),
-      mPressEndedTimer(std::make_unique<rb::Timer>()) {
-    mEditEndedTimer->SetPeriod(0);
-    mEditEndedTimer->Action = [this](rb::Timer&) { mEditEndedThisPass = false; };
-    mPressEndedTimer->SetPeriod(0);
-    mPressEndedTimer->Action = [this](rb::Timer&) { mPressedThisPass = false; };
-}
+    : mRows(*this, [this] {
+          return NoteWindow ? NoteWindow->ListNotesRoot() : rb::Ref<ScribletClass>();
+      }) {}
 myList::~myList() = default;
 
 void myList::ToggleFolder(rb::Int32 row) { SetExpanded(row, !Expanded(row)); }
@@ -160,14 +153,13 @@ bool myList::HandleClick(rb::Int32 row, rb::Int32 x, rb::Int32) {
 
 bool myList::Event_BaseListBoxMouseDown(rb::Int32 x, rb::Int32 y) {
     ++mPresses;
-    mPressedThisPass = true;
-    mPressEndedTimer->SetMode(rb::Timer::ModeSingle);
+    mPressedThisPass.Set();
     const rb::Int32 row = RowFromXY(x, y);
     if (ListCount() == 0 || row >= ListCount()) {
         SetListIndex(-1);
         return true;
     }
-    const bool editorOpen = Editing || std::exchange(mEditEndedThisPass, false);
+    const bool editorOpen = Editing || mEditEndedThisPass.Take();
     if (editorOpen && row != ListIndex()) {
         MouseDownX = MouseDownY = -1;
         SetFocus(); // ends the cell editor
@@ -237,8 +229,7 @@ void myList::Event_CellGotFocus(rb::Int32 row, rb::Int32 column) {
 
 void myList::Event_CellLostFocus(rb::Int32, rb::Int32) {
     Editing = false;
-    mEditEndedThisPass = true;
-    mEditEndedTimer->SetMode(rb::Timer::ModeSingle);
+    mEditEndedThisPass.Set();
 }
 
 bool myList::Wait() {

@@ -31,9 +31,9 @@
 // the selected folder (the top level with no row selected). Deleting asks first, as a
 // sheet, except with Option held or for an empty note read without error and unedited;
 // a sheet that could not be shown deletes nothing. An item (or source) that is gone is
-// not asked about: the window tells the loss, and nothing is deleted. Items are deleted for good,
-// never to a trash. A delete that fails, even in part, is told and the rows are read again from the
-// disk.
+// not asked about: the window tells the loss, and nothing is deleted. Items are deleted
+// for good, never to a trash. A delete that fails, even in part, is told and the rows are
+// read again from the disk.
 //
 // Dragging (myListDrag.cpp): a row dragged from the picture zone carries the private
 // flavour "NtRw" (row ";" depth) and "Scbl" (the window's title). The list takes only
@@ -52,6 +52,7 @@
 #include "controls/DroppableList.h"
 #include "controls/NotesTreeRows.h"
 #include "controls/NotificableInterface.h"
+#include "main_window/PassMark.h"
 
 namespace rb {
 class Picture;
@@ -120,7 +121,7 @@ public:
     // The presses on the list so far; whether one is being handled in this pass of the
     // run loop (the selection change a press makes comes within it).
     rb::UInt32 Presses() const { return mPresses; }
-    bool PressedThisPass() const { return mPressedThisPass; }
+    bool PressedThisPass() const { return mPressedThisPass.IsSet(); }
     // Drags the row's item (myListDrag.cpp); returns when the drag has ended.
     void DragiPodItem(rb::Int32 row);
 
@@ -211,9 +212,7 @@ private:
     // The platform gives a pressed list the focus before the press itself arrives, which
     // ends an open cell editor first: an editor that ended in this pass of the run loop
     // counts as open for the press (cleared at the next pass).
-    bool mEditEndedThisPass = false;
-    std::unique_ptr<rb::Timer> mEditEndedTimer;
+    PassMark mEditEndedThisPass;
     rb::UInt32 mPresses = 0;
-    bool mPressedThisPass = false;
-    std::unique_ptr<rb::Timer> mPressEndedTimer;
+    PassMark mPressedThisPass;
 };
