@@ -89,7 +89,8 @@ String IconvFor(const TextEncoding& encoding) {
 // An iconv converter, kept open for the next conversion between the same two encodings:
 // opening one allocates and fills its tables, which costs far more than converting a note
 // (under the sanitizers, hundreds of microseconds). A few stay open per thread, the most
-// recently used first; each is handed out in its initial state.
+// recently used first; each is handed out in its initial state. One is done with before
+// the next is made: making another may close it.
 class Iconv {
 public:
     Iconv(const char* to, const char* from) : cd_(Open(to, from)) {}

@@ -499,6 +499,23 @@ void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent, bool acti
     ToFront(activate);
 }
 
+void WindowImpl::ShowInFront(bool activate) {
+    if (closed)
+        return;
+    owner.Open();
+    if (closed || !frame)
+        return;
+    // Shown already: to the front, and active when asked (a window shown modally stays
+    // as it was shown).
+    if (frame->isVisible() && (!activate || modalDepth > 0)) {
+        ToFront(activate);
+        return;
+    }
+    const bool modal =
+        frameType == Window::Frame::MovableModal || frameType == Window::Frame::ModalDialog;
+    ShowNow(modal ? Qt::ApplicationModal : Qt::NonModal, nullptr, activate);
+}
+
 void WindowImpl::FloatAboveFrontWindow() {
     // Left without a transient parent, Qt makes a tool window transient for the
     // application's hidden group leader, which some desktops (openbox) do not take for
@@ -899,35 +916,9 @@ void Window::SetVisible(bool visible) {
         Hide();
 }
 
-void Window::Show() {
-    if (impl_->closed)
-        return;
-    Open();
-    if (impl_->closed || !impl_->frame)
-        return;
-    if (impl_->modalDepth > 0 && impl_->frame->isVisible()) {
-        impl_->ToFront(); // shown modally already
-        return;
-    }
-    const bool modal =
-        impl_->frameType == Frame::MovableModal || impl_->frameType == Frame::ModalDialog;
-    impl_->ShowNow(modal ? Qt::ApplicationModal : Qt::NonModal, nullptr);
-}
+void Window::Show() { impl_->ShowInFront(true); }
 
-void Window::ShowInactive() {
-    if (impl_->closed)
-        return;
-    if (impl_->frame && impl_->frame->isVisible()) {
-        impl_->ToFront(false);
-        return;
-    }
-    Open();
-    if (impl_->closed || !impl_->frame)
-        return;
-    const bool modal =
-        impl_->frameType == Frame::MovableModal || impl_->frameType == Frame::ModalDialog;
-    impl_->ShowNow(modal ? Qt::ApplicationModal : Qt::NonModal, nullptr, false);
-}
+void Window::ShowInactive() { impl_->ShowInFront(false); }
 
 void Window::Hide() {
     if (impl_->closed)

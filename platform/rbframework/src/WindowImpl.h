@@ -154,6 +154,9 @@ public:
     void LayOutFrame();
     // `activate` false: shown without taking the keyboard (Window::ShowInactive).
     void ShowNow(Qt::WindowModality modality, QWidget* parent, bool activate = true);
+    // Window::Show (`activate`) and Window::ShowInactive: opens and shows the window,
+    // modally for the modal kinds, or brings a shown one to the front.
+    void ShowInFront(bool activate);
     // A floating window is made transient for the application's front document
     // window, which the desktop then keeps it above.
     void FloatAboveFrontWindow();
