@@ -19,12 +19,10 @@
 
 namespace {
 
+using apptest::kLeaveAgain;
 using apptest::PlayerLaunch;
 using mainwindowtest::WriteFileAt;
 using mainwindowtest::WrittenNote;
-
-const rb::String kLeaveAgain =
-    "The changes to this note could not be saved. Leave the note again to discard them.";
 
 // Rows, in the list's order: Ideas, Lists (Books), Shopping, Todo, Travel. The lost
 // rows lie above Todo, the row clicked, and Travel lies below it.
@@ -177,6 +175,53 @@ TEST_P(EditedItemGoneTest, TheFileBackBeforeTheNextClickTakesTheText) {
         ExpectTodoOpen(l);
         EXPECT_EQ(l.Messages().size(), 1u);
         l.app->Quit();
+    }));
+}
+
+class EditedItemGoneOnceTest : public ::testing::TestWithParam<Loss> {};
+
+INSTANTIATE_TEST_SUITE_P(ItemGone, EditedItemGoneOnceTest, ::testing::ValuesIn(kLosses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Told once, the next click with the same text gives the changes up and opens the row
+// clicked; nothing is written anywhere.
+TEST_P(EditedItemGoneOnceTest, TheSecondClickGivesTheTextUpAndOpensTheRowClicked) {
+    const Loss& c = GetParam();
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild(Edited(c), [&c](PlayerLaunch& l) {
+        c.lose(l);
+        l.ClickRow("Todo");
+        ASSERT_EQ(l.Messages().size(), 1u);
+        EXPECT_EQ(l.Selected(), c.row);
+        l.ClickRow("Todo");
+        EXPECT_EQ(l.Messages().size(), 1u) << "given up without a word";
+        ExpectTodoOpen(l);
+        EXPECT_EQ(l.RowOf(c.row), -1) << "the lost row went";
+        EXPECT_FALSE(std::filesystem::exists(l.NotePath(c.file))) << "nothing re-created";
+        l.app->Quit();
+        EXPECT_TRUE(l.app->Quitting()) << "nothing left to ask about";
+    }));
+}
+
+// Delete on the lost note's row (the user took the keyboard to the list by Tab): one box,
+// the loss, that the note could not be deleted and that leaving discards the changes;
+// the rows and the text stay.
+TEST_P(EditedItemGoneOnceTest, DeleteOnTheLostRowTellsItCouldNotBeDeleted) {
+    const Loss& c = GetParam();
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild(Edited(c), [&c](PlayerLaunch& l) {
+        l.Window().AcceptTabs = false; // Tab takes the keyboard to the list
+        c.lose(l);
+        rb::testinput::KeyPress(l.Window(), "\t");
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return l.List().HasFocus; }));
+        ASSERT_EQ(l.Messages().size(), 1u) << "told as the keyboard left the note";
+        const std::vector<rb::String> rows = l.User().Rows();
+        rb::testinput::KeyPress(l.Window(), "\x08");
+        ASSERT_EQ(l.Messages().size(), 2u);
+        EXPECT_EQ(l.Messages().back(), rb::String(c.told) + "\n\n\u201c" + c.row +
+                                           "\u201d could not be deleted.\n\n" + kLeaveAgain);
+        EXPECT_EQ(l.User().Rows(), rows);
+        EXPECT_EQ(l.Text(), rb::String(c.body) + "!");
+        EXPECT_FALSE(std::filesystem::exists(l.NotePath(c.file))) << "nothing re-created";
+        Quit(l);
     }));
 }
 

@@ -78,9 +78,9 @@ TEST_F(AppLinkKeyboardTest, InALinkReturnEditsTheLinkAndEscapeGoesBackToTheEdito
     EXPECT_EQ(app.mLinkWin, nullptr);
 }
 
-// With nothing for the palette to act on (a caret outside every link, or no note open),
-// Ctrl+L shows it and leaves the keyboard where it was: a letter typed next goes into
-// the note. Ctrl+L still closes it.
+// With nothing for the palette to act on (here a caret outside every link), Ctrl+L shows
+// it and leaves the keyboard where it was: the main window stays active, and a letter
+// typed next goes into the note. Ctrl+L still closes it.
 TEST_F(AppLinkKeyboardTest, WithNothingToPressThePaletteLeavesTheKeyboardInTheEditor) {
     EditWalkAt(11); // at the end
     ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));
@@ -89,6 +89,7 @@ TEST_F(AppLinkKeyboardTest, WithNothingToPressThePaletteLeavesTheKeyboardInTheEd
     testsupport::PumpPasses();
     EXPECT_TRUE(palette->Visible());
     EXPECT_TRUE(EditorHasTheKeyboard());
+    EXPECT_TRUE(PumpUntil([&] { return window->IsActive(); }));
     EXPECT_FALSE(palette->IsActive());
     input::KeyPress(*window, "x");
     EXPECT_EQ(Editor().Text(), "Go fetch itx");

@@ -23,12 +23,11 @@
 
 namespace {
 
+using apptest::kLeaveAgain;
 using apptest::PlayerLaunch;
 using mainwindowtest::WrittenNote;
 
 const rb::String kLoss = "Lost connection to the iPod.\n\n";
-const rb::String kLeaveAgain =
-    "The changes to this note could not be saved. Leave the note again to discard them.";
 const rb::String kQuitAgain =
     "The changes to this note could not be saved. Quit again to discard them.";
 
@@ -149,13 +148,17 @@ TEST_P(LeaveTest, ThePlayerBackBeforeTheNextClickTakesTheText) {
 }
 
 // A command given after the unplug: one box, the loss and what could not be done (with
-// the line on the changes when the editor holds some); nothing made, nothing deleted,
-// the tree's rows as they were until the note is left.
+// the line on the changes when the editor holds some); nothing made, nothing deleted.
+// Rename and Delete leave the note open, and New Note and New Folder keep the changes
+// the editor holds: the tree's rows stay as they were until the note is left. Escape
+// (the changes given up) and a followed link (none held) leave the note: the window
+// recovers and opens the other source.
 struct Command {
     const char* name;
     apptest::PlayerSetup setup;
     void (*give)(Launch& l);
     rb::String told; // after the loss
+    bool recovers;
 };
 
 void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
@@ -190,25 +193,27 @@ const Command kCommands[] = {
          EXPECT_TRUE(testsupport::PumpUntil([&] { return !l.Messages().empty(); }));
          EXPECT_EQ(l.List().Cell(l.List().ListIndex(), 0), "Ideas");
      },
-     "\u201cIdeas\u201d could not be renamed."},
+     "\u201cIdeas\u201d could not be renamed.",
+     false},
     {"Delete",
      {kRoad.notes, {}, "Shopping", ""},
      [](Launch& l) { rb::testinput::KeyPress(l.Window(), "\x08"); },
-     "\u201cShopping\u201d could not be deleted."},
+     "\u201cShopping\u201d could not be deleted.",
+     false},
     {"NewNote", kRoad,
      [](Launch& l) {
          EXPECT_TRUE(
              mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewNote"));
      },
-     "The note could not be made.\n\n" + kLeaveAgain},
+     "The note could not be made.\n\n" + kLeaveAgain, false},
     {"NewFolder", kRoad,
      [](Launch& l) {
          EXPECT_TRUE(
              mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewFolder"));
      },
-     "The folder could not be made.\n\n" + kLeaveAgain},
+     "The folder could not be made.\n\n" + kLeaveAgain, false},
     {"Escape", kRoad, [](Launch& l) { rb::testinput::KeyPress(l.Window(), "\x1b"); },
-     "The changes to this note were discarded."},
+     "The changes to this note were discarded.", true},
     {"FollowALink",
      {{{"Shopping.txt", kLinked}, {"Ideas.txt", "<TITLE>Ideas</TITLE>\nA shed"}},
       {},
@@ -218,7 +223,8 @@ const Command kCommands[] = {
          l.User().TypeIntoEditor("");
          CtrlClickTheLink(l);
      },
-     "The link could not be followed."},
+     "The link could not be followed.",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(PlayerGone, CommandTest, ::testing::ValuesIn(kCommands),
@@ -234,15 +240,17 @@ TEST_P(CommandTest, TellsTheLossAndWhatCouldNotBeDoneInOneBox) {
         testsupport::PumpPasses();
         EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + c.told});
         l.ExpectDeskUntouched();
-        if (l.OpenFolder() == l.road + "/Notes") {
+        l.ExpectNothingWhereItWas();
+        if (c.recovers) {
+            EXPECT_EQ(l.OpenFolder(), l.desk) << "recovered: the other source is open";
+        } else {
+            EXPECT_EQ(l.OpenFolder(), l.road + "/Notes") << "no other source opened";
             EXPECT_EQ(l.User().Rows(), rows) << "the tree's rows stay";
-            if (!c.setup.typed.empty()) {
-                EXPECT_EQ(l.Text(), text) << "the changes kept";
-            }
+            EXPECT_EQ(l.Text(), text) << "the note stays in the editor";
         }
+        // Nothing is left that the user was not told of: the changes held were.
         l.app->Quit();
-        if (!l.app->Quitting())
-            l.app->Quit();
+        EXPECT_TRUE(l.app->Quitting());
     }));
 }
 

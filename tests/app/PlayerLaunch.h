@@ -24,6 +24,10 @@
 
 namespace apptest {
 
+// The last sentence of the box that keeps changes which could not be written.
+inline const rb::String kLeaveAgain =
+    "The changes to this note could not be saved. Leave the note again to discard them.";
+
 // What the player holds at the start, and what the user does before the test's part:
 // the row clicked and the text typed at its note's end ("" types nothing).
 struct PlayerSetup {

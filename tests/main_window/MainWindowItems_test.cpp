@@ -111,13 +111,14 @@ TEST_F(ItemsTest, AfterALostRowGoesNewItemsGoWhereTheSelectionIs) {
         const char* selected; // before the loss; "" for none
         const char* clicked;  // the row the user then clicks; "" for none
         const char* gone;     // the row that goes with it
+        const char* stays;    // a lost row that stays until touched; "" for none
     };
     const Case cases[] = {
-        {"a note clicked with no row selected", "Z.txt", "", "Z.txt", "Z.txt"},
-        {"a note of a lost folder clicked", "Lists", "", "Books.txt", "Lists"},
+        {"a note clicked with no row selected", "Z.txt", "", "Z.txt", "Z.txt", ""},
+        {"a note of a lost folder clicked", "Lists", "", "Books.txt", "Lists", ""},
         // Left without a word (the list held the keyboard), Lists stays until touched.
-        {"a lost folder clicked while a note of it is selected", "Lists", "Books.txt", "Old",
-         "Old"},
+        {"a lost folder clicked while a note of it is selected", "Lists", "Books.txt", "Old", "Old",
+         "Lists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +133,9 @@ TEST_F(ItemsTest, AfterALostRowGoesNewItemsGoWhereTheSelectionIs) {
         std::filesystem::remove_all(Notes(c.removed));
         ClickRowText(RowOf(c.clicked));
         EXPECT_EQ(RowOf(c.gone), -1);
+        if (*c.stays) {
+            EXPECT_NE(RowOf(c.stays), -1);
+        }
         const rb::Int32 row = List().ListIndex();
         const rb::Ref<ScribletInterface> selected =
             row < 0 ? rb::Ref<ScribletInterface>(window->Scriblet) : List().ItemOf(row);

@@ -188,7 +188,7 @@ TEST_F(PrefsKeyboardTest, TheSizeGroupIsOneTabStopAndDownChoosesBig) {
     input::KeyPress(*window, kTab);
     EXPECT_EQ(focused(), "SmallIconizedWinRadio");
     input::KeyPress(*window, kTab);
-    EXPECT_NE(focused(), "BigIconizedWinRadio") << "out of the group";
+    EXPECT_EQ(focused(), "FontPop") << "out of the group, to the next control";
     window->SmallIconizedWinRadio->SetFocus();
     input::KeyPress(*window, kDown);
     EXPECT_EQ(focused(), "BigIconizedWinRadio");
