@@ -25,6 +25,7 @@
 #include "rbframework/TestInput.h"
 #include "rbframework/Text.h"
 #include "rbframework/Window.h"
+#include "support/EditFieldPoints.h"
 #include "support/RecordingDialogService.h"
 #include "support/RunLoopPump.h"
 #include "support/TempFolder.h"
@@ -234,29 +235,13 @@ public:
         rb::Int32 y = 0;
     };
     Point PointAt(rb::Int32 position) {
-        // Past the frame and the document's margin: a point on the text itself.
-        const rb::Int32 y = 12;
-        for (rb::Int32 x = 8; x < Editor().Width(); ++x)
-            if (Editor().CharPosAtXY(x, y) == position)
-                return {Editor().Left() + x, Editor().Top() + y};
-        ADD_FAILURE() << "no point for position " << position;
-        return {};
+        const auto [x, y] = testsupport::PointAtPosition(Editor(), position, 12);
+        return {x, y};
     }
-    // A point of the first line in the left or right half of character `index`: just
-    // left or right of its middle, where clicks put the insertion point before or after
-    // it.
+    // A point of the first line in the left or right half of character `index`.
     Point InHalfOf(rb::Int32 index, bool right) {
-        const rb::Int32 y = 12;
-        rb::Int32 before = -1;
-        for (rb::Int32 x = 4; x < Editor().Width(); ++x) {
-            rb::testinput::Click(*host, Editor().Left() + x, Editor().Top() + y);
-            if (Editor().SelStart() == index)
-                before = x;
-            else if (Editor().SelStart() > index)
-                return {Editor().Left() + (right ? x + 1 : before - 1), Editor().Top() + y};
-        }
-        ADD_FAILURE() << "no character " << index;
-        return {};
+        const auto [x, y] = testsupport::InHalfOf(*host, Editor(), index, right, 12);
+        return {x, y};
     }
     void ClickAt(rb::Int32 position) {
         const Point p = PointAt(position);

@@ -225,14 +225,14 @@ TEST_F(NoteFileEditsBetween, LinksAddedOrRemovedSinceAnEditOutliveItsUndoAndRedo
     ExpectReadsBack(note);
 }
 
-// Remove Link between an edit and its undo: the link taken out stays out, and every
-// other link comes back as the edit found it (the note written then is the file it was
-// read from, less the link), and the redo gives the edit again without the link.
+// Remove Link between an edit and its undo: the link taken out ("head", /h.txt) stays
+// out, and every other link comes back as the edit found it (the note written then is
+// the file it was read from, less the link), and the redo gives the edit again without
+// the link.
 struct RemovedBetween {
     const char* name;
     std::string body;
     std::function<void(EditorTest&)> edit;
-    Int32 removeAt; // a character of the link Remove Link takes out, after the edit
 };
 
 void PrintTo(const RemovedBetween& c, std::ostream* out) { *out << c.name; }
@@ -244,20 +244,17 @@ const RemovedBetween kRemovedBetween[] = {
      [](EditorTest& t) {
          t.Select(7, 4); // "d ta"
          ASSERT_TRUE(Choose("EditCut"));
-     },
-     1},
+     }},
     {"Return inside a link", kHeadEndTail,
      [](EditorTest& t) {
          t.Select(11, 0); // "ta|il"
          t.Key(kReturn);
-     },
-     1},
+     }},
     {"a cut right after a link", kHeadEndTail + " more",
      [](EditorTest& t) {
          t.Select(13, 5); // " more"
          ASSERT_TRUE(Choose("EditCut"));
-     },
-     1},
+     }},
 };
 
 class RemoveLinkBetween : public NoteFileEditsBetween,
@@ -268,9 +265,10 @@ TEST_P(RemoveLinkBetween, UndoAndRedoKeepTheOtherLinksExactly) {
     auto note = Open(NoteFile(c.body));
     const FileState before = Shown(note);
     c.edit(*this);
-    Select(c.removeAt, 0);
+    Select(1, 0); // in "head"
     const rb::Ref<iPodLink> removed = Editor().CurrentSelLink();
     ASSERT_TRUE(removed);
+    ASSERT_EQ(removed->Link, "HREF=\"/h.txt\"");
     Editor().RemoveCurrentLink();
     const FileState edited = Shown(note);
     // The note as it was read, without the removed link.

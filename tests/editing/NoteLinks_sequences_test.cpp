@@ -355,16 +355,16 @@ TEST_F(NoteLinkSequences, WhatTheEditorShowsIsWhatTheFileReadsBack) {
         while (host->us.index() >= 0 && !HasFailure()) {
             EXPECT_TRUE(Choose("EditUndo"));
             expectAtPlace("undoing all");
+            expectReadsBack();
         }
-        expectReadsBack();
         if (!linkCommands) {
             EXPECT_EQ(file.Written(Editor().Text(), note->Links), original) << where();
         }
         while (host->us.hasRedo() && !HasFailure()) {
             EXPECT_TRUE(Choose("EditRedo"));
             expectAtPlace("redoing all");
+            expectReadsBack();
         }
-        expectReadsBack();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "rbframework/Text.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
+#include "support/EditFieldPoints.h"
 #include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
 
@@ -64,27 +65,11 @@ protected:
     void Type(const String& key) { input::KeyPress(*window, key); }
     // The window point where a click puts the insertion point at `position` (first line).
     std::pair<Int32, Int32> PointAt(Int32 position) {
-        for (Int32 x = 8; x < field->Width(); ++x)
-            if (field->CharPosAtXY(x, 10) == position)
-                return {field->Left() + x, field->Top() + 10};
-        ADD_FAILURE() << "no point for " << position;
-        return {};
+        return testsupport::PointAtPosition(*field, position, 10);
     }
-
-    // A window point of the first line in the left or right half of character
-    // `index`: just left or right of its middle, where clicks put the insertion point
-    // before or after it.
+    // A window point of the first line in the left or right half of character `index`.
     std::pair<Int32, Int32> InHalfOf(Int32 index, bool right) {
-        Int32 before = -1;
-        for (Int32 x = 2; x < field->Width(); ++x) {
-            input::Click(*window, field->Left() + x, field->Top() + 10);
-            if (field->SelStart() == index)
-                before = x;
-            else if (field->SelStart() > index)
-                return {field->Left() + (right ? x + 1 : before - 1), field->Top() + 10};
-        }
-        ADD_FAILURE() << "no character " << index;
-        return {};
+        return testsupport::InHalfOf(*window, *field, index, right, 10);
     }
 
     Log log;
