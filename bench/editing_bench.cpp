@@ -13,9 +13,9 @@
 //   half of them closed, so that the links overlap and their texts together hold about
 //   n²/4 characters; the byte limit lifted), against a bare QTextEdit holding the same
 //   text and underline: the time per key at each size and its growth per doubling;
-// - notes of 2,500 to 20,000 separate links opened (read, shown, every link
-//   underlined), in fresh processes, against a bare QTextEdit given the same text and
-//   underlines in one edit: the time to open and its growth per doubling.
+// - notes of 2,500 to 20,000 links opened (read, shown, every link underlined), the
+//   links between words or touching one another, in fresh processes, against a bare QTextEdit given
+//   the same text and underlines in one edit: the time to open and its growth per doubling.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
@@ -65,6 +65,7 @@
 #include "rbframework/MenuItem.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/TestInput.h"
+#include "rbframework/Text.h"
 #include "rbframework/Window.h"
 
 namespace {
@@ -596,16 +597,28 @@ void Unbalanced(int rounds) {
 
 constexpr int kManyLinks[] = {2500, 5000, 10000, 20000};
 
-// A note of `links` separate links standing between words, ten to a line (about 55
-// bytes a link: 20,000 make a file of 1.1 MB). `ranges` gets each link's characters
-// (start, length) in the plain text, `plain` the text.
-std::string ManyLinksNote(int links, std::vector<std::pair<int, int>>* ranges = nullptr,
+// How the links of a many-links note stand: apart, between words (about 55 bytes a link:
+// 20,000 make a file of 1.1 MB), or touching one another with no text between them, ten
+// to a line (their underlines meet, which the field's styles merge).
+enum class LinkShape { BetweenWords, Touching };
+const char* ShapeName(LinkShape shape) {
+    return shape == LinkShape::Touching ? "touching" : "between words";
+}
+LinkShape ShapeNamed(const std::string& name) {
+    return name == "touching" ? LinkShape::Touching : LinkShape::BetweenWords;
+}
+
+// A note of `links` links standing as `shape` says, ten to a line. `ranges` gets each
+// link's characters (start, length) in the plain text, `plain` the text.
+std::string ManyLinksNote(int links, LinkShape shape = LinkShape::BetweenWords,
+                          std::vector<std::pair<int, int>>* ranges = nullptr,
                           std::string* plain = nullptr) {
+    const bool apart = shape == LinkShape::BetweenWords;
+    const std::string words = apart ? "some words " : "";
     std::string body, text;
     for (int i = 0; i < links; ++i) {
-        const std::string words = "some words ";
         const std::string linked = "link" + std::to_string(i);
-        const std::string after = i % 10 == 9 ? "\n" : " ";
+        const std::string after = i % 10 == 9 ? "\n" : apart ? " " : "";
         body += words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked +
                 "</A>" + after;
         if (ranges)
@@ -622,28 +635,31 @@ std::string ManyLinksNote(int links, std::vector<std::pair<int, int>>* ranges = 
 // editor reads the file, shows the text and underlines the links; bare: a QTextEdit
 // given the text and the underlines in one edit), into an editor already shown and
 // focused, until repainted. Prints the milliseconds of the open.
-int FreshOpen(int links, const std::string& who) {
+int FreshOpen(int links, const std::string& who, LinkShape shape) {
     double ms = 0;
     bool whole = false;
+    std::vector<std::pair<int, int>> ranges;
+    std::string plain;
+    const std::string note = ManyLinksNote(links, shape, &ranges, &plain);
     if (who == "ours") {
         rb::InitializeFramework();
         Editor e(kSmallNote);
-        e.WriteNote("Links.txt", ManyLinksNote(links));
+        e.WriteNote("Links.txt", note);
         const auto start = Clock::now();
         const bool painted = e.OpenNote("Links.txt");
         ms = MillisecondsSince(start);
-        int underlined = 0;
+        // Every linked character underlined, and no other.
+        rb::Int32 underlined = 0, linked = 0;
         for (const rb::StyleRun& run : e.field->StyledText().Runs)
-            underlined += run.Underline ? 1 : 0;
-        whole = painted && underlined == links && static_cast<int>(e.note->Links.size()) == links;
+            underlined += run.Underline ? rb::Len(run.Text) : 0;
+        for (const auto& [start, length] : ranges)
+            linked += length;
+        whole = painted && underlined == linked && static_cast<int>(e.note->Links.size()) == links;
     } else {
         int argc = 1;
         char name[] = "editing_bench";
         char* argv[] = {name, nullptr};
         QApplication app(argc, argv);
-        std::vector<std::pair<int, int>> ranges;
-        std::string plain;
-        ManyLinksNote(links, &ranges, &plain);
         const QString text = QString::fromStdString(plain);
         Bare<QTextEdit> bare(QString::fromStdString(kSmallNote));
         const auto start = Clock::now();
@@ -655,10 +671,18 @@ int FreshOpen(int links, const std::string& who) {
     std::_Exit(0);
 }
 
+void ManyLinks(int rounds, LinkShape shape);
+
 void ManyLinks(int rounds) {
     std::printf("\nNotes of many links opened, fresh processes, %d alternating rounds (medians; "
                 "growth: against the note of half the links):\n",
                 rounds);
+    for (const LinkShape shape : {LinkShape::BetweenWords, LinkShape::Touching})
+        ManyLinks(rounds, shape);
+}
+
+void ManyLinks(int rounds, LinkShape shape) {
+    std::printf("Links %s:\n", ShapeName(shape));
     double lastOurs = 0, lastBare = 0, firstOurs = 0, firstBare = 0;
     for (const int links : kManyLinks) {
         Pair open;
@@ -669,15 +693,18 @@ void ManyLinks(int rounds) {
             const benchprocess::OnOneProcessor pin;
             double ours = 0, bare = 0;
             int oursWhole = 0, bareWhole = 0;
-            std::sscanf(RunSelf({"--open", std::to_string(links), "ours"}).c_str(), "%lf %d", &ours,
-                        &oursWhole);
-            std::sscanf(RunSelf({"--open", std::to_string(links), "bare"}).c_str(), "%lf %d", &bare,
-                        &bareWhole);
+            std::sscanf(
+                RunSelf({"--open", std::to_string(links), "ours", ShapeName(shape)}).c_str(),
+                "%lf %d", &ours, &oursWhole);
+            std::sscanf(
+                RunSelf({"--open", std::to_string(links), "bare", ShapeName(shape)}).c_str(),
+                "%lf %d", &bare, &bareWhole);
             whole = whole && oursWhole == 1 && bareWhole == 1;
             open.Add(ours, bare);
         }
         const std::string what = std::to_string(links) + " links, " +
-                                 std::to_string(ManyLinksNote(links).size() >> 10) + " KB, open";
+                                 std::to_string(ManyLinksNote(links, shape).size() >> 10) +
+                                 " KB, open";
         open.Print(what.c_str(), "bare QTextEdit", "ms");
         if (!whole)
             std::printf("  (a note was not shown whole: not repainted, or not every link "
@@ -789,8 +816,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--fresh")
         return Fresh(args[1], args[2]);
-    if (args.size() == 3 && args[0] == "--open")
-        return FreshOpen(std::stoi(args[1]), args[2]);
+    if (args.size() == 4 && args[0] == "--open")
+        return FreshOpen(std::stoi(args[1]), args[2], ShapeNamed(args[3]));
     int rounds = 9;
     bool unbalancedOnly = false;
     bool linksOnly = false;
