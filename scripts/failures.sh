@@ -165,10 +165,14 @@ case $kind in
         if (each < 4) each = 4
         for (p = 1; p <= programs; p++) {
           print head[p]
+          if (count[p] < each) {
+            for (i = 1; i <= count[p]; i++) print line[p, i]
+            continue
+          }
           first_failure(p)
           shown = firsts < each - 2 ? firsts : each - 2
           for (i = 1; i <= shown; i++) print first[i]
-          if (count[p] > shown) printf "    ... %d more lines of its failures cut\n", count[p] - shown
+          printf "    ... %d more lines of its failures cut\n", count[p] - shown
         }
         for (i = 1; i <= endings; i++) print ending[i]
         printf "The failures are cut short above; the whole output of the test programs is in %s\n", logfile
