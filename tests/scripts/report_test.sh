@@ -263,7 +263,7 @@ $out"
   [ ${#unwanted[@]} -eq 0 ] || absent "$name" "${unwanted[@]}"
   extra_checks "$name"
 done <<'CASES'
-passing|STANDIN_QUIET=|0|Summary: 53 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s|Test #1:
+passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 53 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
 failed install|STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
 failed format check|STANDIN_FORMAT_FAILS=1|!0|Summary: 0 passed, 1 failed|Not formatted (run scripts/format.sh):~  a.cpp~The format check failed: see the errors above.|Building
 failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The build failed: see the errors above.|-I/src/include1 ~a later error~Running the
@@ -272,7 +272,6 @@ failures that do not fit|STANDIN_TEST_FAILS=many|!0|Summary: 49 passed, 2 failed
 failed fuzzing build|STANDIN_FUZZ_BUILD_FAILS=1|!0|Summary: 51 passed, 1 failed|100% tests passed, 0 tests failed out of 51~FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The fuzzing build failed: see the errors above.|a later error~Fuzzing a_fuzz
 failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 0x4f5a0 in frame0 /src/notes_store/src/Reader.cpp:40:5~SUMMARY: AddressSanitizer: heap-buffer-overflow /src/notes_store/src/Reader.cpp:40:5 in frame0~b_fuzz failed on the input kept in build-fuzz/fuzz-artifacts/crash-0a1b2c; to run it on that input again:~  build-fuzz/fuzz/b_fuzz build-fuzz/fuzz-artifacts/crash-0a1b2c|Shadow byte~Legend entry~Test unit written to~INFO: a line before
 failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 52 passed, 1 failed|/src/notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 0x4f5b9 in frame9 /src/notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior /src/notes_store/src/Reader.cpp:88:17 in ~b_fuzz failed on the input kept in build-fuzz/fuzz-artifacts/crash-0a1b2c; to run it on that input again:~  build-fuzz/fuzz/b_fuzz build-fuzz/fuzz-artifacts/crash-0a1b2c|Test unit written to~MS: 1
-quiet stages|STANDIN_QUIET=1|0|Summary: 53 passed, 0 failed|  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs~  20000 runs in 1 s|
 CASES
 
 finish
