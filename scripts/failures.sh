@@ -14,7 +14,7 @@
 #     fuzz       a sanitizer's or libFuzzer's report, from its first line ("==N==ERROR: ...",
 #                "file:line:col: runtime error: ...") to its "SUMMARY:", without the map of
 #                shadow bytes
-#     other      LOG's last lines
+#     other      LOG's last lines (LOG may be a scratch file: it is not named)
 #   Where lines were cut, a line says how many and names LOG.
 set -uo pipefail
 kind=${1:?usage: scripts/failures.sh build|configure|tests|fuzz|other LOG}
@@ -25,9 +25,10 @@ screen=40
 
 # LOG's last lines, where no part of it is known to say what failed.
 last_lines() {
-  local lines
+  local lines where=" (the whole log: $log)"
+  [ "$kind" != other ] || where=
   lines=$(wc -l <"$log")
-  [ "$lines" -le 30 ] || echo "... $((lines - 30)) lines before these cut (the whole log: $log)"
+  [ "$lines" -le 30 ] || echo "... $((lines - 30)) lines before these cut$where"
   tail -n 30 "$log"
 }
 
