@@ -3,8 +3,11 @@
 # headless, then builds the fuzzing targets in a second tree (build-fuzz/, clang with the
 # address and undefined-behaviour sanitizers) and runs each a bounded number of times.
 # Says a line as each stage begins, and its progress, never a minute apart; ctest's own
-# closing lines after the test programs; a failing stage prints its log. The last line
-# counts what ran, test programs and fuzzing targets together, also after a failure:
+# closing lines after the test programs. A failing stage prints what failed and where (the
+# first compiler error, the failed tests' assertions, a fuzzing target's sanitizer report
+# and how to replay its input) and stops the run. The last line counts what ran, test
+# programs and fuzzing targets together, also after a failure, where a stage that failed
+# before it ran anything counts as one failure:
 #   Summary: 56 passed, 0 failed
 # Builds and tests run $CMAKE_BUILD_PARALLEL_LEVEL jobs at a time (default: one per core).
 set -euo pipefail
@@ -20,11 +23,26 @@ summary() {
 }
 trap summary EXIT
 
-scripts/deps.sh
+# stage WHAT COMMAND...: runs one stage, and ends the run when it fails. A stage that
+# failed without adding to the tally (it failed before it ran anything) counts as one
+# failure, and the line after its errors names it.
+stage() {
+  local what=$1 tallied
+  shift
+  tallied=$(wc -l <"$SCRIBLET_TALLY")
+  "$@" && return 0
+  if [ "$(wc -l <"$SCRIBLET_TALLY")" -eq "$tallied" ]; then
+    echo "0 1" >>"$SCRIBLET_TALLY"
+    echo "$what failed: see the errors above."
+  fi
+  exit 1
+}
+
+stage "The install of missing packages" scripts/deps.sh
 # Every C++ file is formatted as .clang-format says (scripts/format.sh formats them).
 echo "Checking the format of the C++ sources ..."
-scripts/format.sh --check
-scripts/build.sh --progress
-scripts/test_programs.sh
+stage "The format check" scripts/format.sh --check
+stage "The build" scripts/build.sh --progress
+stage "The test programs" scripts/test_programs.sh
 # Bounded fuzzing runs of the file readers (built with clang's sanitizers).
-if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+if [ -x scripts/fuzz.sh ]; then stage "The fuzzing build" scripts/fuzz.sh; fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures (once) and builds into ./build (or $SCRIBLET_BUILD_DIR); the configure log is
-# kept there (configure.log). The build runs $CMAKE_BUILD_PARALLEL_LEVEL jobs at a time
-# (default: one per core).
+# Configures (once) and builds into ./build (or $SCRIBLET_BUILD_DIR); the configure's and
+# the build's logs are kept there (configure.log, build.log). When either fails, it prints
+# the first error (scripts/failures.sh). The build runs $CMAKE_BUILD_PARALLEL_LEVEL jobs at
+# a time (default: one per core).
 #   scripts/build.sh             everything: the program, the tests and the benchmarks; quiet
 #                                unless something fails
 #   scripts/build.sh --progress  the same, saying what it does as it goes (./test.sh)
@@ -33,14 +34,13 @@ if [ ! -f "$build/build.ninja" ]; then
   if $tell; then
     scripts/progress.sh --step configuring "$build/configure.log" "${configure[@]}" || exit 1
   else
-    "${configure[@]}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+    "${configure[@]}" >"$build/configure.log" 2>&1 || { scripts/failures.sh configure "$build/configure.log"; exit 1; }
   fi
 fi
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$build/build.log
 if ! $tell; then
-  cmake --build "$build" >"$log" 2>&1 || { cat "$log"; exit 1; }
+  cmake --build "$build" >"$log" 2>&1 || { scripts/failures.sh build "$log"; exit 1; }
   exit 0
 fi
 

@@ -3,10 +3,12 @@
 # undefined-behaviour sanitizers) and runs each for a bounded number of runs over its
 # seed corpus fuzz/corpus/<name>/. Fails when a target crashes. Says a line as the
 # configure and the build begin, the build's progress (scripts/progress.sh), and a line as
-# each target starts and ends, with its runs so far after each quiet interval. The
-# configure log is kept in the build folder (configure.log). Adds a line "<passed>
-# <failed>" of targets to the file $SCRIBLET_TALLY names, where it is set (./test.sh's
-# summary).
+# each target starts and ends, with its runs so far after each quiet interval. The logs
+# are kept in the build folder (configure.log, build.log, fuzz-logs/<target>.log). When a
+# target fails, it prints the sanitizer's report (scripts/failures.sh), then the input that
+# failed, kept in fuzz-artifacts/, and the command that runs the target on it again. Adds
+# a line "<passed> <failed>" of targets to the file $SCRIBLET_TALLY names, where it is set
+# (./test.sh's summary); a build that fails adds none.
 #
 #   scripts/fuzz.sh                  builds the targets, then runs each
 #   scripts/fuzz.sh --run TARGET...  runs the given target programs only
@@ -19,9 +21,8 @@ cd "$(dirname "$0")/.."
 
 build=${SCRIBLET_FUZZ_BUILD:-build-fuzz}
 runs=${SCRIBLET_FUZZ_RUNS:-20000}
-log=$(mktemp)
 work=$(mktemp -d)
-trap 'rm -f "$log"; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 build_targets() {
   # The compiler and its fuzzer and sanitizer runtimes; the rest comes from deps.sh.
@@ -47,7 +48,7 @@ build_targets() {
     fi
   fi
   echo "Building the fuzzing targets in $build/ (clang, address and undefined-behaviour sanitizers) ..."
-  scripts/progress.sh "$log" cmake --build "$build" --target fuzzers || exit 1
+  scripts/progress.sh "$build/build.log" cmake --build "$build" --target fuzzers || exit 1
 }
 
 # run_target TARGET: one bounded run over the target's seeds; says its runs, or its end.
@@ -59,16 +60,29 @@ run_target() {
   mkdir -p "$work/$name/corpus" "$work/$name/crash"
   local corpus=("$work/$name/corpus")
   [ -d "$seeds" ] && corpus+=("$seeds")
+  local log=$build/fuzz-logs/$name.log
+  mkdir -p "$build/fuzz-logs"
   echo "Fuzzing $name ($runs runs) ..."
   # Leak checks stay on: a reader that loses memory on a damaged file is a fault.
   ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     QT_QPA_PLATFORM=offscreen scripts/progress.sh --fuzz "$log" \
     "$target" -runs="$runs" -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$work/$name/crash/" "${corpus[@]}" && return 0
-  echo "fuzz: $name failed"
+  # libFuzzer names the input it wrote ("Test unit written to ...") in the scratch folder,
+  # which goes at exit; the copy kept is named instead.
+  local input kept=
   mkdir -p "$build/fuzz-artifacts"
-  cp "$work/$name/crash/"* "$build/fuzz-artifacts/" 2>/dev/null || true
-  echo "fuzz: failing inputs kept in $build/fuzz-artifacts/"
+  for input in "$work/$name/crash/"*; do
+    [ -f "$input" ] || continue
+    cp "$input" "$build/fuzz-artifacts/"
+    kept=$build/fuzz-artifacts/${input##*/}
+  done
+  if [ -n "$kept" ]; then
+    echo "$name failed on the input kept in $kept; to run it on that input again:"
+    echo "  $target $kept"
+  else
+    echo "$name failed before it wrote an input; its whole log: $log"
+  fi
   return 1
 }
 

@@ -6,15 +6,16 @@
 #   <output> | scripts/progress.sh [KIND]
 #   scripts/progress.sh [KIND] LOG COMMAND...
 #       The second form runs COMMAND with its whole output into LOG and its progress as
-#       below; when COMMAND fails, it prints what LOG holds beyond the lines already said
-#       (for a fuzzing target, LOG's last 60 lines) and exits with COMMAND's status.
+#       below; when COMMAND fails, it prints the lines of LOG that say what failed and
+#       where (scripts/failures.sh) and exits with COMMAND's status.
 #
 #   KIND     what the output is, and what comes of it:
 #     (none)       ninja's (NINJA_STATUS='[%f/%t] ' in the second form): "  done of total
 #                  files built" at each tenth of the way; "  still building: done of total"
-#     --tests      ctest's: nothing while the programs run, then ctest's own closing lines
-#                  ("100% tests passed, 0 tests failed out of N", its total time, the failed
-#                  programs) as ctest writes them; "  still testing: k of N done"
+#     --tests      ctest's: nothing while the programs run; "  still testing: k of N done".
+#                  In the second form, at the end, ctest's own closing lines ("100% tests
+#                  passed, 0 tests failed out of N", its total time, the failed programs)
+#                  as ctest wrote them, after the failed programs' failures.
 #     --fuzz       a libFuzzer target's: "  N runs in S s" at its end; "  still fuzzing: N
 #                  runs" (the runs the target last reported)
 #     --apt        apt-get's: nothing; "  still installing: k of N packages set up"
@@ -43,14 +44,15 @@ if [ $# -gt 0 ]; then
   shift
   NINJA_STATUS='[%f/%t] ' "$@" 2>&1 | tee "$log" | "$0" "${options[@]}"
   status=${PIPESTATUS[0]}
+  failures=$(dirname "$0")/failures.sh
   if [ "$status" -ne 0 ]; then
     case $kind in
-      # The closing lines came already; the failed programs' output stands before them.
-      tests) echo "ctest's output:"; sed -E '/^[0-9]+% tests passed/,$d' "$log" ;;
-      # A fuzzing target's report of what went wrong is its last lines.
-      fuzz) tail -n 60 "$log" ;;
-      *) cat "$log" ;;
+      build | tests | fuzz) "$failures" "$kind" "$log" ;;
+      step) "$failures" configure "$log" ;;
+      *) "$failures" other "$log" ;;
     esac
+  elif [ "$kind" = tests ]; then
+    sed -En '/^[0-9]+% tests passed/,$p' "$log"
   fi
   exit "$status"
 fi
@@ -70,7 +72,7 @@ now_ms() {
   REPLY=${t:0:-3}
 }
 
-done_steps=0 total=0 shown_tenth=0 partial='' at_end=false closing=false
+done_steps=0 total=0 shown_tenth=0 partial='' at_end=false
 now_ms
 last_said=$REPLY
 say() {
@@ -107,13 +109,9 @@ build_line() {
   fi
 }
 
-# ctest: "  3/49 Test  #7: name ....   Passed    0.52 sec" while the programs run; its
-# closing lines begin with "100% tests passed, 0 tests failed out of 49".
+# ctest: "  3/49 Test  #7: name ....   Passed    0.52 sec" while the programs run.
 tests_line() {
-  if ! $closing && [[ $1 =~ ^[0-9]+%\ tests\ passed ]]; then closing=true; fi
-  if $closing; then
-    say "$1"
-  elif [[ $1 =~ ^\ *([0-9]+)/([0-9]+)\ +Test\ +# ]]; then
+  if [[ $1 =~ ^\ *([0-9]+)/([0-9]+)\ +Test\ +# ]]; then
     done_steps=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
   fi
 }

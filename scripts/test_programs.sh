@@ -2,22 +2,23 @@
 # Runs every test program of a build folder with ctest, headless, and says ctest's closing
 # lines as ctest writes them ("100% tests passed, 0 tests failed out of N", the total test
 # time, the programs that failed), with "still testing: k of N done" after each quiet
-# interval (scripts/progress.sh). When a program fails, prints ctest's output before those
-# lines (each failed program's own output among it). Adds a line "<passed> <failed>" of
-# programs to the file $SCRIBLET_TALLY names, where it is set (./test.sh's summary).
+# interval (scripts/progress.sh). When programs fail, their failures come before those
+# lines (scripts/failures.sh): the failed tests only, cut to each program's first failing
+# assertion when they do not fit on a screen. ctest's whole output is kept in
+# BUILD/test-programs.log. Adds a line "<passed> <failed>" of programs to the file
+# $SCRIBLET_TALLY names, where it is set (./test.sh's summary).
 #
 #   scripts/test_programs.sh [BUILD]   BUILD: the build folder (default
 #                                      $SCRIBLET_BUILD_DIR, else build)
 #   CMAKE_BUILD_PARALLEL_LEVEL  programs at a time (default: one per core)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 build=${1:-${SCRIBLET_BUILD_DIR:-build}}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 count=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
 echo "Running the ${count:-0} test programs, $jobs at a time ..."
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$build/test-programs.log
 QT_QPA_PLATFORM=offscreen scripts/progress.sh --tests "$log" \
   ctest --test-dir "$build" --output-on-failure -j"$jobs"
 status=$?

@@ -104,7 +104,8 @@ put "Unpacking a (1.0) ...\nSetting up a (1.0) ...\n"
 expect "  still installing: 1 of 2 packages set up" "quiet after one package set up"
 stop
 
-# Running a build: its progress on success, and its whole log with its status on failure.
+# Running a build: its progress on success, and with its status on failure, the lines
+# of its log that say what failed.
 while IFS='|' read -r status want_log; do
   out=$("$filter" "$work/log" sh -c "echo \"\$NINJA_STATUS\"; echo '[1/2] Building a.o'; echo 'a.cpp:1: error: boom'; exit $status")
   got_status=$?

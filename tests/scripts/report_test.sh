@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What ./test.sh tells of a run: ctest's closing lines, one line per fuzzing target, the
-# "still ..." lines of a quiet stage and the summary as its last line, also after a failure.
-# Runs a copy of test.sh and scripts/ whose set-up, format check and main build do
-# nothing, with stand-ins for ctest, cmake, clang and two fuzzing targets first on PATH.
+# "still ..." lines of a quiet stage, and the summary as its last line, once, also after a
+# failure. After a failure, its last 40 lines say what failed and where: the first compiler
+# error, the failed test's assertion, a sanitizer's report and how to replay its input.
+# Runs a copy of test.sh and scripts/ with stand-ins first on PATH for what they call
+# (dpkg-query, apt-get, git, clang-format, cmake, ctest, clang) and two fuzzing targets.
 # A stand-in told to be quiet pauses for a second; the quiet interval is made shorter.
 #
 #   report_test.sh SOURCE   SOURCE: the repository's root
@@ -15,43 +17,129 @@ tree=$work/tree bin=$work/bin
 mkdir -p "$tree/scripts" "$bin"
 cp "$source_dir/test.sh" "$tree/"
 cp "$source_dir"/scripts/*.sh "$tree/scripts/"
-# The stages before the test programs; STANDIN_BUILD_FAILS fails the build.
-printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/deps.sh"
-printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/format.sh"
-printf '#!/bin/sh\n[ -z "$STANDIN_BUILD_FAILS" ] || { echo "a.cpp:1: error: boom"; exit 1; }\n' \
-  >"$tree/scripts/build.sh"
 chmod +x "$tree/test.sh" "$tree"/scripts/*.sh
+touch "$tree/a.cpp"
 
-# ctest: two programs; STANDIN_TEST_FAILS fails the second, STANDIN_QUIET pauses between.
-cat >"$bin/ctest" <<'STANDIN'
+# The install: every package is there, unless STANDIN_INSTALL_FAILS, where one is missing
+# and apt-get cannot find it.
+cat >"$bin/dpkg-query" <<'STANDIN'
 #!/usr/bin/env bash
-case " $* " in *" -N "*) echo "Total Tests: 2"; exit 0 ;; esac
-echo "Test project /standin"
-echo "    Start 1: first"
-echo "1/2 Test #1: first ............   Passed    0.01 sec"
-[ -z "$STANDIN_QUIET" ] || sleep 1
-echo "    Start 2: second"
-if [ -n "$STANDIN_TEST_FAILS" ]; then
-  echo "2/2 Test #2: second ...........***Failed    0.01 sec"
-  echo "second: expected 1, got 2"
-  printf '\n50%% tests passed, 1 tests failed out of 2\n\nTotal Test time (real) =   0.03 sec\n'
-  printf '\nThe following tests FAILED:\n\t  2 - second (Failed)\nErrors while running CTest\n'
-  exit 8
-fi
-echo "2/2 Test #2: second ...........   Passed    0.01 sec"
-printf '\n100%% tests passed, 0 tests failed out of 2\n\nTotal Test time (real) =   0.03 sec\n'
+shift 2
+for p; do
+  [ -n "$STANDIN_INSTALL_FAILS" ] && [ "$p" = libgpod-dev ] && continue
+  echo "$p install ok installed"
+done
 STANDIN
-# cmake: configures (a pause with STANDIN_QUIET) and builds the fuzzing tree.
+cat >"$bin/apt-get" <<'STANDIN'
+#!/usr/bin/env bash
+echo "Reading package lists..."
+[ "$1" = update ] && exit 0
+printf 'Building dependency tree...\nReading state information...\n'
+echo "E: Unable to locate package libgpod-dev"
+exit 100
+STANDIN
+printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
+# The format check: one C++ file, badly formatted with STANDIN_FORMAT_FAILS.
+printf '#!/bin/sh\necho a.cpp\n' >"$bin/git"
+cat >"$bin/clang-format" <<'STANDIN'
+#!/usr/bin/env bash
+[ -z "$STANDIN_FORMAT_FAILS" ] && exit 0
+echo "a.cpp:3:1: error: code should be clang-formatted [-Wclang-format-violations]"
+exit 1
+STANDIN
+printf '#!/bin/sh\necho "clang version 14.0.6"\n' >"$bin/clang"
+
+# cmake: configures (a pause with STANDIN_QUIET) and builds. STANDIN_BUILD_FAILS fails the
+# main build, STANDIN_FUZZ_BUILD_FAILS the fuzzing one, each with two failed steps among
+# many others, the first with two errors.
 cat >"$bin/cmake" <<'STANDIN'
 #!/usr/bin/env bash
 if [ "$1" = -S ]; then
   [ -z "$STANDIN_QUIET" ] || sleep 1
   touch "$4/build.ninja"
+  exit 0
+fi
+if { [ "$2" = build ] && [ -n "$STANDIN_BUILD_FAILS" ]; } ||
+   { [ "$2" = build-fuzz ] && [ -n "$STANDIN_FUZZ_BUILD_FAILS" ]; }; then
+  for i in $(seq 1 200); do echo "[$i/530] Building CXX object lib/CMakeFiles/lib.dir/src/f$i.cpp.o"; done
+  echo "FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o "
+  echo "/usr/bin/ccache /usr/bin/c++ -DQT_CORE_LIB $(printf -- '-I/src/include%d ' $(seq 1 80)) -c /src/utilities/src/Text.cpp"
+  echo "/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':"
+  echo "/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'"
+  echo "   12 |   return n"
+  echo "      |   ^~~~~~"
+  echo "/src/utilities/src/Text.cpp:20:1: error: 'y' was not declared in this scope"
+  echo "   20 | y"
+  echo "      | ^"
+  echo "[201/530] Building CXX object lib/CMakeFiles/lib.dir/src/g.cpp.o"
+  echo "FAILED: notes_store/CMakeFiles/notes_store.dir/src/Reader.cpp.o "
+  echo "/usr/bin/ccache /usr/bin/c++ -c /src/notes_store/src/Reader.cpp"
+  for i in $(seq 1 60); do echo "/src/notes_store/src/Reader.cpp:$i:1: error: a later error"; done
+  echo "ninja: build stopped: subcommand failed."
+  exit 1
 fi
 echo "[1/1] Linking CXX executable fuzz/a_fuzz"
 STANDIN
-printf '#!/bin/sh\necho "clang version 14.0.6"\n' >"$bin/clang"
-# Two fuzzing targets; STANDIN_FUZZ_FAILS crashes the second, STANDIN_QUIET pauses the first.
+
+# ctest: 51 programs, program_1 ... program_50 and utilities_tests (the 36th), each of 40
+# tests. STANDIN_TEST_FAILS=one fails one test of utilities_tests; =many fails 30 tests of
+# both utilities_tests and program_12. STANDIN_QUIET pauses after the first program.
+cat >"$bin/ctest" <<'STANDIN'
+#!/usr/bin/env bash
+case " $* " in *" -N "*) echo "Total Tests: 51"; exit 0 ;; esac
+# gtest's output of a program whose tests named in $2 (numbers) fail at $1's lines.
+gtest() {
+  echo "Running main() from ./googletest/src/gtest_main.cc"
+  echo "[==========] Running 40 tests from 1 test suite."
+  echo "[----------] 40 tests from TextTest"
+  for t in $(seq 1 40); do
+    echo "[ RUN      ] TextTest.Case$t"
+    if [[ " $2 " == *" $t "* ]]; then
+      echo "$1:$((t + 50)): Failure"
+      echo "Expected equality of these values:"
+      echo "  CountWords(\"a b\")"
+      echo "    Which is: 3"
+      echo "  2"
+      echo "[  FAILED  ] TextTest.Case$t (0 ms)"
+    else
+      echo "a passing test's own line $t"
+      echo "[       OK ] TextTest.Case$t (0 ms)"
+    fi
+  done
+  echo "[==========] 40 tests from 1 test suite ran. (3 ms total)"
+}
+case $STANDIN_TEST_FAILS in
+  one) failing=" 36 " cases=7 ;;
+  many) failing=" 12 36 " cases=$(seq -s ' ' 7 36) ;;
+  *) failing= ;;
+esac
+echo "Test project /standin"
+for i in $(seq 1 51); do
+  name=program_$i
+  [ "$i" = 36 ] && name=utilities_tests
+  echo "    Start $i: $name"
+  if [[ $failing == *" $i "* ]]; then
+    printf '%2d/51 Test #%d: %s ...........***Failed    0.01 sec\n' "$i" "$i" "$name"
+    gtest "/src/tests/$name/Text_test.cpp" "$cases"
+  else
+    printf '%2d/51 Test #%d: %s ...........   Passed    0.01 sec\n' "$i" "$i" "$name"
+  fi
+  [ "$i" != 1 ] || [ -z "$STANDIN_QUIET" ] || sleep 1
+done
+if [ -n "$failing" ]; then
+  count=$(wc -w <<<"$failing")
+  printf '\n%d%% tests passed, %d tests failed out of 51\n' $(((51 - count) * 100 / 51)) "$count"
+  printf '\nTotal Test time (real) =   0.03 sec\n\nThe following tests FAILED:\n'
+  [[ $failing == *" 12 "* ]] && printf '\t 12 - program_12 (Failed)\n'
+  printf '\t 36 - utilities_tests (Failed)\nErrors while running CTest\n'
+  exit 8
+fi
+printf '\n100%% tests passed, 0 tests failed out of 51\n\nTotal Test time (real) =   0.03 sec\n'
+STANDIN
+
+# Two fuzzing targets; STANDIN_QUIET pauses the first. STANDIN_FUZZ_FAILS=asan or =ubsan
+# makes the second find an input that fails, with that sanitizer's report as libFuzzer
+# prints it; given that input's path, it fails on it again.
 mkdir -p "$tree/build-fuzz/fuzz"
 cat >"$tree/build-fuzz/fuzz/a_fuzz" <<'STANDIN'
 #!/usr/bin/env bash
@@ -61,7 +149,40 @@ echo "Done 20000 runs in 1 second(s)"
 STANDIN
 cat >"$tree/build-fuzz/fuzz/b_fuzz" <<'STANDIN'
 #!/usr/bin/env bash
-if [ -n "$STANDIN_FUZZ_FAILS" ]; then echo "==1==ERROR: AddressSanitizer: heap-buffer-overflow"; exit 1; fi
+asan() {
+  echo "================================================================="
+  echo "==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc"
+  echo "READ of size 9 at 0x602000000018 thread T0"
+  for i in $(seq 0 11); do echo "    #$i 0x4f5a$i in frame$i /src/notes_store/src/Reader.cpp:$((i + 40)):5"; done
+  printf '\n0x602000000018 is located 0 bytes to the right of 8-byte region [0x602000000010,0x602000000018)\n'
+  echo "allocated by thread T0 here:"
+  for i in $(seq 0 7); do echo "    #$i 0x4e1b$i in alloc$i /src/notes_store/src/Buffer.cpp:$((i + 10)):3"; done
+  printf '\nSUMMARY: AddressSanitizer: heap-buffer-overflow /src/notes_store/src/Reader.cpp:40:5 in frame0\n'
+  echo "Shadow bytes around the buggy address:"
+  for i in $(seq 1 10); do echo "  0x0c047fff800$i: fa fa 00 fa fa fa 00 fa fa fa 00 fa fa fa 00 fa"; done
+  echo "=>0x0c047fff8010: fa fa 00[fa]fa fa fa fa fa fa fa fa fa fa fa fa"
+  echo "Shadow byte legend (one shadow byte represents 8 application bytes):"
+  for i in $(seq 1 18); do echo "  Legend entry $i:     f$i"; done
+  echo "==4242==ABORTING"
+}
+ubsan() {
+  echo "/src/notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'"
+  for i in $(seq 0 9); do echo "    #$i 0x4f5b$i in frame$i /src/notes_store/src/Reader.cpp:$((i + 88)):17"; done
+  echo "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior /src/notes_store/src/Reader.cpp:88:17 in "
+}
+if [ -f "$1" ]; then "$(cat "$1")"; exit 1; fi
+if [ -n "$STANDIN_FUZZ_FAILS" ]; then
+  prefix=
+  for arg; do [[ $arg != -artifact_prefix=* ]] || prefix=${arg#-artifact_prefix=}; done
+  for i in $(seq 1 12); do echo "INFO: a line before the run $i"; done
+  printf '#2\tINITED cov: 10 ft: 10 corp: 1/1b exec/s: 0 rss: 30Mb\n'
+  "$STANDIN_FUZZ_FAILS"
+  echo "MS: 1 ChangeBit-; base unit: 0a1b"
+  echo "0x41,0x42,"
+  echo "$STANDIN_FUZZ_FAILS" >"${prefix}crash-0a1b2c"
+  echo "artifact_prefix='$prefix'; Test unit written to ${prefix}crash-0a1b2c"
+  exit 1
+fi
 echo "Done 20000 runs in 2 second(s)"
 STANDIN
 chmod +x "$bin"/* "$tree"/build-fuzz/fuzz/*
@@ -70,26 +191,61 @@ chmod +x "$bin"/* "$tree"/build-fuzz/fuzz/*
 run() {
   local name=$1
   shift
-  rm -f "$tree/build-fuzz/build.ninja"
+  rm -f "$tree/build-fuzz/build.ninja" "$tree"/build-fuzz/fuzz-artifacts/*
   out=$(cd "$tree" && env PATH="$bin:$PATH" SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
-    STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1 </dev/null)
+    STANDIN_INSTALL_FAILS= STANDIN_FORMAT_FAILS= STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= \
+    STANDIN_FUZZ_BUILD_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1 </dev/null)
   status=$?
   printf '%s\n' "$out" >"$work/$name.out"
 }
-# has CASE LINE...: each LINE is a whole line of the output.
-has() {
-  local name=$1 line
+# in_last_screen CASE LINE...: each LINE is a whole line of the output's last 40.
+in_last_screen() {
+  local name=$1 line screen
   shift
+  screen=$(tail -n 40 <<<"$out")
   for line in "$@"; do
-    grep -qxF -- "$line" <<<"$out" || fail "$name: no line \"$line\" in:
+    grep -qxF -- "$line" <<<"$screen" || fail "$name: no line \"$line\" in the last 40 lines of:
 $out"
   done
 }
-ends_with() { [ "$(tail -n 1 <<<"$out")" = "$2" ] || fail "$1: the last line is not \"$2\" in:
-$out"; }
+# absent CASE TEXT...: no line of the output holds TEXT.
+absent() {
+  local name=$1 text
+  shift
+  for text in "$@"; do
+    ! grep -qF -- "$text" <<<"$out" || fail "$name: \"$text\" in:
+$out"
+  done
+}
 
-# name | variables | exit status (0, or !0 for any failure) | last line | lines the output holds ('~' between lines)
-while IFS='|' read -r name vars want_status last lines; do
+# extra_checks CASE: the checks of a case beyond the table's columns.
+extra_checks() {
+  case $1 in
+    "failed test program")
+      [ "$(grep -c '^98% tests passed' <<<"$out")" = 1 ] || fail "$1: ctest's closing line not said once:
+$out" ;;
+    "failures that do not fit")
+      # The line above the summary names the whole log, which holds every failure.
+      local kept
+      kept=$(tail -n 2 <<<"$out" | head -n 1)
+      [[ $kept == *" build/test-programs.log" ]] || fail "$1: the line above the summary names no log: $kept"
+      grep -qF "Text_test.cpp:86: Failure" "$tree/build/test-programs.log" ||
+        fail "$1: build/test-programs.log lacks a failure cut from the screen" ;;
+    "failed fuzzing target, "*)
+      # The replay command said fails on the kept input again.
+      local replay replayed
+      replay=$(grep -A 1 '^b_fuzz failed on the input kept in' <<<"$out" | tail -n 1)
+      # shellcheck disable=SC2086 # the command's words
+      replayed=$(cd "$tree" && $replay 2>&1)
+      if [ -z "$replay" ] || [[ $replayed != *"SUMMARY: "* ]]; then
+        fail "$1: the replay command \"$replay\" did not fail again: $replayed"
+      fi ;;
+  esac
+}
+
+# name | variables | exit status (0, or !0 for any failure) | last line | lines the last 40
+# lines hold | texts no line holds ('~' between lines and texts)
+while IFS='|' read -r name vars want_status last lines absents; do
   # shellcheck disable=SC2086 # the variables are separate words
   run "$name" $vars
   if [ "$want_status" = 0 ]; then
@@ -97,26 +253,25 @@ while IFS='|' read -r name vars want_status last lines; do
   else
     [ "$status" != 0 ] || fail "$name: test.sh ended with 0, expected a failure"
   fi
-  ends_with "$name" "$last"
-  IFS='~' read -r -a wanted <<<"$lines"
-  has "$name" "${wanted[@]}"
-done <<'CASES'
-passing|STANDIN_QUIET=|0|Summary: 4 passed, 0 failed|100% tests passed, 0 tests failed out of 2~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s
-failing test program|STANDIN_TEST_FAILS=1|!0|Summary: 1 passed, 1 failed|50% tests passed, 1 tests failed out of 2~The following tests FAILED:~second: expected 1, got 2
-failing fuzzing target|STANDIN_FUZZ_FAILS=1|!0|Summary: 3 passed, 1 failed|100% tests passed, 0 tests failed out of 2~fuzz: b_fuzz failed~==1==ERROR: AddressSanitizer: heap-buffer-overflow
-failing build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 0 failed|Checking the format of the C++ sources ...
-quiet stages|STANDIN_QUIET=1|0|Summary: 4 passed, 0 failed|  still testing: 1 of 2 done~  still configuring~  still fuzzing: 1024 runs~  20000 runs in 1 s
-CASES
-
-# A failing stage runs nothing after it, and the closing lines come once.
-run "after a failing build" STANDIN_BUILD_FAILS=1
-! grep -q '^Running the' <<<"$out" || fail "the test programs ran after a failing build"
-run "after a failing test program" STANDIN_TEST_FAILS=1
-! grep -q '^Fuzzing' <<<"$out" || fail "fuzzing ran after a failing test program"
-[ "$(grep -c '^50% tests passed' <<<"$out")" = 1 ] || fail "ctest's closing line not said once:
+  [ "$(tail -n 1 <<<"$out")" = "$last" ] || fail "$name: the last line is not \"$last\" in:
 $out"
-# A passing run prints none of ctest's per-program lines.
-run "passing, quiet" STANDIN_QUIET=
-! grep -q 'Test #1' <<<"$out" || fail "a passing run printed ctest's program lines"
+  [ "$(grep -c '^Summary:' <<<"$out")" = 1 ] || fail "$name: the summary not said once in:
+$out"
+  IFS='~' read -r -a wanted <<<"$lines"
+  in_last_screen "$name" "${wanted[@]}"
+  IFS='~' read -r -a unwanted <<<"$absents"
+  [ ${#unwanted[@]} -eq 0 ] || absent "$name" "${unwanted[@]}"
+  extra_checks "$name"
+done <<'CASES'
+passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 53 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
+failed install|STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
+failed format check|STANDIN_FORMAT_FAILS=1|!0|Summary: 0 passed, 1 failed|Not formatted (run scripts/format.sh):~  a.cpp~The format check failed: see the errors above.|Building
+failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The build failed: see the errors above.|-I/src/include1 ~a later error~Running the
+failed test program|STANDIN_TEST_FAILS=one|!0|Summary: 50 passed, 1 failed|36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~[ RUN      ] TextTest.Case7~/src/tests/utilities_tests/Text_test.cpp:57: Failure~Expected equality of these values:~    Which is: 3~[  FAILED  ] TextTest.Case7 (0 ms)~98% tests passed, 1 tests failed out of 51~The following tests FAILED:~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~[       OK ]~a passing test's own line~TextTest.Case8~Fuzzing
+failures that do not fit|STANDIN_TEST_FAILS=many|!0|Summary: 49 passed, 2 failed|12/51 Test #12: program_12 ...........***Failed    0.01 sec~/src/tests/program_12/Text_test.cpp:57: Failure~36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~/src/tests/utilities_tests/Text_test.cpp:57: Failure~	 12 - program_12 (Failed)~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~Text_test.cpp:86: Failure
+failed fuzzing build|STANDIN_FUZZ_BUILD_FAILS=1|!0|Summary: 51 passed, 1 failed|100% tests passed, 0 tests failed out of 51~FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The fuzzing build failed: see the errors above.|a later error~Fuzzing a_fuzz
+failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 0x4f5a0 in frame0 /src/notes_store/src/Reader.cpp:40:5~SUMMARY: AddressSanitizer: heap-buffer-overflow /src/notes_store/src/Reader.cpp:40:5 in frame0~b_fuzz failed on the input kept in build-fuzz/fuzz-artifacts/crash-0a1b2c; to run it on that input again:~  build-fuzz/fuzz/b_fuzz build-fuzz/fuzz-artifacts/crash-0a1b2c|Shadow byte~Legend entry~Test unit written to~INFO: a line before
+failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 52 passed, 1 failed|/src/notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 0x4f5b9 in frame9 /src/notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior /src/notes_store/src/Reader.cpp:88:17 in ~b_fuzz failed on the input kept in build-fuzz/fuzz-artifacts/crash-0a1b2c; to run it on that input again:~  build-fuzz/fuzz/b_fuzz build-fuzz/fuzz-artifacts/crash-0a1b2c|Test unit written to~MS: 1
+CASES
 
 finish
