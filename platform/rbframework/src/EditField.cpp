@@ -1,8 +1,10 @@
 #include "rbframework/EditField.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include <QGlyphRun>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -473,24 +475,86 @@ EditField* EditBridge::Field() const {
     return impl ? static_cast<EditField*>(&impl->owner) : nullptr;
 }
 
+namespace {
+
+// The box of the character (a cursor cluster) from `start` to `end` of a line, in the
+// layout's coordinates: across, where a selection of it is highlighted; down, the
+// line's height. The highlight is drawn per glyph run, each run's bounding rectangle
+// spanning its selected part (a ligature's glyph shared out among its characters, a
+// run of the other direction by its own edges, which cursorToX does not give where the
+// direction changes). A tab has no glyph run: its box runs between its caret positions.
+QRectF CharacterBox(const QTextLine& line, int start, int end) {
+    qreal left = 0;
+    qreal right = 0;
+    bool any = false;
+    for (const QGlyphRun& run : line.glyphRuns(start, end - start)) {
+        const QRectF box = run.boundingRect();
+        left = any ? std::min(left, box.left()) : box.left();
+        right = any ? std::max(right, box.right()) : box.right();
+        any = true;
+    }
+    if (!any) {
+        left = line.cursorToX(start);
+        right = line.cursorToX(end);
+    }
+    return QRectF(QPointF(std::min(left, right), line.y()),
+                  QPointF(std::max(left, right), line.y() + line.height()));
+}
+
+// How a pixel lies in a span [from, to) of the same axis: the highlight fills every
+// pixel the span touches, so a pixel where two spans meet is in both; its centre is in
+// one of them at most.
+enum class PixelIn { None, Touched, Centre };
+PixelIn PixelInSpan(int pixel, qreal from, qreal to) {
+    if (pixel < std::floor(from) || pixel >= std::ceil(to))
+        return PixelIn::None;
+    const qreal centre = pixel + 0.5;
+    return centre >= from && centre < to ? PixelIn::Centre : PixelIn::Touched;
+}
+
+} // namespace
+
 int EditBridge::CharacterAt(QPoint viewportPoint) {
-    const int nearest = PositionAt(viewportPoint);
-    const QTextBlock block = document()->findBlock(nearest);
+    const QTextBlock block = document()->findBlock(PositionAt(viewportPoint));
     const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
-    if (!layout || layout->lineCount() == 0)
-        return nearest;
-    const QPointF local =
-        QPointF(viewportPoint) - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
-    // The block's line across from the point (its last one below it).
-    QTextLine line = layout->lineAt(0);
-    for (int i = 1; i < layout->lineCount() && local.y() >= line.rect().bottom(); ++i)
-        line = layout->lineAt(i);
-    int at = line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
-    // Right of a wrapped line's text: its last character, not the next line's first.
-    const int end = line.textStart() + line.textLength();
-    if (at >= end && line.lineNumber() + 1 < layout->lineCount())
-        at = std::max(line.textStart(), end - 1);
-    return block.position() + at;
+    if (!layout)
+        return -1;
+    // Where the layout is drawn in the viewport.
+    const QPointF origin =
+        blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    const qreal localX = viewportPoint.x() + 0.5 - origin.x();
+    // The line whose highlight holds the pixel, the one holding its centre first.
+    int lineIndex = -1;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const PixelIn in = PixelInSpan(viewportPoint.y(), origin.y() + line.y(),
+                                       origin.y() + line.y() + line.height());
+        if (in == PixelIn::Centre || (in == PixelIn::Touched && lineIndex < 0))
+            lineIndex = i;
+    }
+    if (lineIndex < 0)
+        return -1;
+    const QTextLine line = layout->lineAt(lineIndex);
+    // Qt's hit tests find the character, or one next to it inside a ligature or where
+    // the direction changes: the boxes around them decide, as for the line.
+    const int between = line.xToCursor(localX, QTextLine::CursorBetweenCharacters);
+    const int on = line.xToCursor(localX, QTextLine::CursorOnCharacter);
+    const int lineEnd = line.textStart() + line.textLength();
+    int found = -1;
+    for (const int start : {on, layout->previousCursorPosition(on), layout->nextCursorPosition(on),
+                            between, layout->previousCursorPosition(between)}) {
+        if (start < line.textStart() || start >= lineEnd)
+            continue;
+        const QRectF box =
+            CharacterBox(line, start, std::min(layout->nextCursorPosition(start), lineEnd));
+        const PixelIn in =
+            PixelInSpan(viewportPoint.x(), origin.x() + box.left(), origin.x() + box.right());
+        if (in == PixelIn::Centre)
+            return block.position() + start;
+        if (in == PixelIn::Touched && found < 0)
+            found = block.position() + start;
+    }
+    return found;
 }
 
 void EditBridge::ApplyDocumentFont() {
@@ -745,9 +809,9 @@ const EditField::Change& EditField::LastChange() const { return state_->lastChan
 Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
     detail::EditBridge* edit = detail::Editor(*this);
     if (!edit)
-        return 0;
+        return -1;
     const int position = edit->CharacterAt(edit->ToViewport(QPoint(x, y)));
-    return detail::CharAtPosition(state_->text, position);
+    return position < 0 ? -1 : detail::CharAtPosition(state_->text, position);
 }
 
 bool EditField::ReadOnly() const { return state_->readOnly; }

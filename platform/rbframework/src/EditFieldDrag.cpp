@@ -25,8 +25,10 @@ bool EditBridge::StartsDrag(QMouseEvent* event) {
     if (s.selLength == 0)
         return false;
     const QPoint point = ViewportPoint(event->position());
-    // On a selected character, its first one included (EditField::CharPosAtXY).
-    const Int32 at = CharAtPosition(s.text, CharacterAt(point));
+    // On a selected character, its first one included (EditField::CharPosAtXY); a point
+    // on no character is on none of them.
+    const int position = CharacterAt(point);
+    const Int32 at = position < 0 ? -1 : CharAtPosition(s.text, position);
     if (at < s.selStart || at >= s.selStart + s.selLength)
         return false;
     dragPending_ = true;

@@ -175,8 +175,8 @@ public:
         ApplyDocumentFont();
         return cursorForPosition(viewportPoint).position();
     }
-    // The document position of the character whose box holds a point of the viewport
-    // (EditField::CharPosAtXY).
+    // The document position of the character whose box holds a point of the viewport,
+    // -1 when no character's does (EditField::CharPosAtXY).
     int CharacterAt(QPoint viewportPoint);
 
     // The widget's font reaches its document when the document is first laid out for

@@ -67,6 +67,15 @@ protected:
     std::pair<Int32, Int32> PointAt(Int32 position) {
         return testsupport::PointAtPosition(*field, position, 10);
     }
+    // The keyboard in another field of the window: the field draws no caret (its
+    // highlight is read from the window's pixels).
+    void FocusElsewhere() {
+        const auto elsewhere = rb::New<rb::EditField>();
+        elsewhere->SetBounds(20, 140, 60, 22);
+        window->AddControl(elsewhere);
+        elsewhere->SetFocus();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return elsewhere->HasFocus(); }));
+    }
     // A window point of the first line in the left or right half of character `index`.
     std::pair<Int32, Int32> InHalfOf(Int32 index, bool right) {
         return testsupport::InHalfOf(*window, *field, index, right, 10);
@@ -429,21 +438,98 @@ TEST_F(EditFieldTest, LastChangeTellsWhatTheChangeTookAndPut) {
     }
 }
 
-TEST_F(EditFieldTest, CharPosAtXYGivesTheCharacterUnderThePoint) {
+// A character's box is where a selection of it alone is highlighted: a point there is
+// on it, and a click there puts the insertion point at one of its edges (the nearer).
+// Glyphs for several characters, clusters of code points, wide characters, tabs and
+// both directions on one line alike.
+TEST_F(EditFieldTest, CharPosAtXYGivesTheCharacterWhoseHighlightHoldsThePoint) {
+    const struct {
+        const char* name;
+        String text;
+        std::vector<Int32> characters; // the first of each cluster
+    } cases[] = {
+        {"plain", "abcdef", {0, 1, 2, 3, 4, 5}},
+        {"ligatures", "a fill office", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"a combining mark and an emoji", "e\u0301x\U0001F600y", {0, 2, 3, 4}},
+        {"wide characters", "\u4E2D\u6587\u5B57", {0, 1, 2}},
+        {"a tab", "a\tb", {0, 1, 2}},
+        {"right to left amid left to right",
+         "ab \u05E9\u05DC\u05D5\u05DD cd",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"left to right amid right to left",
+         "\u05E9\u05DC\u05D5\u05DD ab \u05DB\u05DF",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
     window->Show();
-    field->SetText("abcdef");
-    for (Int32 i = 0; i < 6; ++i)
-        for (const bool right : {false, true}) {
-            const auto [x, y] = InHalfOf(i, right);
-            EXPECT_EQ(field->CharPosAtXY(x - field->Left(), y - field->Top()), i)
-                << (right ? "right" : "left") << " half of " << i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetText(c.text);
+        FocusElsewhere();
+        std::vector<std::pair<Int32, Int32>> clusters;
+        for (std::size_t i = 0; i < c.characters.size(); ++i)
+            clusters.emplace_back(
+                c.characters[i],
+                (i + 1 < c.characters.size() ? c.characters[i + 1] : rb::Len(c.text)) -
+                    c.characters[i]);
+        const auto columns = testsupport::HighlightedColumns(*window, *field, 10, clusters);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const testsupport::OwnColumns& own = columns[i];
+            SCOPED_TRACE(testing::Message() << "character " << own.index);
+            ASSERT_GE(own.first, 0) << "highlighted";
+            const Int32 after = i + 1 < columns.size() ? columns[i + 1].index : rb::Len(c.text);
+            std::vector<Int32> carets;
+            for (const Int32 x : {own.first, own.last}) {
+                EXPECT_EQ(field->CharPosAtXY(x - field->Left(), 10), own.index) << "at " << x;
+                input::Click(*window, x, field->Top() + 10);
+                EXPECT_TRUE(field->SelStart() == own.index || field->SelStart() == after)
+                    << "a click at " << x << " put the insertion point at " << field->SelStart();
+                carets.push_back(field->SelStart());
+            }
+            if (own.last - own.first >= 2) {
+                EXPECT_NE(carets[0], carets[1]) << "its halves are nearer its two edges";
+            }
         }
-    EXPECT_EQ(field->CharPosAtXY(0, 10), 0) << "left of the text";
-    EXPECT_EQ(field->CharPosAtXY(field->Width() - 2, 10), 6) << "past the end of the line";
+    }
+}
 
+// Off the text no character is under the point: in the margins, right of a line's
+// text (of a wrapped line too), above the first line and below the last.
+TEST_F(EditFieldTest, CharPosAtXYIsOnNoCharacterOffTheText) {
+    window->Show();
     field->SetMultiLine(true);
-    field->SetText("ab\ncd");
-    EXPECT_EQ(field->CharPosAtXY(field->Width() - 30, 10), 2) << "past a line: its line end";
+    field->SetText("ab\ncd\nthe third line wraps in the field");
+    FocusElsewhere();
+    const auto ends = testsupport::HighlightedColumns(*window, *field, 10, {{0, 1}, {1, 1}});
+    ASSERT_GE(ends[1].last, 0);
+    const Int32 pastB = ends[1].last + 3 - field->Left();
+    // The top of the line of character `index`, down the column of "a".
+    const auto top = [&](Int32 index) {
+        for (Int32 y = 10; y < field->Height(); ++y)
+            if (field->CharPosAtXY(ends[0].first - field->Left(), y) == index)
+                return y;
+        return 0;
+    };
+    const Int32 lineHeight = top(6) - top(3);
+    ASSERT_GT(lineHeight, 5);
+    const Int32 third = top(6) + lineHeight / 2;
+    ASSERT_EQ(field->CharPosAtXY(ends[0].first - field->Left(), third), 6) << "the third line";
+    const Int32 wrapped = third + lineHeight; // its second part
+    ASSERT_GT(field->CharPosAtXY(ends[0].first - field->Left(), wrapped), 6);
+    const struct {
+        const char* name;
+        Int32 x, y;
+    } points[] = {
+        {"the left margin", 1, 10},
+        {"the top margin", ends[0].first - field->Left(), 1},
+        {"just right of a line's end", pastB, 10},
+        {"far right of a line's end", field->Width() - 20, 10},
+        {"right of a wrapped line's text", field->Width() - 6, third},
+        {"below the last line", ends[0].first - field->Left(), wrapped + lineHeight + 2},
+        {"the bottom margin", ends[0].first - field->Left(), field->Height() - 2},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(field->CharPosAtXY(p.x, p.y), -1) << p.name;
+    EXPECT_EQ(field->CharPosAtXY(pastB - 3, 10), 1) << "b itself";
 }
 
 // --- Styled text

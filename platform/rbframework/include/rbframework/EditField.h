@@ -120,12 +120,15 @@ public:
         Int32 movedFrom = -1;
     };
 
-    // The character under the point (x, y) in the field's coordinates, 0-based: on the
-    // line nearest the point, the one whose box holds it across (the character before
-    // the insertion point a click there gives, when the point is in its right half);
-    // left of the line its first character, right of its text its line end (the text's
-    // length after the last line). A press there is inside a selection exactly when
-    // SelStart <= CharPosAtXY < SelStart + SelLength.
+    // The character under the point (x, y) in the field's coordinates, 0-based: the one
+    // whose box holds the point. A character's box spans its line's height, and across
+    // it runs where a selection of that character is highlighted, between the insertion
+    // points before and after it (a glyph drawn for several characters, as "fi", is
+    // shared out among them; in a line of mixed directions each character keeps its own
+    // place). -1 for a point in no box: above the first line, below the last, left or
+    // right of a line's text, in the field's margins. So a press is on the selection
+    // exactly when SelStart <= CharPosAtXY < SelStart + SelLength, and on a range of
+    // text exactly when Start <= CharPosAtXY < Start + Length, both false for -1.
     Int32 CharPosAtXY(Int32 x, Int32 y) const;
 
     // --- Styled text -----------------------------------------------------------------
