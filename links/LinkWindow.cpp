@@ -216,16 +216,19 @@ void LinkWindow::InitWith(const rb::Ref<LinkHost>& host) {
     UpdateInfo(host->LinkEditor().CurrentSelLink());
 }
 
+bool LinkWindow::NoteOpen(LinkHost& host) {
+    const iPodNoteField& editor = host.LinkEditor();
+    return host.LinkNotesRoot() && editor.CurrentNote() && editor.Enabled();
+}
+
 void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
     const rb::Ref<LinkHost> host = mWin.lock();
-    if (!link) {
+    const bool noteOpen = host && NoteOpen(*host);
+    // An emptied or disabled editor shows no note, whatever link it was last told.
+    if (!link || !noteOpen) {
         rb::String selected;
-        bool noteOpen = false;
-        if (host) {
-            iPodNoteField& editor = host->LinkEditor();
-            selected = rb::Trim(editor.SelText());
-            noteOpen = host->LinkNotesRoot() && editor.CurrentNote();
-        }
+        if (host)
+            selected = rb::Trim(host->LinkEditor().SelText());
         if (iPodLink::HoldsLineEnd(selected))
             selected.clear(); // a selection over several lines is not offered
         mShownLink = nullptr;

@@ -14,7 +14,9 @@
 // its frame goes to the settings; LinkWinOpen is the application's to record.
 //
 // The host reports each change of the editor's selection with UpdateInfo (the link the
-// selection touches, nil for none), as the editor's SelLinkChanged and SelChange say.
+// selection touches, nil for none), as the editor's SelLinkChanged and SelChange say. A
+// link is shown only while a note of the open source is open in the editor (enabled):
+// with a folder, no source or a note given up, the palette shows none.
 //
 // What the palette acts on:
 // - Edit and Remove act on the link the palette shows (mShownLink), never on another
@@ -147,6 +149,8 @@ private:
     rb::String ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link);
     // Whether the editor's note still holds `link`.
     static bool NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link);
+    // Whether a note of the open source is open for editing (the editor enabled).
+    static bool NoteOpen(LinkHost& host);
     // Add Link when it is on, else Edit Link when it is; nullptr when neither is.
     rb::PushButton* FirstButton() const;
     // The palette's keyboard on its first button; with none, an active palette gives it
