@@ -317,6 +317,15 @@ void LinkWindow::GiveKeyboardToHost() {
     ShowInactive();
 }
 
+void LinkWindow::Event_Activate() {
+    // Made active with nothing to press (a message box over it closed, the Window menu
+    // brought it forward, a click): a palette takes the keyboard only for its buttons.
+    // A host window hidden (the program iconized) is not shown for it.
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!FirstButton() && host && host->LinkHostWindow().Visible())
+        GiveKeyboardToHost();
+}
+
 void LinkWindow::ShowPalette() {
     rb::PushButton* first = FirstButton();
     if (!first) {

@@ -34,7 +34,9 @@
 // else on Edit Link; Tab still visits Add, Remove, Edit. With none of its buttons on,
 // the palette shows without taking the keyboard, and an active one gives it back to its
 // host's window (to the control there that had it: the editor, or the tree when no
-// note is open), as Escape in the palette does; the palette stays open.
+// note is open), as Escape in the palette does; the palette stays open. So does a
+// palette made active with none on, however it came to be (a message box over it
+// closed, Bring All To Front, a click): a palette takes the keyboard only for a button.
 #include "rbframework/Canvas.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/Separator.h"
@@ -138,6 +140,8 @@ protected:
     void Event_Open() override;
     // Escape gives the keyboard back to the host's window.
     bool Event_KeyDown(const rb::String& key) override;
+    // Made active with none of its buttons on, the palette gives the keyboard back.
+    void Event_Activate() override;
     // Stores the frame in the settings and leaves the palette slot.
     void Event_Close() override;
     // The linked or selected text refitted to LinkText's new width.
