@@ -258,7 +258,8 @@ void iPodNoteField::ShowLinks(rb::Int32 start, rb::Int32 length) {
 
 bool iPodNoteField::CheckSelection() {
     rb::Ref<iPodLink> touched;
-    if (const rb::Ref<iPodNote> note = CurrentNote()) {
+    // Only a note open for editing has a link under its selection.
+    if (const rb::Ref<iPodNote> note = CurrentNote(); note && Enabled()) {
         for (const rb::Ref<iPodLink>& link : note->Links)
             if (GlobalFunctions::Intersect(SelStart(), SelLength(), link->Start, link->Len) !=
                 GlobalFunctions::kNoContact) {
@@ -279,6 +280,19 @@ bool iPodNoteField::CheckSelection() {
         return true;
     }
     return false;
+}
+
+// Emptied (a folder row, no source) with the caret already at 0, or disabled with its
+// text kept, the editor would raise no selection change, and the link of the note it
+// showed would stay the selection's link.
+void iPodNoteField::SetText(const rb::String& text, bool reset) {
+    UndoableEditField::SetText(text, reset);
+    FireSelChange();
+}
+
+void iPodNoteField::SetEnabled(bool enabled) {
+    UndoableEditField::SetEnabled(enabled);
+    FireSelChange();
 }
 
 void iPodNoteField::Event_UndoableEditFieldSelChange() {

@@ -73,6 +73,11 @@ public:
     // and DefaultTextSize, plain, its links underlined. reset: cleaned, nothing
     // recorded (the holder's load); without: like a change of the user's.
     void SetText(bool reset);
+    // The whole text set by code (UndoableEditField's: a folder empties the editor), and
+    // the editor disabled or enabled: the selection is told again as a change by code,
+    // as neither moves it; an emptied or disabled editor touches no link.
+    void SetText(const rb::String& text, bool reset);
+    void SetEnabled(bool enabled);
     rb::Int32 CollectNote(bool force);
 
     const rb::String& DefaultTextFont() const { return mDefaultTextFont; }

@@ -216,16 +216,19 @@ void LinkWindow::InitWith(const rb::Ref<LinkHost>& host) {
     UpdateInfo(host->LinkEditor().CurrentSelLink());
 }
 
+bool LinkWindow::NoteOpen(LinkHost& host) {
+    const iPodNoteField& editor = host.LinkEditor();
+    return host.LinkNotesRoot() && editor.CurrentNote() && editor.Enabled();
+}
+
 void LinkWindow::UpdateInfo(const rb::Ref<iPodLink>& link) {
     const rb::Ref<LinkHost> host = mWin.lock();
-    if (!link) {
+    const bool noteOpen = host && NoteOpen(*host);
+    // An emptied or disabled editor shows no note, whatever link it was last told.
+    if (!link || !noteOpen) {
         rb::String selected;
-        bool noteOpen = false;
-        if (host) {
-            iPodNoteField& editor = host->LinkEditor();
-            selected = rb::Trim(editor.SelText());
-            noteOpen = host->LinkNotesRoot() && editor.CurrentNote();
-        }
+        if (host)
+            selected = rb::Trim(host->LinkEditor().SelText());
         if (iPodLink::HoldsLineEnd(selected))
             selected.clear(); // a selection over several lines is not offered
         mShownLink = nullptr;
@@ -312,6 +315,15 @@ void LinkWindow::GiveKeyboardToHost() {
     // Activated, a window comes to the front, and some desktops (openbox) then put it
     // over the palette meant to float above it.
     ShowInactive();
+}
+
+void LinkWindow::Event_Activate() {
+    // Made active with nothing to press (a message box over it closed, the Window menu
+    // brought it forward, a click): a palette takes the keyboard only for its buttons.
+    // A host window hidden (the program iconized) is not shown for it.
+    const rb::Ref<LinkHost> host = mWin.lock();
+    if (!FirstButton() && host && host->LinkHostWindow().Visible())
+        GiveKeyboardToHost();
 }
 
 void LinkWindow::ShowPalette() {

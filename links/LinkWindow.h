@@ -14,7 +14,9 @@
 // its frame goes to the settings; LinkWinOpen is the application's to record.
 //
 // The host reports each change of the editor's selection with UpdateInfo (the link the
-// selection touches, nil for none), as the editor's SelLinkChanged and SelChange say.
+// selection touches, nil for none), as the editor's SelLinkChanged and SelChange say. A
+// link is shown only while a note of the open source is open in the editor (enabled):
+// with a folder, no source or a note given up, the palette shows none.
 //
 // What the palette acts on:
 // - Edit and Remove act on the link the palette shows (mShownLink), never on another
@@ -32,7 +34,9 @@
 // else on Edit Link; Tab still visits Add, Remove, Edit. With none of its buttons on,
 // the palette shows without taking the keyboard, and an active one gives it back to its
 // host's window (to the control there that had it: the editor, or the tree when no
-// note is open), as Escape in the palette does; the palette stays open.
+// note is open), as Escape in the palette does; the palette stays open. So does a
+// palette made active with none on, however it came to be (a message box over it
+// closed, Bring All To Front, a click): a palette takes the keyboard only for a button.
 #include "rbframework/Canvas.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/Separator.h"
@@ -136,6 +140,8 @@ protected:
     void Event_Open() override;
     // Escape gives the keyboard back to the host's window.
     bool Event_KeyDown(const rb::String& key) override;
+    // Made active with none of its buttons on, the palette gives the keyboard back.
+    void Event_Activate() override;
     // Stores the frame in the settings and leaves the palette slot.
     void Event_Close() override;
     // The linked or selected text refitted to LinkText's new width.
@@ -147,6 +153,8 @@ private:
     rb::String ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link);
     // Whether the editor's note still holds `link`.
     static bool NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link);
+    // Whether a note of the open source is open for editing (the editor enabled).
+    static bool NoteOpen(LinkHost& host);
     // Add Link when it is on, else Edit Link when it is; nullptr when neither is.
     rb::PushButton* FirstButton() const;
     // The palette's keyboard on its first button; with none, an active palette gives it

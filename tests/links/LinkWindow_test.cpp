@@ -13,6 +13,8 @@
 #include "rbframework/Graphics.h"
 #include "rbframework/Picture.h"
 #include "rbframework/TestInput.h"
+#include "rbframework/WidgetDialogs.h"
+#include "support/DialogAnswer.h"
 
 namespace {
 
@@ -535,6 +537,37 @@ TEST_F(PaletteTest, AfterASheetOrRemoveAndOnEscapeTheKeyboardGoesWhereItCanAct) 
     EXPECT_EQ(NoteFile("Walk.txt"), Written("Walk", "Go fetch it"));
     EXPECT_TRUE(keyboardOn(*host->editor)) << "removed, nothing left to press";
     EXPECT_TRUE(palette->Visible());
+}
+
+// "Link not found." over the palette (its link gone from the note meanwhile) leaves
+// nothing to press once the box closes: the palette is never left active without a
+// control to act on, and the keyboard goes back to the editor.
+TEST_F(PaletteTest, AfterLinkNotFoundThePaletteGivesTheKeyboardBack) {
+    namespace input = rb::testinput;
+    MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
+    const rb::Ref<iPodNote> note =
+        Open("Walk.txt", "<TITLE>Walk</TITLE>\nGo <A HREF=\"/Shop.txt\">fetch</A> it");
+    host->editor->SetFocus();
+    Select(4, 0);
+    const rb::Ref<LinkWindow> palette = OpenPalette();
+    ASSERT_TRUE(PumpUntil([&] { return palette->IsActive(); }));
+    note->Links.clear();
+    palette->RemoveLinkButton->SetFocus();
+
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    rb::String told;
+    testsupport::DialogAnswer ok(rb::DialogTest::DialogOpen, [&] {
+        told = rb::DialogTest::OpenDialogText();
+        rb::DialogTest::PressButton(0);
+    });
+    input::KeyPress(*palette, " ");
+    EXPECT_EQ(told, "Link not found.");
+    for (int pass = 0; pass < 10; ++pass) {
+        PumpPasses(1);
+        const rb::RectControl* focus = palette->Focus();
+        EXPECT_FALSE(palette->IsActive() && !(focus && focus->Enabled())) << "pass " << pass;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return host->IsActive() && host->Focus() == host->editor.get(); }));
 }
 
 // The editor's current link may be another element than the one the palette shows (an

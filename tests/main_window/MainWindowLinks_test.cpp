@@ -118,10 +118,12 @@ TEST_F(MainWindowLinksTest, TheButtonAndTheNotesMenuOpenAndCloseThePalette) {
     EXPECT_EQ(app.LinkWinWidth, LinkWindow::kWidth);
     EXPECT_EQ(itemText(), "Show Link Editor");
 
-    // The palette has the keyboard once it is open; its shortcut still closes it.
+    // With nothing to press (no note open) the palette leaves the keyboard in the window,
+    // whose shortcut still closes it.
     ClickOn(*window, *window->ShowLinksButton);
     ASSERT_TRUE(app.mLinkWin);
-    ASSERT_TRUE(PumpUntil([&] { return app.mLinkWin->IsActive(); }));
+    testsupport::PumpPasses();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && !app.mLinkWin->IsActive(); }));
     ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));
     EXPECT_FALSE(app.mLinkWin);
 }

@@ -652,10 +652,12 @@ void RectControl::SetEnabled(bool enabled) {
     if (!impl_->widget)
         return;
     QWidget* const held = enabled ? nullptr : detail::KeyboardIn(impl_->widget);
+    if (held) {
+        detail::PassKeyboardOn(impl_->widget, held, [&] { impl_->widget->setEnabled(false); });
+        return;
+    }
     impl_->widget->setEnabled(enabled);
-    if (held)
-        detail::PassKeyboardOn(impl_->widget, held);
-    else if (enabled)
+    if (enabled)
         detail::KeyboardMayComeBack(impl_->widget);
 }
 
@@ -665,10 +667,12 @@ void RectControl::SetVisible(bool visible) {
     if (!impl_->widget || !impl_->window)
         return;
     QWidget* const held = visible ? nullptr : detail::KeyboardIn(impl_->widget);
+    if (held) {
+        detail::PassKeyboardOn(impl_->widget, held, [&] { impl_->widget->setVisible(false); });
+        return;
+    }
     impl_->widget->setVisible(visible);
-    if (held)
-        detail::PassKeyboardOn(impl_->widget, held);
-    else if (visible)
+    if (visible)
         detail::KeyboardMayComeBack(impl_->widget);
 }
 

@@ -1,5 +1,8 @@
 #include "KeyboardFocus.h"
 
+#include <utility>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
@@ -111,6 +114,39 @@ private:
     bool handed = false;
 };
 
+// --- Taking the keyboard off a control ---
+// Qt hands the keyboard on at once when a control holding it is disabled or hidden: to
+// the next control, which the same event may disable next (a palette turning its buttons
+// off), each move with its focus events and a screen reader told each time. So the
+// keyboard is taken off the control first; Qt's clearFocus tells screen readers of the
+// control going as if it took the keyboard, so that event is held back. The control
+// that gets the keyboard next (from code in the same event, or at the next pass) is
+// told as usual, once.
+
+int g_quietDepth = 0;
+QAccessible::UpdateHandler g_outerHandler = nullptr;
+
+void DropFocusEvents(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus)
+        return;
+    // Anything else goes where it would have gone.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(g_outerHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+void ClearFocusUntold(QWidget& focus) {
+    if (g_quietDepth++ == 0)
+        g_outerHandler = QAccessible::installUpdateHandler(DropFocusEvents);
+    struct Restore {
+        ~Restore() {
+            if (--g_quietDepth == 0)
+                QAccessible::installUpdateHandler(std::exchange(g_outerHandler, nullptr));
+        }
+    } restore;
+    focus.clearFocus();
+}
+
 } // namespace
 
 void WatchDesktopActivation() {
@@ -162,14 +198,18 @@ QWidget* KeyboardIn(const QWidget* widget) {
     return focus && (focus == widget || widget->isAncestorOf(focus)) ? focus : nullptr;
 }
 
-void PassKeyboardOn(QWidget* widget, QWidget* holder) {
+void PassKeyboardOn(QWidget* widget, QWidget* holder, const std::function<void()>& takeAway) {
     const QPointer<QWidget> from(widget);
     const QPointer<QWidget> window(widget->window());
+    ClearFocusUntold(*holder);
+    takeAway();
+    if (!from || !window)
+        return;
     KeyboardTrail& trail = *TrailOf(window, true);
     if (trail.passedTo != holder)
         trail.origin = holder; // a new way starts here
     trail.waiting = false;
-    // In the active window Qt has handed it on at once.
+    // A handler of the focus loss may have given it to another control already.
     QWidget* now = window->focusWidget();
     trail.passedTo = Usable(now, window) ? now : nullptr;
     QTimer::singleShot(0, window.data(), [from, window] {

@@ -2,6 +2,8 @@
 // Where the keyboard goes when what holds it goes away: a modal window or dialog that
 // closes gives it back to the window beneath, and a control hidden or disabled while it
 // has it hands it on in Tab order, so keys never go nowhere.
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -32,14 +34,15 @@ bool KeyboardOnItsWayTo(const QWidget* window);
 // it; nullptr otherwise.
 QWidget* KeyboardIn(const QWidget* widget);
 
-// `widget` held its window's keyboard (in `holder`, itself or a widget inside it) and
-// has been hidden or disabled: at the next pass,
-// unless a control that can take keys has it by then, the first control after `widget`
-// in Tab order that can take it does. (Qt moves the focus on at once only in the active
-// window, and a control disabled just after it took the focus on leaves it nowhere.)
-// When none can, the widget that had the keyboard before the framework first handed it
-// on waits for it (every control of the window disabled for a while).
-void PassKeyboardOn(QWidget* widget, QWidget* holder);
+// `widget` holds its window's keyboard (in `holder`, itself or a widget inside it) and
+// `takeAway` hides or disables it: the keyboard is taken off it first, and at the next
+// pass, unless a control that can take keys has it by then, the first control after
+// `widget` in Tab order that can take it does. (Qt would hand it on at once, only in
+// the active window, to a control the same event may take away next, each move raising
+// focus events.) When none can, the widget that had the keyboard before the framework
+// first handed it on waits for it (every control of the window disabled for a while).
+// No control is told to screen readers on the way: the one that gets the keyboard is.
+void PassKeyboardOn(QWidget* widget, QWidget* holder, const std::function<void()>& takeAway);
 
 // `widget` has been shown or enabled: a control waiting in its window for the keyboard
 // takes it back as soon as it can, unless another has taken it meanwhile.

@@ -192,6 +192,61 @@ TEST_F(KeyboardFocusTest, ControlsAllDisabledForAWhileGiveTheKeyboardBackToTheOn
     EXPECT_EQ(window->Focus(), window->ok.get()) << focused();
 }
 
+// A control disabled or hidden with the keyboard does not hand it on to the next one for
+// a moment when the same event takes that one away too (a palette turning its buttons
+// off): only the control that keeps the keyboard gets it (GotFocus, and Qt's focus event
+// that screen readers hear).
+TEST_F(KeyboardFocusTest, OnlyTheControlThatKeepsTheKeyboardGetsIt) {
+    auto window = ShowWindow();
+    Log got;
+    for (rb::RectControl* c : std::initializer_list<rb::RectControl*>{
+             window->other.get(), window->bevel.get(), window->ok.get(), window->cancel.get()})
+        c->GotFocus = [&got, c] { got.push_back(c->Name()); };
+    struct Case {
+        const char* name;
+        std::function<void(ButtonsWindow&)> change;
+        Log got;
+    };
+    const Case cases[] = {
+        {"the next one disabled too, a third given it",
+         [](ButtonsWindow& w) {
+             w.other->SetEnabled(false);
+             w.bevel->SetEnabled(false);
+             w.cancel->SetFocus();
+         },
+         {"Cancel"}},
+        {"hidden, then the next one disabled",
+         [](ButtonsWindow& w) {
+             w.other->SetVisible(false);
+             w.bevel->SetEnabled(false);
+         },
+         {"OK"}},
+        {"alone: the next control takes it",
+         [](ButtonsWindow& w) { w.other->SetEnabled(false); },
+         {"Bevel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (rb::RectControl* control :
+             std::initializer_list<rb::RectControl*>{window->other.get(), window->bevel.get()}) {
+            control->SetEnabled(true);
+            control->SetVisible(true);
+        }
+        window->other->SetFocus();
+        PumpPasses();
+        ASSERT_TRUE(window->other->HasFocus());
+        got.clear();
+        c.change(*window);
+        PumpPasses();
+        EXPECT_EQ(got, c.got);
+        ASSERT_NE(window->Focus(), nullptr);
+        EXPECT_EQ(window->Focus()->Name(), c.got.back());
+    }
+    for (rb::RectControl* c : std::initializer_list<rb::RectControl*>{
+             window->other.get(), window->bevel.get(), window->ok.get(), window->cancel.get()})
+        c->GotFocus = nullptr;
+}
+
 // Hiding a window activates the one in front only when the hidden one had the
 // keyboard: while the user is in another program, none of ours takes it.
 TEST_F(KeyboardFocusTest, AWindowHiddenWhileTheUserIsInAnotherProgramActivatesNone) {
