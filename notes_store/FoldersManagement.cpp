@@ -86,6 +86,12 @@ bool ReservedInDomain(rb::Int32 domain, const rb::String& path, const std::vecto
     return false;
 }
 
+// Whether `line` is the last line of `text` (lines end with "\r", as in the texts here).
+bool ReadsAsLastLine(std::string_view line, std::string_view text) {
+    const std::size_t end = text.rfind('\r');
+    return !line.empty() && end != std::string_view::npos && text.substr(end + 1) == line;
+}
+
 struct ErrorTexts {
     rb::String message;
     rb::String explanation;
@@ -162,10 +168,7 @@ void ReplaceFirst(rb::String& text, std::string_view placeholder, std::string_vi
 } // namespace
 
 rb::Ref<rb::FolderItem> SelectFolder(const rb::String& prompt) {
-    rb::Ref<rb::FolderItem> chosen = rb::SelectFolder(prompt);
-    if (!chosen)
-        return nullptr;
-    return CheckFolder(chosen) ? chosen : nullptr;
+    return rb::SelectFolder(prompt, nullptr, CheckFolder);
 }
 
 bool CheckFolder(const rb::Ref<rb::FolderItem>& item) {
@@ -284,7 +287,10 @@ rb::MessageDialog::Button FolderError(std::string_view itemName, rb::Int32 code,
         ReplaceFirst(texts.explanation, "<?ACT>", GlobalLocales::GetConstant(word, 2));
     }
     dialog.Message = texts.message;
-    dialog.Explanation = texts.explanation;
+    // The volume message's second line is its explanation too: an explanation that only
+    // repeats the message's last line is left out, so the box says it once.
+    if (!ReadsAsLastLine(texts.explanation, texts.message))
+        dialog.Explanation = texts.explanation;
 
     if (code == kErrorConfirmRemoveHidden) {
         dialog.ActionButton.Caption = "Remove";

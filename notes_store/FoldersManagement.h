@@ -42,7 +42,8 @@ enum FolderErrorAction : rb::Int32 {
 
 // Lets the user choose a folder (the dialog service's folder chooser, with `prompt`
 // when it is not empty) and gives it when CheckFolder accepts it; nullptr when the
-// user cancelled (nothing shown) or the folder was refused (the refusal shown).
+// user cancelled (nothing shown) or the folder was refused (the refusal shown). Only an
+// accepted folder is where a later chooser opens.
 rb::Ref<rb::FolderItem> SelectFolder(const rb::String& prompt);
 
 // Whether `item` may serve as a notes folder; each refusal is shown with FolderError
@@ -78,7 +79,8 @@ bool GetFolderPermissions(const rb::Ref<rb::FolderItem>& item);
 // copy of the pressed button: for code 6 the action button is "Remove" and the cancel
 // button (Cancel == true) "Cancel"; every other code has the one "OK" button. When the
 // dialog could not be shown, the result is an invisible button with no caption, which
-// matches none of the dialog's buttons.
+// matches none of the dialog's buttons. An explanation that only repeats the message's
+// last line (the volume refusal's) is left out: the box says it once.
 rb::MessageDialog::Button FolderError(std::string_view itemName, rb::Int32 code,
                                       rb::Int32 action = kActionNone);
 

@@ -127,9 +127,9 @@ TEST_P(FolderErrorTexts, ShowsTheCodesTextsWithTheOneOKButton) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, FolderErrorTexts,
     testing::Values(
+        // The explanation repeats the message's last line: said once.
         ErrorCase{"VolumeSelected", 0, 0,
-                  "Can't use a volume as a source for your Scriblet.\rPlease select a folder.",
-                  "Please select a folder."},
+                  "Can't use a volume as a source for your Scriblet.\rPlease select a folder.", ""},
         ErrorCase{"ReservedToSystem", -2, 0,
                   "Sorry, you can't choose the item \u201CMy Notes\u201D because it's reserved to "
                   "the system.",

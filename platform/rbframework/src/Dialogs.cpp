@@ -92,6 +92,8 @@ const MessageDialog::Button* MessageDialog::ShowModalWithin(Window* parent) {
 
 DialogService::~DialogService() = default;
 
+void DialogService::FolderAccepted(const Ref<FolderItem>&) {}
+
 DialogService& Dialogs() { return g_service ? *g_service : Console(); }
 
 bool UsingConsoleDialogs() { return g_service == nullptr; }
@@ -107,7 +109,17 @@ void MsgBox(const String& message) { Dialogs().MsgBox(message); }
 void Beep() { Dialogs().Beep(); }
 
 Ref<FolderItem> SelectFolder(const String& prompt, Ref<FolderItem> initial) {
-    return Dialogs().SelectFolder(prompt, std::move(initial));
+    return SelectFolder(prompt, std::move(initial), [](const Ref<FolderItem>&) { return true; });
+}
+
+Ref<FolderItem> SelectFolder(const String& prompt, Ref<FolderItem> initial,
+                             const FolderAcceptance& accept) {
+    DialogService& service = Dialogs();
+    Ref<FolderItem> chosen = service.SelectFolder(prompt, std::move(initial));
+    if (!chosen || !accept(chosen))
+        return nullptr;
+    service.FolderAccepted(chosen);
+    return chosen;
 }
 
 } // namespace rb

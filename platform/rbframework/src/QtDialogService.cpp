@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
@@ -85,14 +87,14 @@ QString ApplicationTitle() {
     return name.isEmpty() ? QStringLiteral("Scriblet") : name;
 }
 
-// The folder last chosen in a folder chooser during this run ("" for none). Kept in
-// memory only: the next run starts on the home folder again.
+// The folder last chosen in a folder chooser and accepted by the program during this
+// run ("" for none). Kept in memory only: the next run starts on the home folder again.
 QString& LastChosenFolder() {
     static QString folder;
     return folder;
 }
 
-// Where a folder chooser opens: the folder the caller gives, else the one last chosen
+// Where a folder chooser opens: the folder the caller gives, else the one last accepted
 // (or the nearest folder above it that is still there), else the user's home, as the
 // desktop's own choosers do. Qt's default would be the program's working folder.
 QString StartFolder(const Ref<FolderItem>& initial) {
@@ -105,6 +107,44 @@ QString StartFolder(const Ref<FolderItem>& initial) {
     }
     return at.isEmpty() ? QDir::homePath() : at;
 }
+
+// Icons and types of the entries a folder chooser lists, from their names alone. Qt's
+// own provider finds a file's type by reading its first bytes when its name does not
+// tell it, and a read may never return (/proc/kmsg, a file on a hung network or FUSE
+// mount): the chooser's listing thread then hangs, and the dialog waits for that thread
+// when it closes. This one never opens a file. Folders are asked of Qt's provider,
+// which opens none.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QFileIconProvider::icon(info);
+        const QMimeType mime = ByName(info);
+        return QIcon::fromTheme(mime.iconName(),
+                                QIcon::fromTheme(mime.genericIconName(), icon(File)));
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = ByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+    static QFileIconProvider* Instance() {
+        // Shared by every chooser and never deleted: a chooser's listing thread may still
+        // ask it after the chooser has gone.
+        static auto* provider = new NameOnlyIconProvider();
+        return provider;
+    }
+
+private:
+    static QMimeType ByName(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
 
 QMessageBox::Icon IconFor(MessageDialog::Icon icon) {
     switch (icon) {
@@ -201,6 +241,7 @@ public:
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             chooser->setOption(QFileDialog::DontUseNativeDialog, true);
+        chooser->setIconProvider(NameOnlyIconProvider::Instance());
         chooser->setDirectory(StartFolder(initial));
         chooser->setWindowModality(Qt::ApplicationModal);
         Showing showing(chooser);
@@ -214,8 +255,12 @@ public:
         const QStringList chosen = chooser->selectedFiles();
         if (chosen.isEmpty())
             return nullptr;
-        LastChosenFolder() = chosen.first();
         return New<FolderItem>(chosen.first().toStdString());
+    }
+
+    void FolderAccepted(const Ref<FolderItem>& folder) override {
+        if (folder)
+            LastChosenFolder() = QString::fromStdString(folder->NativePath());
     }
 
     void Beep() override { QApplication::beep(); }
@@ -295,6 +340,17 @@ String OpenFolderChooserFolder() {
     OpenDialog* open = Innermost();
     auto* chooser = open ? qobject_cast<QFileDialog*>(open->dialog) : nullptr;
     return chooser ? chooser->directory().absolutePath().toStdString() : String();
+}
+
+String OpenFolderChooserFileType(const String& path) {
+    OpenDialog* open = Innermost();
+    auto* chooser = open ? qobject_cast<QFileDialog*>(open->dialog) : nullptr;
+    QAbstractFileIconProvider* provider = chooser ? chooser->iconProvider() : nullptr;
+    if (!provider)
+        return {};
+    const QFileInfo info(QString::fromStdString(path));
+    provider->icon(info);
+    return provider->type(info).toStdString();
 }
 
 void ForgetChosenFolder() { LastChosenFolder().clear(); }

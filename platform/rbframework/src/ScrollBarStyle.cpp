@@ -21,11 +21,13 @@
 #include <memory>
 #include <vector>
 
+#include <QEvent>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QWidget>
 
 namespace rb::detail {
 
@@ -48,8 +50,41 @@ struct Part {
     QRect rect;
 };
 
+// Marks each window it watches as moved through by the keyboard as the window is shown.
+class KeyboardMarker final : public QObject {
+public:
+    static KeyboardMarker* Instance() {
+        static auto* marker = new KeyboardMarker();
+        return marker;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow())
+                window->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
 class BandedScrollBarStyle final : public QProxyStyle {
 public:
+    // The control that has the keyboard shows it in every window, from the moment it
+    // gets it. Qt's styles (Fusion among them) draw a button's focus frame only in a
+    // window marked as moved through by the keyboard, which Qt marks on a Tab and
+    // unmarks each time it shows the window: a button given the keyboard as its window
+    // opens, or as a sheet closes, showed nothing until the first Tab. Every window is
+    // marked again as it is shown.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (widget->isWindow())
+            widget->installEventFilter(KeyboardMarker::Instance());
+    }
+    void unpolish(QWidget* widget) override {
+        widget->removeEventFilter(KeyboardMarker::Instance());
+        QProxyStyle::unpolish(widget);
+    }
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         if (!DrawsInBands(control, option, painter, widget)) {

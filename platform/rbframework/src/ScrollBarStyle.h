@@ -1,6 +1,8 @@
 #pragma once
 // The application's style: the platform's own, with scroll bars drawn so that Qt's
-// painting keeps to the painting thread (ScrollBarStyle.cpp).
+// painting keeps to the painting thread (ScrollBarStyle.cpp), and the focus mark of the
+// control that has the keyboard shown in every window from the start, not only after
+// the first Tab.
 #include "rbframework/Export.h"
 
 class QStyle;

@@ -91,9 +91,19 @@ String IconvFor(const TextEncoding& encoding) {
 // (under the sanitizers, hundreds of microseconds). A few stay open per thread, the most
 // recently used first; each is handed out in its initial state. One is done with before
 // the next is made: making another may close it.
+//
+// glibc's decoders that read the byte order from a leading mark (UNICODE, UTF-16 and
+// UTF-32 with no order in the name) keep the order they learnt past a reset, so the next
+// text with the other mark would be read in the wrong order. A converter from one of
+// those is never kept: each conversion opens its own.
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : cd_(Open(to, from)) {}
+    Iconv(const char* to, const char* from)
+        : owned_(LearnsByteOrder(from)), cd_(owned_ ? iconv_open(to, from) : Kept(to, from)) {}
+    ~Iconv() {
+        if (owned_ && ok())
+            iconv_close(cd_);
+    }
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
     bool ok() const { return cd_ != kNone; }
@@ -103,25 +113,34 @@ private:
     static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
     static constexpr std::size_t kKept = 16;
 
-    struct Kept {
+    // `from` is upper case, as TextEncoding::System leaves every name.
+    static bool LearnsByteOrder(std::string_view from) {
+        for (const std::string_view name :
+             {"UNICODE", "CSUNICODE", "UTF-16", "UTF16", "UTF-32", "UTF32"})
+            if (from == name)
+                return true;
+        return false;
+    }
+
+    struct KeptOne {
         std::string to, from;
         iconv_t cd;
     };
     // Closes what is still open when the thread ends.
     struct Cache {
-        std::vector<Kept> open;
+        std::vector<KeptOne> open;
         ~Cache() {
-            for (const Kept& o : open)
+            for (const KeptOne& o : open)
                 if (o.cd != kNone)
                     iconv_close(o.cd);
         }
     };
 
-    static iconv_t Open(std::string_view to, std::string_view from) {
+    static iconv_t Kept(std::string_view to, std::string_view from) {
         thread_local Cache cache;
         auto& open = cache.open;
         auto it = std::find_if(open.begin(), open.end(),
-                               [&](const Kept& o) { return o.to == to && o.from == from; });
+                               [&](const KeptOne& o) { return o.to == to && o.from == from; });
         if (it == open.end()) {
             if (open.size() == kKept) {
                 if (open.back().cd != kNone)
@@ -129,7 +148,7 @@ private:
                 open.pop_back();
             }
             const std::string t(to), f(from);
-            open.insert(open.begin(), Kept{t, f, iconv_open(t.c_str(), f.c_str())});
+            open.insert(open.begin(), KeptOne{t, f, iconv_open(t.c_str(), f.c_str())});
         } else {
             std::rotate(open.begin(), it, it + 1);
         }
@@ -139,6 +158,7 @@ private:
         return cd;
     }
 
+    bool owned_;
     iconv_t cd_;
 };
 
@@ -151,6 +171,13 @@ bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_vie
     char* inPtr = const_cast<char*>(in.data());
     std::size_t inLeft = in.size();
     std::string buf(in.size() * 2 + 16, '\0');
+    // Writes what takes a stateful target (ISO-2022-JP) back to its initial state.
+    const auto unshift = [&] {
+        char* outPtr = buf.data();
+        std::size_t outLeft = buf.size();
+        iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        out.append(buf.data(), buf.size() - outLeft);
+    };
     while (inLeft > 0) {
         char* outPtr = buf.data();
         std::size_t outLeft = buf.size();
@@ -159,22 +186,21 @@ bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_vie
         if (r != static_cast<std::size_t>(-1))
             continue;
         if (errno == E2BIG)
-            continue; // the buffer is emptied into `out`; go on
+            continue;                        // the buffer is emptied into `out`; go on
+        const bool cutOff = errno == EINVAL; // a sequence cut off at the end
         clean = false;
-        if (errno == EINVAL) { // a sequence cut off at the end
-            out.append(badOut);
+        // Otherwise EILSEQ or anything else: one unit is skipped. The stand-in is written
+        // in the initial state, and the text after it goes on from there, so both read
+        // back as written.
+        unshift();
+        out.append(badOut);
+        if (cutOff)
             break;
-        }
-        out.append(badOut); // EILSEQ or anything else: skip one unit
         const std::size_t step = std::min(badStep, inLeft);
         inPtr += step;
         inLeft -= step;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
     }
-    char* outPtr = buf.data();
-    std::size_t outLeft = buf.size();
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(buf.data(), buf.size() - outLeft);
+    unshift();
     return clean;
 }
 

@@ -3,8 +3,13 @@
 // waits from the user-interface thread and from a cooperative thread.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "rbframework/Dialogs.h"
 #include "rbframework/Thread.h"
@@ -231,19 +236,21 @@ TEST_F(WidgetDialogsTest, AFolderChooserOpensOnTheFolderLastChosenElseOnHome) {
     DialogTest::ForgetChosenFolder();
 
     // Each step: the folder the caller gives (nullptr: none), where the chooser is
-    // expected to open, and what is then chosen ("" cancels).
+    // expected to open, what is then chosen ("" cancels) and whether the caller takes it.
     struct Step {
         const char* name;
         rb::Ref<rb::FolderItem> initial;
         std::string opensOn;
         std::string choose;
+        bool accepted = true;
     };
     const Step steps[] = {
         {"first of the run: home", nullptr, home, ""},
         {"a cancel remembers nothing", nullptr, home, backup},
         {"the folder chosen last", nullptr, backup, deep},
         {"the caller's folder wins", rb::New<rb::FolderItem>(other), other, ""},
-        {"and is not remembered unless chosen", nullptr, deep, ""},
+        {"and is not remembered unless chosen", nullptr, deep, other, false},
+        {"nor when the caller refused it", nullptr, deep, ""},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -255,8 +262,10 @@ TEST_F(WidgetDialogsTest, AFolderChooserOpensOnTheFolderLastChosenElseOnHome) {
             else
                 DialogTest::ChooseFolder(step.choose);
         });
-        rb::SelectFolder("Choose", step.initial);
+        const rb::Ref<rb::FolderItem> taken = rb::SelectFolder(
+            "Choose", step.initial, [&](const rb::Ref<rb::FolderItem>&) { return step.accepted; });
         EXPECT_EQ(shown, step.opensOn);
+        EXPECT_EQ(taken != nullptr, !step.choose.empty() && step.accepted);
     }
 
     // The folder last chosen has gone: its nearest folder that is left.
@@ -269,6 +278,42 @@ TEST_F(WidgetDialogsTest, AFolderChooserOpensOnTheFolderLastChosenElseOnHome) {
     rb::SelectFolder("Choose", nullptr);
     EXPECT_EQ(shown, backup);
     DialogTest::ForgetChosenFolder();
+}
+
+// The chooser lists a folder's files by name alone: it never opens one to find its
+// type, since a read of some files never returns (/proc/kmsg, a hung mount).
+TEST_F(WidgetDialogsTest, TheFolderChooserTypesFilesByNameWithoutOpeningThem) {
+    testsupport::TempFolder temp;
+    const std::string page = temp.WriteFile("page", "<!DOCTYPE html><html><body>x</body></html>");
+    const std::string blank = temp.WriteFile("blank", "");
+    const std::string text = temp.WriteFile("x.txt", "plain");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, temp.Path().c_str(), IN_OPEN), 0);
+
+    std::map<std::string, std::string> types;
+    WhenOpen([&] {
+        for (const std::string& path : {page, blank, text})
+            types[path] = DialogTest::OpenFolderChooserFileType(path);
+        DialogTest::CancelFolderChoice();
+    });
+    rb::SelectFolder("Choose", temp.Item());
+
+    std::vector<std::string> opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && !(event->mask & IN_ISDIR))
+                opened.emplace_back(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{});
+    // Its content would make "page" a web page; by its name it is any file, as "blank" is.
+    EXPECT_FALSE(types[blank].empty());
+    EXPECT_EQ(types[page], types[blank]);
+    EXPECT_NE(types[text], types[blank]);
 }
 
 // Message boxes and message dialogs without a title of their own carry the

@@ -179,6 +179,36 @@ TEST(TextEncodings, EachConversionStartsAfresh) {
         }
 }
 
+// The system's converters that read the byte order from a leading mark learn it from the
+// text they read: the next text, with the other mark, is read by its own mark.
+TEST(TextEncodings, EachTextIsReadByItsOwnByteOrderMark) {
+    const struct {
+        const char* name;
+        std::string bigEndian, littleEndian; // "a" after each mark
+    } rows[] = {
+        {"UNICODE", std::string("\xFE\xFF\0a", 4),
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4)},
+        {"UTF-16", std::string("\xFE\xFF\0a", 4),
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4)},
+        {"UTF-32", std::string("\0\0\xFE\xFF\0\0\0a", 8),
+         std::string("\xFF\xFE\0\0"
+                     "a\0\0\0",
+                     8)},
+    };
+    for (const auto& row : rows) {
+        const TextEncoding encoding = TextEncoding::System(row.name);
+        ASSERT_EQ(encoding.id(), TextEncoding::Id::System) << row.name;
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(DefineEncoding(B(row.bigEndian), encoding), "a") << row.name;
+            EXPECT_EQ(DefineEncoding(B(row.littleEndian), encoding), "a") << row.name;
+        }
+    }
+}
+
 TEST(TextEncodings, ByteOrderMarkStaysAsFirstCharacter) {
     const String bom = "\xEF\xBB\xBF";
     EXPECT_EQ(DefineEncoding(B("\xEF\xBB\xBFhi"), Encodings::UTF8()), bom + "hi");
@@ -199,6 +229,12 @@ TEST(TextEncodings, CharactersTheTargetLacksBecomeQuestionMarks) {
     EXPECT_EQ(ConvertEncoding("\xC3\xA9", Encodings::ASCII()), B("?"));
     EXPECT_EQ(ConvertEncoding("\xE2\x82\xAC", Encodings::ISOLatin1()), B("?"));
     EXPECT_EQ(ConvertEncoding("\xED\x95\x9C", Encodings::ShiftJIS()), B("?"));
+    // A stateful target writes the stand-in, and the text after it, shifted back out.
+    const TextEncoding jis = GetInternetTextEncoding("ISO-2022-JP");
+    const String mixed = "\xE6\x97\xA5\xE6\x9C\xAC\xE2\x82\xAC"
+                         "abc"; // 日本€abc
+    EXPECT_EQ(ConvertEncoding(mixed, jis), B("\x1B$BF|K\\\x1B(B?abc"));
+    EXPECT_EQ(DefineEncoding(ConvertEncoding(mixed, jis), jis), "\xE6\x97\xA5\xE6\x9C\xAC?abc");
     EXPECT_FALSE(CanEncode("\xE6\x97\xA5", Encodings::MacRoman()));
     EXPECT_FALSE(CanEncode("\xC3\xA9", Encodings::ASCII()));
     EXPECT_FALSE(CanEncode("a\xFF", Encodings::UTF8()));

@@ -7,6 +7,7 @@
 // RunLoop::RunUntil (RunLoop.h), so a dialog shown from inside a cooperative thread
 // makes only that thread wait while the run loop goes on; on the user-interface
 // thread the wait is a nested loop.
+#include <functional>
 #include <vector>
 
 #include "rbframework/Types.h"
@@ -61,6 +62,10 @@ public:
     virtual int ShowMessageDialog(const MessageDialog& dialog, Window* parent) = 0;
     // The folder the user chose, or nullptr when cancelled.
     virtual Ref<FolderItem> SelectFolder(const String& prompt, Ref<FolderItem> initial) = 0;
+    // The program took `folder`, chosen in this service's chooser: a chooser given no
+    // folder may open on it from now on. A choice the program refused is never told, so
+    // no chooser opens on it. Services that remember nothing ignore it.
+    virtual void FolderAccepted(const Ref<FolderItem>& folder);
     virtual void Beep() = 0;
 };
 
@@ -79,7 +84,14 @@ RB_EXPORT bool UsingConsoleDialogs();
 // The framework's global functions over the installed service.
 RB_EXPORT void MsgBox(const String& message);
 RB_EXPORT void Beep();
-// The framework's folder chooser over the installed service.
+// The framework's folder chooser over the installed service; the folder chosen is taken
+// as it is.
 RB_EXPORT Ref<FolderItem> SelectFolder(const String& prompt, Ref<FolderItem> initial = nullptr);
+// The same for a caller that checks the choice: `accept` tells whether it takes the folder
+// (and tells the user why not). A refused folder gives nullptr and is not where the next
+// chooser opens.
+using FolderAcceptance = std::function<bool(const Ref<FolderItem>&)>;
+RB_EXPORT Ref<FolderItem> SelectFolder(const String& prompt, Ref<FolderItem> initial,
+                                       const FolderAcceptance& accept);
 
 } // namespace rb

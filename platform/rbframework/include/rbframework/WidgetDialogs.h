@@ -4,8 +4,11 @@
 // desktop's folder dialog, the beep as the window system's bell.
 //
 // A folder chooser given no folder to open on opens on the folder last chosen in any
-// folder chooser during this run (the nearest folder above it still there), else on
-// the user's home folder. Nothing of it is stored between runs.
+// folder chooser during this run and accepted by the program (the nearest folder above
+// it still there), else on the user's home folder. Nothing of it is stored between
+// runs. The chooser types the files it lists by their names alone: it never reads one,
+// so a folder whose files never answer a read (/proc, a hung network mount) cannot
+// stop the program.
 //
 // Modality: MsgBox and MessageDialog::ShowModal are application-modal; a dialog shown
 // within a parent window (ShowModalWithin, a sheet) is window-modal on that window,
@@ -37,6 +40,9 @@ RB_EXPORT String OpenDialogButton(Int32 index);
 RB_EXPORT String OpenDialogTitle();
 // The folder the open folder chooser shows; "" when no folder chooser is open.
 RB_EXPORT String OpenFolderChooserFolder();
+// The type the open folder chooser gives the entry at `path` as it lists it (its icon is
+// made too, as for a listed entry); "" when no folder chooser is open.
+RB_EXPORT String OpenFolderChooserFileType(const String& path);
 // Forgets the folder last chosen, as at the start of a run.
 RB_EXPORT void ForgetChosenFolder();
 // 0 not modal, 1 window-modal (a sheet on its parent), 2 application-modal; -1 when
