@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "app/PlayerLaunch.h"
+#include "editing/SplitField.h"
+#include "links/LinkWindow.h"
 #include "main_window/WindowMenus.h"
 #include "preferences/PrefsWindow.h"
 #include "support/RunLoopPump.h"
@@ -216,6 +218,45 @@ TEST(ItemGone, DeleteOnTheLostRowTellsItCouldNotBeDeletedAndKeepsTheChanges) {
         l.dialogs->AnswerNext(kDiscard);
         l.app->Quit();
     }));
+}
+
+// Add Link and Edit Link on a note whose file went, the palette open (its activation
+// wrote the note): one box, the loss and that the link was not written, never that the
+// note is no longer open; no sheet, nothing written, and the window recovers from the
+// loss without telling it again.
+TEST(ItemGone, ALinkCommandOnALostNoteSaysTheLinkWasNotWritten) {
+    std::vector<std::pair<std::string, std::string>> notes = kNotes;
+    notes[2].second = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Todo.txt\">todo</A> now";
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "Edit Link" : "Add Link");
+        EXPECT_CHILD_PASSES(
+            apptest::LaunchInChild({notes, {}, "Shopping", "!"}, [edit](PlayerLaunch& l) {
+                l.Window().ToggleLinkWin();
+                const rb::Ref<LinkWindow> palette = LinkWindow::Palette();
+                ASSERT_NE(palette, nullptr);
+                l.Window().Show();
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return l.Window().IsActive(); }));
+                l.User().TypeIntoEditor("");
+                SplitField& editor = *l.Window().NoteEditField;
+                editor.SetSelStart(edit ? 11 : 0); // in the link, or "Milk"
+                editor.SetSelLength(edit ? 0 : 4);
+                testsupport::PumpPasses();
+                l.dialogs->Clear();
+
+                std::filesystem::remove(l.NotePath("Shopping.txt"));
+                (edit ? palette->EditLinkButton : palette->AddLinkButton)->Push();
+                testsupport::PumpPasses();
+                EXPECT_EQ(l.Messages(), std::vector<rb::String>{rb::String(kNoteLost) +
+                                                                "\n\nThe link was not written."});
+                EXPECT_EQ(l.RowOf("Shopping"), -1) << "the lost row went";
+                EXPECT_FALSE(std::filesystem::exists(l.NotePath("Shopping.txt")));
+                l.Window().Show();
+                l.User().TypeIntoEditor("");
+                testsupport::PumpPasses();
+                EXPECT_EQ(l.Messages().size(), 1u) << "told once";
+                l.app->Quit();
+            }));
+    }
 }
 
 // The editor holds the keyboard over an unedited note whose file went: its loss is found

@@ -198,6 +198,7 @@ TEST_F(NotesTest, AWriteThatFailsKeepsTheUserOnTheNote) {
     EXPECT_EQ(Editor().Text(), "Milk, eggs");
 
     // Once the note may be written, leaving it writes it.
+    testsupport::PumpPasses();
     file->SetLocked(false);
     ClickRowText(RowOf("Ideas"));
     EXPECT_EQ(ReadFile(shopping), WrittenNote("Shopping", "Milk, eggs"));
