@@ -116,18 +116,7 @@ void ExpectTodoOpen(const PlayerLaunch& l) {
 }
 
 // A click with Ctrl held on the link's third character ("d" of "todo").
-void CtrlClickTheLink(PlayerLaunch& l) {
-    SplitField& editor = *l.Window().NoteEditField;
-    rb::Keyboard::SimulateHeldModifiers(rb::testinput::Command);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.mOptionPressed; }));
-    rb::Int32 x = 8;
-    while (x < editor.Width() && editor.CharPosAtXY(x, 12) != 12)
-        ++x;
-    ASSERT_LT(x, editor.Width());
-    rb::testinput::MouseMove(l.Window(), editor.Left() + x, editor.Top() + 12);
-    rb::testinput::Click(l.Window(), editor.Left() + x, editor.Top() + 12, rb::testinput::Command);
-    rb::Keyboard::SimulateHeldModifiers(-1);
-}
+void CtrlClickTheLink(PlayerLaunch& l) { l.CtrlClickCharacter(12); }
 
 // A press on Todo's picture moved four pixels, then released: a drag of its row.
 void DragTodo(PlayerLaunch& l) {

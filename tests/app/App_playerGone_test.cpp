@@ -116,20 +116,8 @@ class CommandTest : public ::testing::TestWithParam<Command> {};
 
 const rb::String kLinked = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Ideas.txt\">ideas</A>";
 
-// A click with Ctrl held over the link at the start of the editor's first line (the
-// "e" of "ideas").
-void CtrlClickTheLink(Launch& l) {
-    SplitField& editor = *l.Window().NoteEditField;
-    rb::Keyboard::SimulateHeldModifiers(rb::testinput::Command);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.mOptionPressed; }));
-    rb::Int32 x = 8;
-    while (x < editor.Width() && editor.CharPosAtXY(x, 12) != 12)
-        ++x;
-    ASSERT_LT(x, editor.Width());
-    rb::testinput::MouseMove(l.Window(), editor.Left() + x, editor.Top() + 12);
-    rb::testinput::Click(l.Window(), editor.Left() + x, editor.Top() + 12, rb::testinput::Command);
-    rb::Keyboard::SimulateHeldModifiers(-1);
-}
+// A click with Ctrl held on the "e" of "ideas", the link.
+void CtrlClickTheLink(Launch& l) { l.CtrlClickCharacter(12); }
 
 const Command kCommands[] = {
     {"Rename",

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/SplitField.h"
 #include "main_window/MainWindowFixture.h"
+#include "rbframework/Keyboard.h"
 #include "rbframework/Window.h"
 #include "support/ChildProcess.h"
 #include "support/LaunchRun.h"
@@ -100,6 +102,21 @@ struct PlayerLaunch {
         const auto [x, y] = user.RowPoint(RowOf(text), myList::kTriangleLeft + 6);
         List().SetFocus();
         rb::testinput::Click(Window(), x, y);
+    }
+    // A click with Ctrl held (which follows a link) on the character at `pos` of the
+    // editor's first line.
+    void CtrlClickCharacter(rb::Int32 pos) const {
+        SplitField& editor = *Window().NoteEditField;
+        rb::Keyboard::SimulateHeldModifiers(rb::testinput::Command);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.mOptionPressed; }));
+        rb::Int32 x = 8;
+        while (x < editor.Width() && editor.CharPosAtXY(x, 12) != pos)
+            ++x;
+        ASSERT_LT(x, editor.Width());
+        rb::testinput::MouseMove(Window(), editor.Left() + x, editor.Top() + 12);
+        rb::testinput::Click(Window(), editor.Left() + x, editor.Top() + 12,
+                             rb::testinput::Command);
+        rb::Keyboard::SimulateHeldModifiers(-1);
     }
     // A letter typed in the tree: type-ahead selects its row once the typing pauses.
     void TypeInTree(const rb::String& letter) const {
