@@ -1,3 +1,5 @@
 #include "links/LinkHost.h"
 
 LinkHost::~LinkHost() = default;
+
+bool LinkHost::LinkTellIfNoteGone() { return false; }

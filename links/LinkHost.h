@@ -39,4 +39,10 @@ public:
     // Writes the note in the editor back to its file, with `force` even when it holds
     // no edit, and refreshes what the window shows of it; true when it was written.
     virtual bool LinkCollectNote(bool force) = 0;
+
+    // Whether the note in the editor, a folder on its path or the source is gone. When
+    // it is, the user is told so and that the link was not written, in one box, once
+    // (the changes the editor holds stay in it). Without such a host's knowledge (the
+    // default) the note is taken to be there.
+    virtual bool LinkTellIfNoteGone();
 };

@@ -373,11 +373,17 @@ void LinkWindow::AddLinkButton_Action() {
         rb::Beep();
         return;
     }
+    // A note that is gone (its file, its folder, the player) takes no link; the host
+    // says so.
+    if (host->LinkTellIfNoteGone())
+        return;
     const rb::String name = note->Name(); // read while the file is sure to be there
     const rb::String chosen = ChooseTarget(*host, kAddLink(), nullptr);
     if (chosen.empty())
         return;
-    // While the sheet was up the note may have gone (its file, the player).
+    // While the sheet was up the note may have gone, or left the editor.
+    if (host->LinkTellIfNoteGone())
+        return;
     if (editor.CurrentNote() != note || !note->Valid()) {
         rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
         return;
@@ -399,10 +405,14 @@ void LinkWindow::EditLinkButton_Action() {
         UpdateInfo(nullptr);
         return;
     }
+    if (host->LinkTellIfNoteGone())
+        return;
     const rb::Ref<iPodNote> note = host->LinkEditor().CurrentNote();
     const rb::String name = note->Name();
     const rb::String chosen = ChooseTarget(*host, kEditLink(), link);
     if (chosen.empty())
+        return;
+    if (host->LinkTellIfNoteGone())
         return;
     if (host->LinkEditor().CurrentNote() != note || !note->Valid() || !NoteHolds(*host, link)) {
         rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));

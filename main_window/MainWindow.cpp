@@ -98,8 +98,6 @@ MainWindow::MainWindow()
         NoteEditField_SelLinkChanged(link);
     };
     NoteEditField->SelChange = [this] { NoteEditField_SelChange(); };
-    // A failure seen once is tried again once the user is back in the note.
-    NoteEditField->GotFocus = [this] { mTold.EndJustNow(); };
 
     PodWarning->SetName("PodWarning");
     PodWarning->SetBounds(167, 7, 438, 447);
@@ -214,7 +212,7 @@ void MainWindow::Event_Deactivate() {
 
 // --- Shutdown ------------------------------------------------------------------------------------
 
-bool MainWindow::Event_CancelClose(bool appQuitting) {
+bool MainWindow::Event_CancelClose(bool) {
     if (NotesListBox().Wait()) {
         nt = rb::New<NotifyTimer>(rb::WeakRef<NotificableInterface>(Self()),
                                   rb::Variant(kCloseParameter));
@@ -222,17 +220,9 @@ bool MainWindow::Event_CancelClose(bool appQuitting) {
         nt->SetMode(rb::Timer::ModeSingle);
         return true;
     }
-    // Written before anything closes; without recovery (no chooser, no other source):
-    // what cannot be written stays in the editor.
-    const Collected outcome = Collect(false, Recovery::None);
-    const bool unwritten =
-        outcome == Collected::Failed || (outcome == Collected::Lost && NoteEditField->Edited);
-    if (!unwritten)
-        return false;
-    // Told for this text before (at the last close, or when the note was left): the
-    // user kept nothing more, and the close goes on.
-    return TellUnwritten(outcome,
-                         appQuitting ? kUnsavedNoteExplanation() : kUnsavedNoteCloseExplanation());
+    // Written before anything closes; changes that cannot be written are asked about
+    // (Discard goes on, Cancel refuses the close and with it a quit).
+    return !LeaveNote();
 }
 
 void MainWindow::Notified(const rb::Variant&) {

@@ -37,23 +37,17 @@
 // Writing the note back ("collecting"): on the editor's focus loss (not while a menu
 // holds the keyboard), on Enter, on File > Save Now, before a new item is added, when
 // the user leaves the note (another row is selected, by the user or by the program;
-// another source opens) and when the window closes. A write that fails keeps the user
-// on the note: the failure is shown (by the note), the row stays selected, the text
-// stays in the editor and the window's modified mark stays. Only Escape drops unsaved
-// edits, by reading the note again.
-// Changes whose note or source (the player, the disk notes folder) is gone are never
-// dropped where the loss is found: the user is told the loss and that leaving the note
-// again discards them, and the window stays as it is (the text in the editor with the
-// keyboard in it, the note's row, no other source, no warning pane). The next leave
-// writes them if the note is back at its place, and otherwise drops them and recovers
-// from the loss (nothing re-creates a note's file). A command that meets a loss
-// (rename, delete, new note or folder, a followed link, Escape) tells it in one box
-// with what it could not do. A click that finds a loss opens the row clicked, or none
-// when that row went; a lost row's neighbour is taken only when no row was clicked.
-// What the user was told lives in one state (NoteTold) that every road reads. A quit
-// (or a close of the window) with changes that cannot be written (the note or its source
-// gone, or a write that fails) is refused once the same way, the message naming the
-// gesture; a second quit with the same text goes on. An edit in between asks again.
+// another source opens) and when the window closes. Changes that cannot be written (a
+// write that fails, the note or its source gone) are given up only at the user's word:
+// a leave asks, in one box, what failed and whether to discard them (Cancel keeps
+// everything as it is, with the keyboard in the editor; Discard gives them up and the
+// leave goes on); found without a leave they are told to stay in the editor, once for
+// the same text. Escape drops unsaved edits on purpose, by reading the note again. A
+// command that meets a loss (rename, delete, new note or folder, a followed link,
+// Escape) tells it in one box with what it could not do. A click that finds a loss
+// opens the row clicked, or none when that row went; a lost row's neighbour is taken
+// only when no row was clicked. The whole rule: docs/architecture.md, "Changes that
+// cannot be written"; what the user was told lives in one state (NoteTold).
 //
 // Rows are found by the item's id (myList::FindNoteid), never by a remembered row
 // number. The window's timers stop when it closes.
@@ -64,6 +58,7 @@
 #include "links/LinkHost.h"
 #include "main_window/MainWindowTold.h"
 #include "main_window/NotesListHost.h"
+#include "main_window/PassMark.h"
 #include "preferences/PrefsHost.h"
 #include "rbframework/Types.h"
 #include "sync/SyncHost.h"
@@ -145,12 +140,11 @@ public:
     static rb::String kImportMusicDbMessage();
     static rb::String kImportMusicDbExplanation();
     static rb::String kImportMusicDbFailed();
-    // The line on changes that could not be written, after a refused quit, a refused
-    // close of the window, and a note left (another row, another source) while its
-    // source is gone.
-    static rb::String kUnsavedNoteExplanation();
-    static rb::String kUnsavedNoteCloseExplanation();
-    static rb::String kUnsavedNoteLeaveExplanation();
+    // The sentence on changes that cannot be written: the question a leave asks, with
+    // its button, and the line after a box that gives nothing up.
+    static rb::String kUnsavedNoteDiscardQuestion();
+    static rb::String kDiscardButton();
+    static rb::String kUnsavedNoteKept();
     // What a command could not do as it met a loss, said after the loss: "<FLDR>" is the
     // item's name as its row shows it.
     static rb::String kItemNotRenamed();
@@ -158,6 +152,7 @@ public:
     static rb::String kNoteNotMade();
     static rb::String kFolderNotMade();
     static rb::String kLinkNotFollowed();
+    static rb::String kLinkNotWritten();
     // Escape gave up the changes of a note that is gone.
     static rb::String kChangesDiscarded();
 
@@ -176,7 +171,7 @@ public:
     // True while CollectNote writes; a nested collection does nothing (nor does one
     // while a message about the note shows: NoteTold::Telling).
     bool Collecting = false;
-    // Ticks of the last accepted request to add an item.
+    // Ticks of the last request to add an item that went on to add it.
     rb::Int32 LastAddAction = 0;
     // The postponed close's timer, from the refused close until it has closed the window.
     rb::Ref<NotifyTimer> nt;
@@ -243,8 +238,9 @@ public:
     // The window's modified mark (the editor holds changes not yet written).
     void SetModified(bool modified);
     // Writes the note back when it is edited or `force`; true when it was written. A
-    // vanished note or source goes to UpdatePod. A failed write answers false and
-    // leaves the row and the modified mark as they were.
+    // vanished note or source with no changes held goes to UpdatePod. Changes that
+    // cannot be written (a failed write, their note or source gone) stay, with the row
+    // and the modified mark, and the user is told so in one box.
     bool CollectNote(bool force);
     // The editor takes the user's font, size and Tab settings.
     void SetEditField();
@@ -304,6 +300,7 @@ public:
     void EndItemChange(const std::optional<rb::String>& below, const rb::String& newPath) override;
     bool TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::String& shown,
                     Undone undone) override;
+    void ItemDeleted(const rb::Ref<ScribletInterface>& item) override;
     void PrintNote();
     void RevealItem(const rb::Ref<rb::FolderItem>& item);
     void ToggleLinkWin();
@@ -339,6 +336,7 @@ public:
     rb::Ref<ScribletClass> LinkNotesRoot() override { return Scriblet; }
     rb::Ref<rb::FolderItem> LinkMusicDatabase() override { return iPodDBFile; }
     bool LinkCollectNote(bool force) override { return CollectNote(force); }
+    bool LinkTellIfNoteGone() override;
 
     // --- The preferences window reaches the window through PrefsHost ----------------------
     rb::Ref<ScribletClass> PrefsNotesRoot() override { return Scriblet; }
@@ -352,9 +350,7 @@ protected:
     void Event_EnableMenuItems() override;
     // A close waits while the list's rename is open or pending (it is then repeated
     // 30 ms later); otherwise the note being edited is written back first. Changes that
-    // cannot be written (a write that fails, the note or its source gone) cancel the
-    // close (and with it a quit) once, with a message that asks to quit again or to
-    // close again, as the gesture was; the next close with the same text goes on.
+    // cannot be written are asked about: Cancel refuses the close (and with it a quit).
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Activate() override;
     void Event_Deactivate() override;
@@ -373,23 +369,32 @@ private:
     // the gesture is over (the keyboard left the editor: a click's own selection comes
     // first, and must land on the rows the user saw).
     enum class Recovery { None, Now, AtGestureEnd };
-    Collected Collect(bool force, Recovery recovery);
-    // The collection found the note or its source gone; changes it held are kept.
+    // Writes the note back when it is edited or `force`. A write that fails says why in
+    // `failure` (held back from the user: the caller says it in its own box).
+    Collected Collect(bool force, Recovery recovery, rb::String& failure);
+    // The collection found the note or its source gone: with changes held nothing
+    // happens (the caller tells or asks); otherwise the loss is told and recovered from.
     void FoundLoss(Recovery recovery);
     // The editor holds changes and their note (or its source) is gone.
     bool HoldsLostChanges() const;
-    // Where a collection finds such changes: the user is told (once for this text) and
-    // the window stays as it is; false when there are no such changes.
-    bool KeepLostChanges();
-    // Tells the user that the changes in the editor could not be written, `ending` said
-    // last (what discards them), after `undone` when given; a loss (`outcome` Lost) is
-    // told first. Nothing when it was told for this very text: then false.
-    bool TellUnwritten(Collected outcome, const rb::String& ending, const rb::String& undone = {});
-    // TellUnwritten for changes kept after a leave or a command; the keyboard goes back
-    // to the editor at the end of the gesture, unless the user took it away by Tab.
-    bool TellKept(const rb::String& undone);
-    // The changes in the editor are given up (the user left again after being told, or
-    // pressed Escape).
+    // Whether a collection with `outcome` left changes in the editor that cannot be
+    // written, and what failed: the loss's text or the write's own report.
+    bool Unwritten(Collected outcome) const;
+    rb::String WhatFailed(Collected outcome, const rb::String& failure) const;
+    // What keeps the editor's changes from being written: what the focus loss of this
+    // gesture found, else what a collection finds now; nothing when they are written or
+    // there are none.
+    std::optional<rb::String> FindUnwritten();
+    // One box that gives nothing up: what failed, `undone` after it when given, and that
+    // the changes stay in the editor.
+    void TellKept(const rb::String& failed, const rb::String& undone = {});
+    // A leave meets changes that cannot be written: one box, what failed, `undone` when
+    // given, and the question. Discard gives the changes up (true: the leave goes on);
+    // Cancel gives the editor the keyboard back (false: the leave does not happen).
+    bool AskToLeave(const rb::String& failed, const rb::String& undone = {});
+    // Nothing happens: the user goes on in the note, with the keyboard in the editor.
+    void KeepUserInNote();
+    // The changes in the editor are given up (the user said Discard, or pressed Escape).
     void DiscardUnwritten();
     // What the user is told of the loss of `item` (nil: of the source) while the
     // source is open: the message, and its explanation after an empty line.
@@ -401,12 +406,13 @@ private:
     // Whether the source or `item` is gone (false with no source open).
     bool Gone(const rb::Ref<ScribletInterface>& item) const;
     // A command met the loss of `item` (or of the source): one box, the loss, `undone`
-    // (what could not be done) and, when the editor holds changes that are gone with it,
-    // that leaving the note again discards them. The rows stay as they are.
+    // (what could not be done) and, when the editor holds changes gone with it, that
+    // they stay in the editor. The rows stay as they are.
     void TellCommandLost(const rb::Ref<ScribletInterface>& item, const rb::String& undone);
     // A command that leaves the note (New Note, New Folder, a followed link) met the loss
-    // of `item` (or of the source): told as TellCommandLost, the changes held kept the
-    // first time; then (or at once, with none held) they go and the window recovers.
+    // of `item` (or of the source), which keeps it from being done: with changes that
+    // cannot be written, the question (after the loss and `undone`), and on Discard the
+    // window recovers; without, the loss and `undone` are told and the window recovers.
     void LeaveOnLoss(const rb::Ref<ScribletInterface>& item, const rb::String& undone);
     // UpdatePod's work; a lost item's row gone, its neighbour is selected when
     // `neighbour`, else no row.
@@ -418,12 +424,12 @@ private:
     // was told: its row goes without a word, and the row the user selected stays
     // selected (none when it went with it).
     void DropLeftItem(myList& list, const rb::Ref<ScribletInterface>& left);
-    // What was left for the end of the gesture in which the user was told.
+    // What was left for the end of the gesture.
     void GestureEnded(const NoteTold::Pending& pending);
-    // Before another item or source replaces the note in the editor: false when the
-    // note held changes that could not be written (told to the user; changes whose
-    // source is gone are given up at the next leave with the same text).
-    bool LeaveNote();
+    // Before another item or source replaces the note in the editor (or the window
+    // closes): true when it may. Changes that cannot be written are asked about
+    // (AskToLeave, with `undone`); false when the user kept them.
+    bool LeaveNote(const rb::String& undone = {});
     // Selects the current item's row again without a reload.
     void KeepCurrentRow(myList& list);
     // After a lost row was removed: the item of the row selected then (the root when
@@ -438,16 +444,17 @@ private:
     // The item of the open tree at `path` (absolute), read afresh; nil when there is none.
     rb::Ref<ScribletInterface> ItemAtPath(const rb::String& path);
 
-    // What the user was told about the note and about losses (see NoteTold).
+    // What the user was told and asked about the note and about losses (see NoteTold).
     NoteTold mTold{[this](const NoteTold::Pending& pending) { GestureEnded(pending); }};
-    // Tab in the editor is moving the keyboard to the list.
-    bool mTabbing = false;
     // Escape asked the list to announce its selection again: reload, do not collect.
     bool mReloading = false;
     // The selection is being put back on the current row: no load.
     bool mKeepingRow = false;
     // Counts selection changes, so a change handled inside another is noticed.
     rb::UInt32 mChangeCount = 0;
+    // The user kept the changes at a leave's question in this pass of the run loop: the
+    // other leaves of the same gesture are refused without a second question.
+    PassMark mKeptThisPass;
     // Set when the window closes: no recovery (no dialog, no chooser) any more.
     bool mClosing = false;
 };

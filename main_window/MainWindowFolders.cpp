@@ -4,8 +4,8 @@
 //
 // Each writes the note being edited back before the window's source fields change, so
 // that a write that fails leaves the window on its source and its note as they were.
-// A note that is no longer there (its player unplugged) is not written: the loss was
-// or will be told once, by the window's own recovery.
+// Changes that cannot be written (the note or its player gone, a write that fails) are
+// asked about once the folder is chosen: Cancel leaves everything as it was.
 #include "main_window/MainWindow.h"
 
 #include "editing/SplitField.h"
@@ -30,6 +30,9 @@ constexpr const char* kQuotedPlayerPlaceholder = "\u201c<?\?\?>\u201d ";
 } // namespace
 
 void MainWindow::SelectPodFolder() {
+    // The choosers take the keyboard from the editor; what that finds is asked about
+    // once the folder is chosen, or told once the command ends without one.
+    const NoteTold::GestureScope command(mTold);
     std::vector<rb::Ref<rb::FolderItem>> players = iPodModule::ScanForPod();
     // The player open now is no other source.
     if (!mPodName.empty() && Scriblet && Scriblet->FolderItem()) {
@@ -93,6 +96,7 @@ bool MainWindow::AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder) {
 }
 
 void MainWindow::SelectPodFolderLocation() {
+    const NoteTold::GestureScope command(mTold);
     const rb::Ref<rb::FolderItem> location = rb::SelectFolder(kSelectiPodFolderLocation());
     if (!location || !LeaveNote())
         return;

@@ -9,6 +9,7 @@
 #include "main_window/MainWindow.h"
 
 #include "editing/SplitField.h"
+#include "main_window/FlagScope.h"
 #include "main_window/myList.h"
 #include "notes_store/ScribletClass.h"
 #include "rbframework/Clock.h"
@@ -33,17 +34,39 @@ void MainWindow::AddiPodItem(rb::Int32 kind) {
     const rb::UInt32 now = rb::Ticks();
     if (static_cast<rb::Int32>(now - static_cast<rb::UInt32>(LastAddAction)) < kAddPause)
         return;
-    LastAddAction = static_cast<rb::Int32>(now);
     // Where the item would go: beside the selected row's item, or in the current item.
     myList& list = NotesListBox();
     const rb::Int32 row = list.ListIndex();
     const rb::Ref<ScribletInterface> at = row >= 0 ? list.ItemOf(row) : CurrentPodNote();
-    if (Gone(at)) {
-        LeaveOnLoss(at, kind == ScribletInterface::kTypeNote ? kNoteNotMade() : kFolderNotMade());
+    // The folder the item would go into (a note's own, where it goes beside the note).
+    rb::Ref<ScribletInterface> place = at;
+    if (at && at->Type() == ScribletInterface::kTypeNote)
+        if (const rb::Ref<ScribletClass> parent = at->ParentPod())
+            place = parent;
+    if (Gone(place)) {
+        LeaveOnLoss(place,
+                    kind == ScribletInterface::kTypeNote ? kNoteNotMade() : kFolderNotMade());
         return;
     }
-    CollectNote(false);
-    NotesListBox().AddiPodItem(kind);
+    // The pause counts from the last request that went on to add (nothing is added
+    // where the place is gone, nor after Cancel).
+    if (!LeaveNote())
+        return;
+    LastAddAction = static_cast<rb::Int32>(now);
+    if (row >= 0 && Gone(at)) {
+        // The selected note's file went (its changes given up, or none): its row goes,
+        // its loss told once, and the item goes into its folder.
+        if (!mTold.TakeLossTold(at->id()))
+            mTold.Tell(LossText(at));
+        const rb::Int32 folderRow = list.ParentRow(row);
+        {
+            const FlagScope keeping(mKeepingRow);
+            list.Remove(row);
+        }
+        list.SetListIndex(folderRow);
+        FollowSelection(list);
+    }
+    list.AddiPodItem(kind);
     if (kind == ScribletInterface::kTypeNote)
         NoteEditField->SetFocus();
 }
@@ -72,8 +95,11 @@ bool MainWindow::BeginItemChange(const rb::Ref<ScribletInterface>& item,
     const rb::String path = currentFile->AbsolutePath();
     if (!rb::PathIsWithin(path, at))
         return true;
-    if (!LeaveNote())
+    // Not a leave: the note goes along, so changes that cannot be written stay.
+    if (const std::optional<rb::String> failed = FindUnwritten()) {
+        TellKept(*failed);
         return false;
+    }
     below = path.substr(at.size());
     return true;
 }

@@ -2,6 +2,7 @@
 // selection changes, writing it back, and the events of the editor and the list pane.
 #include "main_window/MainWindow.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "carbon/Windows.h"
@@ -12,6 +13,7 @@
 #include "editing/UndoStack.h"
 #include "main_window/FlagScope.h"
 #include "main_window/ListContainer.h"
+#include "main_window/ReportCatcher.h"
 #include "main_window/myList.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/ScribletInterface.h"
@@ -50,7 +52,7 @@ void MainWindow::SetModified(bool modified) { carbon::SetWindowModified(this, mo
 
 // --- Writing back --------------------------------------------------------------------------
 
-MainWindow::Collected MainWindow::Collect(bool force, Recovery recovery) {
+MainWindow::Collected MainWindow::Collect(bool force, Recovery recovery, rb::String& failure) {
     if (Collecting || mTold.Telling())
         return Collected::Busy;
     const rb::Ref<ScribletInterface> current = CurrentPodNote();
@@ -58,7 +60,12 @@ MainWindow::Collected MainWindow::Collect(bool force, Recovery recovery) {
         return Collected::Unchanged; // no source opened yet: nothing to write or lose
     const FlagScope collecting(Collecting);
     const bool edited = NoteEditField->Edited;
-    const rb::Int32 result = NoteEditField->CollectNote(force);
+    rb::Int32 result = 0;
+    {
+        const ReportCatcher reports;
+        result = NoteEditField->CollectNote(force);
+        failure = reports.Caught();
+    }
     Collected outcome = Collected::Unchanged;
     if (result < 0) {
         outcome = Collected::Lost;
@@ -66,7 +73,6 @@ MainWindow::Collected MainWindow::Collect(bool force, Recovery recovery) {
             FoundLoss(recovery);
     } else if (result > 0) {
         outcome = Collected::Written;
-        mTold.EndJustNow();
         mTold.ForgetUnwritten();
         mTold.ForgetLoss(); // the note is back at its place
         SetModified(false);
@@ -76,22 +82,26 @@ MainWindow::Collected MainWindow::Collect(bool force, Recovery recovery) {
             list.SetCell(row, 0, current->Name());
         NameEditor(); // the name follows the note's first line
     } else if (NoteEditField->CurrentNote() && (edited || force)) {
-        // The note reported the failure; its text stays in the editor, edited.
+        // The note said why; its text stays in the editor, edited.
         outcome = Collected::Failed;
-        mTold.MarkJustNow();
     }
     return outcome;
 }
 
 bool MainWindow::CollectNote(bool force) {
-    return Collect(force, Recovery::Now) == Collected::Written;
+    rb::String failure;
+    const Collected outcome = Collect(force, Recovery::Now, failure);
+    if (outcome == Collected::Failed && !NoteEditField->Edited)
+        mTold.Tell(failure); // a forced write of a note without changes: nothing is kept
+    else if (Unwritten(outcome) && !mTold.UnwrittenToldFor(NoteEditField->Text()))
+        TellKept(WhatFailed(outcome, failure)); // once for the same text
+    return outcome == Collected::Written;
 }
 
 void MainWindow::FoundLoss(Recovery recovery) {
-    if (KeepLostChanges())
-        return;
-    // With no source open any more (the window is looking for one) nothing is lost now.
-    if (!Scriblet)
+    // Changes held are the caller's to tell or ask about; with no source open any more
+    // (the window is looking for one) nothing is lost now.
+    if (HoldsLostChanges() || !Scriblet)
         return;
     if (recovery == Recovery::Now) {
         UpdatePod();
@@ -103,7 +113,7 @@ void MainWindow::FoundLoss(Recovery recovery) {
     NoteTold::Pending& pending = mTold.AtGestureEnd();
     pending.recovery = true;
     pending.listPresses = NotesListBox().Presses();
-    mTold.MarkJustNow();
+    mTold.AwaitGestureEnd();
 }
 
 bool MainWindow::HoldsLostChanges() const {
@@ -111,42 +121,58 @@ bool MainWindow::HoldsLostChanges() const {
     return NoteEditField->Edited && current && !current->Valid();
 }
 
-bool MainWindow::KeepLostChanges() {
-    if (!HoldsLostChanges())
-        return false;
-    // Found as the keyboard leaves the editor: the leave of the same gesture (the
-    // click's selection change) keeps the note.
-    if (TellKept({}))
-        mTold.MarkJustNow();
-    return true;
+bool MainWindow::Unwritten(Collected outcome) const {
+    return outcome == Collected::Failed || (outcome == Collected::Lost && NoteEditField->Edited);
 }
 
-bool MainWindow::TellUnwritten(Collected outcome, const rb::String& ending,
-                               const rb::String& undone) {
-    const rb::String text = NoteEditField->Text();
-    if (mTold.UnwrittenToldFor(text))
-        return false;
-    mTold.ToldUnwritten(text);
-    const rb::String message =
-        undone.empty() ? ending : undone + rb::EndOfLine() + rb::EndOfLine() + ending;
-    // A failed write told its own failure; a loss is told here, unless no source is
-    // open any more (then it was told when it was found).
-    if (outcome == Collected::Lost && Scriblet)
-        TellLoss(CurrentPodNote(), message);
-    else
-        mTold.Tell(message);
-    return true;
+rb::String MainWindow::WhatFailed(Collected outcome, const rb::String& failure) const {
+    return outcome == Collected::Lost ? LossText(CurrentPodNote()) : failure;
 }
 
-bool MainWindow::TellKept(const rb::String& undone) {
-    if (!TellUnwritten(Collected::Lost, kUnsavedNoteLeaveExplanation(), undone))
+std::optional<rb::String> MainWindow::FindUnwritten() {
+    if (std::optional<rb::String> found = mTold.TakeFound(); found && NoteEditField->Edited)
+        return found;
+    rb::String failure;
+    const Collected outcome = Collect(false, Recovery::None, failure);
+    if (!Unwritten(outcome))
+        return std::nullopt;
+    return WhatFailed(outcome, failure);
+}
+
+namespace {
+
+// Sentences of one box, an empty line between each two; empty ones left out.
+rb::String Paragraphs(std::initializer_list<rb::String> parts) {
+    rb::String text;
+    for (const rb::String& part : parts) {
+        if (part.empty())
+            continue;
+        if (!text.empty())
+            text += rb::EndOfLine() + rb::EndOfLine();
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+void MainWindow::TellKept(const rb::String& failed, const rb::String& undone) {
+    mTold.ToldUnwritten(NoteEditField->Text());
+    if (Gone(CurrentPodNote()))
+        mTold.ToldLoss(LossId(CurrentPodNote()));
+    mTold.Tell(Paragraphs({failed, undone, kUnsavedNoteKept()}));
+}
+
+bool MainWindow::AskToLeave(const rb::String& failed, const rb::String& undone) {
+    if (!mTold.AskDiscard(Paragraphs({failed, undone, kUnsavedNoteDiscardQuestion()}))) {
+        mKeptThisPass.Set();
+        KeepUserInNote();
         return false;
-    // The user goes on in the text kept (a key typed is an edit of it, which asks
-    // again), wherever the gesture that found the loss put the keyboard; only Tab is a
-    // wish to be in the list.
-    if (!mTabbing)
-        mTold.AtGestureEnd().keyboardToEditor = true;
-    mTold.AwaitGestureEnd();
+    }
+    DiscardUnwritten();
+    // The recovery that follows tells the loss no more.
+    if (Gone(CurrentPodNote()))
+        mTold.ToldLoss(LossId(CurrentPodNote()));
     return true;
 }
 
@@ -156,36 +182,30 @@ void MainWindow::DiscardUnwritten() {
     mTold.ForgetUnwritten();
 }
 
-bool MainWindow::LeaveNote() {
-    // The failure was shown a moment ago (the focus left the editor for the list) and
-    // nothing changed since: the user stays without a second report.
-    if (mTold.TakeJustNow() && NoteEditField->Edited)
-        return false;
-    const Collected outcome = Collect(false, Recovery::None);
-    if (outcome == Collected::Failed)
-        return false;
-    if (outcome == Collected::Lost && HoldsLostChanges()) {
-        // Told now, the user stays; told before for this text, the changes go, and the
-        // recovery that follows tells the loss no more.
-        if (TellKept({}))
-            return false;
-        DiscardUnwritten();
-        mTold.ToldLoss(LossId(CurrentPodNote()));
-    }
-    return true;
+void MainWindow::KeepUserInNote() {
+    if (NoteEditField->Enabled())
+        NoteEditField->SetFocus();
+}
+
+bool MainWindow::LeaveNote(const rb::String& undone) {
+    const std::optional<rb::String> failed = FindUnwritten();
+    return !failed || AskToLeave(*failed, undone);
 }
 
 void MainWindow::GestureEnded(const NoteTold::Pending& pending) {
     if (mClosing)
         return;
+    // Found as the keyboard left the editor, and no leave asked about it: told once for
+    // this text.
+    if (pending.unwritten && NoteEditField->Edited &&
+        !mTold.UnwrittenToldFor(NoteEditField->Text()))
+        TellKept(*pending.unwritten);
     const rb::Ref<ScribletInterface> current = CurrentPodNote();
     if (pending.recovery && current && !HoldsLostChanges() && Gone(current)) {
         // No selection change recovered yet: a press in the list (on the lost row itself)
         // opens no other row.
         Recover(NotesListBox().Presses() == pending.listPresses);
     }
-    if (pending.keyboardToEditor && NoteEditField->Enabled() && HoldsLostChanges())
-        NoteEditField->SetFocus();
 }
 
 // --- Loading ---------------------------------------------------------------------------------
@@ -194,14 +214,23 @@ void MainWindow::NotesList_ListChange(myList& list) {
     if (mKeepingRow)
         return;
     const bool reload = std::exchange(mReloading, false);
+    // Read before the leave, whose question turns the run loop.
+    const bool clicked = list.PressedThisPass();
     if (!reload) {
-        if (!LeaveNote()) {
+        // The user said Cancel in this gesture, and the list moves its selection again
+        // (a key moves it twice): asked once.
+        const bool kept = mKeptThisPass.IsSet();
+        if (kept)
+            KeepUserInNote();
+        if (kept || !LeaveNote()) {
             KeepCurrentRow(list);
+            // Marked again after the search for the row, which gives the run loop turns:
+            // the mark holds for the rest of the gesture.
+            mKeptThisPass.Set();
             return;
         }
         DropLeftItem(list, CurrentPodNote());
     }
-    const bool clicked = list.PressedThisPass();
     const rb::UInt32 change = ++mChangeCount;
     if (us)
         us->purge();
@@ -275,7 +304,15 @@ void MainWindow::EnableButtons(bool enabled) {
 
 // --- The editor's events ---------------------------------------------------------------------
 
-void MainWindow::NoteEditField_LostFocus() { Collect(false, Recovery::AtGestureEnd); }
+void MainWindow::NoteEditField_LostFocus() {
+    rb::String failure;
+    const Collected outcome = Collect(false, Recovery::AtGestureEnd, failure);
+    if (!Unwritten(outcome))
+        return;
+    // Told at the end of the gesture, unless it leaves the note: then its leave asks.
+    mTold.AtGestureEnd().unwritten = WhatFailed(outcome, failure);
+    mTold.AwaitGestureEnd();
+}
 
 bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
     switch (rb::Asc(key)) {
@@ -286,7 +323,6 @@ bool MainWindow::NoteEditField_KeyDown(const rb::String& key) {
         if (AcceptTabs != rb::Keyboard::OptionGestureKey()) {
             NoteEditField->SetSelText("\t");
         } else {
-            const FlagScope tabbing(mTabbing);
             NotesList->SetFocus();
         }
         return true;
@@ -318,7 +354,6 @@ void MainWindow::NoteEditField_Resized() { SetSplitters(); }
 void MainWindow::NoteEditField_Modified(const rb::Ref<UndoableAction>& action) {
     if (us)
         us->record(action);
-    mTold.EndJustNow();
     SetModified(true);
 }
 

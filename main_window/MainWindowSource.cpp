@@ -264,26 +264,24 @@ void MainWindow::DropLeftItem(myList& list, const rb::Ref<ScribletInterface>& le
 // --- Commands that meet a loss ------------------------------------------------------------------
 
 void MainWindow::TellCommandLost(const rb::Ref<ScribletInterface>& item, const rb::String& undone) {
-    if (HoldsLostChanges()) {
-        // Said again after the command, also when told before: the changes are still
-        // kept, and still go at the next leave.
-        mTold.ForgetUnwritten();
-        TellKept(undone);
-        return;
-    }
-    TellLoss(item, undone);
+    // What the focus loss of this gesture found is said here, in the one box.
+    mTold.TakeFound();
+    if (HoldsLostChanges())
+        TellKept(LossText(CurrentPodNote()), undone);
+    else
+        TellLoss(item, undone);
 }
 
 void MainWindow::LeaveOnLoss(const rb::Ref<ScribletInterface>& item, const rb::String& undone) {
-    const bool held = HoldsLostChanges();
-    if (held && mTold.UnwrittenToldFor(NoteEditField->Text())) {
-        // The second leave with the same text: the changes go, their loss told.
-        DiscardUnwritten();
-        mTold.ToldLoss(LossId(CurrentPodNote()));
+    if (const std::optional<rb::String> failed = FindUnwritten()) {
+        if (!AskToLeave(*failed, undone))
+            return;
+        // Given up; the loss that keeps the command from being done was told with them
+        // (as the note's own, when it went with it).
+        if (!Gone(CurrentPodNote()))
+            mTold.ToldLoss(LossId(item));
     } else {
-        TellCommandLost(item, undone);
-        if (held)
-            return; // kept, told now
+        TellLoss(item, undone);
     }
     UpdatePod();
 }
@@ -295,6 +293,27 @@ bool MainWindow::TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::St
     TellCommandLost(item,
                     rb::ReplaceAll(undone == Undone::Rename ? kItemNotRenamed() : kItemNotDeleted(),
                                    "<FLDR>", shown));
+    return true;
+}
+
+void MainWindow::ItemDeleted(const rb::Ref<ScribletInterface>& item) {
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    if (!item || !current || !item->FolderItem() || !current->FolderItem())
+        return;
+    // The user confirmed the delete: the changes go with the note.
+    if (rb::PathIsWithin(current->FolderItem()->AbsolutePath(), item->FolderItem()->AbsolutePath()))
+        DiscardUnwritten();
+}
+
+bool MainWindow::LinkTellIfNoteGone() {
+    const rb::Ref<ScribletInterface> current = CurrentPodNote();
+    if (!Gone(current))
+        return false;
+    const bool held = NoteEditField->Edited;
+    TellCommandLost(current, kLinkNotWritten());
+    // Nothing kept in the editor: the window recovers, the loss told.
+    if (!held)
+        UpdatePod();
     return true;
 }
 

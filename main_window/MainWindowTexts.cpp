@@ -138,22 +138,19 @@ rb::String MainWindow::kImportMusicDbExplanation() {
                                  "This action cannot be undone.");
 }
 
-rb::String MainWindow::kUnsavedNoteExplanation() {
-    return rb::LocalizedConstant("MainWindow.kUnsavedNoteExplanation",
-                                 "The changes to this note could not be saved. Quit again to "
-                                 "discard them.");
+rb::String MainWindow::kUnsavedNoteDiscardQuestion() {
+    return rb::LocalizedConstant("MainWindow.kUnsavedNoteDiscardQuestion",
+                                 "The changes to this note could not be saved. Discard them?");
 }
 
-rb::String MainWindow::kUnsavedNoteCloseExplanation() {
-    return rb::LocalizedConstant("MainWindow.kUnsavedNoteCloseExplanation",
-                                 "The changes to this note could not be saved. Close again to "
-                                 "discard them.");
+rb::String MainWindow::kDiscardButton() {
+    return rb::LocalizedConstant("MainWindow.kDiscardButton", "Discard");
 }
 
-rb::String MainWindow::kUnsavedNoteLeaveExplanation() {
-    return rb::LocalizedConstant("MainWindow.kUnsavedNoteLeaveExplanation",
-                                 "The changes to this note could not be saved. Leave the note "
-                                 "again to discard them.");
+rb::String MainWindow::kUnsavedNoteKept() {
+    return rb::LocalizedConstant("MainWindow.kUnsavedNoteKept",
+                                 "The changes to this note could not be saved. They stay in the "
+                                 "editor.");
 }
 
 rb::String MainWindow::kItemNotRenamed() {
@@ -176,6 +173,10 @@ rb::String MainWindow::kFolderNotMade() {
 
 rb::String MainWindow::kLinkNotFollowed() {
     return rb::LocalizedConstant("MainWindow.kLinkNotFollowed", "The link could not be followed.");
+}
+
+rb::String MainWindow::kLinkNotWritten() {
+    return rb::LocalizedConstant("MainWindow.kLinkNotWritten", "The link was not written.");
 }
 
 rb::String MainWindow::kChangesDiscarded() {

@@ -2,14 +2,41 @@
 
 #include <utility>
 
+#include "main_window/MainWindow.h"
 #include "rbframework/Dialogs.h"
+#include "rbframework/System.h"
 #include "rbframework/Timer.h"
+#include "utilities/GlobalLocales.h"
+
+namespace {
+
+// How often the end of a gesture is looked for again while it goes on (a mouse button
+// held, a box showing).
+constexpr rb::Int32 kGesturePoll = 20; // ms
+
+// Sets a flag while it lives and puts its value back.
+class Showing {
+public:
+    explicit Showing(bool& flag) : mFlag(flag), mWas(std::exchange(flag, true)) {}
+    ~Showing() { mFlag = mWas; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+
+private:
+    bool& mFlag;
+    bool mWas;
+};
+
+} // namespace
 
 NoteTold::NoteTold(std::function<void(const Pending&)> gestureEnd)
-    : mGestureEnd(std::move(gestureEnd)), mJustNowEnd(std::make_unique<rb::Timer>()) {
-    mJustNowEnd->SetPeriod(0);
-    mJustNowEnd->Action = [this](rb::Timer&) {
-        mJustNow = false;
+    : mGestureEnd(std::move(gestureEnd)), mGestureEndTimer(std::make_unique<rb::Timer>()) {
+    mGestureEndTimer->Action = [this](rb::Timer& timer) {
+        if (GestureGoesOn()) {
+            timer.SetPeriod(kGesturePoll);
+            timer.SetMode(rb::Timer::ModeSingle);
+            return;
+        }
         const Pending pending = std::exchange(mPending, Pending{});
         if (mGestureEnd)
             mGestureEnd(pending);
@@ -18,14 +45,26 @@ NoteTold::NoteTold(std::function<void(const Pending&)> gestureEnd)
 
 NoteTold::~NoteTold() { Stop(); }
 
+bool NoteTold::GestureGoesOn() const { return mTelling || mScopes > 0 || rb::System::MouseDown(); }
+
 void NoteTold::Tell(const rb::String& message) {
-    const bool telling = std::exchange(mTelling, true);
-    struct Restore {
-        bool& flag;
-        bool value;
-        ~Restore() { flag = value; }
-    } restore{mTelling, telling};
+    const Showing showing(mTelling);
     rb::MsgBox(message);
+}
+
+bool NoteTold::AskDiscard(const rb::String& message) {
+    rb::MessageDialog question;
+    question.IconKind = rb::MessageDialog::Icon::Caution;
+    question.Message = message;
+    question.ActionButton.Caption = MainWindow::kDiscardButton();
+    question.ActionButton.Default = false;
+    question.CancelButton.Caption = GlobalLocales::kCancel();
+    question.CancelButton.Visible = true;
+    question.CancelButton.Default = true; // Return and Enter never discard
+    question.CancelButton.Cancel = true;
+    const Showing showing(mTelling);
+    // A question that could not be shown counts as Cancel.
+    return question.ShowModal() == &question.ActionButton;
 }
 
 bool NoteTold::TakeLossTold(const rb::String& id) {
@@ -35,16 +74,14 @@ bool NoteTold::TakeLossTold(const rb::String& id) {
     return true;
 }
 
-void NoteTold::MarkJustNow() {
-    mJustNow = true;
-    AwaitGestureEnd();
+void NoteTold::AwaitGestureEnd() {
+    mGestureEndTimer->SetPeriod(0);
+    mGestureEndTimer->SetMode(rb::Timer::ModeSingle);
 }
 
-void NoteTold::AwaitGestureEnd() { mJustNowEnd->SetMode(rb::Timer::ModeSingle); }
-
-bool NoteTold::TakeJustNow() { return std::exchange(mJustNow, false); }
+std::optional<rb::String> NoteTold::TakeFound() { return std::exchange(mPending.unwritten, {}); }
 
 void NoteTold::Stop() {
-    mJustNowEnd->SetMode(rb::Timer::ModeOff);
+    mGestureEndTimer->SetMode(rb::Timer::ModeOff);
     mGestureEnd = nullptr;
 }

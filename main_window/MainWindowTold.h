@@ -1,23 +1,21 @@
 #pragma once
-// What the main window has told the user about the note in its editor and about what
-// was lost under it. Every road that writes the note, leaves it, or recovers from a
-// loss reads it, so the same rule holds whichever way the user goes on, for a lost
-// source (the player, the disk notes folder) and for a lost note or folder alike:
-// - the text whose changes the user was told could not be written: a leave, a quit or
-//   a close with that very text goes on without them; an edit (another text) asks
-//   again;
+// What the main window tells and asks the user about the note in its editor, and what
+// it remembers of it (the rule as a whole: docs/architecture.md, "Changes that cannot
+// be written"):
+// - the boxes themselves: a message with OK (Tell), and the question a leave asks when
+//   the note's changes cannot be written, "Discard" or "Cancel" (AskDiscard);
+//   Telling() holds while either shows, so the editor's focus going to the box is no
+//   moment to write the note;
+// - the text whose changes were told unwritable without a leave: told once per text;
 // - the item (a note, a folder, or the source's root) whose loss was told: the
 //   recovery that follows tells it no more;
-// - "just now": the user was told in this gesture (the focus leaving the editor for
-//   the list, a write that failed), so the leave of the same gesture (the selection
-//   change after the click) keeps the note without a second word. It ends at the run
-//   loop's next pass (then the window's end-of-gesture work runs), at an edit, or when
-//   the editor gets the keyboard back;
-// - whether a message is showing: the editor's focus going to the box is no moment to
-//   write the note;
-// - what is left for the end of the gesture (Pending): the keyboard to go back to the
-//   editor that keeps changes the user was just told about, a loss told as the keyboard
-//   left the editor whose recovery no selection change has done yet.
+// - what is left for the end of the user's gesture (Pending): what the editor's focus
+//   loss found unwritable, told then unless a leave of the same gesture asked about it,
+//   and a loss whose recovery waits for the click's own selection.
+//
+// A gesture is a press through its release, one key or one command, however often the
+// run loop turns inside it: its end is the first pass of the run loop with no box of
+// ours showing, no mouse button held and no command holding it open (GestureScope).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,22 +29,26 @@ class Timer;
 class NoteTold {
 public:
     struct Pending {
-        bool keyboardToEditor = false;
+        // What failed, found as the editor lost the keyboard.
+        std::optional<rb::String> unwritten;
         bool recovery = false;
         // The notes list's presses when the recovery was put off (a press since: the
         // user clicked in the list).
         rb::UInt32 listPresses = 0;
     };
 
-    // `gestureEnd` runs at the run loop's pass after MarkJustNow, given what was left
-    // for it (which is then cleared).
+    // `gestureEnd` runs at the end of the gesture in which something was left for it
+    // (AwaitGestureEnd), given what was left (which is then cleared).
     explicit NoteTold(std::function<void(const Pending&)> gestureEnd);
     ~NoteTold();
     NoteTold(const NoteTold&) = delete;
     NoteTold& operator=(const NoteTold&) = delete;
 
-    // Shows `message` in the simple message box; Telling() holds while it shows.
+    // Shows `message` in the simple message box.
     void Tell(const rb::String& message);
+    // Shows `message` with the buttons "Discard" and "Cancel" (the default, and
+    // Escape's); true only when the user pressed Discard.
+    bool AskDiscard(const rb::String& message);
     bool Telling() const { return mTelling; }
 
     // The changes of `text` were told unwritable.
@@ -61,23 +63,37 @@ public:
     bool TakeLossTold(const rb::String& id);
     void ForgetLoss() { mLoss.reset(); }
 
-    void MarkJustNow();
-    // Whether the user was told in this gesture; the mark goes with the answer.
-    bool TakeJustNow();
-    void EndJustNow() { mJustNow = false; }
-    // Left for the end of the gesture (MarkJustNow or AwaitGestureEnd starts the wait).
+    // Left for the end of the gesture; AwaitGestureEnd starts the wait.
     Pending& AtGestureEnd() { return mPending; }
     void AwaitGestureEnd();
+    // What the focus loss of this gesture found unwritable, taken by a leave that asks
+    // about it.
+    std::optional<rb::String> TakeFound();
+
+    // Holds the gesture open for its lifetime: a command that opens windows of its own
+    // (a folder chooser) before it leaves the note.
+    class GestureScope {
+    public:
+        explicit GestureScope(NoteTold& told) : mTold(told) { ++mTold.mScopes; }
+        ~GestureScope() { --mTold.mScopes; }
+        GestureScope(const GestureScope&) = delete;
+        GestureScope& operator=(const GestureScope&) = delete;
+
+    private:
+        NoteTold& mTold;
+    };
 
     // The window closes: no end-of-gesture work any more.
     void Stop();
 
 private:
+    bool GestureGoesOn() const;
+
     std::function<void(const Pending&)> mGestureEnd;
     Pending mPending;
-    std::unique_ptr<rb::Timer> mJustNowEnd;
+    std::unique_ptr<rb::Timer> mGestureEndTimer;
     std::optional<rb::String> mUnwritten;
     std::optional<rb::String> mLoss;
-    bool mJustNow = false;
+    int mScopes = 0;
     bool mTelling = false;
 };

@@ -41,6 +41,9 @@ public:
     // not be renamed or deleted; the rows stay as they are until the note is left.
     virtual bool TellIfGone(const rb::Ref<ScribletInterface>& item, const rb::String& shown,
                             Undone undone) = 0;
+    // The user confirmed the delete of `item`, which is gone now: the changes of a note
+    // at or under it go with it.
+    virtual void ItemDeleted(const rb::Ref<ScribletInterface>& item) = 0;
     // Around a move of `item`: BeginItemChange writes the note being edited first
     // (false when that failed) and notes where it lies below `item`; EndItemChange
     // shows it again at `newPath`.

@@ -165,7 +165,15 @@ bool myList::Event_BaseListBoxMouseDown(rb::Int32 x, rb::Int32 y) {
         SetFocus(); // ends the cell editor
         return true;
     }
+    const rb::Ref<ScribletInterface> pressed = ItemOf(row);
     if (HandleClick(row, x, y)) {
+        // Rows above may have gone meanwhile (a lost note left): the item tells.
+        if (!mPressToggled && (ListIndex() < 0 || ItemOf(ListIndex()) != pressed)) {
+            // The window kept its note (or the row clicked went): the press does no more,
+            // no drag, and the keyboard stays where the window put it.
+            MouseDownX = MouseDownY = -1;
+            return true;
+        }
         MouseDownX = x;
         MouseDownY = y;
         if (!HasFocus)

@@ -178,5 +178,8 @@ void myList::DeleteNote(rb::Int32 row) {
         UpdateList(true);
         return;
     }
+    // Before the row goes: its removal moves the selection, which leaves the note.
+    if (NoteWindow)
+        NoteWindow->ItemDeleted(item);
     Remove(row);
 }

@@ -1,31 +1,38 @@
 // scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
-// The whole application with a note's own file (or the folder it lies in) gone while its
-// player stays: deleted or moved away behind the program's back, as a file manager or a
-// second sync tool does. Whichever way the user leaves the note (a click on another row,
-// another window), text typed into it is never dropped where the loss is found: the user
-// is told, the text stays in the editor with the keyboard in it, and no other row is
-// selected; the next leave writes the note if its file is back at its place and
-// otherwise gives the text up and opens the row clicked. A click that finds the loss
-// opens the row clicked, never the one that moved up into its place.
+// The whole application with the changes typed into a note made unwritable behind the
+// program's back (its file or its folder deleted as a file manager does, the player
+// unplugged, the file made read-only), found without leaving the note: a window opened
+// over it, another window, Save Now, a click on its own row or on a folder's triangle.
+// One box tells what failed and that the changes stay in the editor, once for the same
+// text; nothing is given up. A letter then typed in the tree, and the next leave, ask.
+// Besides: a click on a lost row opens no neighbour; an unedited lost note gives way to
+// the row clicked; Delete on the lost row is no leave.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/PlayerLaunch.h"
+#include "editing/SplitField.h"
+#include "links/LinkWindow.h"
+#include "main_window/WindowMenus.h"
+#include "preferences/PrefsWindow.h"
+#include "support/RunLoopPump.h"
 
 namespace {
 
-using apptest::kLeaveAgain;
+using apptest::kCancel;
+using apptest::kDiscard;
+using apptest::kKeptLine;
 using apptest::PlayerLaunch;
-using mainwindowtest::WriteFileAt;
-using mainwindowtest::WrittenNote;
 
-// Rows, in the list's order: Ideas, Lists (Books), Shopping, Todo, Travel. The lost
-// rows lie above Todo, the row clicked, and Travel lies below it.
+// Rows, in the list's order: Ideas, Lists (Books), Shopping, Todo, Travel.
 const std::vector<std::pair<std::string, std::string>> kNotes = {
     {"Ideas.txt", "<TITLE>Ideas</TITLE>\nA shed"},
     {"Lists/Books.txt", "<TITLE>Books</TITLE>\nDune"},
@@ -34,215 +41,238 @@ const std::vector<std::pair<std::string, std::string>> kNotes = {
     {"Travel.txt", "<TITLE>Travel</TITLE>\nRome"},
 };
 
-// What goes, and how it comes back.
+const char* const kNoteLost = "Lost connection to the note file.\n\nIt may have been moved or "
+                              "deleted.";
+
+// What makes Shopping's changes unwritable; `told` is what failed ("" for the write's own
+// report).
 struct Loss {
     const char* name;
-    const char* row;  // the note's row
-    const char* file; // its file under Notes
-    const char* body; // its text as read
-    std::vector<rb::String> opened;
     void (*lose)(PlayerLaunch& l);
-    void (*putBack)(PlayerLaunch& l);
     const char* told;
 };
 
 void PrintTo(const Loss& c, std::ostream* os) { *os << c.name; }
 
-const char* const kNoteLost = "Lost connection to the note file.\n\nIt may have been moved or "
-                              "deleted.";
-
 const Loss kLosses[] = {
     {"NoteFileDeleted",
-     "Shopping",
-     "Shopping.txt",
-     "Milk",
-     {},
-     [](PlayerLaunch& l) { std::filesystem::remove(l.NotePath("Shopping.txt")); },
-     [](PlayerLaunch& l) {
-         WriteFileAt(l.NotePath("Shopping.txt"), "<TITLE>Shopping</TITLE>\nMilk");
-     },
-     kNoteLost},
-    {"NoteFileMoved",
-     "Shopping",
-     "Shopping.txt",
-     "Milk",
-     {},
-     [](PlayerLaunch& l) {
-         std::filesystem::rename(l.NotePath("Shopping.txt"), l.road + "/Shopping.txt");
-     },
-     [](PlayerLaunch& l) {
-         std::filesystem::rename(l.road + "/Shopping.txt", l.NotePath("Shopping.txt"));
-     },
-     kNoteLost},
-    {"FolderDeleted",
-     "Books",
-     "Lists/Books.txt",
-     "Dune",
-     {"Lists"},
-     [](PlayerLaunch& l) { std::filesystem::remove_all(l.NotePath("Lists")); },
-     [](PlayerLaunch& l) {
-         WriteFileAt(l.NotePath("Lists/Books.txt"), "<TITLE>Books</TITLE>\nDune");
-     },
-     "Lost connection to the folder containing the note.\n\nIt may have been moved or "
-     "deleted."},
+     [](PlayerLaunch& l) { std::filesystem::remove(l.NotePath("Shopping.txt")); }, kNoteLost},
+    {"PlayerUnplugged", [](PlayerLaunch& l) { l.Unplug(); }, "Lost connection to the iPod."},
+    {"NoteFileReadOnly",
+     [](PlayerLaunch& l) { ASSERT_EQ(::chmod(l.NotePath("Shopping.txt").c_str(), 0444), 0); }, ""},
 };
 
-// How the user leaves the note the first time.
-struct Leave {
+// The one box that gives nothing up.
+void ExpectToldKept(const PlayerLaunch& l, const Loss& c) {
+    const std::vector<rb::String> told = l.Messages();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_TRUE(l.Questions().empty()) << "nothing asked";
+    if (*c.told) {
+        EXPECT_EQ(told.front(), rb::String(c.told) + "\n\n" + kKeptLine);
+    } else {
+        ASSERT_GT(told.front().size(), kKeptLine.size() + 2);
+        EXPECT_EQ(told.front().substr(told.front().size() - kKeptLine.size()), kKeptLine);
+    }
+}
+
+// A way the changes are found unwritable without a leave; `keyboardInTree` whether the
+// gesture leaves the keyboard in the tree.
+struct Finding {
     const char* name;
-    void (*leave)(PlayerLaunch& l);
+    void (*find)(PlayerLaunch& l);
+    bool keyboardInTree;
 };
 
-void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Finding& c, std::ostream* os) { *os << c.name; }
 
-const Leave kLeaves[] = {
-    {"ClickOnAnotherRow", [](PlayerLaunch& l) { l.ClickRow("Todo"); }},
-    {"AnotherWindow", [](PlayerLaunch& l) { l.SwitchAwayAndBack(); }},
+const Finding kFindings[] = {
+    {"PreferencesOpened",
+     [](PlayerLaunch& l) {
+         l.app->AppPreferences_Action(); // as its menu item does
+         ASSERT_TRUE(testsupport::PumpUntil(
+             [&] { return l.app->mPrefsWin && l.app->mPrefsWin->Visible(); }));
+         testsupport::PumpPasses();
+         l.app->mPrefsWin->Close();
+         l.Window().Show();
+         ASSERT_TRUE(testsupport::PumpUntil([&] { return l.Window().IsActive(); }));
+     },
+     false},
+    {"AnotherWindow", [](PlayerLaunch& l) { l.SwitchAwayAndBack(); }, false},
+    {"SaveNow",
+     [](PlayerLaunch& l) {
+         EXPECT_TRUE(mainwindowtest::WindowMenus(l.Window()).Choose("FileMenu", "MenuFileSave"));
+     },
+     false},
+    {"ClickOnItsOwnRow", [](PlayerLaunch& l) { l.ClickRow("Shopping"); }, true},
+    {"ClickOnAFoldersTriangle", [](PlayerLaunch& l) { l.ClickTriangle("Lists"); }, true},
 };
 
-apptest::PlayerSetup Edited(const Loss& loss) { return {kNotes, loss.opened, loss.row, "!"}; }
+class FoundTest : public ::testing::TestWithParam<std::tuple<Loss, Finding>> {};
 
-// Ends the run; a quit refused over changes still kept is repeated.
-void Quit(PlayerLaunch& l) {
-    l.app->Quit();
-    if (!l.app->Quitting())
-        l.app->Quit();
-}
-
-// Todo, the row clicked, is the one open.
-void ExpectTodoOpen(const PlayerLaunch& l) {
-    EXPECT_EQ(l.Selected(), "Todo");
-    EXPECT_EQ(l.Text(), "Call mum");
-}
-
-class EditedItemGoneTest : public ::testing::TestWithParam<std::tuple<Loss, Leave>> {
-protected:
-    const Loss& loss() const { return std::get<0>(GetParam()); }
-    const Leave& leave() const { return std::get<1>(GetParam()); }
-};
-
-INSTANTIATE_TEST_SUITE_P(ItemGone, EditedItemGoneTest,
+INSTANTIATE_TEST_SUITE_P(ItemGone, FoundTest,
                          ::testing::Combine(::testing::ValuesIn(kLosses),
-                                            ::testing::ValuesIn(kLeaves)),
+                                            ::testing::ValuesIn(kFindings)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
 
-TEST_P(EditedItemGoneTest, TellsKeepsTheTextWithTheKeyboardAndTheNextClickOpensTheRowClicked) {
-    const Loss& c = loss();
-    const Leave& way = leave();
-    EXPECT_CHILD_PASSES(apptest::LaunchInChild(Edited(c), [&c, &way](PlayerLaunch& l) {
-        const rb::String kept = rb::String(c.body) + "!";
-        c.lose(l);
-        way.leave(l);
-        EXPECT_EQ(l.Messages(), std::vector<rb::String>{rb::String(c.told) + "\n\n" + kLeaveAgain});
-        EXPECT_EQ(l.Text(), kept);
-        EXPECT_EQ(l.Selected(), c.row) << "no other row selected";
-        EXPECT_TRUE(l.KeyboardInEditor());
+TEST_P(FoundTest, ToldOnceNothingGivenUpThenALetterInTheTreeAndTheNextLeaveAsk) {
+    const Loss& c = std::get<0>(GetParam());
+    const Finding& way = std::get<1>(GetParam());
+    EXPECT_CHILD_PASSES(
+        apptest::LaunchInChild({kNotes, {}, "Shopping", "!"}, [&c, &way](PlayerLaunch& l) {
+            c.lose(l);
+            way.find(l);
+            // Told once the gesture is over.
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return !l.Messages().empty(); }));
+            ExpectToldKept(l, c);
+            EXPECT_EQ(l.Text(), "Milk!");
+            EXPECT_EQ(l.Selected(), "Shopping");
+            EXPECT_EQ(l.OpenFolder(), l.road + "/Notes");
+            if (way.keyboardInTree)
+                EXPECT_TRUE(l.List().HasFocus) << "the keyboard where the click put it";
+            else
+                EXPECT_TRUE(l.KeyboardInEditor());
 
-        // The user goes on typing: an edit of the note, which the next click asks about.
-        rb::testinput::KeyPress(l.Window(), "x");
-        EXPECT_EQ(l.Text(), kept + "x");
-        l.ClickRow("Todo");
-        EXPECT_EQ(l.Messages().size(), 2u) << "asked again";
-        EXPECT_EQ(l.Text(), kept + "x");
-        EXPECT_EQ(l.Selected(), c.row);
-        EXPECT_TRUE(l.KeyboardInEditor());
+            // Found again with the same text: told no more.
+            if (!way.keyboardInTree)
+                way.find(l);
+            l.List().SetFocus();
+            testsupport::PumpPasses();
+            EXPECT_EQ(l.Messages().size(), 1u) << "told once";
 
-        l.ClickRow("Todo");
-        EXPECT_EQ(l.Messages().size(), 2u) << "given up without a word";
-        ExpectTodoOpen(l);
-        EXPECT_EQ(l.RowOf(c.row), -1) << "the lost row went";
-        EXPECT_FALSE(std::filesystem::exists(l.NotePath(c.file))) << "nothing re-created";
-        l.app->Quit();
-        EXPECT_TRUE(l.app->Quitting()) << "nothing left to ask about";
-    }));
+            rb::testinput::KeyPress(l.Window(), "t"); // Todo, by type-ahead
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return !l.Questions().empty(); }));
+            l.ExpectAsked(c.told);
+            EXPECT_EQ(l.Text(), "Milk!") << "Cancel, the default";
+            EXPECT_EQ(l.Selected(), "Shopping");
+            EXPECT_TRUE(l.KeyboardInEditor());
+            testsupport::PumpPasses(); // the gesture is over
+
+            l.dialogs->Clear();
+            l.dialogs->AnswerNext(kDiscard);
+            l.ClickRow("Todo");
+            l.ExpectAsked(c.told);
+            if (std::string(c.name) == "PlayerUnplugged") {
+                EXPECT_EQ(l.OpenFolder(), l.desk);
+            } else {
+                EXPECT_EQ(l.Selected(), "Todo");
+                EXPECT_EQ(l.Text(), "Call mum");
+            }
+            l.app->Quit();
+            EXPECT_TRUE(l.app->Quitting());
+        }));
 }
 
-TEST_P(EditedItemGoneTest, TheFileBackBeforeTheNextClickTakesTheText) {
-    const Loss& c = loss();
-    const Leave& way = leave();
-    EXPECT_CHILD_PASSES(apptest::LaunchInChild(Edited(c), [&c, &way](PlayerLaunch& l) {
-        c.lose(l);
-        way.leave(l);
-        ASSERT_EQ(l.Messages().size(), 1u);
-        EXPECT_TRUE(l.KeyboardInEditor());
-
-        c.putBack(l);
-        l.ClickRow("Todo");
-        EXPECT_EQ(l.Note(c.file), WrittenNote(c.row, rb::String(c.body) + "!"));
-        ExpectTodoOpen(l);
-        EXPECT_EQ(l.Messages().size(), 1u);
-        l.app->Quit();
-    }));
+// Shopping typed into; its file and Todo's both gone; a click on Todo, on its name or its
+// picture: Discard opens no row (Todo went too), never Travel, the row that moved up.
+TEST(ItemGone, DiscardOnAClickedRowThatWentTooOpensNoRow) {
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "picture" : "name");
+        EXPECT_CHILD_PASSES(
+            apptest::LaunchInChild({kNotes, {}, "Shopping", "!"}, [picture](PlayerLaunch& l) {
+                std::filesystem::remove(l.NotePath("Shopping.txt"));
+                std::filesystem::remove(l.NotePath("Todo.txt"));
+                l.dialogs->AnswerNext(kDiscard);
+                if (picture)
+                    l.ClickRowPicture("Todo");
+                else
+                    l.ClickRow("Todo");
+                testsupport::PumpPasses();
+                l.ExpectAsked(kNoteLost);
+                EXPECT_EQ(l.Messages().size(), 2u) << "the question, then Todo's loss";
+                EXPECT_EQ(l.Messages().back(), kNoteLost);
+                EXPECT_EQ(l.Selected(), "") << "no row";
+                EXPECT_EQ(l.RowOf("Shopping"), -1);
+                EXPECT_EQ(l.RowOf("Todo"), -1);
+                EXPECT_NE(l.RowOf("Travel"), -1);
+                EXPECT_FALSE(std::filesystem::exists(l.NotePath("Shopping.txt")));
+                l.app->Quit();
+                EXPECT_TRUE(l.app->Quitting());
+            }));
+    }
 }
 
-class EditedItemGoneOnceTest : public ::testing::TestWithParam<Loss> {};
-
-INSTANTIATE_TEST_SUITE_P(ItemGone, EditedItemGoneOnceTest, ::testing::ValuesIn(kLosses),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Told once, the next click with the same text gives the changes up and opens the row
-// clicked; nothing is written anywhere.
-TEST_P(EditedItemGoneOnceTest, TheSecondClickGivesTheTextUpAndOpensTheRowClicked) {
-    const Loss& c = GetParam();
-    EXPECT_CHILD_PASSES(apptest::LaunchInChild(Edited(c), [&c](PlayerLaunch& l) {
-        c.lose(l);
-        l.ClickRow("Todo");
-        ASSERT_EQ(l.Messages().size(), 1u);
-        EXPECT_EQ(l.Selected(), c.row);
-        l.ClickRow("Todo");
-        EXPECT_EQ(l.Messages().size(), 1u) << "given up without a word";
-        ExpectTodoOpen(l);
-        EXPECT_EQ(l.RowOf(c.row), -1) << "the lost row went";
-        EXPECT_FALSE(std::filesystem::exists(l.NotePath(c.file))) << "nothing re-created";
-        l.app->Quit();
-        EXPECT_TRUE(l.app->Quitting()) << "nothing left to ask about";
-    }));
-}
-
-// Delete on the lost note's row (the user took the keyboard to the list by Tab): one box,
-// the loss, that the note could not be deleted and that leaving discards the changes;
-// the rows and the text stay.
-TEST_P(EditedItemGoneOnceTest, DeleteOnTheLostRowTellsItCouldNotBeDeleted) {
-    const Loss& c = GetParam();
-    EXPECT_CHILD_PASSES(apptest::LaunchInChild(Edited(c), [&c](PlayerLaunch& l) {
+// Delete on the lost note's row (the keyboard taken to the tree by Tab, which told the
+// loss): no leave; one box with the loss, that the note could not be deleted and that
+// the changes stay; the rows and the text stay.
+TEST(ItemGone, DeleteOnTheLostRowTellsItCouldNotBeDeletedAndKeepsTheChanges) {
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild({kNotes, {}, "Shopping", "!"}, [](PlayerLaunch& l) {
         l.Window().AcceptTabs = false; // Tab takes the keyboard to the list
-        c.lose(l);
+        std::filesystem::remove(l.NotePath("Shopping.txt"));
         rb::testinput::KeyPress(l.Window(), "\t");
         ASSERT_TRUE(testsupport::PumpUntil([&] { return l.List().HasFocus; }));
-        ASSERT_EQ(l.Messages().size(), 1u) << "told as the keyboard left the note";
+        testsupport::PumpPasses();
+        ASSERT_EQ(l.Messages(), std::vector<rb::String>{rb::String(kNoteLost) + "\n\n" + kKeptLine})
+            << "told as the keyboard left the note";
         const std::vector<rb::String> rows = l.User().Rows();
         rb::testinput::KeyPress(l.Window(), "\x08");
         ASSERT_EQ(l.Messages().size(), 2u);
-        EXPECT_EQ(l.Messages().back(), rb::String(c.told) + "\n\n\u201c" + c.row +
-                                           "\u201d could not be deleted.\n\n" + kLeaveAgain);
+        EXPECT_EQ(l.Messages().back(), rb::String(kNoteLost) +
+                                           "\n\n\u201cShopping\u201d could not be deleted.\n\n" +
+                                           kKeptLine);
         EXPECT_EQ(l.User().Rows(), rows);
-        EXPECT_EQ(l.Text(), rb::String(c.body) + "!");
-        EXPECT_FALSE(std::filesystem::exists(l.NotePath(c.file))) << "nothing re-created";
-        Quit(l);
+        EXPECT_EQ(l.Text(), "Milk!");
+        EXPECT_TRUE(l.Questions().empty());
+        l.dialogs->AnswerNext(kDiscard);
+        l.app->Quit();
     }));
 }
 
-class UneditedItemGoneTest : public ::testing::TestWithParam<Loss> {};
+// Add Link and Edit Link on a note whose file went, the palette open (its activation
+// wrote the note): one box, the loss and that the link was not written, never that the
+// note is no longer open; no sheet, nothing written, and the window recovers from the
+// loss without telling it again.
+TEST(ItemGone, ALinkCommandOnALostNoteSaysTheLinkWasNotWritten) {
+    std::vector<std::pair<std::string, std::string>> notes = kNotes;
+    notes[2].second = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Todo.txt\">todo</A> now";
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "Edit Link" : "Add Link");
+        EXPECT_CHILD_PASSES(
+            apptest::LaunchInChild({notes, {}, "Shopping", "!"}, [edit](PlayerLaunch& l) {
+                l.Window().ToggleLinkWin();
+                const rb::Ref<LinkWindow> palette = LinkWindow::Palette();
+                ASSERT_NE(palette, nullptr);
+                l.Window().Show();
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return l.Window().IsActive(); }));
+                l.User().TypeIntoEditor("");
+                SplitField& editor = *l.Window().NoteEditField;
+                editor.SetSelStart(edit ? 11 : 0); // in the link, or "Milk"
+                editor.SetSelLength(edit ? 0 : 4);
+                testsupport::PumpPasses();
+                l.dialogs->Clear();
 
-INSTANTIATE_TEST_SUITE_P(ItemGone, UneditedItemGoneTest, ::testing::ValuesIn(kLosses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                std::filesystem::remove(l.NotePath("Shopping.txt"));
+                (edit ? palette->EditLinkButton : palette->AddLinkButton)->Push();
+                testsupport::PumpPasses();
+                EXPECT_EQ(l.Messages(), std::vector<rb::String>{rb::String(kNoteLost) +
+                                                                "\n\nThe link was not written."});
+                EXPECT_EQ(l.RowOf("Shopping"), -1) << "the lost row went";
+                EXPECT_FALSE(std::filesystem::exists(l.NotePath("Shopping.txt")));
+                l.Window().Show();
+                l.User().TypeIntoEditor("");
+                testsupport::PumpPasses();
+                EXPECT_EQ(l.Messages().size(), 1u) << "told once";
+                l.app->Quit();
+            }));
+    }
+}
 
-// The editor holds the keyboard (the user clicked into the note to read it): its loss
-// is found as the click on another row takes the keyboard, before that row is selected.
-TEST_P(UneditedItemGoneTest, AClickOnAnotherRowOpensThatRow) {
-    const Loss& c = GetParam();
-    const apptest::PlayerSetup setup{kNotes, c.opened, c.row, ""};
-    EXPECT_CHILD_PASSES(apptest::LaunchInChild(setup, [&c](PlayerLaunch& l) {
+// The editor holds the keyboard over an unedited note whose file went: its loss is found
+// as the click on another row takes the keyboard, and that row opens.
+TEST(ItemGone, AnUneditedLostNoteGivesWayToTheRowClicked) {
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild({kNotes, {}, "Shopping", ""}, [](PlayerLaunch& l) {
         l.User().TypeIntoEditor("");
-        c.lose(l);
+        std::filesystem::remove(l.NotePath("Shopping.txt"));
         l.ClickRow("Todo");
-        EXPECT_EQ(l.Messages(), std::vector<rb::String>{c.told});
-        ExpectTodoOpen(l);
-        EXPECT_EQ(l.RowOf(c.row), -1) << "the lost row went";
-        Quit(l);
+        testsupport::PumpPasses();
+        EXPECT_EQ(l.Messages(), std::vector<rb::String>{kNoteLost});
+        EXPECT_EQ(l.Selected(), "Todo");
+        EXPECT_EQ(l.Text(), "Call mum");
+        EXPECT_EQ(l.RowOf("Shopping"), -1) << "the lost row went";
+        l.app->Quit();
+        EXPECT_TRUE(l.app->Quitting());
     }));
 }
 

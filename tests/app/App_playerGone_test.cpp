@@ -2,11 +2,10 @@
 // The whole application with a player unplugged under a note typed into, and another
 // notes source known (a disk folder used before). The player "Road" is a tmpfs in a
 // private mount namespace, unplugged by a lazy unmount (as a yanked cable) and plugged
-// back as a new tmpfs with the same files. Whichever way
-// the user goes on (a menu opened, another row clicked, another window), the typed text
-// is never dropped where the loss is found: the user is told, the text stays in the
-// editor and the window opens no other source; the next leave writes the text if the
-// player is back and otherwise gives it up. Skipped where the machine allows no private
+// back as a new tmpfs with the same files. A menu looked into finds nothing; a quit asks
+// whether to discard the typed text, and Cancel keeps it with the window as it was; the
+// quit after the player came back writes it. A command given after the unplug tells the
+// loss and what it could not do in one box. Skipped where the machine allows no private
 // mounts; the parent never starts the platform.
 #include <filesystem>
 #include <ostream>
@@ -23,13 +22,12 @@
 
 namespace {
 
-using apptest::kLeaveAgain;
+using apptest::kDiscard;
+using apptest::kDiscardQuestion;
 using apptest::PlayerLaunch;
 using mainwindowtest::WrittenNote;
 
 const rb::String kLoss = "Lost connection to the iPod.\n\n";
-const rb::String kQuitAgain =
-    "The changes to this note could not be saved. Quit again to discard them.";
 
 // The player Road (Shopping and Ideas), Shopping selected and ", eggs" typed at its end.
 const apptest::PlayerSetup kRoad{{{"Shopping.txt", "<TITLE>Shopping</TITLE>\nMilk"},
@@ -61,7 +59,7 @@ void QuitFromTheMenu(MainWindow& window) {
     ASSERT_TRUE(menus.Choose("FileMenu", "FileQuit"));
 }
 
-TEST(PlayerGone, AMenuOpenedKeepsTheTextAndFileQuitRefusesOnce) {
+TEST(PlayerGone, AMenuOpenedKeepsTheTextAndFileQuitAsks) {
     for (const bool replugged : {false, true}) {
         SCOPED_TRACE(replugged ? "plugged back before the second quit" : "still unplugged");
         EXPECT_CHILD_PASSES(LaunchInChild(
@@ -74,85 +72,36 @@ TEST(PlayerGone, AMenuOpenedKeepsTheTextAndFileQuitRefusesOnce) {
                 EXPECT_EQ(l.Messages(), std::vector<rb::String>{});
                 ExpectKept(l);
 
-                QuitFromTheMenu(l.Window());
-                EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + kQuitAgain});
+                QuitFromTheMenu(l.Window()); // Cancel, the question's default
+                EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + kDiscardQuestion});
                 EXPECT_FALSE(l.Window().Closed());
                 ExpectKept(l);
+                EXPECT_TRUE(l.KeyboardInEditor());
 
-                if (replugged)
+                if (replugged) {
                     l.Plug();
+                } else {
+                    l.dialogs->AnswerNext(kDiscard);
+                }
                 QuitFromTheMenu(l.Window()); // ends the run
             },
             [replugged](Launch& l) {
-                EXPECT_EQ(l.Messages().size(), 1u) << "the second quit tells nothing";
-                if (replugged)
+                if (replugged) {
+                    EXPECT_EQ(l.Messages().size(), 1u) << "written: nothing asked";
                     EXPECT_EQ(l.Note("Shopping.txt"), WrittenNote("Shopping", "Milk, eggs"));
-                else
+                } else {
+                    EXPECT_EQ(l.Messages().size(), 2u) << "asked again";
                     l.ExpectNothingWhereItWas();
+                }
             }));
     }
 }
 
-// The loss found as the user leaves the note another way than a quit.
-struct Leave {
-    const char* name;
-    // Leaves the note the first time; the loss is found on the way.
-    void (*first)(Launch& l);
-};
-
-void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
-
-class LeaveTest : public ::testing::TestWithParam<Leave> {};
-
-const Leave kLeaves[] = {
-    {"AnotherRowClicked", [](Launch& l) { l.ClickRow("Ideas"); }},
-    {"AnotherWindow", [](Launch& l) { l.SwitchAwayAndBack(); }},
-};
-
-INSTANTIATE_TEST_SUITE_P(PlayerGone, LeaveTest, ::testing::ValuesIn(kLeaves),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(LeaveTest, TellsAndKeepsTheTextThenTheNextClickGivesItUp) {
-    EXPECT_CHILD_PASSES(LaunchInChild(
-        [](Launch& l) {
-            l.Unplug();
-            GetParam().first(l);
-            EXPECT_EQ(l.Messages(), std::vector<rb::String>{kLoss + kLeaveAgain});
-            ExpectKept(l);
-            EXPECT_TRUE(l.KeyboardInEditor());
-
-            l.ClickRow("Ideas");
-            EXPECT_EQ(l.OpenFolder(), l.desk) << "the remembered folder opens";
-            EXPECT_EQ(l.Messages().size(), 1u) << "the loss is not told twice";
-            l.app->Quit();
-            EXPECT_TRUE(l.app->Quitting()) << "nothing left to ask about";
-        },
-        [](Launch& l) { l.ExpectNothingWhereItWas(); }));
-}
-
-TEST_P(LeaveTest, ThePlayerBackBeforeTheNextClickTakesTheText) {
-    EXPECT_CHILD_PASSES(LaunchInChild(
-        [](Launch& l) {
-            l.Unplug();
-            GetParam().first(l);
-            ASSERT_EQ(l.Messages().size(), 1u);
-
-            l.Plug();
-            l.ClickRow("Ideas");
-            EXPECT_EQ(l.Note("Shopping.txt"), WrittenNote("Shopping", "Milk, eggs"));
-            EXPECT_EQ(l.OpenFolder(), l.road + "/Notes");
-            EXPECT_EQ(l.Text(), "A shed");
-            l.app->Quit();
-        },
-        [](Launch& l) { EXPECT_EQ(l.Messages().size(), 1u); }));
-}
-
-// A command given after the unplug: one box, the loss and what could not be done (with
-// the line on the changes when the editor holds some); nothing made, nothing deleted.
-// Rename and Delete leave the note open, and New Note and New Folder keep the changes
-// the editor holds: the tree's rows stay as they were until the note is left. Escape
-// (the changes given up) and a followed link (none held) leave the note: the window
-// recovers and opens the other source.
+// A command given after the unplug: one box, the loss and what could not be done;
+// nothing made, nothing deleted. Rename and Delete leave the note open; New Note and New
+// Folder ask about the changes the editor holds, and Cancel (the default) keeps them
+// with the tree's rows as they were. Escape (the changes given up) and a followed link
+// (none held) leave the note: the window recovers and opens the other source.
 struct Command {
     const char* name;
     apptest::PlayerSetup setup;
@@ -167,20 +116,8 @@ class CommandTest : public ::testing::TestWithParam<Command> {};
 
 const rb::String kLinked = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Ideas.txt\">ideas</A>";
 
-// A click with Ctrl held over the link at the start of the editor's first line (the
-// "e" of "ideas").
-void CtrlClickTheLink(Launch& l) {
-    SplitField& editor = *l.Window().NoteEditField;
-    rb::Keyboard::SimulateHeldModifiers(rb::testinput::Command);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.mOptionPressed; }));
-    rb::Int32 x = 8;
-    while (x < editor.Width() && editor.CharPosAtXY(x, 12) != 12)
-        ++x;
-    ASSERT_LT(x, editor.Width());
-    rb::testinput::MouseMove(l.Window(), editor.Left() + x, editor.Top() + 12);
-    rb::testinput::Click(l.Window(), editor.Left() + x, editor.Top() + 12, rb::testinput::Command);
-    rb::Keyboard::SimulateHeldModifiers(-1);
-}
+// A click with Ctrl held on the "e" of "ideas", the link.
+void CtrlClickTheLink(Launch& l) { l.CtrlClickCharacter(12); }
 
 const Command kCommands[] = {
     {"Rename",
@@ -205,13 +142,13 @@ const Command kCommands[] = {
          EXPECT_TRUE(
              mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewNote"));
      },
-     "The note could not be made.\n\n" + kLeaveAgain, false},
+     "The note could not be made.\n\n" + kDiscardQuestion, false},
     {"NewFolder", kRoad,
      [](Launch& l) {
          EXPECT_TRUE(
              mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewFolder"));
      },
-     "The folder could not be made.\n\n" + kLeaveAgain, false},
+     "The folder could not be made.\n\n" + kDiscardQuestion, false},
     {"Escape", kRoad, [](Launch& l) { rb::testinput::KeyPress(l.Window(), "\x1b"); },
      "The changes to this note were discarded.", true},
     {"FollowALink",
@@ -248,7 +185,8 @@ TEST_P(CommandTest, TellsTheLossAndWhatCouldNotBeDoneInOneBox) {
             EXPECT_EQ(l.User().Rows(), rows) << "the tree's rows stay";
             EXPECT_EQ(l.Text(), text) << "the note stays in the editor";
         }
-        // Nothing is left that the user was not told of: the changes held were.
+        // What is held is asked about once more, and goes.
+        l.dialogs->AnswerNext(kDiscard);
         l.app->Quit();
         EXPECT_TRUE(l.app->Quitting());
     }));

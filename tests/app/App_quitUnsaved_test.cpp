@@ -1,9 +1,10 @@
 // scriblet-test: own process (it forks: a child of a process whose Qt threads run may hang)
 // The whole application with a player on a tmpfs, mounted in a private mount namespace:
-// a note typed into, the player unmounted, then Command-Q. The first quit is refused
-// with the loss and the line on the unsaved changes, the text stays in the editor and
-// nothing is written where the player was; the second Command-Q ends the run. Skipped
-// where the machine allows no private mounts; the parent never starts the platform.
+// a note typed into, the player unmounted, then Command-Q. The quit asks, with the loss,
+// whether to discard the changes; Return takes Cancel, the default: the text stays in
+// the editor and nothing is written where the player was. The next Command-Q asks again,
+// and Discard ends the run. Skipped where the machine allows no private mounts; the
+// parent never starts the platform.
 #include <sys/mount.h>
 
 #include <cstdlib>
@@ -15,19 +16,20 @@
 #include "main_window/MainWindowFixture.h"
 #include "support/ChildProcess.h"
 #include "support/LaunchRun.h"
+#include "support/RunLoopPump.h"
 
 namespace {
 
 using mainwindowtest::MakePlayerAt;
 using mainwindowtest::WriteFileAt;
 
-const rb::String kTold = "Lost connection to the iPod.\n\nThe changes to this note could not be "
-                         "saved. Quit again to discard them.";
+const rb::String kAsked = "Lost connection to the iPod.\n\nThe changes to this note could not "
+                          "be saved. Discard them?";
 
 // Command-Q, as the user quits.
 void QuitByKey(MainWindow& window) { rb::testinput::KeyPress(window, "q", rb::testinput::Command); }
 
-TEST(QuitWithUnsavedChanges, ThePlayerUnmountedRefusesTheFirstQuitAndTheSecondEnds) {
+TEST(QuitWithUnsavedChanges, ThePlayerUnmountedAsksAtEachQuitAndDiscardEnds) {
     EXPECT_CHILD_PASSES(testsupport::RunWithPrivateTmpfs([](const std::string& mountPoint) {
         ::setenv("XDG_CONFIG_HOME", (mountPoint + "/config").c_str(), 1);
         const std::string road = mountPoint + "/Road";
@@ -50,16 +52,18 @@ TEST(QuitWithUnsavedChanges, ThePlayerUnmountedRefusesTheFirstQuitAndTheSecondEn
             user.TypeIntoEditor(", eggs");
             ASSERT_EQ(::umount2(road.c_str(), MNT_DETACH), 0);
 
-            QuitByKey(window);
-            EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{kTold});
+            QuitByKey(window); // Cancel, the default
+            EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{kAsked});
             EXPECT_FALSE(window.Closed());
             EXPECT_EQ(window.NoteEditField->Text(), "Milk, eggs");
             EXPECT_TRUE(std::filesystem::is_empty(road)) << "nothing written where it was";
 
-            QuitByKey(window); // ends the run
+            testsupport::PumpPasses();
+            dialogs.AnswerNext(0); // Discard
+            QuitByKey(window);     // ends the run
         };
         EXPECT_EQ(testsupport::RunLaunch(*app, script), 0);
-        EXPECT_EQ(dialogs.Messages().size(), 1u) << "the second quit tells nothing";
+        EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{kAsked, kAsked}));
         EXPECT_TRUE(std::filesystem::is_empty(road));
         app.reset();
     }));

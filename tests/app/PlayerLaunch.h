@@ -17,16 +17,24 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/SplitField.h"
 #include "main_window/MainWindowFixture.h"
+#include "rbframework/Keyboard.h"
 #include "rbframework/Window.h"
 #include "support/ChildProcess.h"
 #include "support/LaunchRun.h"
 
 namespace apptest {
 
-// The last sentence of the box that keeps changes which could not be written.
-inline const rb::String kLeaveAgain =
-    "The changes to this note could not be saved. Leave the note again to discard them.";
+// The last sentence of the question a leave asks about changes that cannot be written,
+// and of the box that tells them kept.
+inline const rb::String kDiscardQuestion =
+    "The changes to this note could not be saved. Discard them?";
+inline const rb::String kKeptLine =
+    "The changes to this note could not be saved. They stay in the editor.";
+// What the recording dialog service answers to the question.
+constexpr int kDiscard = 0;
+constexpr int kCancel = 2;
 
 // What the player holds at the start, and what the user does before the test's part:
 // the row clicked and the text typed at its note's end ("" types nothing).
@@ -82,6 +90,71 @@ struct PlayerLaunch {
         const rb::Int32 row = user.RowOf(text);
         List().SetFocus();
         user.ClickRowText(row);
+    }
+    // A click on the row's picture, or on its folder's triangle, as the desktop gives
+    // it (the list takes the keyboard first).
+    void ClickRowPicture(const rb::String& text) const {
+        List().SetFocus();
+        User().ClickRowPicture(RowOf(text));
+    }
+    void ClickTriangle(const rb::String& text) const {
+        const mainwindowtest::WindowUser user = User();
+        const auto [x, y] = user.RowPoint(RowOf(text), myList::kTriangleLeft + 6);
+        List().SetFocus();
+        rb::testinput::Click(Window(), x, y);
+    }
+    // A click with Ctrl held (which follows a link) on the character at `pos` of the
+    // editor's first line.
+    void CtrlClickCharacter(rb::Int32 pos) const {
+        SplitField& editor = *Window().NoteEditField;
+        rb::Keyboard::SimulateHeldModifiers(rb::testinput::Command);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.mOptionPressed; }));
+        rb::Int32 x = 8;
+        while (x < editor.Width() && editor.CharPosAtXY(x, 12) != pos)
+            ++x;
+        ASSERT_LT(x, editor.Width());
+        rb::testinput::MouseMove(Window(), editor.Left() + x, editor.Top() + 12);
+        rb::testinput::Click(Window(), editor.Left() + x, editor.Top() + 12,
+                             rb::testinput::Command);
+        rb::Keyboard::SimulateHeldModifiers(-1);
+    }
+    // A letter typed in the tree: type-ahead selects its row once the typing pauses.
+    void TypeInTree(const rb::String& letter) const {
+        const std::size_t before = dialogs->Records().size();
+        rb::testinput::KeyPress(Window(), letter);
+        EXPECT_TRUE(testsupport::PumpUntil(
+            [&] { return dialogs->Records().size() > before || Selected() != setup.row; }));
+    }
+    // The questions asked so far.
+    std::vector<testsupport::RecordingDialogService::Record> Questions() const {
+        std::vector<testsupport::RecordingDialogService::Record> asked;
+        for (const auto& r : dialogs->Records())
+            if (r.kind == testsupport::RecordingDialogService::Kind::MessageDialog &&
+                r.dialog.ActionButton.Caption == "Discard")
+                asked.push_back(r);
+        return asked;
+    }
+    // The one question of a leave: `failed` (what failed; "" for a write's own report,
+    // whatever it says), `undone` when given, then the question; "Discard" and "Cancel",
+    // Cancel the default and Escape's.
+    void ExpectAsked(const rb::String& failed, const rb::String& undone = {}) const {
+        const auto asked = Questions();
+        ASSERT_EQ(asked.size(), 1u) << ::testing::PrintToString(Messages());
+        const rb::MessageDialog& d = asked.front().dialog;
+        const rb::String tail = (undone.empty() ? "" : undone + "\n\n") + kDiscardQuestion;
+        if (!failed.empty()) {
+            EXPECT_EQ(d.Message, failed + "\n\n" + tail);
+        } else {
+            ASSERT_GT(d.Message.size(), tail.size() + 2);
+            EXPECT_EQ(d.Message.substr(d.Message.size() - tail.size()), tail);
+        }
+        EXPECT_TRUE(d.ActionButton.Visible);
+        EXPECT_FALSE(d.ActionButton.Default);
+        EXPECT_TRUE(d.CancelButton.Visible);
+        EXPECT_EQ(d.CancelButton.Caption, "Cancel");
+        EXPECT_TRUE(d.CancelButton.Default);
+        EXPECT_TRUE(d.CancelButton.Cancel);
+        EXPECT_FALSE(d.AlternateActionButton.Visible);
     }
     // The user goes to another window of the desktop and comes back.
     void SwitchAwayAndBack() const {

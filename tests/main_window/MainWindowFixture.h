@@ -85,8 +85,12 @@ protected:
             temp.WriteFile("mountinfo", "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"));
     }
     void TearDown() override {
-        if (!window->Closed())
+        if (!window->Closed()) {
+            // Changes a test left unwritable are given up, or the window would stay open
+            // (and answer the next test's quit).
+            dialogs.AnswerNext(0);
             window->Close();
+        }
         testsupport::PumpPasses();
         rb::SetApplicationMenuBar(nullptr);
         rb::testhooks::ClearExtraVolumes();

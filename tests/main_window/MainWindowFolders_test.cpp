@@ -219,7 +219,7 @@ TEST_F(FoldersTest, AWriteThatFailsKeepsTheSourceAndItsFields) {
     ASSERT_TRUE(note->SetLocked(true));
     const rb::Ref<rb::FolderItem> database = window->iPodDBFile;
 
-    dialogs.AnswerNext(kAction); // the player
+    dialogs.AnswerNext(kAction); // the player; then Cancel, the question's default
     window->SelectPodFolder();
     EXPECT_EQ(OpenFolder(), temp.PathOf("My Notes"));
     EXPECT_EQ(window->mPodName, "") << "the source's fields as they were";
@@ -238,7 +238,7 @@ TEST_F(FoldersTest, AWriteThatFailsKeepsTheSourceAndItsFields) {
     EXPECT_EQ(Editor().Text(), "Milk, eggs") << "the text kept for the user";
 }
 
-TEST_F(FoldersTest, ChangesWhosePlayerIsGoneAreToldOnceAndGivenUpAtTheNextFolderChoice) {
+TEST_F(FoldersTest, ChangesWhosePlayerIsGoneAreAskedAboutOnceTheFolderIsChosen) {
     const std::string road = AddPlayer("Road");
     mainwindowtest::WriteFileAt(road + "/Notes/Shopping.txt", "Milk");
     Start();
@@ -247,19 +247,23 @@ TEST_F(FoldersTest, ChangesWhosePlayerIsGoneAreToldOnceAndGivenUpAtTheNextFolder
     TypeIntoEditor("!");
     std::filesystem::remove_all(road + "/Notes"); // the player goes
     temp.MakeFolder("Other");
+    const std::vector<rb::String> asked{"Lost connection to the iPod.\n\nThe changes to this "
+                                        "note could not be saved. Discard them?"};
     dialogs.Clear();
     dialogs.AnswerNextFolder(temp.ItemOf("Other"));
-    window->SelectPodFolder();
-    EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{"Lost connection to the iPod.\n\nThe changes to this note "
-                                      "could not be saved. Leave the note again to discard them."});
+    window->SelectPodFolder(); // Cancel, the question's default
+    EXPECT_EQ(dialogs.Messages(), asked);
+    EXPECT_EQ(dialogs.Count(Kind::SelectFolder), 1u) << "asked once the folder was chosen";
     EXPECT_EQ(OpenFolder(), road + "/Notes") << "the window stays on the note";
     EXPECT_EQ(Editor().Text(), "Milk!");
+    testsupport::PumpPasses();
 
+    dialogs.Clear();
     dialogs.AnswerNextFolder(temp.ItemOf("Other"));
+    dialogs.AnswerNext(kAction); // Discard
     window->SelectPodFolder();
     EXPECT_EQ(OpenFolder(), temp.PathOf("Other"));
-    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
+    EXPECT_EQ(dialogs.Messages(), asked) << "nothing more told";
     EXPECT_FALSE(testsupport::PathExists(road + "/Notes")) << "nothing written where it was";
 
     // The folder opened then goes in its turn: that loss is told.

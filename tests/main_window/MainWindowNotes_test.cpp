@@ -183,6 +183,7 @@ TEST_F(NotesTest, AWriteThatFailsKeepsTheUserOnTheNote) {
     EXPECT_TRUE(carbon::IsWindowModified(window.get()));
 
     // The program's selections and a new source are refused the same way.
+    testsupport::PumpPasses();
     dialogs.Clear();
     List().SetListIndex(-1);
     EXPECT_EQ(List().ListIndex(), row);
@@ -190,12 +191,14 @@ TEST_F(NotesTest, AWriteThatFailsKeepsTheUserOnTheNote) {
     EXPECT_FALSE(window->CollectNote(false));
     EXPECT_EQ(List().Cell(row, 0), "Shopping");
     EXPECT_TRUE(carbon::IsWindowModified(window.get()));
+    testsupport::PumpPasses();
     temp.MakeFolder("Other");
     window->InitPodNotes(temp.ItemOf("Other"));
     EXPECT_EQ(window->Scriblet->FolderItem()->AbsolutePath(), temp.PathOf("My Notes"));
     EXPECT_EQ(Editor().Text(), "Milk, eggs");
 
     // Once the note may be written, leaving it writes it.
+    testsupport::PumpPasses();
     file->SetLocked(false);
     ClickRowText(RowOf("Ideas"));
     EXPECT_EQ(ReadFile(shopping), WrittenNote("Shopping", "Milk, eggs"));

@@ -1,9 +1,9 @@
 // Quitting with changes to the note that cannot be written (the player or the notes
-// folder gone, the note's file or its folder gone, a write that fails): the first quit
-// (or close of the window) is refused with a message and the text stays in the editor;
-// a second quit with the same text goes on; an edit in between refuses again; a player
-// back in between takes the text. With nothing unsaved nothing is told. Leaving the
-// note for another row after the player went is refused the same way.
+// folder gone, the note's file or its folder gone, a write that fails): each quit (or
+// close of the window) asks, in one box, whether to discard them. Cancel (the default)
+// refuses the quit with the text in the editor; Discard goes on. A player back in
+// between takes the text. With nothing unsaved nothing is asked. Leaving the note for
+// another row after the player went asks the same way.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,7 +16,6 @@
 #include "carbon/Windows.h"
 #include "main_window/MainWindowFixture.h"
 #include "main_window/iPodWarning.h"
-#include "rbframework/Clock.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -25,13 +24,12 @@ using mainwindowtest::MainWindowTest;
 using mainwindowtest::WriteFileAt;
 using mainwindowtest::WrittenNote;
 using testsupport::ReadFile;
+using Kind = testsupport::RecordingDialogService::Kind;
 
-const rb::String kUnsaved =
-    "The changes to this note could not be saved. Quit again to discard them.";
-const rb::String kUnsavedAtClose =
-    "The changes to this note could not be saved. Close again to discard them.";
-const rb::String kUnsavedAtLeave =
-    "The changes to this note could not be saved. Leave the note again to discard them.";
+const rb::String kAsked = "The changes to this note could not be saved. Discard them?";
+const rb::String kKept = "The changes to this note could not be saved. They stay in the editor.";
+// The question's answers.
+constexpr int kDiscard = 0;
 
 class QuitUnsavedTest : public MainWindowTest {
 public:
@@ -114,7 +112,7 @@ const Loss kLosses[] = {
 INSTANTIATE_TEST_SUITE_P(Quit, LossTest, ::testing::ValuesIn(kLosses),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(LossTest, IsToldAtTheFirstQuitAndTheSecondQuitEnds) {
+TEST_P(LossTest, EachQuitAsksAndDiscardGoesOn) {
     const Loss& c = GetParam();
     EditANote(c.onPlayer, c.row);
     const std::vector<rb::String> rows = Rows();
@@ -124,22 +122,24 @@ TEST_P(LossTest, IsToldAtTheFirstQuitAndTheSecondQuitEnds) {
         window->Close();
     else
         app.Quit();
-    // The line on the changes names the gesture.
-    EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{rb::String(c.told) + "\n\n" +
-                                      (c.closeBox ? kUnsavedAtClose : kUnsaved)});
+    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{rb::String(c.told) + "\n\n" + kAsked});
+    const auto& question = dialogs.Last(Kind::MessageDialog).dialog;
+    EXPECT_EQ(question.ActionButton.Caption, "Discard");
+    EXPECT_TRUE(question.CancelButton.Default) << "Return and Enter never discard";
     ExpectRefused();
     EXPECT_EQ(Rows(), rows) << "no recovery at a quit";
+    testsupport::PumpPasses();
 
+    dialogs.AnswerNext(kDiscard);
     app.Quit();
-    EXPECT_TRUE(app.Quitting()) << "the second quit goes on";
-    EXPECT_EQ(dialogs.Messages().size(), 1u) << "and tells nothing more";
+    EXPECT_TRUE(app.Quitting()) << "Discard goes on";
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "asked again, once";
     EXPECT_EQ(ReadFile(note).find("eggs"), std::string::npos)
         << "nothing written, nothing made where the note was";
 }
 
-// A write the disk refuses: the note tells its failure, the quit adds the line on the
-// changes; the second quit tries the write once more (told again) and goes on.
+// A write the disk refuses: the quit asks in one box that says why (the note's own
+// report, never a box of its own besides); Discard goes on without writing.
 struct Refusal {
     const char* name;
     // Makes the write fail while it lives.
@@ -166,43 +166,29 @@ const Refusal kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Quit, RefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(RefusalTest, IsToldAtTheFirstQuitAndTheSecondQuitEnds) {
+TEST_P(RefusalTest, TheQuitAsksInOneBoxWithTheFailure) {
     EditANote(false, "Shopping");
     const std::string before = ReadFile(note);
     {
         const std::shared_ptr<void> refused = GetParam().refuse(note);
         app.Quit();
     }
-    ASSERT_EQ(dialogs.Messages().size(), 2u);
-    EXPECT_NE(dialogs.Messages()[0], kUnsaved) << "the failure, told by the note";
-    EXPECT_EQ(dialogs.Messages()[1], kUnsaved);
+    ASSERT_EQ(dialogs.Messages().size(), 1u) << ::testing::PrintToString(dialogs.Messages());
+    const rb::String asked = dialogs.Messages()[0];
+    ASSERT_GT(asked.size(), kAsked.size() + 2) << "the failure, then the question";
+    EXPECT_EQ(asked.substr(asked.size() - kAsked.size()), kAsked);
     ExpectRefused();
     EXPECT_EQ(ReadFile(note), before);
+    testsupport::PumpPasses();
 
+    dialogs.AnswerNext(kDiscard);
     {
         const std::shared_ptr<void> refused = GetParam().refuse(note);
         app.Quit();
     }
-    EXPECT_TRUE(app.Quitting()) << "the second quit goes on";
-    EXPECT_EQ(dialogs.Messages().size(), 3u) << "after the failure told once more";
+    EXPECT_TRUE(app.Quitting()) << "Discard goes on";
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "asked once more, in one box";
     EXPECT_EQ(ReadFile(note), before);
-}
-
-TEST_F(QuitUnsavedTest, AnEditAfterARefusedQuitRefusesTheNextQuitAgain) {
-    EditANote(true, "Shopping");
-    RemovePlayer();
-    app.Quit();
-    ASSERT_EQ(dialogs.Messages().size(), 1u);
-
-    TypeIntoEditor("!");
-    typed += "!";
-    app.Quit();
-    EXPECT_EQ(dialogs.Messages().size(), 2u) << "told again";
-    ExpectRefused();
-
-    app.Quit();
-    EXPECT_TRUE(app.Quitting());
-    EXPECT_EQ(dialogs.Messages().size(), 2u);
 }
 
 TEST_F(QuitUnsavedTest, APlayerBackAfterARefusedQuitTakesTheTextAtTheNextQuit) {
@@ -217,9 +203,9 @@ TEST_F(QuitUnsavedTest, APlayerBackAfterARefusedQuitTakesTheTextAtTheNextQuit) {
     EXPECT_EQ(dialogs.Messages().size(), 1u);
 }
 
-// Shopping typed into, the player unplugged, then a click on Ideas: the loss and the
-// changes told, the window as it was (Shopping's row, the text in the editor, the
-// player's tree, no warning pane), as no other source is known.
+// Shopping typed into, the player unplugged, then a click on Ideas: the question, and
+// Cancel leaves the window as it was (Shopping's row, the text in the editor with the
+// keyboard, the player's tree, no warning pane).
 class ClickedAwayTest : public QuitUnsavedTest {
 protected:
     void SetUp() override {
@@ -227,42 +213,44 @@ protected:
         EditANote(true, "Shopping");
         rows = Rows();
         RemovePlayer();
+        List().SetFocus();
         ClickRowText(RowOf("Ideas"));
         ASSERT_EQ(dialogs.Messages(),
-                  std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+                  std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kAsked});
         ASSERT_NE(window->Scriblet, nullptr);
         ASSERT_EQ(Editor().Text(), typed);
         ASSERT_EQ(List().ListIndex(), RowOf("Shopping"));
         ASSERT_FALSE(window->PodWarning->Visible());
         ASSERT_EQ(Rows(), rows);
+        ASSERT_EQ(window->Focus(), &Editor());
+        testsupport::PumpPasses(); // the gesture is over
     }
     std::vector<rb::String> rows;
 };
 
-TEST_F(ClickedAwayTest, AQuitIsTheNextLeaveAndGivesTheChangesUp) {
+TEST_F(ClickedAwayTest, AQuitAsksAgain) {
+    app.Quit();
+    EXPECT_FALSE(app.Quitting());
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
+    testsupport::PumpPasses();
+    dialogs.AnswerNext(kDiscard);
     app.Quit();
     EXPECT_TRUE(app.Quitting());
-    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
     EXPECT_FALSE(testsupport::PathExists(note)) << "nothing made where the player was";
     EXPECT_EQ(ReadFile(temp.PathOf("Road aside") + "/Notes/Shopping.txt"),
               "<TITLE>Shopping</TITLE>\nMilk");
 }
 
-TEST_F(ClickedAwayTest, AnEditAfterTheClickAsksAgainAtTheNextClick) {
-    TypeIntoEditor("!");
-    typed += "!";
+TEST_F(ClickedAwayTest, DiscardAtTheNextClickGivesTheChangesUpAndRecovers) {
+    dialogs.AnswerNext(kDiscard);
     ClickRowText(RowOf("Ideas"));
-    EXPECT_EQ(dialogs.Messages().size(), 2u) << "told again";
-    EXPECT_EQ(Editor().Text(), typed);
-    EXPECT_NE(window->Scriblet, nullptr);
-
-    ClickRowText(RowOf("Ideas")); // given up: the recovery finds no source
-    EXPECT_EQ(window->Scriblet, nullptr);
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "the loss told with the question, not again"
+                                             << ::testing::PrintToString(dialogs.Messages());
+    EXPECT_EQ(window->Scriblet, nullptr) << "no other source known";
     EXPECT_TRUE(window->PodWarning->Visible());
     EXPECT_FALSE(carbon::IsWindowModified(window.get()));
     app.Quit();
-    EXPECT_TRUE(app.Quitting()) << "nothing left to tell";
-    EXPECT_EQ(dialogs.Messages().size(), 2u) << "the loss told with the changes, not again";
+    EXPECT_TRUE(app.Quitting()) << "nothing left to ask about";
 }
 
 TEST_F(ClickedAwayTest, ThePlayerBackBeforeTheNextClickTakesTheTextIntoItsOwnNote) {
@@ -273,41 +261,54 @@ TEST_F(ClickedAwayTest, ThePlayerBackBeforeTheNextClickTakesTheTextIntoItsOwnNot
     EXPECT_EQ(Editor().Text(), "A shed");
     app.Quit();
     EXPECT_TRUE(app.Quitting());
-    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing more told";
+    EXPECT_EQ(dialogs.Messages().size(), 1u)
+        << "nothing more told" << ::testing::PrintToString(dialogs.Messages());
 }
 
 // By keys alone: Tab takes the keyboard to the list, which finds the loss and tells
-// it; the next key that moves the selection is the next leave, not a part of the Tab.
-TEST_F(QuitUnsavedTest, TabToTheListTellsAndTheNextRowKeyGivesTheChangesUp) {
+// that the changes stay; the key that then moves the selection asks.
+TEST_F(QuitUnsavedTest, TabToTheListTellsAndTheNextRowKeyAsks) {
     EditANote(true, "Shopping");
     RemovePlayer();
     rb::testinput::KeyPress(*window, "\t");
+    testsupport::PumpPasses();
     EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kKept});
     EXPECT_EQ(window->Focus(), &List());
     EXPECT_EQ(Editor().Text(), typed);
-    testsupport::PumpPasses();
 
-    rb::testinput::KeyPress(*window, "\x1e"); // Up
-    EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
-    EXPECT_TRUE(window->PodWarning->Visible());
-    EXPECT_EQ(dialogs.Messages().size(), 1u);
-}
-
-// Enter finds the loss and tells it, the keyboard staying in the editor: the click on
-// another row that comes later is the next leave.
-TEST_F(QuitUnsavedTest, EnterTellsAndALaterClickGivesTheChangesUp) {
-    EditANote(true, "Shopping");
-    RemovePlayer();
-    rb::testinput::KeyPress(*window, "\x03");
-    EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kUnsavedAtLeave});
+    rb::testinput::KeyPress(*window, "\x1e"); // Up; Cancel, the default
+    EXPECT_EQ(dialogs.Messages().size(), 2u) << "asked once";
+    EXPECT_EQ(dialogs.Messages().back(), "Lost connection to the iPod.\n\n" + kAsked);
+    EXPECT_EQ(List().ListIndex(), RowOf("Shopping"));
     EXPECT_EQ(window->Focus(), &Editor());
     testsupport::PumpPasses();
 
-    ClickRowText(RowOf("Ideas"));
+    dialogs.AnswerNext(kDiscard);
+    List().SetFocus();
+    rb::testinput::KeyPress(*window, "\x1e");
     EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
-    EXPECT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_TRUE(window->PodWarning->Visible());
+    EXPECT_EQ(dialogs.Messages().size(), 3u);
+}
+
+// Enter finds the loss and tells it, the keyboard staying in the editor; Enter again
+// with the same text tells no more; a later click asks.
+TEST_F(QuitUnsavedTest, EnterTellsOnceAndALaterClickAsks) {
+    EditANote(true, "Shopping");
+    RemovePlayer();
+    rb::testinput::KeyPress(*window, "\x03");
+    rb::testinput::KeyPress(*window, "\x03");
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the iPod.\n\n" + kKept});
+    EXPECT_EQ(window->Focus(), &Editor());
+    testsupport::PumpPasses();
+
+    dialogs.AnswerNext(kDiscard);
+    List().SetFocus();
+    ClickRowText(RowOf("Ideas"));
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
+    EXPECT_EQ(window->Scriblet, nullptr) << "given up; no other source known";
 }
 
 // Escape drops the changes on purpose: one box tells the loss and that they went.
@@ -323,27 +324,26 @@ TEST_F(QuitUnsavedTest, EscapeAfterThePlayerWentDropsTheChangesAndTellsTheLoss) 
     EXPECT_TRUE(app.Quitting()) << "nothing left unsaved";
 }
 
-// New Note is a leave too: the first tells, the window stays; the next gives the
-// changes up and looks for a source again.
-TEST_F(QuitUnsavedTest, NewNoteAfterThePlayerWentTellsFirstAndGivesUpNext) {
-    rb::TestClock clock; // the pause between two requests to add
+// New Note meets the loss: one box, the loss, that the note could not be made, and the
+// question. Cancel keeps everything; Discard gives the changes up and recovers.
+TEST_F(QuitUnsavedTest, NewNoteAfterThePlayerWentAsksAndMakesNothing) {
     EditANote(true, "Shopping");
     const std::vector<rb::String> rows = Rows();
     RemovePlayer();
+    const rb::String asked =
+        "Lost connection to the iPod.\n\nThe note could not be made.\n\n" + kAsked;
     window->MenuNotesNewNote_Action();
-    EXPECT_EQ(dialogs.Messages(),
-              std::vector<rb::String>{"Lost connection to the iPod.\n\nThe note could not be "
-                                      "made.\n\n" +
-                                      kUnsavedAtLeave});
+    EXPECT_EQ(dialogs.Messages(), std::vector<rb::String>{asked});
     EXPECT_EQ(Editor().Text(), typed);
     EXPECT_EQ(Rows(), rows);
     EXPECT_FALSE(window->PodWarning->Visible());
+    testsupport::PumpPasses();
 
-    clock.Advance(1000);
+    dialogs.AnswerNext(kDiscard);
     window->MenuNotesNewNote_Action();
+    EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{asked, asked})) << "no second box";
     EXPECT_EQ(window->Scriblet, nullptr) << "no other source known";
     EXPECT_TRUE(window->PodWarning->Visible());
-    EXPECT_EQ(dialogs.Messages().size(), 1u) << ::testing::PrintToString(dialogs.Messages());
     EXPECT_FALSE(testsupport::PathExists(note));
 }
 

@@ -253,14 +253,16 @@ TEST_F(SourceTest, AQuitAfterTheSourceWasLostLooksForNoOtherSource) {
     TypeIntoEditor(", eggs");
     std::filesystem::remove_all(road); // gone, and another player is there to choose
     dialogs.Clear();
-    app.Quit(); // refused once: the changes cannot be written
+    app.Quit(); // asks, and Cancel refuses: the changes cannot be written
     EXPECT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_EQ(window->mPodName, "Road");
+    testsupport::PumpPasses();
+    dialogs.AnswerNext(0); // Discard
     app.Quit();
     EXPECT_TRUE(app.Quitting());
     window->Close(); // as the quit's end closes it
     EXPECT_TRUE(window->Closed());
-    EXPECT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
     EXPECT_EQ(ShownWindow<ChooseSourceWin>(), nullptr);
 }
 

@@ -102,21 +102,22 @@ TEST(EndToEnd, ThePlayersNotesFromMountToQuit) {
             rb::testinput::Click(window, tx, ty);
             EXPECT_EQ(user.Rows(), (std::vector<rb::String>{"Lists", "Shopping"}));
 
-            // The player goes: told when a row is touched, the typed text kept; the next
-            // click gives it up, the warning pane shows and nothing is written where the
-            // player was.
+            // The player goes: a click on a row asks whether to discard the typed text,
+            // and Cancel keeps it; Discard at the next click gives it up, the warning pane
+            // shows and nothing is written where the player was.
             user.ClickRowText(user.RowOf("Shopping"));
             user.TypeIntoEditor("!");
             ASSERT_EQ(::umount2(road.c_str(), MNT_DETACH), 0);
             dialogs.Clear();
             user.ClickRowText(user.RowOf("Lists"));
-            EXPECT_EQ(dialogs.Messages(),
-                      std::vector<rb::String>{"Lost connection to the iPod.\n\nThe changes to this "
-                                              "note could not be saved. Leave the note again to "
-                                              "discard them."});
+            const std::vector<rb::String> asked{"Lost connection to the iPod.\n\nThe changes to "
+                                                "this note could not be saved. Discard them?"};
+            EXPECT_EQ(dialogs.Messages(), asked);
             EXPECT_EQ(window.NoteEditField->Text(), "Milk, eggs!");
+            testsupport::PumpPasses();
+            dialogs.AnswerNext(0); // Discard
             user.ClickRowText(user.RowOf("Lists"));
-            EXPECT_EQ(dialogs.Messages().size(), 1u);
+            EXPECT_EQ(dialogs.Messages(), (std::vector<rb::String>{asked[0], asked[0]}));
             EXPECT_TRUE(window.PodWarning->Visible());
             EXPECT_TRUE(window.StoreNotesButton->Visible());
             EXPECT_EQ(window.Scriblet, nullptr);

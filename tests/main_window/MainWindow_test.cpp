@@ -341,19 +341,21 @@ TEST_F(QuitTest, QuittingWritesTheNoteBeingEditedFirst) {
     EXPECT_TRUE(dialogs.Messages().empty()) << "nothing asked during the quit";
 }
 
-TEST_F(QuitTest, AWriteThatFailsDuringTheQuitIsReportedAndCancelsIt) {
+TEST_F(QuitTest, AWriteThatFailsDuringTheQuitIsAskedAboutAndCancelCancelsIt) {
     const std::string note = EditANote();
     // A locked note refuses the write.
     const auto file = rb::New<rb::FolderItem>(note);
     ASSERT_TRUE(file->SetLocked(true));
-    app.Quit();
+    app.Quit(); // Cancel, the question's default
     file->SetLocked(false);
     EXPECT_FALSE(app.Quitting()) << "the quit is cancelled";
     EXPECT_FALSE(window->Closed());
     EXPECT_EQ(Editor().Text(), "Milk, eggs") << "the text stays for the user to copy";
-    ASSERT_EQ(dialogs.Records().size(), 2u) << "the failure reported once, then the changes";
-    EXPECT_EQ(dialogs.Messages()[1],
-              "The changes to this note could not be saved. Quit again to discard them.");
+    ASSERT_EQ(dialogs.Records().size(), 1u) << "the failure and the question in one box";
+    const rb::String asked = dialogs.Messages()[0];
+    const rb::String question = "The changes to this note could not be saved. Discard them?";
+    ASSERT_GT(asked.size(), question.size());
+    EXPECT_EQ(asked.substr(asked.size() - question.size()), question);
     EXPECT_EQ(ReadFile(note), "Milk");
     EXPECT_TRUE(carbon::IsWindowModified(window.get()));
 }

@@ -70,6 +70,9 @@ public:
             told.push_back((undone == Undone::Rename ? "rename " : "delete ") + shown);
         return gone;
     }
+    void ItemDeleted(const rb::Ref<ScribletInterface>& item) override {
+        deleted.push_back(item ? item->FolderItem()->Name() : "(none)");
+    }
     bool BeginItemChange(const rb::Ref<ScribletInterface>& item,
                          std::optional<rb::String>& below) override {
         changing.push_back(item ? item->FolderItem()->AbsolutePath() : "(none)");
@@ -91,6 +94,7 @@ public:
     std::vector<std::string> renamed;  // "<name on disk> -> <new name>" a rename
     int updates = 0;                   // UpdatePod calls
     std::vector<std::string> told;     // "rename <shown>" or "delete <shown>": a loss told
+    std::vector<std::string> deleted;  // the name on disk of each item deleted
     std::vector<std::string> changing; // the path of each BeginItemChange's item
     std::vector<std::pair<std::optional<rb::String>, rb::String>> changed; // EndItemChange's
 };
