@@ -429,6 +429,9 @@ void LinkWindow::RemoveLinkButton_Action() {
     const rb::Ref<LinkHost> host = mWin.lock();
     if (!host)
         return;
+    // A note that is gone keeps its links: the host says so, and that nothing was written.
+    if (host->LinkTellIfNoteGone())
+        return;
     // The editor says "Link not found." for a link its note no longer holds.
     host->LinkEditor().RemoveLink(mShownLink);
     UpdateInfo(nullptr);

@@ -220,17 +220,21 @@ TEST(ItemGone, DeleteOnTheLostRowTellsItCouldNotBeDeletedAndKeepsTheChanges) {
     }));
 }
 
-// Add Link and Edit Link on a note whose file went, the palette open (its activation
+// Add, Edit and Remove Link on a note whose file went, the palette open (its activation
 // wrote the note): one box, the loss and that the link was not written, never that the
 // note is no longer open; no sheet, nothing written, and the window recovers from the
 // loss without telling it again.
 TEST(ItemGone, ALinkCommandOnALostNoteSaysTheLinkWasNotWritten) {
     std::vector<std::pair<std::string, std::string>> notes = kNotes;
     notes[2].second = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Todo.txt\">todo</A> now";
-    for (const bool edit : {false, true}) {
-        SCOPED_TRACE(edit ? "Edit Link" : "Add Link");
+    enum class Command { Add, Edit, Remove };
+    for (const Command command : {Command::Add, Command::Edit, Command::Remove}) {
+        const bool inLink = command != Command::Add;
+        SCOPED_TRACE(command == Command::Add    ? "Add Link"
+                     : command == Command::Edit ? "Edit Link"
+                                                : "Remove Link");
         EXPECT_CHILD_PASSES(
-            apptest::LaunchInChild({notes, {}, "Shopping", "!"}, [edit](PlayerLaunch& l) {
+            apptest::LaunchInChild({notes, {}, "Shopping", "!"}, [&](PlayerLaunch& l) {
                 l.Window().ToggleLinkWin();
                 const rb::Ref<LinkWindow> palette = LinkWindow::Palette();
                 ASSERT_NE(palette, nullptr);
@@ -238,13 +242,16 @@ TEST(ItemGone, ALinkCommandOnALostNoteSaysTheLinkWasNotWritten) {
                 ASSERT_TRUE(testsupport::PumpUntil([&] { return l.Window().IsActive(); }));
                 l.User().TypeIntoEditor("");
                 SplitField& editor = *l.Window().NoteEditField;
-                editor.SetSelStart(edit ? 11 : 0); // in the link, or "Milk"
-                editor.SetSelLength(edit ? 0 : 4);
+                editor.SetSelStart(inLink ? 11 : 0); // in the link, or "Milk"
+                editor.SetSelLength(inLink ? 0 : 4);
                 testsupport::PumpPasses();
                 l.dialogs->Clear();
 
                 std::filesystem::remove(l.NotePath("Shopping.txt"));
-                (edit ? palette->EditLinkButton : palette->AddLinkButton)->Push();
+                (command == Command::Add    ? palette->AddLinkButton
+                 : command == Command::Edit ? palette->EditLinkButton
+                                            : palette->RemoveLinkButton)
+                    ->Push();
                 testsupport::PumpPasses();
                 EXPECT_EQ(l.Messages(), std::vector<rb::String>{rb::String(kNoteLost) +
                                                                 "\n\nThe link was not written."});
