@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,8 +13,11 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
 
 #include "KeyboardFocus.h"
@@ -160,6 +165,34 @@ QMessageBox::Icon IconFor(MessageDialog::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A window's title as title bars draw it: in bold.
+QFontMetrics TitleMetrics(const QWidget* window) {
+    QFont font = window->font();
+    font.setBold(true);
+    return QFontMetrics(font);
+}
+
+// Room for the box's title in the desktop's title bar. Qt leaves 50 pixels beside it, too
+// few for a window icon and three boxes: some desktops (openbox) draw minimise and
+// maximise boxes on every window, whatever its hints ask, and then cut a short box's
+// title to "S…t". The title is given the room of five squares a title bar high besides
+// (the icon, three boxes, and the gaps and margins between them), within half the screen.
+void LeaveRoomForTitle(QMessageBox* box) {
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid || box->windowTitle().isEmpty())
+        return;
+    const QFontMetrics metrics = TitleMetrics(box);
+    int width = metrics.horizontalAdvance(box->windowTitle()) + 5 * (metrics.height() + 8);
+    if (const QScreen* screen = box->screen())
+        width = std::min(width, screen->availableGeometry().width() / 2);
+    // The box's layout sets its fixed size from its contents' least width when shown: a
+    // spacer of that width and no height across a row of its own.
+    grid->addItem(
+        new QSpacerItem(width - grid->contentsMargins().left() - grid->contentsMargins().right(), 0,
+                        QSizePolicy::Fixed, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // Shows `box` modal on `parent` (window-modal) or on the application and waits for
 // the pressed button; -1 when it was closed without one and has no cancel button.
 int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButton>> buttons,
@@ -173,6 +206,7 @@ int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButto
                                  answer = index;
                      });
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    LeaveRoomForTitle(box);
     box->show();
     box->raise();
     box->activateWindow();
@@ -334,6 +368,21 @@ Int32 OpenDialogModality() {
 String OpenDialogTitle() {
     OpenDialog* open = Innermost();
     return open ? open->dialog->windowTitle().toStdString() : String();
+}
+
+DialogWindow OpenDialogWindow() {
+    OpenDialog* open = Innermost();
+    if (!open)
+        return {};
+    const QDialog* dialog = open->dialog;
+    const QFontMetrics metrics = TitleMetrics(dialog);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    return {dialog->width(),
+            dialog->minimumSize() == dialog->maximumSize(),
+            flags.testFlag(Qt::WindowMinimizeButtonHint),
+            flags.testFlag(Qt::WindowMaximizeButtonHint),
+            metrics.horizontalAdvance(dialog->windowTitle()),
+            metrics.height()};
 }
 
 String OpenFolderChooserFolder() {

@@ -343,4 +343,45 @@ TEST_F(WidgetDialogsTest, MessageBoxesAreTitledWithTheApplicationsName) {
     }
 }
 
+// A short box still shows its whole title. Beside the title a desktop draws the window's
+// icon and its boxes, and some (openbox) draw minimise and maximise on every window
+// whatever it asks, then cut a short box's title to "S…t"; openbox's own theme needs
+// about seven lines' height of room for them. The box asks for neither of those boxes
+// and is of one size, so a desktop offers no maximise.
+TEST_F(WidgetDialogsTest, AShortBoxLeavesRoomForItsTitleAndOffersNoMinimiseOrMaximise) {
+    auto window = rb::New<rb::Window>();
+    window->SetTitle("Notes of Pod");
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->Visible(); }));
+    rb::MessageDialog titled;
+    titled.Title = "Synchronize Notes with the Player";
+    titled.Message = "Gone.";
+    rb::MessageDialog sheet;
+    sheet.Message = "Gone.";
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"a message box", [] { rb::MsgBox("Gone."); }},
+        {"a dialog with a long title", [&] { titled.ShowModal(); }},
+        {"a sheet", [&] { sheet.ShowModalWithin(window.get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogTest::DialogWindow shown;
+        WhenOpen([&] {
+            shown = DialogTest::OpenDialogWindow();
+            DialogTest::PressButton(0);
+        });
+        c.show();
+        ASSERT_GT(shown.titleWidth, 0);
+        EXPECT_GE(shown.width, shown.titleWidth + 7 * shown.titleLineHeight);
+        EXPECT_TRUE(shown.fixedSize);
+        EXPECT_FALSE(shown.minimizeBox);
+        EXPECT_FALSE(shown.maximizeBox);
+    }
+    window->Close();
+}
+
 } // namespace

@@ -38,6 +38,19 @@ RB_EXPORT String OpenDialogText();
 RB_EXPORT String OpenDialogButton(Int32 index);
 // The title of the open dialog's window (a message box's is the application's name).
 RB_EXPORT String OpenDialogTitle();
+// The open dialog's window as the desktop is given it: its width in pixels, whether its
+// size is fixed (so a desktop offers no maximise), whether it asks for minimise and
+// maximise boxes; and the width and line height of its title in bold, as title bars
+// draw it. All zero and false when no dialog is open.
+struct DialogWindow {
+    Int32 width = 0;
+    bool fixedSize = false;
+    bool minimizeBox = false;
+    bool maximizeBox = false;
+    Int32 titleWidth = 0;
+    Int32 titleLineHeight = 0;
+};
+RB_EXPORT DialogWindow OpenDialogWindow();
 // The folder the open folder chooser shows; "" when no folder chooser is open.
 RB_EXPORT String OpenFolderChooserFolder();
 // The type the open folder chooser gives the entry at `path` as it lists it (its icon is
