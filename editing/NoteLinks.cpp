@@ -281,7 +281,10 @@ void Follow(Links& links, const Move& v, StepLog& log, std::vector<iPodLink*>& t
         const Int32 tied = ties.Next(link);
         const Int32 end = link.Start + link.Len;
         if (v.o <= link.Start && end <= v.o + v.k) {
-            link.Start += v.w - v.o; // the block carries it
+            // The block carries it over the links between its two places: the move puts
+            // it back where it was, so it is not noted, but it is ordered again.
+            link.Start += v.w - v.o;
+            touched.push_back(&link);
             continue;
         }
         // The block taken out.

@@ -43,9 +43,10 @@
 //   order            by Start, the longer first, equal ranges in the order they had
 //                    (a piece right after the link it was cut from): the order the
 //                    writer nests them in and the reader gives them back
-// A list already so is left as it is. Only the links a change touched can break these
-// rules (a link after the change or before it keeps its place among its neighbours),
-// so only they and the links over the same characters are looked at again.
+// A list already so is left as it is. Only the links a change touched, and those a
+// moved block carries, can break these rules or the order (a link after the change or
+// before it keeps its place among its neighbours), so only they and the links over the
+// same characters are looked at again.
 //
 // Undo and redo: an action carries the links its change touched (LinkRecord), each
 // as it was before the change and where the change left it; the other links only
