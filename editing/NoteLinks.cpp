@@ -225,8 +225,22 @@ void Follow(Links& links, const Change& c, StepLog& log, std::vector<iPodLink*>&
     Ties ties;
     for (std::size_t i = 0; i < links.size(); ++i) {
         iPodLink& link = *links[i];
-        const LinkRange before{link.Start, link.Len, {}};
         const Int32 tied = ties.Next(link);
+        // Most links are apart from the change: those after it shift, those before stay.
+        if (c.p + c.m < link.Start || (c.p < link.Start && c.n > 0 && c.p + c.m == link.Start)) {
+            link.Start += d;
+            if (kept != i)
+                links[kept] = std::move(links[i]);
+            ++kept;
+            continue;
+        }
+        if (link.Start + link.Len < c.p) {
+            if (kept != i)
+                links[kept] = std::move(links[i]);
+            ++kept;
+            continue;
+        }
+        const LinkRange before{link.Start, link.Len, {}};
         bool changed = true;
         switch (GlobalFunctions::Intersect(c.p, c.m, link.Start, link.Len)) {
         case GlobalFunctions::kNoContact:
@@ -924,6 +938,8 @@ rb::Ref<iPodLink> FirstTouching(const Links& links, rb::Int32 start, rb::Int32 l
     for (const rb::Ref<iPodLink>& link : links) {
         if (link->Start > start + length)
             break;
+        if (link->Start + link->Len < start)
+            continue; // before the range (case 0)
         if (GlobalFunctions::Intersect(start, length, link->Start, link->Len) !=
             GlobalFunctions::kNoContact)
             return link;
