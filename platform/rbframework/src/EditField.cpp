@@ -231,12 +231,23 @@ struct Difference {
 Difference Compare(const QString& before, const QString& after, qsizetype hint = -1) {
     Difference d;
     const qsizetype shorter = std::min(before.size(), after.size());
+    // Blocks of units first (Qt compares them at once), then unit by unit: the texts of
+    // long notes are compared at every key.
+    constexpr qsizetype kBlock = 64;
+    const QStringView was(before);
+    const QStringView now(after);
+    while (d.head + kBlock <= shorter && was.sliced(d.head, kBlock) == now.sliced(d.head, kBlock))
+        d.head += kBlock;
     while (d.head < shorter && before[d.head] == after[d.head])
         ++d.head;
     if (hint >= 0 && hint < d.head)
         d.head = hint;
     if (d.head > 0 && before[d.head - 1].isHighSurrogate())
         --d.head;
+    while (d.tail + kBlock <= shorter - d.head &&
+           was.sliced(was.size() - d.tail - kBlock, kBlock) ==
+               now.sliced(now.size() - d.tail - kBlock, kBlock))
+        d.tail += kBlock;
     while (d.tail < shorter - d.head &&
            before[before.size() - 1 - d.tail] == after[after.size() - 1 - d.tail])
         ++d.tail;
