@@ -894,8 +894,9 @@ public:
         e_.OpenNote("Links.txt");
     }
     void Select(int start, int length) override {
-        e_.field->SetSelStart(start);
-        e_.field->SetSelLength(length);
+        e_.field->SetSelStart(start); // an insertion point, as a click sets it
+        if (length > 0)
+            e_.field->SetSelLength(length);
     }
     bool Backspace() override { return e_.KeyCode("\x08"); }
     bool Delete() override { return e_.KeyCode("\x7F"); }

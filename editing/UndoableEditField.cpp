@@ -356,12 +356,17 @@ void UndoableEditField::undo(const rb::Ref<UndoableAction>& action) {
             (change->pos > 0 && TextOffsets::Chars(text, change->pos - 1, 1).empty()))
             return;
         const rb::String& restored = change->oldContents;
+        // Each selection set is pushed to the platform over the text before the change:
+        // none that changes nothing.
         Initing = true;
         SetSelStart(change->pos);
-        SetSelLength(newLength);
+        if (newLength > 0)
+            SetSelLength(newLength);
         SetSelText(restored);
-        SetSelStart(change->pos);
-        SetSelLength(rb::Len(restored));
+        if (!restored.empty()) {
+            SetSelStart(change->pos);
+            SetSelLength(rb::Len(restored));
+        }
         Initing = false;
         auto reverse = rb::New<ChangeAction>(Self(), change->pos, change->newContents, restored);
         ActionReversed(*change, *reverse);
