@@ -15,7 +15,11 @@
 //   text and underline: the time per key at each size and its growth per doubling;
 // - notes of 2,500 to 20,000 links opened (read, shown, every link underlined), the
 //   links between words or touching one another, in fresh processes, against a bare QTextEdit given
-//   the same text and underlines in one edit: the time to open and its growth per doubling.
+//   the same text and underlines in one edit: the time to open and its growth per doubling;
+// - on those notes, 500 edits (Backspace, forward Delete, Cut, Paste over a selection, and
+//   now and then a link added and removed) then Undo to the start, in fresh processes,
+//   against a bare QTextEdit with the same underlines doing the same edits and its own
+//   undo: the time of each half, the growth of the peak memory, the growth per doubling.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
@@ -23,6 +27,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/editing_bench [--rounds=N] [benchmark options]
 //   ... editing_bench --unbalanced [--rounds=N]   only the unbalanced notes
 //   ... editing_bench --links [--rounds=N]        only the notes of many links opened
+//   ... editing_bench --edits [--rounds=N]        only the edits and undo on those notes
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +41,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,8 +195,8 @@ QWidget* ViewportOf(QWidget* widget) {
 }
 
 void SendKey(QWindow* window, const QString& text) {
-    const int key = text == "\b" ? Qt::Key_Backspace : Qt::Key_X;
-    const QString typed = text == "\b" ? QString() : text;
+    const int key = text == "\b" ? Qt::Key_Backspace : text == "\x7F" ? Qt::Key_Delete : Qt::Key_X;
+    const QString typed = key == Qt::Key_X ? text : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
     QCoreApplication::sendEvent(window, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
@@ -231,7 +237,7 @@ public:
             auto bar = rb::New<rb::MenuBar>();
             auto edit = rb::New<rb::MenuItem>("Edit");
             edit->SetAutoEnable(true);
-            for (const char* name : {"EditUndo", "EditPaste"}) {
+            for (const char* name : {"EditUndo", "EditCut", "EditPaste"}) {
                 auto item = rb::New<rb::MenuItem>(name);
                 item->SetName(name);
                 edit->Append(item);
@@ -274,8 +280,10 @@ public:
         rb::RunLoop::RunUntil(
             [this] { return window->IsActive() && field->rb::RectControl::HasFocus(); }, 5000);
     }
-    bool Key(bool typed) {
-        rb::testinput::KeyPress(*window, typed ? "x" : "\x08");
+    bool Key(bool typed) { return KeyCode(typed ? "x" : "\x08"); }
+    // A key ("x", or the framework's code of Backspace or forward Delete) until repainted.
+    bool KeyCode(const char* key) {
+        rb::testinput::KeyPress(*window, key);
         return paints->WaitPainted();
     }
     bool Choose(const char* name) {
@@ -726,6 +734,348 @@ void ManyLinks(int rounds, LinkShape shape) {
                 std::pow(lastBare / firstBare, 1 / doublings));
 }
 
+// --- Edits and their undo on notes of many links -------------------------------------------
+
+// 500 edits, then Undo until nothing is left to undo, on the notes of many links (links
+// between words). Those notes are over the editor's 4,000-byte limit, where it takes no
+// typed key, so the edits are Backspace, forward Delete, Cut, and Paste over a selection
+// at least as long as the pasted text; every 50 edits the first word becomes a link and
+// the link is removed again (Add Link and Remove Link record no undo step: the pair lets
+// the undo reach the text and links the note was read with). The edits stay off the
+// first line, which keeps the word the link commands take.
+constexpr int kEdits = 500;
+constexpr int kLinkPairEvery = 50;
+const char* const kPastes[] = {"p", "pasted", "xyz", "twelve chars"};
+
+struct EditStep {
+    enum Kind { Backspace, Delete, Cut, Paste, LinkPair };
+    Kind kind = Backspace;
+    int start = 0;  // the insertion point, or the selection's start (characters)
+    int length = 0; // the selection's length
+    std::string pasted;
+};
+
+// The steps, from the plain text (ASCII: characters are bytes) the note starts with.
+std::vector<EditStep> EditScript(const std::string& plain) {
+    std::vector<EditStep> steps;
+    std::mt19937 rng(52);
+    const auto random = [&](int from, int to) {
+        return std::uniform_int_distribution<int>(from, std::max(from, to))(rng);
+    };
+    const int firstLine = static_cast<int>(plain.find('\n')) + 1; // characters of line 1
+    int length = static_cast<int>(plain.size());
+    for (int i = 0; i < kEdits; ++i) {
+        if (i > 0 && i % kLinkPairEvery == 0)
+            steps.push_back({EditStep::LinkPair, 0, 4, {}});
+        EditStep step;
+        step.kind = static_cast<EditStep::Kind>(random(0, 3));
+        switch (step.kind) {
+        case EditStep::Backspace:
+            step.start = random(firstLine + 1, length);
+            length -= 1;
+            break;
+        case EditStep::Delete:
+            step.start = random(firstLine, length - 1);
+            length -= 1;
+            break;
+        case EditStep::Cut:
+            step.length = random(1, 8);
+            step.start = random(firstLine, length - step.length);
+            length -= step.length;
+            break;
+        default:
+            step.pasted = kPastes[random(0, 3)];
+            step.length = static_cast<int>(step.pasted.size()) + random(0, 4);
+            step.start = random(firstLine, length - step.length);
+            length -= step.length - static_cast<int>(step.pasted.size());
+            break;
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// The process's resident memory: now, and its peak ("VmRSS", "VmHWM"), in MB.
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024.0;
+    return 0;
+}
+
+// Sets the peak to what is resident now, so that the peak read later is the run's own;
+// false where the system does not allow it.
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// What one side did with the steps: the milliseconds of the edits and of the undo, the
+// growth of the peak memory over both, and whether the undo brought the note back.
+struct EditRun {
+    double editsMs = 0;
+    double undoMs = 0;
+    double growthMb = 0;
+    int undos = 0;
+    int unpainted = 0; // edits or undos after which the editor did not repaint
+    bool back = false;
+};
+
+// One side of the edits: each command until the editor has repainted (false when it
+// did not).
+class EditSide {
+public:
+    virtual ~EditSide() = default;
+    virtual void Select(int start, int length) = 0;
+    virtual bool Backspace() = 0;
+    virtual bool Delete() = 0;
+    virtual bool Cut() = 0;
+    virtual bool Paste(const std::string& text) = 0;
+    // The selection made a link, then the link removed.
+    virtual bool LinkPair() = 0;
+    virtual bool CanUndo() = 0;
+    virtual bool Undo() = 0;
+    // The text and its links as they were read.
+    virtual bool Back() = 0;
+};
+
+// The steps, then Undo until nothing is left, each timed with the selection before it
+// (as the user's click or drag sets it).
+EditRun RunEdits(EditSide& side, const std::vector<EditStep>& steps) {
+    EditRun run;
+    ResetPeakMemory();
+    const double resident = StatusMegabytes("VmRSS");
+    const auto start = Clock::now();
+    for (const EditStep& step : steps) {
+        side.Select(step.start, step.length);
+        bool painted = false;
+        switch (step.kind) {
+        case EditStep::Backspace:
+            painted = side.Backspace();
+            break;
+        case EditStep::Delete:
+            painted = side.Delete();
+            break;
+        case EditStep::Cut:
+            painted = side.Cut();
+            break;
+        case EditStep::Paste:
+            painted = side.Paste(step.pasted);
+            break;
+        case EditStep::LinkPair:
+            painted = side.LinkPair();
+            break;
+        }
+        run.unpainted += painted ? 0 : 1;
+    }
+    run.editsMs = MillisecondsSince(start);
+    const auto undoStart = Clock::now();
+    while (side.CanUndo() && run.undos < 10 * kEdits) {
+        ++run.undos;
+        run.unpainted += side.Undo() ? 0 : 1;
+    }
+    run.undoMs = MillisecondsSince(undoStart);
+    run.growthMb = StatusMegabytes("VmHWM") - resident;
+    run.back = side.Back();
+    return run;
+}
+
+// Ours: the note editor in its window, with its undo stack.
+class OurEdits final : public EditSide {
+public:
+    OurEdits(const std::string& note, std::vector<std::pair<int, int>> ranges, std::string plain)
+        : ranges_(std::move(ranges)), plain_(std::move(plain)) {
+        e_.WriteNote("Links.txt", note);
+        e_.OpenNote("Links.txt");
+    }
+    void Select(int start, int length) override {
+        e_.field->SetSelStart(start); // an insertion point, as a click sets it
+        if (length > 0)
+            e_.field->SetSelLength(length);
+    }
+    bool Backspace() override { return e_.KeyCode("\x08"); }
+    bool Delete() override { return e_.KeyCode("\x7F"); }
+    bool Cut() override { return e_.Choose("EditCut") && e_.paints->WaitPainted(); }
+    bool Paste(const std::string& text) override {
+        rb::Clipboard().SetText(text);
+        return e_.Paste();
+    }
+    bool LinkPair() override {
+        const rb::Ref<iPodLink> link = e_.field->AddLink("HREF=\"/Added.txt\"");
+        if (link)
+            e_.field->RemoveLink(link);
+        return link && e_.paints->WaitPainted();
+    }
+    bool CanUndo() override { return e_.stack.hasUndo(); }
+    bool Undo() override { return e_.Choose("EditUndo") && e_.paints->WaitPainted(); }
+    bool Back() override {
+        const auto& links = e_.note->Links;
+        bool back = e_.field->Text() == plain_ && links.size() == ranges_.size();
+        for (std::size_t i = 0; back && i < ranges_.size(); ++i)
+            back = links[i]->Start == ranges_[i].first && links[i]->Len == ranges_[i].second;
+        return back;
+    }
+
+private:
+    Editor e_{kSmallNote};
+    std::vector<std::pair<int, int>> ranges_;
+    std::string plain_;
+};
+
+// The anchor: a bare QTextEdit with the same text and underlines, and its own undo.
+class BareEdits final : public EditSide {
+public:
+    BareEdits(const std::string& plain, const std::vector<std::pair<int, int>>& ranges)
+        : plain_(plain) {
+        bare_.Load(QString::fromStdString(plain), ranges);
+        edit_.document()->clearUndoRedoStacks();
+    }
+    void Select(int start, int length) override {
+        QTextCursor cursor = edit_.textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        edit_.setTextCursor(cursor);
+    }
+    bool Backspace() override {
+        SendKey(bare_.window.windowHandle(), "\b");
+        return bare_.paints->WaitPainted();
+    }
+    bool Delete() override {
+        SendKey(bare_.window.windowHandle(), "\x7F");
+        return bare_.paints->WaitPainted();
+    }
+    bool Cut() override {
+        edit_.cut();
+        return bare_.paints->WaitPainted();
+    }
+    bool Paste(const std::string& text) override {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        return bare_.Paste();
+    }
+    bool LinkPair() override {
+        Underline(true);
+        Underline(false);
+        return bare_.paints->WaitPainted();
+    }
+    bool CanUndo() override { return edit_.document()->isUndoAvailable(); }
+    bool Undo() override {
+        edit_.undo();
+        return bare_.paints->WaitPainted();
+    }
+    bool Back() override { return edit_.toPlainText().toStdString() == plain_; }
+
+private:
+    void Underline(bool on) {
+        QTextCharFormat format;
+        format.setFontUnderline(on);
+        edit_.textCursor().mergeCharFormat(format);
+    }
+
+    Bare<QTextEdit> bare_{QString::fromStdString(kSmallNote)};
+    QTextEdit& edit_ = *bare_.edit;
+    std::string plain_;
+};
+
+// In a fresh process: the steps on the note of `links` links by `who` (ours, bare).
+// Prints the run.
+int FreshEdits(int links, const std::string& who) {
+    std::vector<std::pair<int, int>> ranges;
+    std::string plain;
+    const std::string note = ManyLinksNote(links, LinkShape::BetweenWords, &ranges, &plain);
+    const std::vector<EditStep> steps = EditScript(plain);
+    EditRun run;
+    if (who == "ours") {
+        rb::InitializeFramework();
+        OurEdits ours(note, ranges, plain);
+        run = RunEdits(ours, steps);
+    } else {
+        int argc = 1;
+        char name[] = "editing_bench";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        BareEdits bare(plain, ranges);
+        run = RunEdits(bare, steps);
+    }
+    std::printf("%.3f %.3f %.3f %d %d %d\n", run.editsMs, run.undoMs, run.growthMb, run.undos,
+                run.unpainted, run.back ? 1 : 0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+std::string LoadAverage() {
+    std::ifstream load("/proc/loadavg");
+    std::string one;
+    load >> one;
+    return one;
+}
+
+void EditsAndUndo(int rounds) {
+    std::printf("\n%d edits then undo to the start on notes of many links (between words), "
+                "fresh processes, %d alternating rounds (medians; growth: against the note "
+                "of half the links); load %s at the start\n",
+                kEdits, rounds, LoadAverage().c_str());
+    double last[2] = {0, 0}, lastBare[2] = {0, 0}, first[2] = {0, 0}, firstBare[2] = {0, 0};
+    for (const int links : kManyLinks) {
+        Pair edits, undo, growth;
+        std::vector<double> undosOurs, undosBare;
+        int unpainted = 0;
+        bool back = true;
+        for (int r = 0; r < rounds; ++r) {
+            const benchprocess::OnOneProcessor pin;
+            EditRun side[2];
+            int backs[2] = {0, 0};
+            for (int s = 0; s < 2; ++s) {
+                const std::string out =
+                    RunSelf({"--edits", std::to_string(links), s == 0 ? "ours" : "bare"});
+                std::sscanf(out.c_str(), "%lf %lf %lf %d %d %d", &side[s].editsMs, &side[s].undoMs,
+                            &side[s].growthMb, &side[s].undos, &side[s].unpainted, &backs[s]);
+                unpainted += side[s].unpainted;
+            }
+            back = back && backs[0] == 1 && backs[1] == 1;
+            edits.Add(side[0].editsMs, side[1].editsMs);
+            undo.Add(side[0].undoMs, side[1].undoMs);
+            growth.Add(side[0].growthMb, side[1].growthMb);
+            undosOurs.push_back(side[0].undos);
+            undosBare.push_back(side[1].undos);
+        }
+        std::printf("%d links, %zu KB (%.0f undos, bare %.0f):\n", links,
+                    ManyLinksNote(links).size() >> 10, Median(undosOurs), Median(undosBare));
+        edits.Print("  500 edits", "bare QTextEdit", "ms");
+        undo.Print("  undo to the start", "bare QTextEdit", "ms");
+        growth.Print("  peak memory growth", "bare QTextEdit", "MB");
+        if (!back)
+            std::printf("  (an undo did not bring the note back as it was read)\n");
+        if (unpainted > 0)
+            std::printf("  (%d edits or undos were not repainted within 2 s)\n", unpainted);
+        const double now[2] = {Median(edits.ours), Median(undo.ours)};
+        const double nowBare[2] = {Median(edits.anchor), Median(undo.anchor)};
+        for (int k = 0; k < 2; ++k) {
+            if (last[k] > 0)
+                std::printf("  growth of %-15s ours x%.2f, bare QTextEdit x%.2f per doubling\n",
+                            k == 0 ? "the edits" : "the undo", now[k] / last[k],
+                            nowBare[k] / lastBare[k]);
+            if (links == kManyLinks[0]) {
+                first[k] = now[k];
+                firstBare[k] = nowBare[k];
+            }
+            last[k] = now[k];
+            lastBare[k] = nowBare[k];
+        }
+    }
+    const double doublings =
+        std::log2(static_cast<double>(std::end(kManyLinks)[-1]) / kManyLinks[0]);
+    for (int k = 0; k < 2; ++k)
+        std::printf("overall, %-15s ours x%.2f, bare QTextEdit x%.2f per doubling\n",
+                    k == 0 ? "the edits" : "the undo", std::pow(last[k] / first[k], 1 / doublings),
+                    std::pow(lastBare[k] / firstBare[k], 1 / doublings));
+    std::printf("load %s at the end\n", LoadAverage().c_str());
+}
+
 // --- Fresh processes ---------------------------------------------------------------------------
 
 // In a fresh process: `what` (keystroke, line, prose) by `who` (ours, bare). Prints
@@ -818,9 +1168,12 @@ int main(int argc, char** argv) {
         return Fresh(args[1], args[2]);
     if (args.size() == 4 && args[0] == "--open")
         return FreshOpen(std::stoi(args[1]), args[2], ShapeNamed(args[3]));
+    if (args.size() == 3 && args[0] == "--edits")
+        return FreshEdits(std::stoi(args[1]), args[2]);
     int rounds = 9;
     bool unbalancedOnly = false;
     bool linksOnly = false;
+    bool editsOnly = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -830,6 +1183,8 @@ int main(int argc, char** argv) {
             unbalancedOnly = true;
         else if (a == "--links")
             linksOnly = true;
+        else if (a == "--edits")
+            editsOnly = true;
         else
             rest.push_back(argv[i]);
     }
@@ -837,6 +1192,11 @@ int main(int argc, char** argv) {
     // undoing in the note, as a user's typo).
     const std::vector<std::pair<std::string, const char*>> unbalancedFresh = {
         {"unbalanced-256", "bare QTextEdit"}, {"unbalanced-1024", "bare QTextEdit"}};
+    if (editsOnly) {
+        EditsAndUndo(rounds);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (linksOnly) {
         ManyLinks(rounds);
         std::fflush(stdout);
@@ -861,6 +1221,7 @@ int main(int argc, char** argv) {
                             {"prose", "bare QPlainTextEdit of what fits"}});
     FreshProcesses(rounds, unbalancedFresh);
     ManyLinks(rounds);
+    EditsAndUndo(rounds);
     std::fflush(stdout);
     std::_Exit(0); // the editors live to the end: the platform's statics go first
 }

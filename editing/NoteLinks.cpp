@@ -1,6 +1,7 @@
 #include "editing/NoteLinks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "editing/TextOffsets.h"
 #include "notes_store/iPodLink.h"
 #include "rbframework/Text.h"
 #include "utilities/GlobalFunctions.h"
@@ -18,142 +20,326 @@ namespace NoteLinks {
 
 namespace {
 
-// The text after a change, walked once: where each character begins and which ones end
-// a line. The links given a value share the one copy of the text, so a change costs
-// the text's length and the number of links, however much of it the links cover.
-class TextIndex {
+using rb::Int32;
+
+Int32 End(const iPodLink& link) { return link.Start + link.Len; }
+
+LinkRange StateOf(const iPodLink& link) { return {link.Start, link.Len, link.Value}; }
+
+// --- Characters of the text ---------------------------------------------------------
+
+bool MayEndALine(char c) {
+    switch (static_cast<unsigned char>(c)) {
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 0xC2: // NEL
+    case 0xE2: // LS, PS
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The characters from `from` up to `to` of a text (cut to its end): where each begins,
+// which ones end a line, and one copy of them, made when a link first takes its value
+// from it, that all the values share. Finding where `from` begins walks the text from
+// its start (or from `near`, a span of the same text before it).
+class TextSpan {
 public:
-    explicit TextIndex(const Text& text)
-        : text_(text ? text : std::make_shared<const rb::String>()) {
-        const std::string_view s = *text_;
-        bytesAreChars_ = std::all_of(s.begin(), s.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        chars_ = bytesAreChars_ ? s.size() : static_cast<std::size_t>(rb::Len(s));
+    TextSpan(std::string_view text, Int32 from, Int32 to, const TextSpan* near = nullptr)
+        : text_(text) {
+        from = std::max(from, 0);
+        to = std::max(to, from);
+        std::size_t byte = 0;
+        std::size_t chars = 0;
+        if (near && near->from_ <= from) {
+            byte = near->fromByte_;
+            chars = static_cast<std::size_t>(near->from_);
+        }
+        TextOffsets::WalkTo(text, byte, chars, static_cast<std::size_t>(from));
+        from_ = static_cast<Int32>(chars);
+        fromByte_ = byte;
+        TextOffsets::WalkTo(text, byte, chars, static_cast<std::size_t>(to));
+        to_ = static_cast<Int32>(chars);
+        toByte_ = byte;
+        atEnd_ = byte >= text.size();
+        if (toByte_ - fromByte_ != static_cast<std::size_t>(to_ - from_)) {
+            starts_.reserve(static_cast<std::size_t>(to_ - from_));
+            for (std::size_t i = fromByte_; i < toByte_; i += TextOffsets::CharBytes(text, i))
+                starts_.push_back(i);
+        }
     }
 
-    // The range of characters a link's value covers: its own, cut to the text.
-    std::pair<std::size_t, std::size_t> Chars(const iPodLink& link) const {
-        if (link.Len <= 0)
-            return {0, 0};
-        const std::size_t from = std::min<std::size_t>(std::max(link.Start, 0), chars_);
-        return {from, std::min<std::size_t>(from + static_cast<std::size_t>(link.Len), chars_)};
-    }
-    // The link's characters (as Mid cuts them) as its value.
-    void GiveValue(iPodLink& link) const {
-        const auto [from, to] = Chars(link);
-        link.Value.Share(text_, ByteAt(from), ByteAt(to) - ByteAt(from));
-    }
-    // The characters from `from` up to `to` that end a line, in order.
-    std::vector<std::size_t> LineEnds(std::size_t from, std::size_t to) const {
+    // Whether the span holds the characters from `from` up to `to` (or the text's end).
+    bool Holds(Int32 from, Int32 to) const { return from_ <= from && (to <= to_ || atEnd_); }
+
+    // The characters of the range that end a line, in order.
+    std::vector<Int32> LineEnds(Int32 from, Int32 to) const {
         if (!lineEnds_) {
             lineEnds_.emplace();
-            const std::string_view s = *text_;
-            for (std::size_t i = 0; i < chars_; ++i)
-                if (GlobalFunctions::LineEndLength(s.substr(ByteAt(i))) > 0)
-                    lineEnds_->push_back(i);
+            for (Int32 c = from_; c < to_; ++c) {
+                const std::size_t at = ByteAt(c);
+                if (MayEndALine(text_[at]) && GlobalFunctions::LineEndLength(text_.substr(at)) > 0)
+                    lineEnds_->push_back(c);
+            }
         }
         const auto first = std::lower_bound(lineEnds_->begin(), lineEnds_->end(), from);
         const auto last = std::lower_bound(first, lineEnds_->end(), to);
         return {first, last};
     }
 
-private:
-    std::size_t ByteAt(std::size_t index) const {
-        if (bytesAreChars_)
-            return index;
-        if (!starts_) {
-            starts_.emplace();
-            starts_->reserve(chars_);
-            const std::string_view s = *text_;
-            if (rb::IsValidUTF8(s)) {
-                for (std::size_t i = 0; i < s.size(); ++i)
-                    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-                        starts_->push_back(i);
-            } else { // never from the field, whose text is well formed
-                std::size_t at = 0;
-                for (const rb::String& c : rb::Split(s, "")) {
-                    starts_->push_back(at);
-                    at += c.size();
-                }
-            }
-        }
-        return index < starts_->size() ? (*starts_)[index] : text_->size();
+    // The link's characters (cut to the span) as its value.
+    void GiveValue(iPodLink& link) const {
+        if (!copy_)
+            copy_ =
+                std::make_shared<const rb::String>(text_.substr(fromByte_, toByte_ - fromByte_));
+        const Int32 from = std::clamp(link.Start, from_, to_);
+        const Int32 to = std::clamp(link.Start + std::max(link.Len, 0), from, to_);
+        link.Value.Share(copy_, ByteAt(from) - fromByte_, ByteAt(to) - ByteAt(from));
     }
 
-    Text text_;
-    bool bytesAreChars_ = true;
-    std::size_t chars_ = 0;
-    // Where each character begins; only for a text with other characters than bytes.
-    mutable std::optional<std::vector<std::size_t>> starts_;
-    mutable std::optional<std::vector<std::size_t>> lineEnds_;
+private:
+    std::size_t ByteAt(Int32 index) const {
+        if (index >= to_)
+            return toByte_;
+        const auto i = static_cast<std::size_t>(index - from_);
+        return starts_.empty() ? fromByte_ + i : starts_[i];
+    }
+
+    std::string_view text_;
+    Int32 from_ = 0;
+    Int32 to_ = 0;
+    std::size_t fromByte_ = 0;
+    std::size_t toByte_ = 0;
+    bool atEnd_ = false;
+    // Where each character begins; only for a span with other characters than bytes.
+    std::vector<std::size_t> starts_;
+    mutable std::optional<std::vector<Int32>> lineEnds_;
+    mutable std::shared_ptr<const rb::String> copy_;
 };
 
-rb::Int32 End(const iPodLink& link) { return link.Start + link.Len; }
+// --- What a step did to the links -----------------------------------------------------------
 
-// The range's link, given the range, the text and the value it had.
-const rb::Ref<iPodLink>& PutBack(const LinkRange& range) {
-    range.link->Start = range.Start;
-    range.link->Len = range.Len;
-    range.link->Value = range.Value;
-    return range.link;
+// The links one step (a change, a move, an undo, a link added) changed, with their state
+// before it (none: the step made the link), in the order met.
+class StepLog {
+public:
+    struct Entry {
+        rb::Ref<iPodLink> link;
+        std::optional<LinkRange> before;
+        rb::Int32 ties = 0; // LinkChange::ties
+        bool gone = false;  // the step took it out of the list
+    };
+
+    // Notes `link` as changed, unless it is noted already.
+    Entry& Note(const rb::Ref<iPodLink>& link, std::optional<LinkRange> before,
+                rb::Int32 ties = 0) {
+        const auto [at, added] = index_.try_emplace(link.get(), entries.size());
+        if (added)
+            entries.push_back({link, std::move(before), ties});
+        return entries[at->second];
+    }
+    Entry* Find(const iPodLink* link) {
+        const auto at = index_.find(link);
+        return at == index_.end() ? nullptr : &entries[at->second];
+    }
+
+    std::vector<Entry> entries;
+
+private:
+    std::unordered_map<const iPodLink*, std::size_t> index_;
+};
+
+// Where a step put a link it did not touch, undone: the link's state before the step.
+class Shift {
+public:
+    static Shift None() { return Shift(Kind::None, {}, {}); }
+    static Shift Of(const Change& change) { return Shift(Kind::Change, change, {}); }
+    static Shift Of(const Move& move) { return Shift(Kind::Move, {}, move); }
+
+    LinkRange Back(LinkRange state) const {
+        switch (kind_) {
+        case Kind::None:
+            break;
+        case Kind::Change:
+            // A link before the change ends before it; one after it starts after the new
+            // text (Follow).
+            if (state.Start + state.Len >= change_.p)
+                state.Start -= change_.n - change_.m;
+            break;
+        case Kind::Move: {
+            const Move& v = move_;
+            if (state.Start >= v.w && state.Start + state.Len <= v.w + v.k) {
+                state.Start -= v.w - v.o; // carried by the block
+                break;
+            }
+            // Through the text without the block: a link that starts at o there started
+            // right after the block (one that started with it would have been touched).
+            Int32 start = state.Start >= v.w + v.k ? state.Start - v.k : state.Start;
+            if (start >= v.o)
+                start += v.k;
+            state.Start = start;
+            break;
+        }
+        }
+        return state;
+    }
+
+private:
+    enum class Kind { None, Change, Move };
+    Shift(Kind kind, Change change, Move move) : kind_(kind), change_(change), move_(move) {}
+
+    Kind kind_;
+    Change change_;
+    Move move_;
+};
+
+// --- Following the text -----------------------------------------------------------------------
+
+// Walking the list in its order: how many links of the same range stand right before
+// each (LinkChange::ties), read before the link changes.
+class Ties {
+public:
+    Int32 Next(const iPodLink& link) {
+        count_ = first_ || link.Start != start_ || link.Len != len_ ? 0 : count_ + 1;
+        first_ = false;
+        start_ = link.Start;
+        len_ = link.Len;
+        return count_;
+    }
+
+private:
+    bool first_ = true;
+    Int32 start_ = 0;
+    Int32 len_ = 0;
+    Int32 count_ = 0;
+};
+
+// The list follows the change (the rules in the header), each link it touches noted in
+// `log` and in `touched`; a link left with no character goes. Values are given later.
+void Follow(Links& links, const Change& c, StepLog& log, std::vector<iPodLink*>& touched) {
+    const Int32 d = c.n - c.m;
+    std::size_t kept = 0;
+    Ties ties;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        iPodLink& link = *links[i];
+        const Int32 tied = ties.Next(link);
+        // Most links are apart from the change: those after it shift, those before stay.
+        if (c.p + c.m < link.Start || (c.p < link.Start && c.n > 0 && c.p + c.m == link.Start)) {
+            link.Start += d;
+            if (kept != i)
+                links[kept] = std::move(links[i]);
+            ++kept;
+            continue;
+        }
+        if (link.Start + link.Len < c.p) {
+            if (kept != i)
+                links[kept] = std::move(links[i]);
+            ++kept;
+            continue;
+        }
+        const LinkRange before{link.Start, link.Len, {}};
+        bool changed = true;
+        switch (GlobalFunctions::Intersect(c.p, c.m, link.Start, link.Len)) {
+        case GlobalFunctions::kNoContact:
+            if (c.p <= link.Start)
+                link.Start += d;
+            changed = false;
+            // Right after a pure deletion: the reverse insertion would take the link in
+            // (text typed at a link's first character becomes part of it), so the link
+            // is put back from the record.
+            if (c.n == 0 && c.m > 0 && before.Start == c.p + c.m)
+                log.Note(links[i], LinkRange{before.Start, before.Len, link.Value}, tied);
+            break;
+        case GlobalFunctions::kAInsideB:
+            link.Len += d;
+            break;
+        case GlobalFunctions::kACoversB:
+            link.Len = 0;
+            break;
+        case GlobalFunctions::kAEndsInB:
+            link.Len = link.Start + link.Len + d - c.p;
+            link.Start = c.p;
+            break;
+        case GlobalFunctions::kAStartsInB:
+            link.Len = (c.p - link.Start) + c.n;
+            break;
+        default:
+            changed = false;
+            break;
+        }
+        if (changed) {
+            StepLog::Entry& entry =
+                log.Note(links[i], LinkRange{before.Start, before.Len, link.Value}, tied);
+            if (link.Len < 1) {
+                entry.gone = true;
+                continue;
+            }
+            touched.push_back(&link);
+        }
+        if (kept != i)
+            links[kept] = std::move(links[i]);
+        ++kept;
+    }
+    links.resize(kept);
 }
+
+void Follow(Links& links, const Move& v, StepLog& log, std::vector<iPodLink*>& touched) {
+    if (v.k <= 0)
+        return;
+    Ties ties;
+    for (const rb::Ref<iPodLink>& ref : links) {
+        iPodLink& link = *ref;
+        const Int32 tied = ties.Next(link);
+        const Int32 end = link.Start + link.Len;
+        if (v.o <= link.Start && end <= v.o + v.k) {
+            // The block carries it over the links between its two places: the move puts
+            // it back where it was, so it is not noted, but it is ordered again.
+            link.Start += v.w - v.o;
+            touched.push_back(&link);
+            continue;
+        }
+        // The block taken out.
+        const Int32 overlap = std::max(0, std::min(end, v.o + v.k) - std::max(link.Start, v.o));
+        Int32 start = link.Start;
+        if (link.Start >= v.o + v.k)
+            start = link.Start - v.k;
+        else if (link.Start > v.o)
+            start = v.o;
+        Int32 length = link.Len - overlap;
+        // The block put back.
+        const bool landsInside = start < v.w && v.w < start + length;
+        if (landsInside)
+            length += v.k;
+        else if (v.w <= start)
+            start += v.k;
+        // Its characters changed when the block came out of it or went into it, even
+        // where its length stays.
+        if (overlap > 0 || landsInside) {
+            log.Note(ref, StateOf(link), tied);
+            touched.push_back(&link);
+        }
+        link.Start = start;
+        link.Len = length;
+    }
+}
+
+// --- Keeping the list writable ---------------------------------------------------------------
 
 // The order the writer nests links in: by Start, the longer first.
 bool NestsBefore(const iPodLink& a, const iPodLink& b) {
     return a.Start != b.Start ? a.Start < b.Start : a.Len > b.Len;
 }
 
-rb::Ref<iPodLink> PieceOf(const iPodLink& link, rb::Int32 start, rb::Int32 length) {
+rb::Ref<iPodLink> PieceOf(const iPodLink& link, Int32 start, Int32 length) {
     auto piece = rb::New<iPodLink>(link.OwnerNote());
     piece->Tag = link.Tag;
     piece->Link = link.Link;
     piece->Start = start;
     piece->Len = length;
     return piece;
-}
-
-// Cuts every link at the line ends of the text: each keeps its first run of
-// characters between line ends, and its other runs become pieces right after it; a
-// link of nothing but line ends goes. The order is otherwise left as it was.
-void CutAtLineEnds(Links& links, const TextIndex& index) {
-    Links kept;
-    bool cut = false;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        const rb::Ref<iPodLink>& link = links[i];
-        const auto [from, to] = index.Chars(*link);
-        const std::vector<std::size_t> lineEnds = index.LineEnds(from, to);
-        if (lineEnds.empty()) {
-            if (cut)
-                kept.push_back(link);
-            continue;
-        }
-        if (!cut) {
-            cut = true;
-            kept.reserve(links.size());
-            kept.assign(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        // The runs of characters between the line ends, as (start, length).
-        std::vector<std::pair<rb::Int32, rb::Int32>> runs;
-        std::size_t runFrom = from;
-        for (std::size_t at = 0; at <= lineEnds.size(); ++at) {
-            const std::size_t runTo = at < lineEnds.size() ? lineEnds[at] : to;
-            if (runTo > runFrom)
-                runs.emplace_back(link->Start + static_cast<rb::Int32>(runFrom - from),
-                                  static_cast<rb::Int32>(runTo - runFrom));
-            runFrom = runTo + 1;
-        }
-        if (runs.empty())
-            continue; // nothing but line ends: the link goes
-        std::tie(link->Start, link->Len) = runs.front();
-        index.GiveValue(*link);
-        kept.push_back(link);
-        for (std::size_t r = 1; r < runs.size(); ++r) {
-            kept.push_back(PieceOf(*link, runs[r].first, runs[r].second));
-            index.GiveValue(*kept.back());
-        }
-    }
-    if (cut)
-        links = std::move(kept);
 }
 
 // Element names as the reader matches a closing element to its start tag: ASCII
@@ -180,14 +366,15 @@ private:
 };
 
 // Cuts crossing links, and links of one name that one holds without ending with it,
-// into pieces (see the header), and puts the list in the writer's order. One pass over
+// into pieces (see the header), and puts the links in the writer's order. One pass over
 // the links in that order, with the links open at each start on a stack (each inside
 // the one below it, so their ends never grow upward) and, for each name, where its
 // open links stand on it (they all end together); time linear in the links and the
-// pieces made, plus a sort when a cut or an edit put links out of order.
-void Nest(Links& links, const TextIndex& index) {
+// pieces made, plus a sort when a cut or an edit put links out of order. The links cut
+// or moved are added to `changed`, the pieces made to `made`; neither has its value yet.
+void Nest(Links& links, Links& made, std::vector<iPodLink*>& changed) {
     // A link with its place in the list it came in (rank), a piece after the link it
-    // was cut from (seq counts the pieces, held in `made`).
+    // was cut from (seq counts the pieces, held in `made` from `firstMade`).
     struct Item {
         iPodLink* link = nullptr;
         std::size_t rank = 0;
@@ -208,15 +395,14 @@ void Nest(Links& links, const TextIndex& index) {
 
     const auto after = [&](const Item& a, const Item& b) { return before(b, a); };
     std::priority_queue<Item, std::vector<Item>, decltype(after)> pieces(after);
-    Links made;
+    const std::size_t firstMade = made.size();
     bool reordered = false; // a link moved its start
-    const auto cut = [&](const Item& item, rb::Int32 at) {
+    const auto cut = [&](const Item& item, Int32 at) {
         iPodLink& link = *item.link;
         made.push_back(PieceOf(link, at, End(link) - at));
-        index.GiveValue(*made.back());
-        pieces.push({made.back().get(), item.rank, made.size()});
+        pieces.push({made.back().get(), item.rank, made.size() - firstMade});
         link.Len = at - link.Start;
-        index.GiveValue(link);
+        changed.push_back(&link);
     };
 
     std::vector<Item> out;
@@ -252,7 +438,7 @@ void Nest(Links& links, const TextIndex& index) {
             if (other.Tag == link.Tag && other.Link == link.Link) {
                 link.Len = End(link) - End(other);
                 link.Start = End(other);
-                index.GiveValue(link);
+                changed.push_back(&link);
                 reordered = true;
                 pieces.push(item); // later, in its place
                 continue;
@@ -265,7 +451,7 @@ void Nest(Links& links, const TextIndex& index) {
         const std::size_t name = names.Of(link.Tag);
         if (openOfName.size() < names.Count())
             openOfName.resize(names.Count());
-        const rb::Int32 end = End(link);
+        const Int32 end = End(link);
         if (!openOfName[name].empty() && endAt(openOfName[name].front()) > end) {
             std::size_t lo = openOfName[name].front();
             std::size_t hi = lo;
@@ -288,162 +474,476 @@ void Nest(Links& links, const TextIndex& index) {
         open.push_back({out.size(), name});
         out.push_back(item);
     }
-    if (made.empty() && sorted && !reordered)
+    if (made.size() == firstMade && sorted && !reordered)
         return;
-    if (!made.empty() || reordered)
+    if (made.size() > firstMade || reordered)
         std::sort(out.begin(), out.end(), before);
     Links nested;
     nested.reserve(out.size());
     for (const Item& item : out)
         nested.push_back(item.seq == 0 ? std::move(links[item.rank])
-                                       : std::move(made[item.seq - 1]));
+                                       : made[firstMade + item.seq - 1]);
     links = std::move(nested);
+}
+
+// Puts each link of `put` into `window` (the links are in their order, the window in
+// the list's) where the links of its range are: after the first `ties` of them.
+void PlaceAmongTheirRange(Links& window, Links put,
+                          const std::unordered_map<const iPodLink*, Int32>& ties) {
+    const auto sameRange = [](const iPodLink& a, const iPodLink& b) {
+        return a.Start == b.Start && a.Len == b.Len;
+    };
+    std::stable_sort(
+        window.begin(), window.end(),
+        [](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) { return NestsBefore(*a, *b); });
+    std::stable_sort(put.begin(), put.end(),
+                     [&](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) {
+                         if (!sameRange(*a, *b))
+                             return NestsBefore(*a, *b);
+                         return ties.at(a.get()) < ties.at(b.get());
+                     });
+    for (rb::Ref<iPodLink>& link : put) {
+        auto first = std::lower_bound(
+            window.begin(), window.end(), *link,
+            [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
+        auto place = first;
+        while (place != window.end() && sameRange(**place, *link) &&
+               place - first < ties.at(link.get()))
+            ++place;
+        window.insert(place, std::move(link));
+    }
+}
+
+// From the first start to the last end of the links (at least one).
+std::pair<Int32, Int32> Hull(const std::vector<iPodLink*>& links) {
+    Int32 from = links.front()->Start;
+    Int32 to = End(*links.front());
+    for (const iPodLink* link : links) {
+        from = std::min(from, link->Start);
+        to = std::max(to, End(*link));
+    }
+    return {from, to};
+}
+
+// A link an undo put back as it was before the action, with the links of its range
+// that stood right before it then.
+struct PutBackLink {
+    iPodLink* link = nullptr;
+    Int32 ties = 0;
+};
+
+// After a step: the links it touched (`touched`, whose ranges it set; of those in
+// `putBack`, links an undo put back as they were, in their order before, it set the
+// values too) are cut at the line ends they hold, then nested with
+// the links over the same characters, and the list is put back in order. Links only
+// shifted are in order among themselves and with the others, and keep to the rules
+// (header), so only those over the touched characters are looked at. Every link cut or
+// made is noted in `log`, one the step did not touch with its state before the step
+// (`shift` undone); the changed links get their values from one copy of their
+// characters.
+void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLink*>& touched,
+                  const std::vector<PutBackLink>& putBack, const Shift& shift, StepLog& log) {
+    if (touched.empty())
+        return;
+    const auto [lo, hi] = Hull(touched);
+    const TextSpan span(text, lo, hi);
+    std::unordered_map<const iPodLink*, Int32> valued; // the links put back, with their ties
+    for (const PutBackLink& p : putBack)
+        valued.emplace(p.link, p.ties);
+    std::vector<iPodLink*> needValue;
+    for (iPodLink* link : touched)
+        if (!valued.contains(link))
+            needValue.push_back(link);
+
+    // Line ends: each touched link keeps its first run of characters between them; its
+    // other runs become pieces right after it, and a link of nothing but line ends goes.
+    std::unordered_map<const iPodLink*, Links> piecesOf;
+    std::unordered_set<const iPodLink*> went;
+    for (iPodLink* link : touched) {
+        const std::vector<Int32> lineEnds = span.LineEnds(link->Start, End(*link));
+        if (lineEnds.empty())
+            continue;
+        std::vector<std::pair<Int32, Int32>> runs; // (start, length)
+        Int32 runFrom = link->Start;
+        for (std::size_t at = 0; at <= lineEnds.size(); ++at) {
+            const Int32 runTo = at < lineEnds.size() ? lineEnds[at] : End(*link);
+            if (runTo > runFrom)
+                runs.emplace_back(runFrom, runTo - runFrom);
+            runFrom = runTo + 1;
+        }
+        if (runs.empty()) {
+            link->Len = 0;
+            went.insert(link);
+            if (StepLog::Entry* entry = log.Find(link))
+                entry->gone = true;
+            continue;
+        }
+        std::tie(link->Start, link->Len) = runs.front();
+        needValue.push_back(link); // cut: its value is set again
+        Links& pieces = piecesOf[link];
+        for (std::size_t r = 1; r < runs.size(); ++r) {
+            pieces.push_back(PieceOf(*link, runs[r].first, runs[r].second));
+            log.Note(pieces.back(), std::nullopt);
+            needValue.push_back(pieces.back().get());
+        }
+    }
+
+    // The links over the touched characters, in the list's order, the pieces after the
+    // link they were cut from. Nesting keeps the order of links of one range: each link
+    // put back goes where it stood among them.
+    std::vector<std::size_t> at;
+    Links window;
+    Links putBackHere;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const iPodLink& link = *links[i];
+        if (link.Len < 1 || link.Start >= hi || End(link) <= lo)
+            continue; // apart, or gone
+        at.push_back(i);
+        if (valued.contains(&link)) {
+            putBackHere.push_back(links[i]);
+            continue;
+        }
+        window.push_back(links[i]);
+        if (const auto pieces = piecesOf.find(&link); pieces != piecesOf.end())
+            window.insert(window.end(), pieces->second.begin(), pieces->second.end());
+    }
+    if (!putBackHere.empty())
+        PlaceAmongTheirRange(window, std::move(putBackHere), valued);
+    const Links unnested = window;
+    std::vector<std::pair<Int32, Int32>> ranges;
+    ranges.reserve(window.size());
+    for (const rb::Ref<iPodLink>& link : window)
+        ranges.emplace_back(link->Start, link->Len);
+    Links made;
+    std::vector<iPodLink*> cut;
+    Nest(window, made, cut);
+    for (const rb::Ref<iPodLink>& piece : made) {
+        log.Note(piece, std::nullopt);
+        needValue.push_back(piece.get());
+    }
+    if (!cut.empty()) {
+        std::unordered_map<const iPodLink*, std::size_t> unnestedAt;
+        for (std::size_t w = 0; w < unnested.size(); ++w)
+            unnestedAt.emplace(unnested[w].get(), w);
+        for (iPodLink* link : cut) {
+            needValue.push_back(link);
+            // One the step did not touch stood where it stood before the nesting, the
+            // step's shift undone.
+            const auto found = unnestedAt.find(link);
+            if (found == unnestedAt.end() || log.Find(link))
+                continue;
+            const auto [start, length] = ranges[found->second];
+            log.Note(unnested[found->second], shift.Back({start, length, link->Value}));
+        }
+    }
+
+    // The window back in its place: the other links keep their order, and none has the
+    // range of one in the window.
+    const bool contiguous = went.empty() && !at.empty() && at.back() - at.front() + 1 == at.size();
+    const auto fits = [&](std::size_t a, std::size_t b) {
+        return (a == 0 || !NestsBefore(*window.front(), *links[a - 1])) &&
+               (b == links.size() || !NestsBefore(*links[b], *window.back()));
+    };
+    if (contiguous && fits(at.front(), at.back() + 1)) {
+        const auto first = links.begin() + static_cast<std::ptrdiff_t>(at.front());
+        const auto last = links.begin() + static_cast<std::ptrdiff_t>(at.back() + 1);
+        if (window.size() == at.size()) {
+            std::move(window.begin(), window.end(), first);
+        } else {
+            links.erase(first, last);
+            links.insert(links.begin() + static_cast<std::ptrdiff_t>(at.front()),
+                         std::make_move_iterator(window.begin()),
+                         std::make_move_iterator(window.end()));
+        }
+    } else {
+        Links merged;
+        merged.reserve(links.size() + window.size());
+        std::size_t w = 0;
+        std::size_t inWindow = 0;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            if (inWindow < at.size() && at[inWindow] == i) {
+                ++inWindow;
+                continue;
+            }
+            if (went.contains(links[i].get()))
+                continue;
+            while (w < window.size() && NestsBefore(*window[w], *links[i]))
+                merged.push_back(std::move(window[w++]));
+            merged.push_back(std::move(links[i]));
+        }
+        while (w < window.size())
+            merged.push_back(std::move(window[w++]));
+        links = std::move(merged);
+    }
+
+    if (needValue.empty())
+        return;
+    const auto [from, to] = Hull(needValue);
+    std::optional<TextSpan> wider;
+    const TextSpan& values = span.Holds(from, to) ? span : wider.emplace(text, from, to, &span);
+    for (iPodLink* link : needValue)
+        if (link->Len > 0)
+            values.GiveValue(*link);
+}
+
+// --- Records ---------------------------------------------------------------------------------
+
+// The record takes in what a step did: a record begun by the earlier changes of a run
+// gets the links this change touched first with their state before the run (the run's
+// shift undone: they only shifted with it so far), and every recorded link its range
+// now.
+void TakeIn(LinkRecord& record, StepLog& log, const std::optional<Change>& change) {
+    const auto now = [](const iPodLink& link) { return LinkChange::Range{link.Start, link.Len}; };
+    if (!record.taken) {
+        record.taken = true;
+        if (change)
+            std::tie(record.p, record.m, record.n) = std::tie(change->p, change->m, change->n);
+        record.changes.reserve(log.entries.size());
+        for (StepLog::Entry& e : log.entries) {
+            std::optional<LinkChange::Range> after;
+            if (!e.gone)
+                after = now(*e.link);
+            record.changes.push_back({e.link, std::move(e.before), after, e.ties});
+        }
+        return;
+    }
+    const Shift run = Shift::Of(Change{record.p, record.m, record.n});
+    std::unordered_map<const iPodLink*, std::size_t> recorded;
+    for (std::size_t i = 0; i < record.changes.size(); ++i)
+        recorded.emplace(record.changes[i].link.get(), i);
+    for (StepLog::Entry& e : log.entries) {
+        if (const auto found = recorded.find(e.link.get()); found != recorded.end()) {
+            if (e.gone)
+                record.changes[found->second].after.reset();
+            continue; // its state before the run is recorded already
+        }
+        std::optional<LinkRange> before;
+        if (e.before)
+            before = run.Back(*e.before);
+        std::optional<LinkChange::Range> after;
+        if (!e.gone)
+            after = now(*e.link);
+        record.changes.push_back({e.link, std::move(before), after, e.ties});
+    }
+    for (LinkChange& c : record.changes)
+        if (c.after)
+            c.after = now(*c.link);
+    if (change) {
+        // The run's text so far and this change, which touches it, as one change.
+        const Int32 lo = std::min(record.p, change->p);
+        const Int32 hi = std::max(record.p + record.n, change->p + change->m);
+        record.m = hi - (record.n - record.m) - lo;
+        record.n = hi - lo + change->n - change->m;
+        record.p = lo;
+    }
+}
+
+const std::vector<PutBackLink> kNonePutBack;
+
+// Which links of `undone` are in the list (those it left there, unless the link
+// commands took some out since), each with the links of its range right before it
+// (LinkChange::ties; the list is in the writer's order).
+struct Place {
+    bool present = false;
+    Int32 ties = 0;
+};
+std::vector<Place> Places(const Links& links, const LinkRecord& undone, bool linkCommandsSince) {
+    std::vector<Place> places(undone.changes.size());
+    if (linkCommandsSince) {
+        std::unordered_map<const iPodLink*, std::size_t> wanted;
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (undone.changes[i].after)
+                wanted.emplace(undone.changes[i].link.get(), i);
+        Ties ties;
+        for (const rb::Ref<iPodLink>& link : links) {
+            const Int32 tied = ties.Next(*link);
+            if (const auto found = wanted.find(link.get()); found != wanted.end())
+                places[found->second] = {true, tied};
+        }
+        return places;
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const LinkChange& c = undone.changes[i];
+        if (!c.after)
+            continue;
+        const iPodLink& link = *c.link;
+        const auto first = std::lower_bound(
+            links.begin(), links.end(), link,
+            [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
+        auto at = first;
+        while (at != links.end() && (*at)->Start == link.Start && (*at)->Len == link.Len &&
+               at->get() != &link)
+            ++at;
+        places[i] = {true, static_cast<Int32>(at - first)};
+    }
+    return places;
+}
+
+// Undo and redo, once the list followed the reverse change: every link of `undone` put
+// back as it was before its change (a piece it made goes, a link it took out comes
+// back), each noted in `log` and `touched`, and in `putBack` in the record's order.
+void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& places, StepLog& log,
+             std::vector<iPodLink*>& touched, std::vector<PutBackLink>& putBack) {
+    std::unordered_set<const iPodLink*> goes;
+    std::unordered_set<const iPodLink*> inTouched(touched.begin(), touched.end());
+    for (std::size_t i = 0; i < undone.changes.size(); ++i) {
+        const LinkChange& c = undone.changes[i];
+        iPodLink& link = *c.link;
+        const bool present = places[i].present;
+        StepLog::Entry* entry = log.Find(&link);
+        const bool inList = present && !(entry && entry->gone);
+        if (!c.before) {
+            if (inList) {
+                goes.insert(&link);
+                entry->gone = true; // noted with its state when found present
+            }
+            continue;
+        }
+        if (c.after && !present)
+            continue; // taken out since, by other means
+        if (!inList) {
+            links.push_back(c.link);
+            if (entry)
+                entry->gone = false;
+            else
+                log.Note(c.link, std::nullopt);
+        }
+        link.Start = c.before->Start;
+        link.Len = c.before->Len;
+        link.Value = c.before->Value;
+        putBack.push_back({&link, c.ties});
+        if (inTouched.insert(&link).second)
+            touched.push_back(&link);
+    }
+    if (!goes.empty())
+        std::erase_if(links,
+                      [&](const rb::Ref<iPodLink>& link) { return goes.contains(link.get()); });
+}
+
+// The characters whose underline may have changed: from `from` to `to`, what the text
+// took, and every link noted, where it lies now and where it lay (`map` takes a
+// position of the text before to the text after).
+template <class Map> Span Changed(const StepLog& log, Int32 from, Int32 to, const Map& map) {
+    for (const StepLog::Entry& e : log.entries) {
+        if (!e.gone && e.link->Len > 0) {
+            from = std::min(from, e.link->Start);
+            to = std::max(to, End(*e.link));
+        }
+        if (e.before && e.before->Len > 0) {
+            from = std::min(from, map(e.before->Start));
+            to = std::max(to, map(e.before->Start + e.before->Len));
+        }
+    }
+    return {from, std::max(to - from, 0)};
+}
+
+Span Changed(const StepLog& log, const Change& c) {
+    return Changed(log, c.p, c.p + c.n, [&](Int32 x) {
+        return x <= c.p ? x : x >= c.p + c.m ? x + c.n - c.m : std::min(x, c.p + c.n);
+    });
+}
+
+// Outside the characters between the block's two places nothing moved.
+Span Changed(const StepLog& log, const Move& v) {
+    return Changed(log, std::min(v.o, v.w), std::max(v.o, v.w) + v.k, [](Int32 x) { return x; });
+}
+
+// What a run may grow: a change; a move is never a run's.
+std::optional<Change> RunPart(const Change& change) { return change; }
+std::optional<Change> RunPart(const Move&) { return std::nullopt; }
+
+template <class Step>
+void Forward(Links& links, std::string_view text, const Step& step, LinkRecord& record) {
+    StepLog log;
+    std::vector<iPodLink*> touched;
+    Follow(links, step, log, touched);
+    KeepWritable(links, text, touched, kNonePutBack, Shift::Of(step), log);
+    TakeIn(record, log, RunPart(step));
+}
+
+template <class Step>
+Span Backward(Links& links, std::string_view text, const LinkRecord& undone, const Step& reverse,
+              bool linkCommandsSince, LinkRecord& record) {
+    StepLog log;
+    const std::vector<Place> places = Places(links, undone, linkCommandsSince);
+    // Their state now: what the reverse action records as before it.
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (places[i].present)
+            log.Note(undone.changes[i].link, StateOf(*undone.changes[i].link), places[i].ties);
+    std::vector<iPodLink*> touched;
+    Follow(links, reverse, log, touched);
+    std::vector<PutBackLink> putBack;
+    PutBack(links, undone, places, log, touched, putBack);
+    KeepWritable(links, text, touched, putBack, Shift::Of(reverse), log);
+    const Span changed = Changed(log, reverse);
+    TakeIn(record, log, RunPart(reverse));
+    return changed;
 }
 
 } // namespace
 
-void FollowChange(Links& links, const Text& text, rb::Int32 p, rb::Int32 m, rb::Int32 n) {
-    const rb::Int32 d = n - m;
-    std::optional<TextIndex> index;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        iPodLink& link = *links[i];
-        bool touched = true;
-        switch (GlobalFunctions::Intersect(p, m, link.Start, link.Len)) {
-        case GlobalFunctions::kNoContact:
-            if (p <= link.Start)
-                link.Start += d;
-            touched = false;
-            break;
-        case GlobalFunctions::kAInsideB:
-            link.Len += d;
-            break;
-        case GlobalFunctions::kACoversB:
-            link.Len = 0;
-            break;
-        case GlobalFunctions::kAEndsInB:
-            link.Len = link.Start + link.Len + d - p;
-            link.Start = p;
-            break;
-        case GlobalFunctions::kAStartsInB:
-            link.Len = (p - link.Start) + n;
-            break;
-        default:
-            touched = false;
-            break;
-        }
-        if (touched) {
-            if (link.Len < 1)
-                continue; // the link goes
-            if (!index)
-                index.emplace(text);
-            index->GiveValue(link);
-        }
-        if (kept != i)
-            links[kept] = std::move(links[i]);
-        ++kept;
-    }
-    links.resize(kept);
+void FollowChange(Links& links, std::string_view text, const Change& change, LinkRecord& record) {
+    Forward(links, text, change, record);
 }
 
-void FollowMove(Links& links, const Text& text, rb::Int32 o, rb::Int32 w, rb::Int32 k) {
-    if (k <= 0)
-        return;
-    std::optional<TextIndex> index;
-    for (const rb::Ref<iPodLink>& ref : links) {
-        iPodLink& link = *ref;
-        const rb::Int32 end = link.Start + link.Len;
-        if (o <= link.Start && end <= o + k) {
-            link.Start += w - o; // the block carries it
-            continue;
-        }
-        // The block taken out.
-        const rb::Int32 overlap = std::max(0, std::min(end, o + k) - std::max(link.Start, o));
-        rb::Int32 start = link.Start;
-        if (link.Start >= o + k)
-            start = link.Start - k;
-        else if (link.Start > o)
-            start = o;
-        rb::Int32 length = link.Len - overlap;
-        // The block put back.
-        const bool landsInside = start < w && w < start + length;
-        if (landsInside)
-            length += k;
-        else if (w <= start)
-            start += k;
-        // Its characters changed when the block came out of it or went into it, even
-        // where its length stays.
-        const bool changed = overlap > 0 || landsInside;
-        link.Start = start;
-        link.Len = length;
-        if (changed) {
-            if (!index)
-                index.emplace(text);
-            index->GiveValue(link);
-        }
-    }
+void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecord& record) {
+    Forward(links, text, move, record);
 }
 
-void KeepWritable(Links& links, const Text& text) {
-    if (links.empty())
-        return;
-    const TextIndex index(text);
-    CutAtLineEnds(links, index);
-    Nest(links, index);
+Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
+             bool linkCommandsSince, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, linkCommandsSince, record);
 }
 
-std::vector<LinkRange> Take(const Links& links) {
-    std::vector<LinkRange> ranges;
+Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
+             bool linkCommandsSince, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, linkCommandsSince, record);
+}
+
+void KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added) {
+    StepLog log;
+    KeepWritable(links, text, {added.get()}, kNonePutBack, Shift::None(), log);
+}
+
+std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>> Take(const Links& links) {
+    std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>> ranges;
     ranges.reserve(links.size());
     for (const rb::Ref<iPodLink>& link : links)
-        ranges.push_back({link, link->Start, link->Len, link->Value});
+        ranges.emplace_back(link, StateOf(*link));
     return ranges;
 }
 
-void Record(LinkSnapshot& record, const Links& links) { record.after = Take(links); }
-
-void Restore(Links& links, const LinkSnapshot& record, const std::vector<LinkRange>& pending,
-             rb::Int32 textLength) {
-    const auto held = [](const std::vector<LinkRange>& ranges) {
-        std::unordered_set<const iPodLink*> set;
-        set.reserve(ranges.size());
-        for (const LinkRange& range : ranges)
-            set.insert(range.link.get());
-        return set;
-    };
-    const std::unordered_set<const iPodLink*> wasPending = held(pending);
-    const std::unordered_set<const iPodLink*> before = held(record.before);
-    const std::unordered_set<const iPodLink*> after = held(record.after);
-    Links restored;
-    restored.reserve(record.before.size() + links.size());
-    for (const LinkRange& range : record.before) {
-        if (after.contains(range.link.get()) && !wasPending.contains(range.link.get()))
-            continue; // taken out since, by other means
-        restored.push_back(PutBack(range));
-    }
-    for (const rb::Ref<iPodLink>& link : links)
-        if (!before.contains(link.get()) && !after.contains(link.get()))
-            restored.push_back(link); // came in since, by other means
-    std::erase_if(restored, [&](const rb::Ref<iPodLink>& ref) {
-        iPodLink& link = *ref;
-        if (link.Start + link.Len > textLength)
-            link.Len = textLength - link.Start;
-        return link.Start < 0 || link.Len < 1;
-    });
-    links = std::move(restored); // in order once KeepWritable has run
-}
-
-void Put(Links& links, const std::vector<LinkRange>& ranges) {
+void Put(Links& links, const std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>>& ranges) {
     links.clear();
     links.reserve(ranges.size());
-    for (const LinkRange& range : ranges)
-        links.push_back(PutBack(range));
+    for (const auto& [link, range] : ranges) {
+        link->Start = range.Start;
+        link->Len = range.Len;
+        link->Value = range.Value;
+        links.push_back(link);
+    }
 }
 
 rb::Ref<iPodLink> LinkAt(const Links& links, rb::Int32 position) {
-    for (const rb::Ref<iPodLink>& link : links)
-        if (link->Start <= position && position < link->Start + link->Len)
+    for (const rb::Ref<iPodLink>& link : links) {
+        if (link->Start > position)
+            break;
+        if (position < link->Start + link->Len)
             return link;
+    }
+    return nullptr;
+}
+
+rb::Ref<iPodLink> FirstTouching(const Links& links, rb::Int32 start, rb::Int32 length) {
+    for (const rb::Ref<iPodLink>& link : links) {
+        if (link->Start > start + length)
+            break;
+        if (link->Start + link->Len < start)
+            continue; // before the range (case 0)
+        if (GlobalFunctions::Intersect(start, length, link->Start, link->Len) !=
+            GlobalFunctions::kNoContact)
+            return link;
+    }
     return nullptr;
 }
 

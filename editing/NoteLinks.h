@@ -1,8 +1,8 @@
 #pragma once
 // How a note's links (iPodNote::Links, ranges of characters of its plain text) follow
-// the changes of the text in the note editor. Pure functions over the list, so that
-// every way the text changes (typing, deleting, commands, drops, moves, undo and redo)
-// moves the ranges by the same rules.
+// the changes of the text in the note editor. Functions over the list, so that every
+// way the text changes (typing, deleting, commands, drops, moves, undo and redo) moves
+// the ranges by the same rules.
 //
 // A change: at character p, m characters were replaced by n (d = n - m). For each
 // link, the case of the range (p, m) against the link's range (GlobalFunctions::
@@ -14,7 +14,7 @@
 //   3 ends in it  the link begins where the change began and ends where it ended
 //   4 starts in   the link keeps its start and takes in the new text
 // A link left with no character goes; the others take their text as Value: a range of
-// the one copy of the text the change passes in, which all of them share.
+// one copy of the text the changed links cover, which all of them share.
 //
 // A move: a block of k characters from o (in the text before) lands at w (in the text
 // after; both are insertion points of the text without the block). A link the block
@@ -27,7 +27,7 @@
 // link back as an element, and the reader gives back only elements on one line,
 // nested or apart, where a closing element closes the first open one of its name
 // (letter case ignored). So after every change (undo and redo included) and every
-// link added, KeepWritable makes the list such a set, keeping what the user sees: the
+// link added, the list is made such a set again, keeping what the user sees: the
 // underlined characters, and the targets of the links over each character (a piece
 // leads where its link does; where links overlap, the one a click or the palette
 // finds first stays first, unless links that start together had to be reordered):
@@ -43,14 +43,22 @@
 //   order            by Start, the longer first, equal ranges in the order they had
 //                    (a piece right after the link it was cut from): the order the
 //                    writer nests them in and the reader gives them back
-// A list already so is left as it is.
+// A list already so is left as it is. Only the links a change touched, and those a
+// moved block carries, can break these rules or the order (a link after the change or
+// before it keeps its place among its neighbours), so only they and the links over the
+// same characters are looked at again.
 //
-// Undo and redo: an action carries the list as it was before its change and as its
-// change left it (its links, ranges, values, in order). Undoing it puts back the list
-// before, redoing it the list after, exactly: the pieces a cut made and the links it
-// took out included. A link that came in since by other means (AddLink) follows the
-// change and stays; one taken out since by other means (RemoveLink) stays out.
-#include <memory>
+// Undo and redo: an action carries the links its change touched (LinkRecord), each
+// as it was before the change and where the change left it; the other links only
+// shifted with the text, which the reverse change shifts back. Undoing it puts every
+// recorded link back as it was, exactly: the pieces a cut made go, the links it took
+// out come back. A link that came in since by other means (AddLink) follows the
+// reverse change and stays; one taken out since by other means (RemoveLink) stays out.
+//
+// Cost: each change costs one pass over the list, which shifts the links after it,
+// plus the characters and links it touched; never the whole text, and the record holds
+// only the links touched.
+#include <string_view>
 #include <vector>
 
 #include "editing/UndoableAction.h"
@@ -61,34 +69,59 @@ class iPodLink;
 namespace NoteLinks {
 
 using Links = std::vector<rb::Ref<iPodLink>>;
-// The text after a change, one copy the links' values share.
-using Text = std::shared_ptr<const rb::String>;
 
-// Each costs the text's length and the number of links (plus the links cut or made),
-// however much of the text the links cover.
-// `text` is the text after the change.
-void FollowChange(Links& links, const Text& text, rb::Int32 p, rb::Int32 m, rb::Int32 n);
-void FollowMove(Links& links, const Text& text, rb::Int32 o, rb::Int32 w, rb::Int32 k);
-// Makes the list one the note file holds as it stands (above), over `text`.
-void KeepWritable(Links& links, const Text& text);
+// A change of the text: at character p, m characters were replaced by n.
+struct Change {
+    rb::Int32 p = 0;
+    rb::Int32 m = 0;
+    rb::Int32 n = 0;
+};
 
-// Every link with its range as it stands (the values share the links' texts).
-std::vector<LinkRange> Take(const Links& links);
-// Records the list as the action's change left it, `record.before` having been taken
-// before it.
-void Record(LinkSnapshot& record, const Links& links);
-// Brings back the list of `record.before` over the text before the action (`links`
-// having followed the reverse change): `pending` is the list as it stood before the
-// reverse. Links of neither list of the record stay; links of `record.after` that
-// `pending` lacks stay out. Every range is then cut to a text of `textLength`
-// characters (a link left with nothing goes); KeepWritable then puts the links that
-// came in since in their place.
-void Restore(Links& links, const LinkSnapshot& record, const std::vector<LinkRange>& pending,
-             rb::Int32 textLength);
-// Puts `ranges` back as the list, exactly.
-void Put(Links& links, const std::vector<LinkRange>& ranges);
+// A block of k characters moved from o (in the text before) to w (in the text after).
+struct Move {
+    rb::Int32 o = 0;
+    rb::Int32 w = 0;
+    rb::Int32 k = 0;
+};
+
+// Characters of the text: `length` of them from `start`.
+struct Span {
+    rb::Int32 start = 0;
+    rb::Int32 length = 0;
+};
+
+// The list follows a change (a move) of the text, `text` being the text after it, and
+// is made writable again; `record` gets the links it changed. A record already begun
+// (a typing or delete run) takes the change in as the run's next one: it must touch
+// the run's text (follow it, or come right before it).
+void FollowChange(Links& links, std::string_view text, const Change& change, LinkRecord& record);
+void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecord& record);
+
+// Undo and redo of the action whose record is `undone`: the text took `reverse` (the
+// reverse of its change; `text` is the text after it). The list follows it, the links
+// of `undone` are put back as they were before its change, and the list is made
+// writable; `record` gets what this changed (the reverse action's record).
+// `linkCommandsSince`: links were added or removed by the link commands since `undone`
+// was begun, so that some of its links may be gone. Answers the characters whose
+// underline may have changed.
+Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
+             bool linkCommandsSince, LinkRecord& record);
+Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
+             bool linkCommandsSince, LinkRecord& record);
+
+// Makes the list writable after `added` came into it (in its order: after the links of
+// its start), over `text`. Links only cut, none recorded.
+void KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added);
+
+// Every link with its range as it stands (the values share the links' texts), and the
+// list put back so, exactly.
+std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>> Take(const Links& links);
+void Put(Links& links, const std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>>& ranges);
 
 // The first link that holds character `position`; nullptr for none.
 rb::Ref<iPodLink> LinkAt(const Links& links, rb::Int32 position);
+// The first link the range touches (GlobalFunctions::Intersect, case 1 to 4); nullptr
+// for none. The list being in the writer's order, no link after the range is read.
+rb::Ref<iPodLink> FirstTouching(const Links& links, rb::Int32 start, rb::Int32 length);
 
 } // namespace NoteLinks

@@ -3,6 +3,13 @@
 #include "editing/UndoProvider.h"
 #include "notes_store/iPodLink.h"
 
+std::size_t LinkRecord::Ranges() const {
+    std::size_t ranges = 0;
+    for (const LinkChange& change : changes)
+        ranges += (change.before ? 1 : 0) + (change.after ? 1 : 0);
+    return ranges;
+}
+
 UndoableAction::UndoableAction(const rb::Ref<UndoProvider>& sender) : sender(sender) {}
 UndoableAction::~UndoableAction() = default;
 

@@ -17,8 +17,11 @@
 // replaces.
 //
 // Links: a note editor keeps the note's links in step with every change; an action
-// carries the links as they were before its change and as its change left them, so
-// that undoing and redoing it bring back each list as it was.
+// carries what its change did to them (LinkRecord), so that undoing and redoing it bring
+// each link back as it was. It holds only the links the change touched, not the note's
+// list: its size grows with the change, not with the note.
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "notes_store/iPodLink.h"
@@ -26,21 +29,45 @@
 
 class UndoProvider;
 
-// One link's range as an action found it.
+// A link's range, and its text, as an action found it.
 struct LinkRange {
-    rb::Ref<iPodLink> link;
     rb::Int32 Start = 0;
     rb::Int32 Len = 0;
-    LinkValue Value; // shares the link's text: a snapshot copies no text
+    LinkValue Value; // shares the link's text: a record copies no text
 };
 
-struct LinkSnapshot {
+// A link the action changed otherwise than by moving it along with the text before it
+// (a link after the change shifts by the change's length; one before it stays): its
+// range or its text changed, or the action took it out (no `after`) or made it, a
+// piece cut from another (no `before`). Also a link right after a pure deletion, which
+// the reverse insertion would otherwise take in.
+struct LinkChange {
+    rb::Ref<iPodLink> link;
+    std::optional<LinkRange> before; // before the action's change (a run's first)
+    struct Range {
+        rb::Int32 Start = 0;
+        rb::Int32 Len = 0;
+    };
+    std::optional<Range> after; // as the change left it (a run's latest)
+    // The links of the same range right before it in the list before the change: links
+    // of one range are nested in the order of the list, which putting it back keeps.
+    rb::Int32 ties = 0;
+};
+
+struct LinkRecord {
+    std::vector<LinkChange> changes;
+    // The change the record follows so far (a typing or delete run grows it): at
+    // character p, m characters were replaced by n.
+    rb::Int32 p = 0;
+    rb::Int32 m = 0;
+    rb::Int32 n = 0;
     bool taken = false;
-    // Every link of the note, in order, before the action's change (before the first
-    // change of a typing or delete run), and after it (after the latest change of the
-    // run).
-    std::vector<LinkRange> before;
-    std::vector<LinkRange> after;
+    // The note editor's count of its link commands (Add Link, Remove Link) when the
+    // record was begun: links those commands took out since are left out on undo.
+    std::uint64_t linkCommands = 0;
+
+    // The ranges the record holds, before and after.
+    std::size_t Ranges() const;
 };
 
 class UndoableAction {
@@ -55,7 +82,7 @@ public:
     // The word after "Undo " and "Redo " in the Edit menu; "" until the maker sets it.
     rb::String menuText;
     // Kept by the note editor (see above); untouched elsewhere.
-    LinkSnapshot links;
+    LinkRecord links;
 };
 
 // At `pos`, oldContents was replaced by newContents: a pure insertion has an empty

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editing/DropTextTimer.h"
+#include "editing/TextOffsets.h"
 #include "rbframework/Clipboard.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Locale.h"
@@ -78,6 +79,7 @@ void UndoableEditField::SetLimit(rb::Int32 n) {
     Initing = true;
     SetLimitText(n);
     Initing = false;
+    LastTextLength = rb::Len(Text());
 }
 
 // --- Flags and runs ---------------------------------------------------------------------------
@@ -149,12 +151,12 @@ bool UndoableEditField::Event_KeyDown(const rb::String& key) {
     if (myEditFieldModule::isaCommand(key)) {
         if (typingAction)
             EndRun();
-        const rb::Int32 length = rb::Len(Text());
         if (code == kBackspace) {
             if (SelLength() > 0 || SelStart() > 0)
                 mTrigger = Trigger::Deleting;
         } else if (code == kForwardDelete) {
-            if (SelLength() > 0 || SelStart() < length)
+            // A character after the insertion point, found without counting the text.
+            if (SelLength() > 0 || TextOffsets::ByteOf(Text(), SelStart()) < Text().size())
                 mTrigger = Trigger::Deleting;
         } else if (deletingAction) {
             EndRun();
@@ -262,7 +264,9 @@ void UndoableEditField::HandleTextChange(const Change& change) {
     }
     if (!Initing)
         Dirty();
-    LastTextLength = rb::Len(Text());
+    // As the change left it (a cut of its insertion included), without counting the
+    // whole text at each key.
+    LastTextLength += rb::Len(change.inserted) - rb::Len(change.removed);
     UpdateScrollBars();
 }
 
@@ -342,24 +346,32 @@ void UndoableEditField::Dropped() {
 // --- Undo -------------------------------------------------------------------------------------
 
 void UndoableEditField::undo(const rb::Ref<UndoableAction>& action) {
-    const rb::String text = Text();
+    const rb::String& text = Text(); // read before the text changes
     if (const auto change = std::dynamic_pointer_cast<ChangeAction>(action)) {
         const rb::Int32 newLength = rb::Len(change->newContents);
-        if (change->pos < 0 || rb::Mid(text, change->pos + 1, newLength) != change->newContents ||
-            change->pos + newLength > rb::Len(text))
+        // The action's text at pos: a text too short gives fewer characters; an empty
+        // one needs a character before pos (none needed at 0).
+        if (change->pos < 0 ||
+            TextOffsets::Chars(text, change->pos, newLength) != change->newContents ||
+            (change->pos > 0 && TextOffsets::Chars(text, change->pos - 1, 1).empty()))
             return;
         const rb::String& restored = change->oldContents;
+        // Each selection set is pushed to the platform over the text before the change:
+        // none that changes nothing.
         Initing = true;
         SetSelStart(change->pos);
-        SetSelLength(newLength);
+        if (newLength > 0)
+            SetSelLength(newLength);
         SetSelText(restored);
-        SetSelStart(change->pos);
-        SetSelLength(rb::Len(restored));
+        if (!restored.empty()) {
+            SetSelStart(change->pos);
+            SetSelLength(rb::Len(restored));
+        }
         Initing = false;
         auto reverse = rb::New<ChangeAction>(Self(), change->pos, change->newContents, restored);
         ActionReversed(*change, *reverse);
         Dirty();
-        LastTextLength = rb::Len(Text());
+        LastTextLength += rb::Len(restored) - newLength;
         fireModifiedEvent(reverse);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "controls/NotifyTimer.h"
 #include "editing/NoteLinks.h"
+#include "editing/TextOffsets.h"
 #include "notes_store/ScribletInterface.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
@@ -17,7 +18,6 @@
 #include "rbframework/Locale.h"
 #include "rbframework/System.h"
 #include "rbframework/Text.h"
-#include "utilities/GlobalFunctions.h"
 #include "utilities/RectControlExtensions.h"
 
 namespace {
@@ -169,7 +169,8 @@ void iPodNoteField::Event_UndoableEditFieldTextChange() {
 rb::Int64 iPodNoteField::Event_InsertionRoom(rb::Int32 start, rb::Int32 removed) {
     if (MaxByteLength <= 0)
         return -1;
-    const rb::Int64 removedBytes = Bytes(rb::Mid(Text(), start + 1, removed));
+    const rb::Int64 removedBytes =
+        static_cast<rb::Int64>(TextOffsets::Chars(Text(), start, removed).size());
     const rb::Int64 other = Bytes(Text()) - removedBytes;
     // A note already past the limit may not get longer.
     return std::max<rb::Int64>(MaxByteLength - other, removedBytes);
@@ -192,14 +193,10 @@ void iPodNoteField::TextEdited(UndoableAction& action, rb::Int32 pos, const rb::
     const rb::Ref<iPodNote> note = CurrentNote();
     if (!note || mLoading)
         return;
-    if (!action.links.taken) {
-        action.links.before = NoteLinks::Take(note->Links);
-        action.links.taken = true;
-    }
-    const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
-    NoteLinks::FollowChange(note->Links, text, pos, rb::Len(removed), rb::Len(inserted));
-    NoteLinks::KeepWritable(note->Links, text);
-    NoteLinks::Record(action.links, note->Links);
+    if (!action.links.taken)
+        action.links.linkCommands = mLinkCommands;
+    NoteLinks::FollowChange(note->Links, Text(), {pos, rb::Len(removed), rb::Len(inserted)},
+                            action.links);
     ShowLinks(pos, rb::Len(inserted));
     // The change may have taken out, or cut, the link the selection touches while the
     // selection stays where it was (a forward Delete).
@@ -210,12 +207,9 @@ void iPodNoteField::TextMoved(MoveAction& action) {
     const rb::Ref<iPodNote> note = CurrentNote();
     if (!note)
         return;
-    action.links.before = NoteLinks::Take(note->Links);
-    action.links.taken = true;
-    const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
-    NoteLinks::FollowMove(note->Links, text, action.oldPos, action.newPos, action.length);
-    NoteLinks::KeepWritable(note->Links, text);
-    NoteLinks::Record(action.links, note->Links);
+    action.links.linkCommands = mLinkCommands;
+    NoteLinks::FollowMove(note->Links, Text(), {action.oldPos, action.newPos, action.length},
+                          action.links);
     ShowLinks(action.newPos, action.length);
     CheckSelection();
 }
@@ -224,21 +218,21 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
     const rb::Ref<iPodNote> note = CurrentNote();
     if (!note)
         return;
-    reverse.links.before = NoteLinks::Take(note->Links);
-    reverse.links.taken = true;
-    const NoteLinks::Text text = std::make_shared<const rb::String>(Text());
+    // The links the undone action changed are brought back as they were before it;
+    // links that came in since (AddLink) have followed the reverse change.
+    const bool linkCommandsSince = undone.links.linkCommands != mLinkCommands;
+    reverse.links.linkCommands = mLinkCommands;
+    NoteLinks::Span changed;
     if (const auto* change = dynamic_cast<const ChangeAction*>(&reverse))
-        NoteLinks::FollowChange(note->Links, text, change->pos, rb::Len(change->oldContents),
-                                rb::Len(change->newContents));
+        changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
+                                     NoteLinks::Change{change->pos, rb::Len(change->oldContents),
+                                                       rb::Len(change->newContents)},
+                                     linkCommandsSince, reverse.links);
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
-        NoteLinks::FollowMove(note->Links, text, move->oldPos, move->newPos, move->length);
-    // The links the undone action left are brought back to the list before it; links
-    // that came in since (AddLink) have followed the reverse change.
-    if (undone.links.taken)
-        NoteLinks::Restore(note->Links, undone.links, reverse.links.before, rb::Len(*text));
-    NoteLinks::KeepWritable(note->Links, text);
-    NoteLinks::Record(reverse.links, note->Links);
-    ShowLinks(0, rb::Len(Text()));
+        changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
+                                     NoteLinks::Move{move->oldPos, move->newPos, move->length},
+                                     linkCommandsSince, reverse.links);
+    ShowLinks(changed.start, changed.length);
     CheckSelection();
 }
 
@@ -248,9 +242,12 @@ void iPodNoteField::ShowLinks(rb::Int32 start, rb::Int32 length) {
         return;
     const rb::Int32 end = start + length;
     std::vector<CharRange> covered;
-    for (const rb::Ref<iPodLink>& link : note->Links)
-        if (link->Start < end && link->Start + link->Len > start)
+    for (const rb::Ref<iPodLink>& link : note->Links) {
+        if (link->Start >= end)
+            break; // the list is in the writer's order: by start
+        if (link->Start + link->Len > start)
             covered.emplace_back(link->Start, link->Len);
+    }
     SetTextUnderlines(start, length, std::move(covered));
 }
 
@@ -259,14 +256,8 @@ void iPodNoteField::ShowLinks(rb::Int32 start, rb::Int32 length) {
 bool iPodNoteField::CheckSelection() {
     rb::Ref<iPodLink> touched;
     // Only a note open for editing has a link under its selection.
-    if (const rb::Ref<iPodNote> note = CurrentNote(); note && Enabled()) {
-        for (const rb::Ref<iPodLink>& link : note->Links)
-            if (GlobalFunctions::Intersect(SelStart(), SelLength(), link->Start, link->Len) !=
-                GlobalFunctions::kNoContact) {
-                touched = link;
-                break;
-            }
-    }
+    if (const rb::Ref<iPodNote> note = CurrentNote(); note && Enabled())
+        touched = NoteLinks::FirstTouching(note->Links, SelStart(), SelLength());
     if (touched) {
         if (touched != mCurrentSelLink) {
             mCurrentSelLink = touched;
@@ -381,14 +372,14 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     link->Value = SelText();
     link->Len = rb::Len(link->Value);
     auto& links = note->Links;
-    const std::vector<LinkRange> was = NoteLinks::Take(links);
+    const auto was = NoteLinks::Take(links);
     const auto at = std::find_if(links.begin(), links.end(), [&](const rb::Ref<iPodLink>& l) {
         return l->Start > link->Start;
     });
     links.insert(at, link);
     // A line end the selection begins or ends with stays out of the link, and the new
     // link keeps its place after the links of its range.
-    NoteLinks::KeepWritable(links, std::make_shared<const rb::String>(Text()));
+    NoteLinks::KeepWritable(links, Text(), link);
     if (std::find(links.begin(), links.end(), link) == links.end()) {
         NoteLinks::Put(links, was);
         return nullptr; // nothing but line ends
@@ -397,6 +388,7 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
         NoteLinks::Put(links, was);
         return nullptr;
     }
+    ++mLinkCommands;
     mCurrentSelLink = link;
     ShowLinks(SelStart(), SelLength());
     return link;
@@ -420,6 +412,7 @@ void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
         links.insert(links.begin() + index, link); // not written: nothing changes
         return;
     }
+    ++mLinkCommands;
     // The text and the other links stay as they are, the very objects the undo
     // records hold (the file holds what the editor shows: NoteLinks::KeepWritable):
     // only the characters no other link covers lose their underline.

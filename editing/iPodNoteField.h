@@ -36,6 +36,7 @@
 // note, leaving the text and the other links as they are (the file holds what the
 // editor shows), so the undo records, which hold the links themselves, still find
 // them. When the write fails, both stop: the link list is as it was.
+#include <cstdint>
 #include <functional>
 
 #include "controls/NotificableInterface.h"
@@ -154,5 +155,8 @@ private:
     rb::String mDefaultTextFont = "System";
     // Set while SetText puts a note's text in: its links were read with it.
     bool mLoading = false;
+    // Links added and removed by AddLink and RemoveLink so far: an undo record begun
+    // before the latest may hold links they took out (NoteLinks::Reverse).
+    std::uint64_t mLinkCommands = 0;
     rb::Int32 mDefaultTextSize = 0;
 };

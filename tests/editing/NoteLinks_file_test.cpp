@@ -39,6 +39,7 @@ struct FileCase {
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kAdjacent = "one <A HREF=\"/x.txt\">two</A><A HREF=\"/y.txt\">three</A> four";
+const std::string kTwoApart = "ab <A HREF=\"/x.txt\">x</A> cd <A HREF=\"/y.txt\">y</A> ef";
 const std::string kNestedSameName = "<A HREF=\"/o.txt\">abc<A HREF=\"/i.txt\">de</A></A>";
 
 void Paste(EditorTest& t, Int32 start, Int32 length, const String& text) {
@@ -117,6 +118,22 @@ const FileCase kCases[] = {
          t.Key(kReturn);
      },
      {{"HREF=\"/o.txt\"", 0, 3}, {"HREF=\"/o.txt\"", 4, 2}, {"HREF=\"/i.txt\"", 4, 2}}},
+    // A block carries its link past the links between its two places: the list is put
+    // in order again (the writer nests the links in its order).
+    {"a linked word dragged past a later link",
+     kTwoApart,
+     [](EditorTest& t) {
+         t.Select(3, 1); // "x"
+         t.DragSelectionTo(10);
+     },
+     {{"HREF=\"/y.txt\"", 7, 1}, {"HREF=\"/x.txt\"", 9, 1}}},
+    {"a linked word dragged before an earlier link",
+     kTwoApart,
+     [](EditorTest& t) {
+         t.Select(8, 1); // "y"
+         t.DragSelectionTo(0);
+     },
+     {{"HREF=\"/y.txt\"", 0, 1}, {"HREF=\"/x.txt\"", 4, 1}}},
 };
 
 class NoteFileEditsBetween : public EditorTest {

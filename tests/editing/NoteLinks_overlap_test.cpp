@@ -2,6 +2,7 @@
 // fewer closed, so that the links left open run to the end of the text and each covers
 // most of it. Every edit, its undo and its redo leave each link with its own characters
 // as its value, and the values after a change share one copy of the text.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/NoteEditorHost.h"
-#include "editing/NoteLinks.h"
+#include "editing/UndoableAction.h"
 #include "rbframework/Clipboard.h"
 #include "rbframework/Text.h"
 
@@ -139,36 +140,50 @@ INSTANTIATE_TEST_SUITE_P(UnbalancedNote, OverlappingLinks, ::testing::ValuesIn(k
 using SharedValues = EditorTest;
 
 // n overlapping links hold about n times the text: the values after a change, and the
-// snapshot an undo keeps, must hold it once.
-TEST_F(SharedValues, TheValuesAfterAChangeAndTheUndoSnapshotHoldOneText) {
+// record an undo keeps, must hold it once.
+TEST_F(SharedValues, TheValuesAfterAChangeAndTheUndoRecordHoldOneText) {
     auto note = Open(Unbalanced(200));
+    const String read = Editor().Text();
     const Int32 at = note->Links[note->Links.size() / 2]->Start + 1;
     Select(at, 0);
     Type("x"); // inside the first half of the links
     const String text = Editor().Text();
-    const char* base = nullptr;
+    // Where the text's first byte would be in the copy a value shares.
+    const auto base = [](const String& of, Int32 start, std::string_view value) {
+        return value.data() - rb::Left(of, start).size();
+    };
+    const char* shared = nullptr;
+    Int32 from = rb::Len(text);
+    Int32 to = 0;
     int touched = 0;
     for (const auto& link : note->Links) {
         if (link->Start > at)
             continue;
         ++touched;
-        const std::string_view value = link->Value;
-        ASSERT_EQ(value, rb::Mid(text, link->Start + 1, link->Len));
-        const char* at = value.data() - rb::Left(text, link->Start).size();
-        if (!base)
-            base = at;
-        EXPECT_EQ(at, base) << "the value of the link at " << link->Start
-                            << " is a text of its own";
+        ASSERT_EQ(link->Value, rb::Mid(text, link->Start + 1, link->Len));
+        if (!shared)
+            shared = base(text, link->Start, link->Value);
+        EXPECT_EQ(base(text, link->Start, link->Value), shared)
+            << "the value of the link at " << link->Start << " is a text of its own";
+        from = std::min(from, link->Start);
+        to = std::max(to, link->Start + link->Len);
     }
     EXPECT_GT(touched, 4);
-    EXPECT_EQ(std::string_view(base, text.size()), text);
+    const std::size_t head = rb::Left(text, from).size();
+    EXPECT_EQ(std::string_view(shared + head, rb::Left(text, to).size() - head),
+              rb::Mid(text, from + 1, to - from));
 
-    const std::vector<LinkRange> snapshot = NoteLinks::Take(note->Links);
-    ASSERT_EQ(snapshot.size(), note->Links.size());
-    for (std::size_t i = 0; i < snapshot.size(); ++i)
-        EXPECT_EQ(std::string_view(snapshot[i].Value).data(),
-                  std::string_view(note->Links[i]->Value).data())
-            << "the snapshot copied the value of the link at " << snapshot[i].Start;
+    const LinkRecord& record = host->us.actions().back()->links;
+    ASSERT_EQ(record.changes.size(), static_cast<std::size_t>(touched));
+    const char* kept = nullptr;
+    for (const LinkChange& change : record.changes) {
+        ASSERT_TRUE(change.before);
+        const char* at = base(read, change.before->Start, change.before->Value);
+        if (!kept)
+            kept = at;
+        EXPECT_EQ(at, kept) << "the record copied the value of the link at "
+                            << change.before->Start;
+    }
 }
 
 } // namespace

@@ -38,8 +38,46 @@ void Walker::Step() {
     ++chars_;
 }
 
+namespace {
+
+// Eight bytes of a text as one word (at + 8 <= text.size()): the fields of long notes
+// are walked and converted at every key, eight ASCII characters at once.
+quint64 EightBytes(std::string_view text, std::size_t at) {
+    quint64 word = 0;
+    std::char_traits<char>::copy(reinterpret_cast<char*>(&word), text.data() + at, 8); // one load
+    return word;
+}
+
+constexpr quint64 kOnes = 0x0101010101010101ull;
+constexpr quint64 kHighBits = 0x8080808080808080ull;
+
+bool Ascii(quint64 word) { return (word & kHighBits) == 0; }
+
+// Whether an ASCII word holds the byte `c`.
+bool Holds(quint64 word, char c) {
+    const quint64 zeroWhereC = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ((zeroWhereC - kOnes) & ~zeroWhereC & kHighBits) != 0;
+}
+
+// Whether the eight bytes from `at` are eight characters of one unit each (ASCII, no line
+// feed: after a carriage return it takes none).
+bool EightPlain(std::string_view text, std::size_t at) {
+    if (text.size() - at < 8)
+        return false;
+    const quint64 word = EightBytes(text, at);
+    return Ascii(word) && !Holds(word, '\n');
+}
+
+} // namespace
+
 void Walker::ToPosition(qsizetype pos) {
     while (!AtEnd()) {
+        if (units_ + 8 <= pos && EightPlain(text_, byte_)) {
+            byte_ += 8;
+            chars_ += 8;
+            units_ += 8;
+            continue;
+        }
         const qsizetype units = NextUnits();
         if (units_ + units > pos)
             break;
@@ -48,8 +86,15 @@ void Walker::ToPosition(qsizetype pos) {
 }
 
 void Walker::ToChar(Int32 index) {
-    while (!AtEnd() && chars_ < index)
+    while (!AtEnd() && chars_ < index) {
+        if (chars_ + 8 <= index && EightPlain(text_, byte_)) {
+            byte_ += 8;
+            chars_ += 8;
+            units_ += 8;
+            continue;
+        }
         Step();
+    }
 }
 
 QString DocumentText(std::string_view text) {
@@ -59,6 +104,15 @@ QString DocumentText(std::string_view text) {
     qsizetype n = 0;
     std::size_t at = 0;
     while (at < text.size()) {
+        if (text.size() - at >= 8) {
+            const quint64 word = EightBytes(text, at);
+            if (Ascii(word) && !Holds(word, '\n') && !Holds(word, '\r')) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    units[n++] = QChar(static_cast<char16_t>(text[at + k]));
+                at += 8;
+                continue;
+            }
+        }
         const unsigned char c = static_cast<unsigned char>(text[at]);
         if (c == '\r' || c == '\n') {
             if (!(c == '\n' && at > 0 && text[at - 1] == '\r'))
@@ -179,12 +233,23 @@ struct Difference {
 Difference Compare(const QString& before, const QString& after, qsizetype hint = -1) {
     Difference d;
     const qsizetype shorter = std::min(before.size(), after.size());
+    // Blocks of units first (Qt compares them at once), then unit by unit: the texts of
+    // long notes are compared at every key.
+    constexpr qsizetype kBlock = 64;
+    const QStringView was(before);
+    const QStringView now(after);
+    while (d.head + kBlock <= shorter && was.sliced(d.head, kBlock) == now.sliced(d.head, kBlock))
+        d.head += kBlock;
     while (d.head < shorter && before[d.head] == after[d.head])
         ++d.head;
     if (hint >= 0 && hint < d.head)
         d.head = hint;
     if (d.head > 0 && before[d.head - 1].isHighSurrogate())
         --d.head;
+    while (d.tail + kBlock <= shorter - d.head &&
+           was.sliced(was.size() - d.tail - kBlock, kBlock) ==
+               now.sliced(now.size() - d.tail - kBlock, kBlock))
+        d.tail += kBlock;
     while (d.tail < shorter - d.head &&
            before[before.size() - 1 - d.tail] == after[after.size() - 1 - d.tail])
         ++d.tail;
@@ -226,8 +291,11 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     EditFieldState& s = State(field);
     start = Clamp(start, 0, s.length);
     removed = Clamp(removed, 0, s.length - start);
-    const std::size_t from = ByteOffsetOfChar(s.text, static_cast<std::size_t>(start));
-    const std::size_t to = ByteOffsetOfChar(s.text, static_cast<std::size_t>(start + removed));
+    Walker walk(s.text);
+    walk.ToChar(start);
+    const std::size_t from = walk.Byte();
+    walk.ToChar(start + removed);
+    const std::size_t to = walk.Byte();
     const bool changes = s.text.compare(from, to - from, inserted) != 0;
     if (!changes) {
         s.selStart = Clamp(selStart, 0, s.length);

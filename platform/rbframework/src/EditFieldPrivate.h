@@ -125,7 +125,6 @@ public:
 private:
     // Splits the span holding `index` so that a span starts there; its position.
     std::size_t SplitAt(Int32 index);
-    void Merge();
 
     std::vector<StyleSpan> spans_;
     Int32 length_ = 0;

@@ -18,6 +18,33 @@ namespace detail {
 
 // --- StyleRuns -------------------------------------------------------------------------------
 
+namespace {
+
+// Merges the spans from `from` to `to` (exclusive), which an edit just made, with each
+// other and with the spans on either side, dropping the empty ones: the spans elsewhere
+// keep to the rule already (one style from the next, none empty), and a long note's
+// thousands of spans are not copied at each key.
+void MergeNear(std::vector<StyleSpan>& spans, std::size_t from, std::size_t to) {
+    const std::size_t lo = from > 0 ? from - 1 : 0;
+    const std::size_t hi = std::min(to + 1, spans.size());
+    std::size_t out = lo;
+    for (std::size_t i = lo; i < hi; ++i) {
+        if (spans[i].length <= 0)
+            continue;
+        if (out > lo && spans[out - 1].style == spans[i].style) {
+            spans[out - 1].length += spans[i].length;
+            continue;
+        }
+        if (out != i)
+            spans[out] = std::move(spans[i]);
+        ++out;
+    }
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(out),
+                spans.begin() + static_cast<std::ptrdiff_t>(hi));
+}
+
+} // namespace
+
 void StyleRuns::Reset(Int32 length, const CharStyle& style) {
     spans_.clear();
     length_ = 0;
@@ -78,7 +105,7 @@ void StyleRuns::Erase(Int32 start, Int32 length) {
     spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(first),
                  spans_.begin() + static_cast<std::ptrdiff_t>(last));
     length_ -= length;
-    Merge();
+    MergeNear(spans_, first, first);
 }
 
 void StyleRuns::Insert(Int32 start, Int32 length, const CharStyle& style) {
@@ -97,7 +124,7 @@ void StyleRuns::Insert(Int32 start, const std::vector<StyleSpan>& spans) {
             length_ += span.length;
         }
     spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-    Merge();
+    MergeNear(spans_, at, at + added.size());
 }
 
 std::vector<StyledRange> StyleRuns::SetUnderline(Int32 start, Int32 length,
@@ -147,20 +174,6 @@ std::vector<StyledRange> StyleRuns::SetUnderline(Int32 start, Int32 length,
     }
     spans_ = std::move(out);
     return changed;
-}
-
-void StyleRuns::Merge() {
-    std::vector<StyleSpan> merged;
-    merged.reserve(spans_.size());
-    for (const StyleSpan& span : spans_) {
-        if (span.length <= 0)
-            continue;
-        if (!merged.empty() && merged.back().style == span.style)
-            merged.back().length += span.length;
-        else
-            merged.push_back(span);
-    }
-    spans_ = std::move(merged);
 }
 
 // --- Styles of the field ----------------------------------------------------------------------
