@@ -115,12 +115,18 @@ protected:
         const std::size_t end = text.find('\n');
         return rb::Len(end == String::npos ? text : text.substr(0, end));
     }
-    // A point of the first line where the insertion point goes to `position`.
+    // A point of the first line where the insertion point goes to `position`: on that
+    // character, or for the line's end (on no character) the last point on the one before.
     std::optional<Point> FirstLinePoint(Int32 position) {
-        for (Int32 x = 8; x < Editor().Width(); ++x)
-            if (Editor().CharPosAtXY(x, 12) == position)
+        std::optional<Point> onLast;
+        for (Int32 x = 8; x < Editor().Width(); ++x) {
+            const Int32 at = Editor().CharPosAtXY(x, 12);
+            if (at == position)
                 return Point{Editor().Left() + x, Editor().Top() + 12};
-        return std::nullopt;
+            if (position > 0 && at == position - 1)
+                onLast = Point{Editor().Left() + x, Editor().Top() + 12};
+        }
+        return position == FirstLineLength() ? onLast : std::nullopt;
     }
 
     Int32 Random(Int32 from, Int32 to) { // both included
