@@ -1,5 +1,7 @@
 #include "editing/TextOffsets.h"
 
+#include "rbframework/Text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,33 +9,7 @@
 namespace TextOffsets {
 
 std::size_t CharBytes(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t need = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1, cp = b0 & 0x1F, least = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2, cp = b0 & 0x0F, least = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3, cp = b0 & 0x07, least = 0x10000;
-    } else {
-        return 1;
-    }
-    if (i + need >= s.size())
-        return 1;
-    for (std::size_t k = 1; k <= need; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 1;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are no characters.
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 1;
-    return need + 1;
+    return static_cast<unsigned char>(s[i]) < 0x80 ? 1 : rb::CharacterBytes(s, i);
 }
 
 void WalkTo(std::string_view s, std::size_t& byte, std::size_t& chars, std::size_t index) {

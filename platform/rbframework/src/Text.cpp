@@ -515,6 +515,8 @@ String FromCodePoints(std::u32string_view cps) {
     return out;
 }
 
+std::size_t CharacterBytes(std::string_view s, std::size_t byte) { return DecodeAt(s, byte).len; }
+
 bool IsValidUTF8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto d = DecodeAt(s, i);

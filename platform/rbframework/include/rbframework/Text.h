@@ -67,6 +67,9 @@ RB_EXPORT std::u32string ToCodePoints(std::string_view s);
 RB_EXPORT String FromCodePoints(std::u32string_view cps);
 // Whether `s` is well-formed UTF-8.
 RB_EXPORT bool IsValidUTF8(std::string_view s);
+// The bytes of the character that begins at byte `byte` (< s.size()), counted as Len
+// counts characters: a byte that begins no well-formed sequence is one of its own.
+RB_EXPORT std::size_t CharacterBytes(std::string_view s, std::size_t byte);
 
 // Byte-counted twins.
 RB_EXPORT Int32 LenB(std::string_view s);
