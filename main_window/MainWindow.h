@@ -428,8 +428,8 @@ private:
     void GestureEnded(const NoteTold::Pending& pending);
     // Before another item or source replaces the note in the editor (or the window
     // closes): true when it may. Changes that cannot be written are asked about
-    // (AskToLeave, with `undone`); false when the user kept them.
-    bool LeaveNote(const rb::String& undone = {});
+    // (AskToLeave); false when the user kept them, or while one of our boxes is up.
+    bool LeaveNote();
     // Selects the current item's row again without a reload.
     void KeepCurrentRow(myList& list);
     // After a lost row was removed: the item of the row selected then (the root when

@@ -187,9 +187,13 @@ void MainWindow::KeepUserInNote() {
         NoteEditField->SetFocus();
 }
 
-bool MainWindow::LeaveNote(const rb::String& undone) {
+bool MainWindow::LeaveNote() {
+    // A box of ours is up (a timer may close the window meanwhile): nothing can be written
+    // or asked now, so edited text keeps the note.
+    if ((Collecting || mTold.Telling()) && NoteEditField->Edited)
+        return false;
     const std::optional<rb::String> failed = FindUnwritten();
-    return !failed || AskToLeave(*failed, undone);
+    return !failed || AskToLeave(*failed, {});
 }
 
 void MainWindow::GestureEnded(const NoteTold::Pending& pending) {
