@@ -6,6 +6,7 @@
 #include "rbframework/Dialogs.h"
 #include "rbframework/System.h"
 #include "rbframework/Timer.h"
+#include "rbframework/Window.h"
 #include "utilities/GlobalLocales.h"
 
 namespace {
@@ -45,7 +46,11 @@ NoteTold::NoteTold(std::function<void(const Pending&)> gestureEnd)
 
 NoteTold::~NoteTold() { Stop(); }
 
-bool NoteTold::GestureGoesOn() const { return mTelling || mScopes > 0 || rb::System::MouseDown(); }
+// A command's own dialog (the link sheet, a delete confirmation) is part of its gesture:
+// what the gesture found is told once that dialog has gone.
+bool NoteTold::GestureGoesOn() const {
+    return mTelling || mScopes > 0 || rb::System::MouseDown() || rb::ModalWindowShowing();
+}
 
 void NoteTold::Tell(const rb::String& message) {
     const Showing showing(mTelling);

@@ -1036,6 +1036,8 @@ void Window::Event_EnableMenuItems() {}
 
 Int32 WindowCount() { return static_cast<Int32>(detail::OpenWindows().size()); }
 
+bool ModalWindowShowing() { return QGuiApplication::modalWindow() != nullptr; }
+
 Ref<Window> WindowAt(Int32 index) {
     const auto& list = detail::OpenWindows();
     if (index < 0 || index >= static_cast<Int32>(list.size()))

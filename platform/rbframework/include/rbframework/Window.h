@@ -268,4 +268,8 @@ private:
 RB_EXPORT Int32 WindowCount();
 RB_EXPORT Ref<Window> WindowAt(Int32 index);
 
+// Whether a modal window is showing: a modal or sheet window of the framework's, a message
+// box, a chooser or a print dialog, modal to the application or to one window.
+RB_EXPORT bool ModalWindowShowing();
+
 } // namespace rb
