@@ -376,7 +376,9 @@ TEST_F(WidgetDialogsTest, AShortBoxLeavesRoomForItsTitleAndOffersNoMinimiseOrMax
         });
         c.show();
         ASSERT_GT(shown.titleWidth, 0);
-        EXPECT_GE(shown.width, shown.titleWidth + 7 * shown.titleLineHeight);
+        // The title, and five squares a title bar high for the icon and the boxes beside it.
+        EXPECT_GE(shown.width, shown.titleWidth + 5 * (shown.titleLineHeight + 8));
+        // Qt's own, kept: a box of one size that asks for no minimise or maximise box.
         EXPECT_TRUE(shown.fixedSize);
         EXPECT_FALSE(shown.minimizeBox);
         EXPECT_FALSE(shown.maximizeBox);
