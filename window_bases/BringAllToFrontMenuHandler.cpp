@@ -3,7 +3,6 @@
 #include "rbframework/RunLoop.h"
 #include "rbframework/Window.h"
 #include "utilities/DBCModule.h"
-#include "window_bases/MenuWindow.h"
 #include "window_bases/NotifyingMenuItem.h"
 
 BringAllToFrontMenuHandler::BringAllToFrontMenuHandler() = default;
@@ -27,16 +26,7 @@ bool BringAllToFrontMenuHandler::Event_Action(const rb::Ref<NotifyingMenuItem>&)
         const rb::Ref<rb::Window> front = rb::WindowAt(0);
         if (!front)
             return false;
-        if (front->FrameType() == rb::Window::Frame::Floating && !front->Focus()) {
-            // A palette with no control to take the keyboard (nothing to press) comes
-            // forward without it: the front document window keeps it, the palette
-            // above it (activated, a window may rise over a palette on this desktop).
-            if (const rb::Ref<MenuWindow> document = FrontmostWindow())
-                document->Show();
-            front->ShowInactive();
-        } else {
-            front->Show();
-        }
+        front->Show();
         rb::YieldToRunLoop();
         return true;
     } catch (rb::RuntimeException& e) {

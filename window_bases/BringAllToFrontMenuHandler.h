@@ -1,8 +1,6 @@
 #pragma once
 // Bring All To Front, one handler for the whole Window menu: enabled while any window
-// is open; brings the frontmost open window (WindowAt(0)) forward, shown. A floating
-// window with no control holding its keyboard (a palette with nothing to press) is
-// brought forward without taking the keyboard, which the front document window keeps.
+// is open; brings the frontmost open window (WindowAt(0)) forward, shown.
 #include "window_bases/AbstractMenuHandler.h"
 
 class BringAllToFrontMenuHandler : public AbstractMenuHandler {
