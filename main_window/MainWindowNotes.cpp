@@ -139,23 +139,6 @@ std::optional<rb::String> MainWindow::FindUnwritten() {
     return WhatFailed(outcome, failure);
 }
 
-namespace {
-
-// Sentences of one box, an empty line between each two; empty ones left out.
-rb::String Paragraphs(std::initializer_list<rb::String> parts) {
-    rb::String text;
-    for (const rb::String& part : parts) {
-        if (part.empty())
-            continue;
-        if (!text.empty())
-            text += rb::EndOfLine() + rb::EndOfLine();
-        text += part;
-    }
-    return text;
-}
-
-} // namespace
-
 void MainWindow::TellKept(const rb::String& failed, const rb::String& undone) {
     mTold.ToldUnwritten(NoteEditField->Text());
     if (Gone(CurrentPodNote()))

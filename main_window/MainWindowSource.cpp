@@ -37,11 +37,6 @@ rb::Ref<rb::FolderItem> RememberedFolder() {
     return folder && folder->Exists() ? folder : nullptr;
 }
 
-// A lost item's message: the text, an empty line, the explanation.
-rb::String Explained(const rb::String& message, const rb::String& explanation) {
-    return message + rb::EndOfLine() + rb::EndOfLine() + explanation;
-}
-
 } // namespace
 
 myList& MainWindow::NotesListBox() const { return *NotesList->theList; }
@@ -172,15 +167,16 @@ void MainWindow::ScanTimer_Action() {
 
 rb::String MainWindow::LossText(const rb::Ref<ScribletInterface>& item) const {
     if (!Scriblet || !Scriblet->Valid() || !item) {
-        return iPodName().empty() ? Explained(kLostMainFolderConnection(), kLostFolderExplanation())
-                                  : kLostIpodConnection();
+        return iPodName().empty()
+                   ? Paragraphs({kLostMainFolderConnection(), kLostFolderExplanation()})
+                   : kLostIpodConnection();
     }
     if (item->Type() != ScribletInterface::kTypeNote)
-        return Explained(kLostFolderConnection(), kLostFolderExplanation());
+        return Paragraphs({kLostFolderConnection(), kLostFolderExplanation()});
     const rb::Ref<ScribletClass> parent = item->ParentPod();
     return parent && parent->Valid()
-               ? Explained(kLostNoteConnection(), kLostItemExplanation())
-               : Explained(kLostParentFolderConnection(), kLostFolderExplanation());
+               ? Paragraphs({kLostNoteConnection(), kLostItemExplanation()})
+               : Paragraphs({kLostParentFolderConnection(), kLostFolderExplanation()});
 }
 
 rb::String MainWindow::LossId(const rb::Ref<ScribletInterface>& item) const {
@@ -191,7 +187,7 @@ rb::String MainWindow::LossId(const rb::Ref<ScribletInterface>& item) const {
 
 void MainWindow::TellLoss(const rb::Ref<ScribletInterface>& item, const rb::String& more) {
     const rb::String loss = LossText(item);
-    mTold.Tell(more.empty() ? loss : loss + rb::EndOfLine() + rb::EndOfLine() + more);
+    mTold.Tell(Paragraphs({loss, more}));
     mTold.ToldLoss(LossId(item));
 }
 

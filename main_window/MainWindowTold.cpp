@@ -5,6 +5,7 @@
 #include "main_window/MainWindow.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/System.h"
+#include "rbframework/Text.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
 #include "utilities/GlobalLocales.h"
@@ -29,6 +30,18 @@ private:
 };
 
 } // namespace
+
+rb::String Paragraphs(std::initializer_list<rb::String> parts) {
+    rb::String text;
+    for (const rb::String& part : parts) {
+        if (part.empty())
+            continue;
+        if (!text.empty())
+            text += rb::EndOfLine() + rb::EndOfLine();
+        text += part;
+    }
+    return text;
+}
 
 NoteTold::NoteTold(std::function<void(const Pending&)> gestureEnd)
     : mGestureEnd(std::move(gestureEnd)), mGestureEndTimer(std::make_unique<rb::Timer>()) {

@@ -15,8 +15,10 @@
 //
 // A gesture is a press through its release, one key or one command, however often the
 // run loop turns inside it: its end is the first pass of the run loop with no box of
-// ours showing, no mouse button held and no command holding it open (GestureScope).
+// ours showing, no mouse button held, no command holding it open (GestureScope) and no
+// command's own dialog showing.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,9 @@
 namespace rb {
 class Timer;
 }
+
+// The sentences of one box, an empty line between each two; empty ones left out.
+rb::String Paragraphs(std::initializer_list<rb::String> parts);
 
 class NoteTold {
 public:

@@ -9,6 +9,7 @@
 // that tells what becomes of the changes, never in a box of its own besides.
 #include <utility>
 
+#include "main_window/MainWindowTold.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Text.h"
 
@@ -24,9 +25,7 @@ public:
 
     void MsgBox(const rb::String& message) override { Keep(message); }
     int ShowMessageDialog(const rb::MessageDialog& dialog, rb::Window*) override {
-        Keep(dialog.Explanation.empty()
-                 ? dialog.Message
-                 : dialog.Message + rb::EndOfLine() + rb::EndOfLine() + dialog.Explanation);
+        Keep(Paragraphs({dialog.Message, dialog.Explanation}));
         return dialog.DefaultAnswer();
     }
     rb::Ref<rb::FolderItem> SelectFolder(const rb::String& prompt,
@@ -36,11 +35,7 @@ public:
     void Beep() override { mUnder.Beep(); }
 
 private:
-    void Keep(const rb::String& report) {
-        if (!mCaught.empty())
-            mCaught += rb::EndOfLine() + rb::EndOfLine();
-        mCaught += report;
-    }
+    void Keep(const rb::String& report) { mCaught = Paragraphs({mCaught, report}); }
 
     rb::DialogService& mUnder; // the service in use before, whatever its form
     rb::DialogService* mReplaced;
