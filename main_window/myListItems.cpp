@@ -134,6 +134,10 @@ void myList::Delete() {
         dialog.ActionButton.Caption = kAlertDeleteButton();
         dialog.CancelButton.Caption = GlobalLocales::kCancel();
         dialog.CancelButton.Visible = true;
+        // Nothing brings a deleted item back: Return and Enter never delete, and the
+        // keyboard starts on Cancel.
+        dialog.ActionButton.Default = false;
+        dialog.CancelButton.Default = true;
         if (item->Type() == ScribletInterface::kTypeFolder) {
             dialog.Message = kAlertDeleteFolderMessage();
             rb::String firstLine;

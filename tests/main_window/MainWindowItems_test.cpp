@@ -162,7 +162,8 @@ TEST_F(ItemsTest, DeletingANoteAsksInASheetAndTheNextRowIsSelected) {
     EXPECT_EQ(sheet.dialog.Message, "Delete this note?");
     EXPECT_EQ(sheet.dialog.Explanation, "This action cannot be undone.");
     EXPECT_EQ(sheet.dialog.ActionButton.Caption, "Delete");
-    EXPECT_TRUE(sheet.dialog.ActionButton.Default);
+    EXPECT_FALSE(sheet.dialog.ActionButton.Default) << "Return never deletes";
+    EXPECT_TRUE(sheet.dialog.CancelButton.Default);
     EXPECT_TRUE(sheet.dialog.CancelButton.Visible);
     EXPECT_TRUE(sheet.dialog.CancelButton.Cancel);
     EXPECT_EQ(sheet.dialog.CancelButton.Caption, "Cancel");
