@@ -15,8 +15,9 @@ packages=(
 
 [ $# -eq 0 ] || packages=("$@")
 
-# One query for all of them: it names those that are installed, and is quiet on the others.
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+# One query for all of them: it names those that are installed. It exits 1 when any of them
+# is not (with "no packages found matching" for each), which here only means "missing".
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
   sed -n 's/ install ok installed$//p' | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
