@@ -129,8 +129,9 @@ public:
     struct Entry {
         rb::Ref<iPodLink> link;
         std::optional<LinkRange> before;
-        rb::Int32 ties = 0; // LinkChange::ties
-        bool gone = false;  // the step took it out of the list
+        rb::Int32 ties = 0;             // LinkChange::ties
+        bool gone = false;              // the step took it out of the list
+        const iPodLink* from = nullptr; // a piece the step made: the link it was cut from
     };
 
     // Notes `link` as changed, unless it is noted already.
@@ -372,7 +373,8 @@ private:
 // open links stand on it (they all end together); time linear in the links and the
 // pieces made, plus a sort when a cut or an edit put links out of order. The links cut
 // or moved are added to `changed`, the pieces made to `made`; neither has its value yet.
-void Nest(Links& links, Links& made, std::vector<iPodLink*>& changed) {
+void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
+          std::vector<iPodLink*>& changed) {
     // A link with its place in the list it came in (rank), a piece after the link it
     // was cut from (seq counts the pieces, held in `made` from `firstMade`).
     struct Item {
@@ -400,6 +402,7 @@ void Nest(Links& links, Links& made, std::vector<iPodLink*>& changed) {
     const auto cut = [&](const Item& item, Int32 at) {
         iPodLink& link = *item.link;
         made.push_back(PieceOf(link, at, End(link) - at));
+        madeFrom.push_back(&link);
         pieces.push({made.back().get(), item.rank, made.size() - firstMade});
         link.Len = at - link.Start;
         changed.push_back(&link);
@@ -583,7 +586,7 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
         Links& pieces = piecesOf[link];
         for (std::size_t r = 1; r < runs.size(); ++r) {
             pieces.push_back(PieceOf(*link, runs[r].first, runs[r].second));
-            log.Note(pieces.back(), std::nullopt);
+            log.Note(pieces.back(), std::nullopt).from = link;
             needValue.push_back(pieces.back().get());
         }
     }
@@ -615,11 +618,12 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
     for (const rb::Ref<iPodLink>& link : window)
         ranges.emplace_back(link->Start, link->Len);
     Links made;
+    std::vector<const iPodLink*> madeFrom;
     std::vector<iPodLink*> cut;
-    Nest(window, made, cut);
-    for (const rb::Ref<iPodLink>& piece : made) {
-        log.Note(piece, std::nullopt);
-        needValue.push_back(piece.get());
+    Nest(window, made, madeFrom, cut);
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        log.Note(made[k], std::nullopt).from = madeFrom[k];
+        needValue.push_back(made[k].get());
     }
     if (!cut.empty()) {
         std::unordered_map<const iPodLink*, std::size_t> unnestedAt;
@@ -752,8 +756,7 @@ std::vector<Place> Places(const Links& links, const LinkRecord& undone, bool lin
     if (linkCommandsSince) {
         std::unordered_map<const iPodLink*, std::size_t> wanted;
         for (std::size_t i = 0; i < places.size(); ++i)
-            if (undone.changes[i].after)
-                wanted.emplace(undone.changes[i].link.get(), i);
+            wanted.emplace(undone.changes[i].link.get(), i);
         Ties ties;
         for (const rb::Ref<iPodLink>& link : links) {
             const Int32 tied = ties.Next(*link);
@@ -774,6 +777,9 @@ std::vector<Place> Places(const Links& links, const LinkRecord& undone, bool lin
         while (at != links.end() && (*at)->Start == link.Start && (*at)->Len == link.Len &&
                at->get() != &link)
             ++at;
+        // Where the list is not the one the action left, the link is looked for whole.
+        if (at == links.end() || at->get() != &link)
+            return Places(links, undone, true);
         places[i] = {true, static_cast<Int32>(at - first)};
     }
     return places;
@@ -815,9 +821,12 @@ void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& p
         if (inTouched.insert(&link).second)
             touched.push_back(&link);
     }
-    if (!goes.empty())
-        std::erase_if(links,
-                      [&](const rb::Ref<iPodLink>& link) { return goes.contains(link.get()); });
+    if (goes.empty())
+        return;
+    std::erase_if(links, [&](const rb::Ref<iPodLink>& link) { return goes.contains(link.get()); });
+    // A link taken out is no longer the step's to keep writable: cut at its line ends,
+    // it would leave pieces the list never gets but the reverse record keeps.
+    std::erase_if(touched, [&](const iPodLink* link) { return goes.contains(link); });
 }
 
 // The characters whose underline may have changed: from `from` to `to`, what the text
@@ -861,20 +870,86 @@ void Forward(Links& links, std::string_view text, const Step& step, LinkRecord& 
     TakeIn(record, log, RunPart(step));
 }
 
+// The pieces the link commands cut since `undone` was begun from links of it still in
+// the list (or from such pieces) go before the list follows the reverse change: those
+// links come back whole, or go. Each is noted with its state, so that the reverse
+// action brings it back.
+void DropCuts(Links& links, const LinkRecord& undone, const std::vector<Place>& places,
+              const Cuts& cuts, StepLog& log) {
+    std::unordered_map<const iPodLink*, const iPodLink*> fromOf;
+    for (const Cut& cut : cuts)
+        if (cut.command > undone.linkCommands)
+            fromOf.emplace(cut.piece.get(), cut.from.get());
+    if (fromOf.empty())
+        return;
+    std::unordered_set<const iPodLink*> putBack;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (places[i].present)
+            putBack.insert(undone.changes[i].link.get());
+    const auto goes = [&](const iPodLink* link) {
+        for (auto at = fromOf.find(link); at != fromOf.end(); at = fromOf.find(at->second))
+            if (putBack.contains(at->second))
+                return true;
+        return false;
+    };
+    Ties ties;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const Int32 tied = ties.Next(*links[i]);
+        if (goes(links[i].get())) {
+            log.Note(links[i], StateOf(*links[i]), tied).gone = true;
+            continue;
+        }
+        if (kept != i)
+            links[kept] = std::move(links[i]);
+        ++kept;
+    }
+    links.resize(kept);
+}
+
+// The pieces a step cut (from the links they were cut from), for `cuts`.
+Cuts CutsOf(const Links& links, const StepLog& log, std::uint64_t command) {
+    std::unordered_map<const iPodLink*, const iPodLink*> fromOf;
+    for (const StepLog::Entry& e : log.entries)
+        if (e.from && !e.before && !e.gone)
+            fromOf.emplace(e.link.get(), e.from);
+    Cuts cuts;
+    if (fromOf.empty())
+        return cuts;
+    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
+    for (const rb::Ref<iPodLink>& link : links)
+        refs.emplace(link.get(), link);
+    for (const StepLog::Entry& e : log.entries) {
+        const auto from = fromOf.find(e.link.get());
+        const auto ref = from == fromOf.end() ? refs.end() : refs.find(from->second);
+        if (ref != refs.end() && refs.contains(e.link.get()))
+            cuts.push_back({e.link, ref->second, command});
+    }
+    return cuts;
+}
+
 template <class Step>
 Span Backward(Links& links, std::string_view text, const LinkRecord& undone, const Step& reverse,
-              bool linkCommandsSince, LinkRecord& record) {
+              std::uint64_t commands, Cuts& cuts, LinkRecord& record) {
+    const bool linkCommandsSince = undone.linkCommands != commands;
     StepLog log;
     const std::vector<Place> places = Places(links, undone, linkCommandsSince);
     // Their state now: what the reverse action records as before it.
     for (std::size_t i = 0; i < places.size(); ++i)
         if (places[i].present)
             log.Note(undone.changes[i].link, StateOf(*undone.changes[i].link), places[i].ties);
+    if (linkCommandsSince)
+        DropCuts(links, undone, places, cuts, log);
     std::vector<iPodLink*> touched;
     Follow(links, reverse, log, touched);
     std::vector<PutBackLink> putBack;
     PutBack(links, undone, places, log, touched, putBack);
     KeepWritable(links, text, touched, putBack, Shift::Of(reverse), log);
+    if (linkCommandsSince) {
+        Cuts made = CutsOf(links, log, commands);
+        cuts.insert(cuts.end(), std::make_move_iterator(made.begin()),
+                    std::make_move_iterator(made.end()));
+    }
     const Span changed = Changed(log, reverse);
     TakeIn(record, log, RunPart(reverse));
     return changed;
@@ -891,18 +966,19 @@ void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecor
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
-             bool linkCommandsSince, LinkRecord& record) {
-    return Backward(links, text, undone, reverse, linkCommandsSince, record);
+             std::uint64_t commands, Cuts& cuts, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, commands, cuts, record);
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
-             bool linkCommandsSince, LinkRecord& record) {
-    return Backward(links, text, undone, reverse, linkCommandsSince, record);
+             std::uint64_t commands, Cuts& cuts, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, commands, cuts, record);
 }
 
-void KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added) {
+Cuts KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added) {
     StepLog log;
     KeepWritable(links, text, {added.get()}, kNonePutBack, Shift::None(), log);
+    return CutsOf(links, log, 0);
 }
 
 std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>> Take(const Links& links) {

@@ -52,12 +52,17 @@
 // as it was before the change and where the change left it; the other links only
 // shifted with the text, which the reverse change shifts back. Undoing it puts every
 // recorded link back as it was, exactly: the pieces a cut made go, the links it took
-// out come back. A link that came in since by other means (AddLink) follows the
-// reverse change and stays; one taken out since by other means (RemoveLink) stays out.
+// out come back; a link the undo itself takes out (or cuts at a line end) is recorded
+// for the redo only as it was, never as pieces the list did not get. A link that came
+// in since by other means (AddLink) follows the reverse change and stays; one taken out
+// since by other means (RemoveLink) stays out. What an added link cut since (and what
+// undoing and redoing cut around it since) goes when the link it was cut from is put
+// back whole, and that link is cut again only where the added one needs it.
 //
 // Cost: each change costs one pass over the list, which shifts the links after it,
 // plus the characters and links it touched; never the whole text, and the record holds
 // only the links touched.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -97,21 +102,35 @@ struct Span {
 void FollowChange(Links& links, std::string_view text, const Change& change, LinkRecord& record);
 void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecord& record);
 
+// A piece cut from a link, or from such a piece, by a link command (AddLink) or by an
+// undo or redo that followed one: `command` is the note editor's count of link commands
+// (LinkRecord::linkCommands) once it was cut, that command counted.
+struct Cut {
+    rb::Ref<iPodLink> piece;
+    rb::Ref<iPodLink> from;
+    std::uint64_t command = 0;
+};
+using Cuts = std::vector<Cut>;
+
 // Undo and redo of the action whose record is `undone`: the text took `reverse` (the
 // reverse of its change; `text` is the text after it). The list follows it, the links
 // of `undone` are put back as they were before its change, and the list is made
-// writable; `record` gets what this changed (the reverse action's record).
-// `linkCommandsSince`: links were added or removed by the link commands since `undone`
-// was begun, so that some of its links may be gone. Answers the characters whose
+// writable; `record` gets what this changed (the reverse action's record). `commands`:
+// the note editor's count of link commands now. Where links were added or removed by
+// link commands since `undone` was begun, some of its links may be gone, and a link
+// added may have cut some of them: a piece of `cuts` cut since from a link it puts back
+// goes (the link comes back whole, and goes back into pieces only where the file needs
+// it), and the pieces this cuts are added to `cuts`. Answers the characters whose
 // underline may have changed.
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
-             bool linkCommandsSince, LinkRecord& record);
+             std::uint64_t commands, Cuts& cuts, LinkRecord& record);
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
-             bool linkCommandsSince, LinkRecord& record);
+             std::uint64_t commands, Cuts& cuts, LinkRecord& record);
 
 // Makes the list writable after `added` came into it (in its order: after the links of
-// its start), over `text`. Links only cut, none recorded.
-void KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added);
+// its start), over `text`. Links only cut, none recorded; answers the pieces cut from
+// the other links (`command` left 0).
+Cuts KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added);
 
 // Every link with its range as it stands (the values share the links' texts), and the
 // list put back so, exactly.

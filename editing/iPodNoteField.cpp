@@ -68,6 +68,7 @@ void iPodNoteField::SetText(bool reset) {
     SetSelTextSize(mDefaultTextSize);
     SetSelPlain();
     const rb::String text = note->Read();
+    mCuts.clear(); // of the links of the note shown before
     // The links just read fit the new text: the change of a load does not move them.
     mLoading = true;
     UndoableEditField::SetText(text, reset);
@@ -220,18 +221,17 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
         return;
     // The links the undone action changed are brought back as they were before it;
     // links that came in since (AddLink) have followed the reverse change.
-    const bool linkCommandsSince = undone.links.linkCommands != mLinkCommands;
     reverse.links.linkCommands = mLinkCommands;
     NoteLinks::Span changed;
     if (const auto* change = dynamic_cast<const ChangeAction*>(&reverse))
         changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
                                      NoteLinks::Change{change->pos, rb::Len(change->oldContents),
                                                        rb::Len(change->newContents)},
-                                     linkCommandsSince, reverse.links);
+                                     mLinkCommands, mCuts, reverse.links);
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
         changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
                                      NoteLinks::Move{move->oldPos, move->newPos, move->length},
-                                     linkCommandsSince, reverse.links);
+                                     mLinkCommands, mCuts, reverse.links);
     ShowLinks(changed.start, changed.length);
     CheckSelection();
 }
@@ -379,7 +379,7 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
     links.insert(at, link);
     // A line end the selection begins or ends with stays out of the link, and the new
     // link keeps its place after the links of its range.
-    NoteLinks::KeepWritable(links, Text(), link);
+    NoteLinks::Cuts cuts = NoteLinks::KeepWritable(links, Text(), link);
     if (std::find(links.begin(), links.end(), link) == links.end()) {
         NoteLinks::Put(links, was);
         return nullptr; // nothing but line ends
@@ -388,7 +388,12 @@ rb::Ref<iPodLink> iPodNoteField::AddLink(const rb::String& target) {
         NoteLinks::Put(links, was);
         return nullptr;
     }
+    // The links it cut stay in pieces until an undo puts one back whole.
     ++mLinkCommands;
+    for (NoteLinks::Cut& cut : cuts) {
+        cut.command = mLinkCommands;
+        mCuts.push_back(std::move(cut));
+    }
     mCurrentSelLink = link;
     ShowLinks(SelStart(), SelLength());
     return link;

@@ -40,6 +40,7 @@
 #include <functional>
 
 #include "controls/NotificableInterface.h"
+#include "editing/NoteLinks.h"
 #include "editing/UndoableEditField.h"
 
 class iPodLink;
@@ -158,5 +159,7 @@ private:
     // Links added and removed by AddLink and RemoveLink so far: an undo record begun
     // before the latest may hold links they took out (NoteLinks::Reverse).
     std::uint64_t mLinkCommands = 0;
+    // The pieces AddLink cut from other links, for the undo that puts those back whole.
+    NoteLinks::Cuts mCuts;
     rb::Int32 mDefaultTextSize = 0;
 };
