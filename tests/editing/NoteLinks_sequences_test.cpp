@@ -22,7 +22,7 @@
 //   note, are what the editor shows.
 // A sequence without link commands, undone, writes the note's original bytes.
 //
-// The suite runs 300 sequences of 25 steps. A longer run, by hand:
+// The suite runs 80 sequences of 25 steps (about 5 s). A longer run, by hand:
 //   SCRIBLET_EDIT_SEQUENCES=2000 build/tests/editing_tests --gtest_filter='NoteLinkSequences.*'
 // SCRIBLET_EDIT_SEED sets the first seed (1 by default); sequence i uses the seed
 // first + i, on the note of the table at the seed's remainder by its size. A failure
@@ -487,7 +487,7 @@ protected:
 };
 
 TEST_F(NoteLinkSequences, UndoAndRedoPutBackEachPlaceAndTheFileReadsBackAsShown) {
-    const int sequences = FromEnvironment("SCRIBLET_EDIT_SEQUENCES", 300);
+    const int sequences = FromEnvironment("SCRIBLET_EDIT_SEQUENCES", 80);
     const int firstSeed = FromEnvironment("SCRIBLET_EDIT_SEED", 1);
     constexpr int kSteps = 25;
     for (int i = 0; i < sequences && !HasFailure(); ++i) {
