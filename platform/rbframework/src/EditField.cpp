@@ -607,7 +607,13 @@ int EditBridge::CharacterAt(QPoint viewportPoint) {
     // the direction changes: the boxes around them decide, as for the line.
     const int between = line.xToCursor(localX, QTextLine::CursorBetweenCharacters);
     const int on = line.xToCursor(localX, QTextLine::CursorOnCharacter);
-    const int lineEnd = line.textStart() + line.textLength();
+    int lineEnd = line.textStart() + line.textLength();
+    // The blanks a wrap takes at the end of a line are drawn with no highlight, past the
+    // line's text: a point there is on none of them.
+    if (lineIndex + 1 < layout->lineCount())
+        while (lineEnd > line.textStart() &&
+               document()->characterAt(block.position() + lineEnd - 1).isSpace())
+            --lineEnd;
     int found = -1;
     for (const int start : {on, layout->previousCursorPosition(on), layout->nextCursorPosition(on),
                             between, layout->previousCursorPosition(between)}) {
