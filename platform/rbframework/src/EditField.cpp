@@ -97,6 +97,87 @@ void Walker::ToChar(Int32 index) {
     }
 }
 
+// --- TextIndex ---------------------------------------------------------------------------------
+
+std::size_t TextIndex::Floor(Int32 index) const {
+    const auto it = std::upper_bound(marks_.begin(), marks_.end(), index,
+                                     [](Int32 i, const Mark& m) { return i < m.chars; });
+    return static_cast<std::size_t>(it - marks_.begin()) - 1;
+}
+
+void TextIndex::Leave(const Walker& w, std::size_t& slot) {
+    if (w.Chars() - marks_[slot].chars < kSpacing)
+        return;
+    if (slot + 1 < marks_.size() && marks_[slot + 1].chars - w.Chars() < kSpacing)
+        return;
+    marks_.insert(marks_.begin() + static_cast<std::ptrdiff_t>(slot) + 1, MarkOf(w));
+    ++slot;
+}
+
+Walker TextIndex::AtChar(std::string_view text, Int32 index) {
+    std::size_t slot = Floor(index);
+    Walker w = WalkerAt(text, marks_[slot]);
+    while (w.Chars() < index && !w.AtEnd()) {
+        w.ToChar(std::min(index, w.Chars() + kSpacing));
+        Leave(w, slot);
+    }
+    return w;
+}
+
+Walker TextIndex::AtPosition(std::string_view text, qsizetype pos) {
+    const auto it = std::upper_bound(marks_.begin(), marks_.end(), pos,
+                                     [](qsizetype p, const Mark& m) { return p < m.units; });
+    std::size_t slot = static_cast<std::size_t>(it - marks_.begin()) - 1;
+    Walker w = WalkerAt(text, marks_[slot]);
+    // A place whose units are within `pos` is not past where ToPosition stops.
+    for (;;) {
+        Walker ahead = w;
+        ahead.ToChar(w.Chars() + kSpacing);
+        if (ahead.Chars() == w.Chars() || ahead.Units() > pos)
+            break;
+        w = ahead;
+        Leave(w, slot);
+    }
+    w.ToPosition(pos);
+    return w;
+}
+
+void TextIndex::Seek(std::string_view text, Walker& w, Int32 index) {
+    if (index >= w.Chars() && index - w.Chars() <= kSpacing)
+        w.ToChar(index);
+    else
+        w = AtChar(text, index);
+}
+
+TextIndex::Mark TextIndex::Before(std::string_view text, Int32 start, Int32 removed) {
+    Walker w = AtChar(text, start + removed);
+    if (!w.AtEnd())
+        w.Step();
+    return MarkOf(w);
+}
+
+void TextIndex::Changed(std::string_view text, Int32 start, Int32 removed, Int32 inserted,
+                        const Mark& after) {
+    const Int32 extra = after.chars - (start + removed); // 0 or 1
+    // The marks within the change go; the ones after it move with the text after it.
+    const auto first = std::upper_bound(marks_.begin(), marks_.end(), start,
+                                        [](Int32 i, const Mark& m) { return i < m.chars; });
+    const auto last = std::lower_bound(first, marks_.end(), after.chars,
+                                       [](const Mark& m, Int32 i) { return m.chars < i; });
+    const auto kept = marks_.erase(first, last);
+    Walker w = WalkerAt(text, *(kept - 1));
+    w.ToChar(start + inserted + extra);
+    const auto bytes =
+        static_cast<std::ptrdiff_t>(w.Byte()) - static_cast<std::ptrdiff_t>(after.byte);
+    const Int32 chars = w.Chars() - after.chars;
+    const qsizetype units = w.Units() - after.units;
+    for (auto it = kept; it != marks_.end(); ++it) {
+        it->byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->byte) + bytes);
+        it->chars += chars;
+        it->units += units;
+    }
+}
+
 QString DocumentText(std::string_view text) {
     // Never more units than bytes: written straight into the string, then cut.
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
@@ -136,18 +217,6 @@ QString DocumentText(std::string_view text) {
     }
     out.truncate(n);
     return out;
-}
-
-qsizetype PositionOfChar(std::string_view text, Int32 index) {
-    Walker w(text);
-    w.ToChar(index);
-    return w.Units();
-}
-
-Int32 CharAtPosition(std::string_view text, qsizetype pos) {
-    Walker w(text);
-    w.ToPosition(pos);
-    return w.Chars();
 }
 
 String FieldTextFromPlatform(QString text) {
@@ -291,10 +360,9 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     EditFieldState& s = State(field);
     start = Clamp(start, 0, s.length);
     removed = Clamp(removed, 0, s.length - start);
-    Walker walk(s.text);
-    walk.ToChar(start);
+    Walker walk = s.AtChar(start);
     const std::size_t from = walk.Byte();
-    walk.ToChar(start + removed);
+    s.index.Seek(s.text, walk, start + removed);
     const std::size_t to = walk.Byte();
     const bool changes = s.text.compare(from, to - from, inserted) != 0;
     if (!changes) {
@@ -307,7 +375,9 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     const Int32 insertedChars = Len(inserted);
     const CharStyle style = insertedStyles ? CharStyle() : InsertionStyle(s, start, removed);
     String removedText = s.text.substr(from, to - from);
+    const TextIndex::Mark after = s.index.Before(s.text, start, removed);
     s.text.replace(from, to - from, inserted);
+    s.index.Changed(s.text, start, removed, insertedChars, after);
     s.length += insertedChars - removed;
     s.styles.Erase(start, removed);
     if (insertedStyles)
@@ -443,10 +513,9 @@ void EditFieldAccess::PushSelection(EditField& field) {
         return;
     const Pushing pushing(s.pushing);
     QTextCursor cursor = edit->textCursor();
-    Walker w(s.text);
-    w.ToChar(s.selStart);
+    Walker w = s.AtChar(s.selStart);
     cursor.setPosition(static_cast<int>(w.Units()));
-    w.ToChar(s.selStart + s.selLength);
+    s.index.Seek(s.text, w, s.selStart + s.selLength);
     cursor.setPosition(static_cast<int>(w.Units()), QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
 }
@@ -464,11 +533,9 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
         return;                // a change of layout or format, or our own text again
     edit->ApplyDocumentFont(); // should the text have come in by a way not foreseen
     // The user's edit begins at the selection, or before it (Backspace).
-    const Difference d = Compare(before, after, PositionOfChar(s.text, s.selStart));
-    Walker from(s.text);
-    from.ToPosition(d.head);
-    Walker to(s.text);
-    to.ToPosition(before.size() - d.tail);
+    const Difference d = Compare(before, after, s.PositionOf(s.selStart));
+    const Walker from = s.index.AtPosition(s.text, d.head);
+    const Walker to = s.index.AtPosition(s.text, before.size() - d.tail);
     const Int32 start = from.Chars();
     const Int32 removed = to.Chars() - from.Chars();
     bool cut = false;
@@ -486,7 +553,9 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     }
     const CharStyle style = InsertionStyle(s, start, removed);
     String removedText = s.text.substr(from.Byte(), to.Byte() - from.Byte());
+    const TextIndex::Mark afterMark = s.index.Before(s.text, start, removed);
     s.text.replace(from.Byte(), to.Byte() - from.Byte(), inserted);
+    s.index.Changed(s.text, start, removed, insertedChars, afterMark);
     s.length += insertedChars - removed;
     s.styles.Erase(start, removed);
     s.styles.Insert(start, insertedChars, style);
@@ -500,8 +569,8 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     } else {
         s.shown = after;
         const QTextCursor cursor = edit->textCursor();
-        s.selStart = CharAtPosition(s.text, cursor.selectionStart());
-        s.selLength = std::max(0, CharAtPosition(s.text, cursor.selectionEnd()) - s.selStart);
+        s.selStart = s.CharAt(cursor.selectionStart());
+        s.selLength = std::max(0, s.CharAt(cursor.selectionEnd()) - s.selStart);
     }
     PushStyles(field, start, insertedChars);
     RaiseTextChange(field);
@@ -521,8 +590,8 @@ void EditFieldAccess::TakeUserSelection(EditField& field) {
         return;
     }
     const QTextCursor cursor = edit->textCursor();
-    const Int32 start = CharAtPosition(s.text, cursor.selectionStart());
-    const Int32 end = CharAtPosition(s.text, cursor.selectionEnd());
+    const Int32 start = s.CharAt(cursor.selectionStart());
+    const Int32 end = s.CharAt(cursor.selectionEnd());
     s.selStart = start;
     s.selLength = std::max(0, end - start);
     ReportSelection(field);
@@ -885,7 +954,7 @@ Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
     if (!edit)
         return -1;
     const int position = edit->CharacterAt(edit->ToViewport(QPoint(x, y)));
-    return position < 0 ? -1 : detail::CharAtPosition(state_->text, position);
+    return position < 0 ? -1 : state_->CharAt(position);
 }
 
 bool EditField::ReadOnly() const { return state_->readOnly; }
