@@ -527,13 +527,16 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     EditBridge* edit = Editor(field);
     if (!edit)
         return;
+    const qsizetype told = std::exchange(s.userEditAt, -1);
     const QString after = edit->document()->toRawText();
     const QString& before = s.shown;
     if (before == after)
         return;                // a change of layout or format, or our own text again
     edit->ApplyDocumentFont(); // should the text have come in by a way not foreseen
     // The user's edit begins at the selection, or before it (Backspace).
-    const Difference d = Compare(before, after, s.PositionOf(s.selStart));
+    // Where the document says the edit begins: between equal neighbours (a break
+    // deleted beside another) no comparison can tell which one went.
+    const Difference d = Compare(before, after, told >= 0 ? told : s.PositionOf(s.selStart));
     const Walker from = s.index.AtPosition(s.text, d.head);
     const Walker to = s.index.AtPosition(s.text, before.size() - d.tail);
     const Int32 start = from.Chars();
@@ -899,6 +902,14 @@ EditField::EditField() : state_(std::make_unique<detail::EditFieldState>()) {
     SetReadOnly(false);
     SetMultiLine(false);
     SetBorder(true);
+    detail::ConnectChecked(edit, edit->document(), &QTextDocument::contentsChange,
+                           "EditField.TextChange", [this](int position, int, int) {
+                               if (!state_->pushing)
+                                   state_->userEditAt =
+                                       state_->userEditAt < 0
+                                           ? position
+                                           : std::min<qsizetype>(state_->userEditAt, position);
+                           });
     detail::ConnectChecked(edit, &QPlainTextEdit::textChanged, "EditField.TextChange", [this] {
         if (!state_->pushing)
             EditFieldAccess::TakeUserEdit(*this);

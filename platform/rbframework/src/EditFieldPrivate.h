@@ -210,6 +210,8 @@ struct EditFieldState {
     bool pushing = false;
     // The document's text as the field last made or took it (DocumentText(text)).
     QString shown;
+    // Where the document says the user's edit not yet taken begins (-1: not told).
+    qsizetype userEditAt = -1;
     TextIndex index;
     Walker AtChar(Int32 i) { return index.AtChar(text, i); }
     Int32 CharAt(qsizetype pos) { return index.AtPosition(text, pos).Chars(); }
