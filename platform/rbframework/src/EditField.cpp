@@ -178,14 +178,16 @@ void TextIndex::Changed(std::string_view text, Int32 start, Int32 removed, Int32
     }
 }
 
-QString DocumentText(std::string_view text) {
+QString DocumentText(std::string_view text) { return DocumentText(text, 0, text.size()); }
+
+QString DocumentText(std::string_view text, std::size_t from, std::size_t to) {
     // Never more units than bytes: written straight into the string, then cut.
-    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QString out(static_cast<qsizetype>(to - from), Qt::Uninitialized);
     QChar* units = out.data();
     qsizetype n = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text.size() - at >= 8) {
+    std::size_t at = from;
+    while (at < to) {
+        if (to - at >= 8) {
             const quint64 word = EightBytes(text, at);
             if (Ascii(word) && !Holds(word, '\n') && !Holds(word, '\r')) {
                 for (std::size_t k = 0; k < 8; ++k)
@@ -375,6 +377,12 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     const Int32 insertedChars = Len(inserted);
     const CharStyle style = insertedStyles ? CharStyle() : InsertionStyle(s, start, removed);
     String removedText = s.text.substr(from, to - from);
+    // The document changes from the character before to the one after (a line end's
+    // units depend on the character before it).
+    const Int32 first = std::max(0, start - 1);
+    const qsizetype firstUnit = s.PositionOf(first);
+    const Int32 oldLast = std::min(s.length, start + removed + 1);
+    const qsizetype oldLastUnit = s.PositionOf(oldLast);
     const TextIndex::Mark after = s.index.Before(s.text, start, removed);
     s.text.replace(from, to - from, inserted);
     s.index.Changed(s.text, start, removed, insertedChars, after);
@@ -387,7 +395,7 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     s.lastChange = {kind, start, std::move(removedText), inserted};
     s.selStart = Clamp(selStart, 0, s.length);
     s.selLength = Clamp(selLength, 0, s.length - s.selStart);
-    PushText(field);
+    PushText(field, first, oldLast + insertedChars - removed, firstUnit, oldLastUnit);
     PushStyles(field, start, insertedChars);
     RaiseTextChange(field);
     if (drop)
@@ -506,6 +514,45 @@ void EditFieldAccess::PushText(EditField& field) {
     PushSelection(field);
 }
 
+void EditFieldAccess::PushText(EditField& field, Int32 first, Int32 last, qsizetype from,
+                               qsizetype oldTo) {
+    EditFieldState& s = State(field);
+    Walker end = s.AtChar(first);
+    const std::size_t fromByte = end.Byte();
+    s.index.Seek(s.text, end, last);
+    const QString wanted = DocumentText(s.text, fromByte, end.Byte());
+    s.shown.replace(from, oldTo - from, wanted);
+    EditBridge* edit = Editor(field);
+    if (!edit)
+        return;
+    const Pushing pushing(s.pushing);
+    if (!s.text.empty())
+        edit->ApplyDocumentFont();
+    QTextDocument* document = edit->document();
+    QTextCursor cursor(document);
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(oldTo), QTextCursor::KeepAnchor);
+    const QString have = cursor.selectedText();
+    if (have != wanted) {
+        // Only what differs: the characters around keep their formats.
+        const Difference d = Compare(have, wanted);
+        cursor.setPosition(static_cast<int>(from + d.head));
+        cursor.setPosition(static_cast<int>(oldTo - d.tail), QTextCursor::KeepAnchor);
+        const QString middle = wanted.mid(d.head, wanted.size() - d.tail - d.head);
+        if (middle.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(middle);
+        cursor.setPosition(static_cast<int>(from));
+        cursor.setPosition(static_cast<int>(from + wanted.size()), QTextCursor::KeepAnchor);
+        if (document->characterCount() - 1 != s.shown.size() || cursor.selectedText() != wanted) {
+            edit->setPlainText(s.shown); // the plain way, should Qt read a break otherwise
+            PushStyles(field, 0, s.length);
+        }
+    }
+    PushSelection(field);
+}
+
 void EditFieldAccess::PushSelection(EditField& field) {
     EditFieldState& s = State(field);
     EditBridge* edit = Editor(field);
@@ -519,6 +566,23 @@ void EditFieldAccess::PushSelection(EditField& field) {
     cursor.setPosition(static_cast<int>(w.Units()), QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
 }
+
+namespace {
+
+// Whether the document's text `shown` is the field's after a change that put `inserted`
+// characters at `start`: the rest was the same before.
+bool Shows(EditFieldState& s, const QString& shown, Int32 start, Int32 inserted) {
+    if (s.PositionOf(s.length) != shown.size())
+        return false;
+    Walker end = s.AtChar(std::max(0, start - 1));
+    const std::size_t fromByte = end.Byte();
+    const qsizetype from = end.Units();
+    s.index.Seek(s.text, end, std::min(s.length, start + inserted + 1));
+    return QStringView(shown).sliced(from, end.Units() - from) ==
+           DocumentText(s.text, fromByte, end.Byte());
+}
+
+} // namespace
 
 // The user's edit: the characters it touched are replaced in the field's text, the
 // rest (line ends included) stays as it was.
@@ -563,7 +627,7 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     s.styles.Erase(start, removed);
     s.styles.Insert(start, insertedChars, style);
     s.lastChange = {EditField::Change::Kind::Edit, start, std::move(removedText), inserted};
-    if (cut || DocumentText(s.text) != after) {
+    if (cut || !Shows(s, after, start, insertedChars)) {
         // What Qt shows is not the field's text (cut to the limit, or a line end of
         // another kind): the field's text goes back to the document.
         s.selStart = start + insertedChars;

@@ -99,6 +99,9 @@ private:
 };
 
 QString DocumentText(std::string_view text);
+// The document's text of the bytes from `from` to `to` (character boundaries) of `text`,
+// the bytes before them read as the whole text's (a "\n" after a "\r" takes no unit).
+QString DocumentText(std::string_view text, std::size_t from, std::size_t to);
 // Text from the platform (typed, pasted, dropped) as the field takes it: every line
 // end ("\r\n", "\r", "\n", Qt's paragraph and line separators) one EndOfLine ("\n").
 String FieldTextFromPlatform(QString text);
@@ -326,6 +329,11 @@ struct EditFieldAccess {
     static void MoveSelection(EditField& field, Int32 to, bool copy);
 
     static void PushText(EditField& field);
+    // Brings the document to a change of the field's text: the document's units from
+    // `from` to `oldTo` become those of the characters from `first` to `last` as they are
+    // now (the unchanged characters around the change included).
+    static void PushText(EditField& field, Int32 first, Int32 last, qsizetype from,
+                         qsizetype oldTo);
     static void PushSelection(EditField& field);
     // Gives the document the formats of the characters from `start` for `length`.
     static void PushStyles(EditField& field, Int32 start, Int32 length);
