@@ -40,7 +40,7 @@ int AsciiOrTwoByte(std::uint64_t word) {
     // byte no lead.
     if ((lead << 8) != continuation || (lead >> 56) != 0)
         return 0;
-    return 8 - std::popcount(continuation);
+    return 8 - static_cast<int>(((continuation >> 7) * 0x0101010101010101ull) >> 56);
 }
 
 } // namespace

@@ -97,6 +97,21 @@ void Walker::ToChar(Int32 index) {
     }
 }
 
+void EditFieldState::UserEdit::Add(qsizetype pos, qsizetype removed, qsizetype added) {
+    if (from < 0) {
+        from = pos;
+        oldTo = pos + removed;
+        newTo = pos + added;
+        return;
+    }
+    // Both in the document as it is before this change: the union of the two, whose
+    // part past the earlier change's end stood the same before it.
+    const qsizetype end = std::max(newTo, pos + removed);
+    oldTo += end - newTo;
+    newTo = end + added - removed;
+    from = std::min(from, pos);
+}
+
 // --- TextIndex ---------------------------------------------------------------------------------
 
 std::size_t TextIndex::Floor(Int32 index) const {
@@ -569,17 +584,24 @@ void EditFieldAccess::PushSelection(EditField& field) {
 
 namespace {
 
-// Whether the document's text `shown` is the field's after a change that put `inserted`
+// The document's units from `from` up to `to`, a paragraph break as kBreak.
+QString Units(QTextDocument& document, qsizetype from, qsizetype to) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// Whether the document shows the field's text after a change that put `inserted`
 // characters at `start`: the rest was the same before.
-bool Shows(EditFieldState& s, const QString& shown, Int32 start, Int32 inserted) {
-    if (s.PositionOf(s.length) != shown.size())
+bool Shows(EditFieldState& s, QTextDocument& document, Int32 start, Int32 inserted) {
+    if (s.PositionOf(s.length) != document.characterCount() - 1)
         return false;
     Walker end = s.AtChar(std::max(0, start - 1));
     const std::size_t fromByte = end.Byte();
     const qsizetype from = end.Units();
     s.index.Seek(s.text, end, std::min(s.length, start + inserted + 1));
-    return QStringView(shown).sliced(from, end.Units() - from) ==
-           DocumentText(s.text, fromByte, end.Byte());
+    return Units(document, from, end.Units()) == DocumentText(s.text, fromByte, end.Byte());
 }
 
 } // namespace
@@ -591,24 +613,31 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     EditBridge* edit = Editor(field);
     if (!edit)
         return;
-    const qsizetype told = std::exchange(s.userEditAt, -1);
-    const QString after = edit->document()->toRawText();
-    const QString& before = s.shown;
+    // Only the part the document says changed is read: the rest of a long note is
+    // neither copied nor compared at each key. Between equal neighbours (a break deleted
+    // beside another) the document's report also tells which one went.
+    const EditFieldState::UserEdit told = std::exchange(s.userEdit, {});
+    if (told.from < 0)
+        return; // our own text again
+    QTextDocument* document = edit->document();
+    const qsizetype from = std::min(told.from, s.shown.size());
+    const qsizetype oldTo = std::clamp(told.oldTo, from, s.shown.size());
+    const qsizetype newTo = std::clamp<qsizetype>(told.newTo, from, document->characterCount() - 1);
+    const QString before = s.shown.mid(from, oldTo - from);
+    const QString after = Units(*document, from, newTo);
     if (before == after)
-        return;                // a change of layout or format, or our own text again
+        return;                // a change of format
     edit->ApplyDocumentFont(); // should the text have come in by a way not foreseen
-    // The user's edit begins at the selection, or before it (Backspace).
-    // Where the document says the edit begins: between equal neighbours (a break
-    // deleted beside another) no comparison can tell which one went.
-    const Difference d = Compare(before, after, told >= 0 ? told : s.PositionOf(s.selStart));
-    const Walker from = s.index.AtPosition(s.text, d.head);
-    const Walker to = s.index.AtPosition(s.text, before.size() - d.tail);
-    const Int32 start = from.Chars();
-    const Int32 removed = to.Chars() - from.Chars();
+    const Difference d = Compare(before, after);
+    const qsizetype head = from + d.head;
+    const Walker first = s.index.AtPosition(s.text, head);
+    const Walker last = s.index.AtPosition(s.text, oldTo - d.tail);
+    const Int32 start = first.Chars();
+    const Int32 removed = last.Chars() - first.Chars();
+    const QString middle = after.mid(d.head, after.size() - d.tail - d.head);
     bool cut = false;
     const String inserted =
-        Capped(FieldTextFromPlatform(after.mid(d.head, after.size() - d.tail - d.head)),
-               CapOf(field, start, removed), cut);
+        Capped(FieldTextFromPlatform(middle), CapOf(field, start, removed), cut);
     const Int32 insertedChars = Len(inserted);
     if (removed == 0 && insertedChars == 0) {
         // All of it cut: the document goes back to the field's text.
@@ -619,22 +648,22 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
         return;
     }
     const CharStyle style = InsertionStyle(s, start, removed);
-    String removedText = s.text.substr(from.Byte(), to.Byte() - from.Byte());
+    String removedText = s.text.substr(first.Byte(), last.Byte() - first.Byte());
     const TextIndex::Mark afterMark = s.index.Before(s.text, start, removed);
-    s.text.replace(from.Byte(), to.Byte() - from.Byte(), inserted);
+    s.text.replace(first.Byte(), last.Byte() - first.Byte(), inserted);
     s.index.Changed(s.text, start, removed, insertedChars, afterMark);
     s.length += insertedChars - removed;
     s.styles.Erase(start, removed);
     s.styles.Insert(start, insertedChars, style);
     s.lastChange = {EditField::Change::Kind::Edit, start, std::move(removedText), inserted};
-    if (cut || !Shows(s, after, start, insertedChars)) {
+    s.shown.replace(head, oldTo - d.tail - head, middle);
+    if (cut || !Shows(s, *document, start, insertedChars)) {
         // What Qt shows is not the field's text (cut to the limit, or a line end of
         // another kind): the field's text goes back to the document.
         s.selStart = start + insertedChars;
         s.selLength = 0;
         PushText(field);
     } else {
-        s.shown = after;
         const QTextCursor cursor = edit->textCursor();
         s.selStart = s.CharAt(cursor.selectionStart());
         s.selLength = std::max(0, s.CharAt(cursor.selectionEnd()) - s.selStart);
@@ -651,7 +680,7 @@ void EditFieldAccess::TakeUserSelection(EditField& field) {
     EditBridge* edit = Editor(field);
     if (!edit || s.pushing)
         return;
-    if (edit->document()->toRawText() != s.shown) {
+    if (s.userEdit.from >= 0) {
         // Qt tells of the caret before it tells of the edit that moved it.
         TakeUserEdit(field);
         return;
@@ -967,12 +996,9 @@ EditField::EditField() : state_(std::make_unique<detail::EditFieldState>()) {
     SetMultiLine(false);
     SetBorder(true);
     detail::ConnectChecked(edit, edit->document(), &QTextDocument::contentsChange,
-                           "EditField.TextChange", [this](int position, int, int) {
+                           "EditField.TextChange", [this](int position, int removed, int added) {
                                if (!state_->pushing)
-                                   state_->userEditAt =
-                                       state_->userEditAt < 0
-                                           ? position
-                                           : std::min<qsizetype>(state_->userEditAt, position);
+                                   state_->userEdit.Add(position, removed, added);
                            });
     detail::ConnectChecked(edit, &QPlainTextEdit::textChanged, "EditField.TextChange", [this] {
         if (!state_->pushing)

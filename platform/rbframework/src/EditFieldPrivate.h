@@ -213,8 +213,16 @@ struct EditFieldState {
     bool pushing = false;
     // The document's text as the field last made or took it (DocumentText(text)).
     QString shown;
-    // Where the document says the user's edit not yet taken begins (-1: not told).
-    qsizetype userEditAt = -1;
+    // What the document says the user changed and the field has not yet taken: its
+    // units from `from` up to `oldTo` (of `shown`) became those up to `newTo`; `from` is
+    // -1 when nothing was.
+    struct UserEdit {
+        qsizetype from = -1;
+        qsizetype oldTo = 0;
+        qsizetype newTo = 0;
+        // Adds the document's report of a change: `removed` units at `pos` became `added`.
+        void Add(qsizetype pos, qsizetype removed, qsizetype added);
+    } userEdit;
     TextIndex index;
     Walker AtChar(Int32 i) { return index.AtChar(text, i); }
     Int32 CharAt(qsizetype pos) { return index.AtPosition(text, pos).Chars(); }
