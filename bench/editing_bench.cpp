@@ -19,7 +19,10 @@
 // - on those notes, 500 edits (Backspace, forward Delete, Cut, Paste over a selection, and
 //   now and then a link added and removed) then Undo to the start, in fresh processes,
 //   against a bare QTextEdit with the same underlines doing the same edits and its own
-//   undo: the time of each half, the growth of the peak memory, the growth per doubling.
+//   undo: the time of each half, the growth of the peak memory, the growth per doubling;
+// - on the 20,000-link note with words outside ASCII (UTF-8, declared ISO-8859-1, and the
+//   ASCII note beside them), 500 keys typed one at a time in runs at random places, then
+//   Undo to the start, in fresh processes, against a bare QTextEdit doing the same.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
