@@ -236,6 +236,18 @@ QString DocumentText(std::string_view text, std::size_t from, std::size_t to) {
     return out;
 }
 
+qsizetype PositionOfChar(std::string_view text, Int32 index) {
+    Walker w(text);
+    w.ToChar(index);
+    return w.Units();
+}
+
+Int32 CharAtPosition(std::string_view text, qsizetype pos) {
+    Walker w(text);
+    w.ToPosition(pos);
+    return w.Chars();
+}
+
 String FieldTextFromPlatform(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
@@ -628,7 +640,10 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     if (before == after)
         return;                // a change of format
     edit->ApplyDocumentFont(); // should the text have come in by a way not foreseen
-    const Difference d = Compare(before, after);
+    // Should the report be wider than the edit, the edit begins at the selection or
+    // before it (Backspace).
+    const Difference d =
+        Compare(before, after, std::max<qsizetype>(-1, s.PositionOf(s.selStart) - from));
     const qsizetype head = from + d.head;
     const Walker first = s.index.AtPosition(s.text, head);
     const Walker last = s.index.AtPosition(s.text, oldTo - d.tail);
