@@ -19,7 +19,10 @@
 // - on those notes, 500 edits (Backspace, forward Delete, Cut, Paste over a selection, and
 //   now and then a link added and removed) then Undo to the start, in fresh processes,
 //   against a bare QTextEdit with the same underlines doing the same edits and its own
-//   undo: the time of each half, the growth of the peak memory, the growth per doubling.
+//   undo: the time of each half, the growth of the peak memory, the growth per doubling;
+// - on the 20,000-link note with words outside ASCII (UTF-8, declared ISO-8859-1, and the
+//   ASCII note beside them), 500 keys typed one at a time in runs at random places, then
+//   Undo to the start, in fresh processes, against a bare QTextEdit doing the same.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
@@ -28,6 +31,8 @@
 //   ... editing_bench --unbalanced [--rounds=N]   only the unbalanced notes
 //   ... editing_bench --links [--rounds=N]        only the notes of many links opened
 //   ... editing_bench --edits [--rounds=N]        only the edits and undo on those notes
+//   ... editing_bench --typing [--rounds=N]       only the typing and undo on the note of
+//                                                 20,000 links whose words are not ASCII
 #include <unistd.h>
 
 #include <algorithm>
@@ -1076,6 +1081,178 @@ void EditsAndUndo(int rounds) {
     std::printf("load %s at the end\n", LoadAverage().c_str());
 }
 
+// --- Typing and its undo on notes of many links, not all ASCII ------------------------------
+
+// The note of `links` links between words, ten to a line, its words holding letters outside
+// ASCII ("é", "ö"): 2 bytes each as the editor holds the text, and in the file as UTF-8 or
+// (declared) as ISO-8859-1, or none of them ("ascii"). `ranges` gets each link's
+// characters, `plain` the text.
+std::string AccentedNote(int links, const std::string& encoding,
+                         std::vector<std::pair<int, int>>* ranges, std::string* plain) {
+    const bool ascii = encoding == "ascii";
+    const std::string words = ascii ? "some words " : "som\xC3\xA9 w\xC3\xB6rds ";
+    std::string body, text;
+    int chars = 0;
+    for (int i = 0; i < links; ++i) {
+        const std::string linked = (ascii ? "link" : "l\xC3\xAFnk") + std::to_string(i);
+        const std::string after = i % 10 == 9 ? "\n" : " ";
+        body += words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked +
+                "</A>" + after;
+        const int before = chars + rb::Len(words);
+        ranges->emplace_back(before, rb::Len(linked));
+        chars = before + rb::Len(linked) + 1;
+        text += words + linked + after;
+    }
+    *plain = text;
+    if (encoding != "latin1")
+        return body;
+    std::string latin1 = "<?xml encoding=\"ISO-8859-1\"?>";
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c == 0xC3) // the note's letters outside ASCII are all U+00C0..U+00FF
+            latin1 += static_cast<char>(0xC0 | (static_cast<unsigned char>(body[++i]) & 0x3F));
+        else
+            latin1 += body[i];
+    }
+    return latin1;
+}
+
+// Typing runs: a place off the first line chosen (as a click chooses it), then 1 to 10
+// keys typed there one at a time, "é" and "x" in turn, until kEdits keys are in.
+struct TypingRun {
+    int start = 0; // characters
+    int keys = 0;
+};
+std::vector<TypingRun> TypingScript(const std::string& plain) {
+    std::vector<TypingRun> runs;
+    std::mt19937 rng(58);
+    const int firstLine = static_cast<int>(rb::Len(plain.substr(0, plain.find('\n') + 1)));
+    int length = rb::Len(plain);
+    for (int typed = 0; typed < kEdits;) {
+        TypingRun run;
+        run.start = std::uniform_int_distribution<int>(firstLine, length)(rng);
+        run.keys = std::min(kEdits - typed, std::uniform_int_distribution<int>(1, 10)(rng));
+        typed += run.keys;
+        length += run.keys;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+const char* TypedKey(int i) { return i % 2 == 0 ? "\xC3\xA9" : "x"; }
+
+// In a fresh process: the typing runs on the note of `links` links in `encoding` by `who`
+// (ours with the byte limit lifted, or a bare QTextEdit), then Undo until nothing is left.
+// Prints the milliseconds of the typing and of the undo, the undo steps, the keys or undos
+// not repainted, and 1 when the undo brought the note back.
+int FreshTyping(int links, const std::string& encoding, const std::string& who) {
+    std::vector<std::pair<int, int>> ranges;
+    std::string plain;
+    const std::string note = AccentedNote(links, encoding, &ranges, &plain);
+    const std::vector<TypingRun> script = TypingScript(plain);
+    double typingMs = 0, undoMs = 0;
+    int undos = 0, unpainted = 0;
+    bool back = false;
+    const auto run = [&](const std::function<void(int)>& place,
+                         const std::function<bool(const char*)>& key,
+                         const std::function<bool()>& canUndo, const std::function<bool()>& undo) {
+        const auto start = Clock::now();
+        int i = 0;
+        for (const TypingRun& r : script) {
+            place(r.start);
+            for (int k = 0; k < r.keys; ++k)
+                unpainted += key(TypedKey(i++)) ? 0 : 1;
+        }
+        typingMs = MillisecondsSince(start);
+        const auto undoStart = Clock::now();
+        while (canUndo() && undos < 10 * kEdits) {
+            ++undos;
+            unpainted += undo() ? 0 : 1;
+        }
+        undoMs = MillisecondsSince(undoStart);
+    };
+    if (who == "ours") {
+        rb::InitializeFramework();
+        Editor e(kSmallNote);
+        e.WriteNote("Links.txt", note);
+        e.OpenNote("Links.txt");
+        e.field->MaxByteLength = std::numeric_limits<rb::Int32>::max();
+        run([&](int at) { e.field->SetSelStart(at); }, [&](const char* k) { return e.KeyCode(k); },
+            [&] { return e.stack.hasUndo(); },
+            [&] { return e.Choose("EditUndo") && e.paints->WaitPainted(); });
+        const auto& now = e.note->Links;
+        back = e.field->Text() == plain && now.size() == ranges.size();
+        for (std::size_t i = 0; back && i < ranges.size(); ++i)
+            back = now[i]->Start == ranges[i].first && now[i]->Len == ranges[i].second;
+    } else {
+        int argc = 1;
+        char name[] = "editing_bench";
+        char* argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        Bare<QTextEdit> bare(QString::fromStdString(kSmallNote));
+        bare.Load(QString::fromStdString(plain), ranges);
+        QTextEdit& edit = *bare.edit;
+        edit.document()->clearUndoRedoStacks();
+        run([&](int at) { bare.SetCaret(at); },
+            [&](const char* k) {
+                SendKey(bare.window.windowHandle(), QString::fromUtf8(k));
+                return bare.paints->WaitPainted();
+            },
+            [&] { return edit.document()->isUndoAvailable(); },
+            [&] {
+                edit.undo();
+                return bare.paints->WaitPainted();
+            });
+        back = edit.toPlainText().toStdString() == plain;
+    }
+    std::printf("%.3f %.3f %d %d %d\n", typingMs, undoMs, undos, unpainted, back ? 1 : 0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void TypingAndUndo(int rounds) {
+    constexpr int kTypingLinks = 20000;
+    std::printf("\n%d keys typed in runs of 1 to 10, then undo to the start, on the note of %d "
+                "links with its words outside ASCII, fresh processes, %d alternating rounds "
+                "(medians); load %s at the start\n",
+                kEdits, kTypingLinks, rounds, LoadAverage().c_str());
+    for (const char* encoding : {"utf8", "latin1", "ascii"}) {
+        Pair typing, undo;
+        std::vector<double> undosOurs, undosBare;
+        int unpainted = 0;
+        bool back = true;
+        for (int r = 0; r < rounds; ++r) {
+            const benchprocess::OnOneProcessor pin;
+            double ms[2][2] = {};
+            int undos[2] = {}, missed[2] = {}, backs[2] = {};
+            for (int s = 0; s < 2; ++s)
+                std::sscanf(RunSelf({"--typing", std::to_string(kTypingLinks), encoding,
+                                     s == 0 ? "ours" : "bare"})
+                                .c_str(),
+                            "%lf %lf %d %d %d", &ms[s][0], &ms[s][1], &undos[s], &missed[s],
+                            &backs[s]);
+            typing.Add(ms[0][0], ms[1][0]);
+            undo.Add(ms[0][1], ms[1][1]);
+            undosOurs.push_back(undos[0]);
+            undosBare.push_back(undos[1]);
+            unpainted += missed[0] + missed[1];
+            back = back && backs[0] == 1 && backs[1] == 1;
+        }
+        std::printf("%s note (%.0f undos, bare %.0f):\n",
+                    std::string(encoding) == "utf8"     ? "UTF-8"
+                    : std::string(encoding) == "latin1" ? "ISO-8859-1 (declared)"
+                                                        : "ASCII",
+                    Median(undosOurs), Median(undosBare));
+        typing.Print("  500 keys", "bare QTextEdit", "ms");
+        undo.Print("  undo to the start", "bare QTextEdit", "ms");
+        if (!back)
+            std::printf("  (an undo did not bring the note back as it was read)\n");
+        if (unpainted > 0)
+            std::printf("  (%d keys or undos were not repainted within 2 s)\n", unpainted);
+    }
+    std::printf("load %s at the end\n", LoadAverage().c_str());
+}
+
 // --- Fresh processes ---------------------------------------------------------------------------
 
 // In a fresh process: `what` (keystroke, line, prose) by `who` (ours, bare). Prints
@@ -1170,10 +1347,13 @@ int main(int argc, char** argv) {
         return FreshOpen(std::stoi(args[1]), args[2], ShapeNamed(args[3]));
     if (args.size() == 3 && args[0] == "--edits")
         return FreshEdits(std::stoi(args[1]), args[2]);
+    if (args.size() == 4 && args[0] == "--typing")
+        return FreshTyping(std::stoi(args[1]), args[2], args[3]);
     int rounds = 9;
     bool unbalancedOnly = false;
     bool linksOnly = false;
     bool editsOnly = false;
+    bool typingOnly = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -1185,6 +1365,8 @@ int main(int argc, char** argv) {
             linksOnly = true;
         else if (a == "--edits")
             editsOnly = true;
+        else if (a == "--typing")
+            typingOnly = true;
         else
             rest.push_back(argv[i]);
     }
@@ -1192,6 +1374,11 @@ int main(int argc, char** argv) {
     // undoing in the note, as a user's typo).
     const std::vector<std::pair<std::string, const char*>> unbalancedFresh = {
         {"unbalanced-256", "bare QTextEdit"}, {"unbalanced-1024", "bare QTextEdit"}};
+    if (typingOnly) {
+        TypingAndUndo(rounds);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (editsOnly) {
         EditsAndUndo(rounds);
         std::fflush(stdout);
@@ -1222,6 +1409,7 @@ int main(int argc, char** argv) {
     FreshProcesses(rounds, unbalancedFresh);
     ManyLinks(rounds);
     EditsAndUndo(rounds);
+    TypingAndUndo(rounds);
     std::fflush(stdout);
     std::_Exit(0); // the editors live to the end: the platform's statics go first
 }

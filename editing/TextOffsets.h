@@ -1,9 +1,9 @@
 #pragma once
 // Where the characters of a UTF-8 text begin, counted as the framework's text functions
 // count them (rbframework/Text.h: a byte that starts no well-formed sequence is a
-// character of its own), found eight bytes at a time where the text is ASCII: the note
-// editor finds a character of a long note at each key without the framework's
-// character-by-character walk.
+// character of its own), found eight bytes at a time where the text is ASCII or holds
+// two-byte characters only: the note editor finds a character of a long note at each key
+// without the framework's character-by-character walk.
 #include <cstddef>
 #include <string_view>
 

@@ -45,6 +45,15 @@ protected:
             ++line;
         return line;
     }
+    // The characters beside `index` on its line of the editor's text.
+    std::vector<Int32> Neighbours(Int32 index) {
+        const String& text = Editor().Text();
+        std::vector<Int32> out;
+        for (const Int32 n : {index - 1, index + 1})
+            if (n >= 0 && n < rb::Len(text) && rb::Mid(text, n + 1, 1) != "\n")
+                out.push_back(n);
+        return out;
+    }
     // The middle row of each line (the editor's coordinates), found by where clicks put
     // the insertion point down the editor.
     std::vector<Int32> LineMiddles() {
@@ -128,13 +137,9 @@ protected:
                 continue;
             }
             EXPECT_TRUE(PressDrags(p.x, p.y, p.character, 1)) << "on its selected character";
-            const std::size_t line = LineOf(p.character);
-            for (const Int32 neighbour : {p.character - 1, p.character + 1})
-                if (neighbour >= LineStart(line) &&
-                    neighbour < LineStart(line) + rb::Len(kLines[line])) {
-                    EXPECT_FALSE(PressDrags(p.x, p.y, neighbour, 1))
-                        << "character " << neighbour << " selected";
-                }
+            for (const Int32 neighbour : Neighbours(p.character))
+                EXPECT_FALSE(PressDrags(p.x, p.y, neighbour, 1))
+                    << "character " << neighbour << " selected";
         }
 
         const auto links = Editor().CurrentNote()->Links;
@@ -246,6 +251,85 @@ TEST_F(NotePointsTest, OffTheTextAPointIsOnNoCharacter) {
     input::Click(*host, overLink, top + lineY[3] + 40);
     EXPECT_EQ(Editor().SelStart(), rb::Len(Editor().Text())) << "below the text: its end";
     EXPECT_EQ(Editor().SelLength(), 0);
+}
+
+// A paragraph wrapped in the editor: the blank the wrap takes at a visual line's end is
+// drawn with no highlight, so a point right of the line's last character is on none,
+// whether a link ends the line or runs on across the wrap.
+TEST_F(NotePointsTest, AtAWrapAPointRightOfTheLinesLastCharacterIsOnNoCharacter) {
+    std::string plain;
+    for (int i = 10; plain.size() < 400; ++i)
+        plain += "word" + std::to_string(i) + " ";
+    plain.pop_back();
+    Open(plain);
+    // The first character of each visual line, down the column of the first character.
+    const Int32 x = PointAt(0).x;
+    std::vector<Int32> starts = {0};
+    std::vector<Int32> rows = {-1}; // the first row of each visual line (the editor's)
+    for (Int32 y = 0; y < Editor().Height() && starts.size() < 4; ++y) {
+        input::Click(*host, x, Editor().Top() + y);
+        if (Editor().SelStart() > starts.back() + 5) {
+            starts.push_back(Editor().SelStart());
+            rows.push_back(y);
+        }
+    }
+    ASSERT_EQ(starts.size(), 4u) << "the paragraph wraps in three places";
+    const Int32 height = rows[3] - rows[2];
+    const auto middle = [&](std::size_t line) { return rows[line + 1] - height / 2; };
+    // The wrap takes the blank before each visual line's start.
+    ASSERT_EQ(plain[static_cast<std::size_t>(starts[1] - 1)], ' ');
+    ASSERT_EQ(plain[static_cast<std::size_t>(starts[2] - 1)], ' ');
+    // A link over the word that ends the first visual line; one over the word that ends
+    // the second, the blank and the word after it.
+    const auto wordStart = [&](Int32 end) {
+        return static_cast<Int32>(plain.rfind(' ', static_cast<std::size_t>(end - 1)) + 1);
+    };
+    const Int32 endsFirst = starts[1] - 1;
+    const Int32 aStart = wordStart(endsFirst);
+    const Int32 bStart = wordStart(starts[2] - 1);
+    const Int32 bEnd = static_cast<Int32>(plain.find(' ', static_cast<std::size_t>(starts[2])));
+    const auto part = [&](Int32 from, Int32 to) {
+        return plain.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    };
+    const std::string note = part(0, aStart) + "<A HREF=\"/ends.txt\">" + part(aStart, endsFirst) +
+                             "</A>" + part(endsFirst, bStart) + "<A HREF=\"/across.txt\">" +
+                             part(bStart, bEnd) + "</A>" + part(bEnd, rb::Len(plain));
+    Open(note);
+    ASSERT_EQ(Editor().Text(), plain);
+    ASSERT_EQ(Editor().CurrentNote()->Links.size(), 2u);
+    FocusElsewhere();
+    const auto first = testsupport::HighlightedColumns(*host, Editor(), middle(0),
+                                                       {{endsFirst - 1, 1}, {endsFirst, 1}});
+    const auto second = testsupport::HighlightedColumns(*host, Editor(), middle(1),
+                                                        {{starts[2] - 2, 1}, {starts[2] - 1, 1}});
+    const auto third =
+        testsupport::HighlightedColumns(*host, Editor(), middle(2), {{starts[2], 1}});
+    host->editor->SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return host->editor->rb::RectControl::HasFocus(); }));
+    ASSERT_GE(first[0].last, 0);
+    ASSERT_GE(second[0].last, 0);
+    ASSERT_GE(third[0].first, 0);
+    EXPECT_LT(first[1].first, 0) << "the blank the wrap takes is not highlighted";
+    EXPECT_LT(second[1].first, 0) << "the blank the wrap takes is not highlighted";
+
+    const Int32 top = Editor().Top();
+    std::vector<Point> points;
+    for (const Int32 dx : {1, 3, 5})
+        points.push_back({"right of the first line's link, " + std::to_string(dx) + " px",
+                          first[0].last + dx, top + middle(0), -1});
+    for (const Int32 dx : {1, 3, 5})
+        points.push_back(
+            {"right of the link's part on the second line, " + std::to_string(dx) + " px",
+             second[0].last + dx, top + middle(1), -1});
+    points.push_back(
+        {"the first line's link's last character", first[0].last, top + middle(0), endsFirst - 1});
+    points.push_back({"the link's last character before the wrap", second[0].last, top + middle(1),
+                      starts[2] - 2});
+    points.push_back(
+        {"the link's first character after the wrap", third[0].first, top + middle(2), starts[2]});
+    CheckPoints(points);
+    // A press right of the link's part before the wrap, with the link selected: no drag.
+    EXPECT_FALSE(PressDrags(second[0].last + 3, top + middle(1), bStart, bEnd - bStart));
 }
 
 } // namespace

@@ -97,14 +97,112 @@ void Walker::ToChar(Int32 index) {
     }
 }
 
-QString DocumentText(std::string_view text) {
+void EditFieldState::UserEdit::Add(qsizetype pos, qsizetype removed, qsizetype added) {
+    if (from < 0) {
+        from = pos;
+        oldTo = pos + removed;
+        newTo = pos + added;
+        return;
+    }
+    // Both in the document as it is before this change: the union of the two, whose
+    // part past the earlier change's end stood the same before it.
+    const qsizetype end = std::max(newTo, pos + removed);
+    oldTo += end - newTo;
+    newTo = end + added - removed;
+    from = std::min(from, pos);
+}
+
+// --- TextIndex ---------------------------------------------------------------------------------
+
+std::size_t TextIndex::Floor(Int32 index) const {
+    const auto it = std::upper_bound(marks_.begin(), marks_.end(), index,
+                                     [](Int32 i, const Mark& m) { return i < m.chars; });
+    return static_cast<std::size_t>(it - marks_.begin()) - 1;
+}
+
+void TextIndex::Leave(const Walker& w, std::size_t& slot) {
+    if (w.Chars() - marks_[slot].chars < kSpacing)
+        return;
+    if (slot + 1 < marks_.size() && marks_[slot + 1].chars - w.Chars() < kSpacing)
+        return;
+    marks_.insert(marks_.begin() + static_cast<std::ptrdiff_t>(slot) + 1, MarkOf(w));
+    ++slot;
+}
+
+Walker TextIndex::AtChar(std::string_view text, Int32 index) {
+    std::size_t slot = Floor(index);
+    Walker w = WalkerAt(text, marks_[slot]);
+    while (w.Chars() < index && !w.AtEnd()) {
+        w.ToChar(std::min(index, w.Chars() + kSpacing));
+        Leave(w, slot);
+    }
+    return w;
+}
+
+Walker TextIndex::AtPosition(std::string_view text, qsizetype pos) {
+    const auto it = std::upper_bound(marks_.begin(), marks_.end(), pos,
+                                     [](qsizetype p, const Mark& m) { return p < m.units; });
+    std::size_t slot = static_cast<std::size_t>(it - marks_.begin()) - 1;
+    Walker w = WalkerAt(text, marks_[slot]);
+    // A place whose units are within `pos` is not past where ToPosition stops.
+    for (;;) {
+        Walker ahead = w;
+        ahead.ToChar(w.Chars() + kSpacing);
+        if (ahead.Chars() == w.Chars() || ahead.Units() > pos)
+            break;
+        w = ahead;
+        Leave(w, slot);
+    }
+    w.ToPosition(pos);
+    return w;
+}
+
+void TextIndex::Seek(std::string_view text, Walker& w, Int32 index) {
+    if (index >= w.Chars() && index - w.Chars() <= kSpacing)
+        w.ToChar(index);
+    else
+        w = AtChar(text, index);
+}
+
+TextIndex::Mark TextIndex::Before(std::string_view text, Int32 start, Int32 removed) {
+    Walker w = AtChar(text, start + removed);
+    if (!w.AtEnd())
+        w.Step();
+    return MarkOf(w);
+}
+
+void TextIndex::Changed(std::string_view text, Int32 start, Int32 removed, Int32 inserted,
+                        const Mark& after) {
+    const Int32 extra = after.chars - (start + removed); // 0 or 1
+    // The marks within the change go; the ones after it move with the text after it.
+    const auto first = std::upper_bound(marks_.begin(), marks_.end(), start,
+                                        [](Int32 i, const Mark& m) { return i < m.chars; });
+    const auto last = std::lower_bound(first, marks_.end(), after.chars,
+                                       [](const Mark& m, Int32 i) { return m.chars < i; });
+    const auto kept = marks_.erase(first, last);
+    Walker w = WalkerAt(text, *(kept - 1));
+    w.ToChar(start + inserted + extra);
+    const auto bytes =
+        static_cast<std::ptrdiff_t>(w.Byte()) - static_cast<std::ptrdiff_t>(after.byte);
+    const Int32 chars = w.Chars() - after.chars;
+    const qsizetype units = w.Units() - after.units;
+    for (auto it = kept; it != marks_.end(); ++it) {
+        it->byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->byte) + bytes);
+        it->chars += chars;
+        it->units += units;
+    }
+}
+
+QString DocumentText(std::string_view text) { return DocumentText(text, 0, text.size()); }
+
+QString DocumentText(std::string_view text, std::size_t from, std::size_t to) {
     // Never more units than bytes: written straight into the string, then cut.
-    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QString out(static_cast<qsizetype>(to - from), Qt::Uninitialized);
     QChar* units = out.data();
     qsizetype n = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text.size() - at >= 8) {
+    std::size_t at = from;
+    while (at < to) {
+        if (to - at >= 8) {
             const quint64 word = EightBytes(text, at);
             if (Ascii(word) && !Holds(word, '\n') && !Holds(word, '\r')) {
                 for (std::size_t k = 0; k < 8; ++k)
@@ -291,10 +389,9 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     EditFieldState& s = State(field);
     start = Clamp(start, 0, s.length);
     removed = Clamp(removed, 0, s.length - start);
-    Walker walk(s.text);
-    walk.ToChar(start);
+    Walker walk = s.AtChar(start);
     const std::size_t from = walk.Byte();
-    walk.ToChar(start + removed);
+    s.index.Seek(s.text, walk, start + removed);
     const std::size_t to = walk.Byte();
     const bool changes = s.text.compare(from, to - from, inserted) != 0;
     if (!changes) {
@@ -307,7 +404,15 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     const Int32 insertedChars = Len(inserted);
     const CharStyle style = insertedStyles ? CharStyle() : InsertionStyle(s, start, removed);
     String removedText = s.text.substr(from, to - from);
+    // The document changes from the character before to the one after (a line end's
+    // units depend on the character before it).
+    const Int32 first = std::max(0, start - 1);
+    const qsizetype firstUnit = s.PositionOf(first);
+    const Int32 oldLast = std::min(s.length, start + removed + 1);
+    const qsizetype oldLastUnit = s.PositionOf(oldLast);
+    const TextIndex::Mark after = s.index.Before(s.text, start, removed);
     s.text.replace(from, to - from, inserted);
+    s.index.Changed(s.text, start, removed, insertedChars, after);
     s.length += insertedChars - removed;
     s.styles.Erase(start, removed);
     if (insertedStyles)
@@ -317,7 +422,7 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     s.lastChange = {kind, start, std::move(removedText), inserted};
     s.selStart = Clamp(selStart, 0, s.length);
     s.selLength = Clamp(selLength, 0, s.length - s.selStart);
-    PushText(field);
+    PushText(field, first, oldLast + insertedChars - removed, firstUnit, oldLastUnit);
     PushStyles(field, start, insertedChars);
     RaiseTextChange(field);
     if (drop)
@@ -436,6 +541,45 @@ void EditFieldAccess::PushText(EditField& field) {
     PushSelection(field);
 }
 
+void EditFieldAccess::PushText(EditField& field, Int32 first, Int32 last, qsizetype from,
+                               qsizetype oldTo) {
+    EditFieldState& s = State(field);
+    Walker end = s.AtChar(first);
+    const std::size_t fromByte = end.Byte();
+    s.index.Seek(s.text, end, last);
+    const QString wanted = DocumentText(s.text, fromByte, end.Byte());
+    s.shown.replace(from, oldTo - from, wanted);
+    EditBridge* edit = Editor(field);
+    if (!edit)
+        return;
+    const Pushing pushing(s.pushing);
+    if (!s.text.empty())
+        edit->ApplyDocumentFont();
+    QTextDocument* document = edit->document();
+    QTextCursor cursor(document);
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(oldTo), QTextCursor::KeepAnchor);
+    const QString have = cursor.selectedText();
+    if (have != wanted) {
+        // Only what differs: the characters around keep their formats.
+        const Difference d = Compare(have, wanted);
+        cursor.setPosition(static_cast<int>(from + d.head));
+        cursor.setPosition(static_cast<int>(oldTo - d.tail), QTextCursor::KeepAnchor);
+        const QString middle = wanted.mid(d.head, wanted.size() - d.tail - d.head);
+        if (middle.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(middle);
+        cursor.setPosition(static_cast<int>(from));
+        cursor.setPosition(static_cast<int>(from + wanted.size()), QTextCursor::KeepAnchor);
+        if (document->characterCount() - 1 != s.shown.size() || cursor.selectedText() != wanted) {
+            edit->setPlainText(s.shown); // the plain way, should Qt read a break otherwise
+            PushStyles(field, 0, s.length);
+        }
+    }
+    PushSelection(field);
+}
+
 void EditFieldAccess::PushSelection(EditField& field) {
     EditFieldState& s = State(field);
     EditBridge* edit = Editor(field);
@@ -443,13 +587,36 @@ void EditFieldAccess::PushSelection(EditField& field) {
         return;
     const Pushing pushing(s.pushing);
     QTextCursor cursor = edit->textCursor();
-    Walker w(s.text);
-    w.ToChar(s.selStart);
+    Walker w = s.AtChar(s.selStart);
     cursor.setPosition(static_cast<int>(w.Units()));
-    w.ToChar(s.selStart + s.selLength);
+    s.index.Seek(s.text, w, s.selStart + s.selLength);
     cursor.setPosition(static_cast<int>(w.Units()), QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
 }
+
+namespace {
+
+// The document's units from `from` up to `to`, a paragraph break as kBreak.
+QString Units(QTextDocument& document, qsizetype from, qsizetype to) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// Whether the document shows the field's text after a change that put `inserted`
+// characters at `start`: the rest was the same before.
+bool Shows(EditFieldState& s, QTextDocument& document, Int32 start, Int32 inserted) {
+    if (s.PositionOf(s.length) != document.characterCount() - 1)
+        return false;
+    Walker end = s.AtChar(std::max(0, start - 1));
+    const std::size_t fromByte = end.Byte();
+    const qsizetype from = end.Units();
+    s.index.Seek(s.text, end, std::min(s.length, start + inserted + 1));
+    return Units(document, from, end.Units()) == DocumentText(s.text, fromByte, end.Byte());
+}
+
+} // namespace
 
 // The user's edit: the characters it touched are replaced in the field's text, the
 // rest (line ends included) stays as it was.
@@ -458,23 +625,34 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
     EditBridge* edit = Editor(field);
     if (!edit)
         return;
-    const QString after = edit->document()->toRawText();
-    const QString& before = s.shown;
+    // Only the part the document says changed is read: the rest of a long note is
+    // neither copied nor compared at each key. Between equal neighbours (a break deleted
+    // beside another) the document's report also tells which one went.
+    const EditFieldState::UserEdit told = std::exchange(s.userEdit, {});
+    if (told.from < 0)
+        return; // our own text again
+    QTextDocument* document = edit->document();
+    const qsizetype from = std::min(told.from, s.shown.size());
+    const qsizetype oldTo = std::clamp(told.oldTo, from, s.shown.size());
+    const qsizetype newTo = std::clamp<qsizetype>(told.newTo, from, document->characterCount() - 1);
+    const QString before = s.shown.mid(from, oldTo - from);
+    const QString after = Units(*document, from, newTo);
     if (before == after)
-        return;                // a change of layout or format, or our own text again
+        return;                // a change of format
     edit->ApplyDocumentFont(); // should the text have come in by a way not foreseen
-    // The user's edit begins at the selection, or before it (Backspace).
-    const Difference d = Compare(before, after, PositionOfChar(s.text, s.selStart));
-    Walker from(s.text);
-    from.ToPosition(d.head);
-    Walker to(s.text);
-    to.ToPosition(before.size() - d.tail);
-    const Int32 start = from.Chars();
-    const Int32 removed = to.Chars() - from.Chars();
+    // Should the report be wider than the edit, the edit begins at the selection or
+    // before it (Backspace).
+    const Difference d =
+        Compare(before, after, std::max<qsizetype>(-1, s.PositionOf(s.selStart) - from));
+    const qsizetype head = from + d.head;
+    const Walker first = s.index.AtPosition(s.text, head);
+    const Walker last = s.index.AtPosition(s.text, oldTo - d.tail);
+    const Int32 start = first.Chars();
+    const Int32 removed = last.Chars() - first.Chars();
+    const QString middle = after.mid(d.head, after.size() - d.tail - d.head);
     bool cut = false;
     const String inserted =
-        Capped(FieldTextFromPlatform(after.mid(d.head, after.size() - d.tail - d.head)),
-               CapOf(field, start, removed), cut);
+        Capped(FieldTextFromPlatform(middle), CapOf(field, start, removed), cut);
     const Int32 insertedChars = Len(inserted);
     if (removed == 0 && insertedChars == 0) {
         // All of it cut: the document goes back to the field's text.
@@ -485,23 +663,25 @@ void EditFieldAccess::TakeUserEdit(EditField& field) {
         return;
     }
     const CharStyle style = InsertionStyle(s, start, removed);
-    String removedText = s.text.substr(from.Byte(), to.Byte() - from.Byte());
-    s.text.replace(from.Byte(), to.Byte() - from.Byte(), inserted);
+    String removedText = s.text.substr(first.Byte(), last.Byte() - first.Byte());
+    const TextIndex::Mark afterMark = s.index.Before(s.text, start, removed);
+    s.text.replace(first.Byte(), last.Byte() - first.Byte(), inserted);
+    s.index.Changed(s.text, start, removed, insertedChars, afterMark);
     s.length += insertedChars - removed;
     s.styles.Erase(start, removed);
     s.styles.Insert(start, insertedChars, style);
     s.lastChange = {EditField::Change::Kind::Edit, start, std::move(removedText), inserted};
-    if (cut || DocumentText(s.text) != after) {
+    s.shown.replace(head, oldTo - d.tail - head, middle);
+    if (cut || !Shows(s, *document, start, insertedChars)) {
         // What Qt shows is not the field's text (cut to the limit, or a line end of
         // another kind): the field's text goes back to the document.
         s.selStart = start + insertedChars;
         s.selLength = 0;
         PushText(field);
     } else {
-        s.shown = after;
         const QTextCursor cursor = edit->textCursor();
-        s.selStart = CharAtPosition(s.text, cursor.selectionStart());
-        s.selLength = std::max(0, CharAtPosition(s.text, cursor.selectionEnd()) - s.selStart);
+        s.selStart = s.CharAt(cursor.selectionStart());
+        s.selLength = std::max(0, s.CharAt(cursor.selectionEnd()) - s.selStart);
     }
     PushStyles(field, start, insertedChars);
     RaiseTextChange(field);
@@ -515,14 +695,14 @@ void EditFieldAccess::TakeUserSelection(EditField& field) {
     EditBridge* edit = Editor(field);
     if (!edit || s.pushing)
         return;
-    if (edit->document()->toRawText() != s.shown) {
+    if (s.userEdit.from >= 0) {
         // Qt tells of the caret before it tells of the edit that moved it.
         TakeUserEdit(field);
         return;
     }
     const QTextCursor cursor = edit->textCursor();
-    const Int32 start = CharAtPosition(s.text, cursor.selectionStart());
-    const Int32 end = CharAtPosition(s.text, cursor.selectionEnd());
+    const Int32 start = s.CharAt(cursor.selectionStart());
+    const Int32 end = s.CharAt(cursor.selectionEnd());
     s.selStart = start;
     s.selLength = std::max(0, end - start);
     ReportSelection(field);
@@ -607,7 +787,13 @@ int EditBridge::CharacterAt(QPoint viewportPoint) {
     // the direction changes: the boxes around them decide, as for the line.
     const int between = line.xToCursor(localX, QTextLine::CursorBetweenCharacters);
     const int on = line.xToCursor(localX, QTextLine::CursorOnCharacter);
-    const int lineEnd = line.textStart() + line.textLength();
+    int lineEnd = line.textStart() + line.textLength();
+    // The blanks a wrap takes at the end of a line are drawn with no highlight, past the
+    // line's text: a point there is on none of them.
+    if (lineIndex + 1 < layout->lineCount())
+        while (lineEnd > line.textStart() &&
+               document()->characterAt(block.position() + lineEnd - 1).isSpace())
+            --lineEnd;
     int found = -1;
     for (const int start : {on, layout->previousCursorPosition(on), layout->nextCursorPosition(on),
                             between, layout->previousCursorPosition(between)}) {
@@ -824,6 +1010,11 @@ EditField::EditField() : state_(std::make_unique<detail::EditFieldState>()) {
     SetReadOnly(false);
     SetMultiLine(false);
     SetBorder(true);
+    detail::ConnectChecked(edit, edit->document(), &QTextDocument::contentsChange,
+                           "EditField.TextChange", [this](int position, int removed, int added) {
+                               if (!state_->pushing)
+                                   state_->userEdit.Add(position, removed, added);
+                           });
     detail::ConnectChecked(edit, &QPlainTextEdit::textChanged, "EditField.TextChange", [this] {
         if (!state_->pushing)
             EditFieldAccess::TakeUserEdit(*this);
@@ -879,7 +1070,7 @@ Int32 EditField::CharPosAtXY(Int32 x, Int32 y) const {
     if (!edit)
         return -1;
     const int position = edit->CharacterAt(edit->ToViewport(QPoint(x, y)));
-    return position < 0 ? -1 : detail::CharAtPosition(state_->text, position);
+    return position < 0 ? -1 : state_->CharAt(position);
 }
 
 bool EditField::ReadOnly() const { return state_->readOnly; }

@@ -21,14 +21,14 @@ bool EditBridge::StartsDrag(QMouseEvent* event) {
     EditField* field = Field();
     if (!field || event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier))
         return false;
-    const EditFieldState& s = EditFieldAccess::State(*field);
+    EditFieldState& s = EditFieldAccess::State(*field);
     if (s.selLength == 0)
         return false;
     const QPoint point = ViewportPoint(event->position());
     // On a selected character, its first one included (EditField::CharPosAtXY); a point
     // on no character is on none of them.
     const int position = CharacterAt(point);
-    const Int32 at = position < 0 ? -1 : CharAtPosition(s.text, position);
+    const Int32 at = position < 0 ? -1 : s.CharAt(position);
     if (at < s.selStart || at >= s.selStart + s.selLength)
         return false;
     dragPending_ = true;
@@ -59,7 +59,7 @@ void EditBridge::EndDragInside(QMouseEvent* event) {
     }
     if (isReadOnly() || !viewport()->rect().contains(point))
         return;
-    const Int32 to = CharAtPosition(EditFieldAccess::State(*field).text, PositionAt(point));
+    const Int32 to = EditFieldAccess::State(*field).CharAt(PositionAt(point));
     EditFieldAccess::MoveSelection(*field, to, event->modifiers() & Qt::ControlModifier);
 }
 
@@ -135,7 +135,7 @@ void EditBridge::dropEvent(QDropEvent* event) {
     QPlainTextEdit::dragLeaveEvent(&leave);
     const QPoint point = ViewportPoint(event->position());
     const Ref<RectControl> keep = field->weak_from_this().lock();
-    const Int32 to = CharAtPosition(EditFieldAccess::State(*field).text, PositionAt(point));
+    const Int32 to = EditFieldAccess::State(*field).CharAt(PositionAt(point));
     if (event->source() == this) {
         // The field's own drag came back: a move, or a copy with Command held.
         event->setDropAction(Qt::CopyAction);

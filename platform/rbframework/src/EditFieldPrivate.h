@@ -7,6 +7,7 @@
 // into it (EditField.cpp). Styles: EditFieldStyles.cpp. The framework's edit
 // commands, the contextual menu and paste: EditFieldCommands.cpp. Drag and drop:
 // EditFieldDrag.cpp.
+#include <span>
 #include <vector>
 
 #include <QPlainTextEdit>
@@ -31,6 +32,9 @@ constexpr QChar kBreak = QChar::ParagraphSeparator;
 class Walker {
 public:
     explicit Walker(std::string_view text) : text_(text) {}
+    // At a place of the text another walker reached: byte, characters and units.
+    Walker(std::string_view text, std::size_t byte, Int32 chars, qsizetype units)
+        : text_(text), byte_(byte), chars_(chars), units_(units) {}
 
     bool AtEnd() const { return byte_ >= text_.size(); }
     std::size_t Byte() const { return byte_; }
@@ -52,9 +56,56 @@ private:
     qsizetype units_ = 0;
 };
 
+// Where some characters of a text stand (their bytes and document positions), so that
+// finding a character or a position walks from the nearest one before it, not from the
+// text's start: the fields of long notes find several at every key. Kept in step with
+// each change of the text (Changed); a walk of more than kSpacing characters leaves
+// marks behind it.
+class TextIndex {
+public:
+    struct Mark {
+        std::size_t byte = 0;
+        Int32 chars = 0;
+        qsizetype units = 0;
+    };
+    static constexpr Int32 kSpacing = 256;
+
+    // A walker at character `index` (or the text's end).
+    Walker AtChar(std::string_view text, Int32 index);
+    // A walker at document position `pos`, as Walker::ToPosition leaves it.
+    Walker AtPosition(std::string_view text, qsizetype pos);
+    // `w` moved on to character `index`: forward from where it is when that is near.
+    void Seek(std::string_view text, Walker& w, Int32 index);
+    // The mark Changed needs, taken before the text changes: the place after the removed
+    // characters and one more (a line feed after a carriage return takes no unit).
+    Mark Before(std::string_view text, Int32 start, Int32 removed);
+    // After the `removed` characters from `start` became `inserted` ones; `after` is what
+    // Before gave for the change.
+    void Changed(std::string_view text, Int32 start, Int32 removed, Int32 inserted,
+                 const Mark& after);
+
+private:
+    static Mark MarkOf(const Walker& w) { return {w.Byte(), w.Chars(), w.Units()}; }
+    static Walker WalkerAt(std::string_view text, const Mark& m) {
+        return Walker(text, m.byte, m.chars, m.units);
+    }
+    // The last mark at or before character `index`.
+    std::size_t Floor(Int32 index) const;
+    // Leaves a mark where `w` stands when the marks around `slot` (the last before it)
+    // are far enough; `slot` follows.
+    void Leave(const Walker& w, std::size_t& slot);
+
+    std::vector<Mark> marks_{Mark{}}; // in text order, the first at the start
+};
+
 QString DocumentText(std::string_view text);
+// Walked from the text's start; a field finds them from its marks (EditFieldState's
+// PositionOf and CharAt).
 qsizetype PositionOfChar(std::string_view text, Int32 index);
 Int32 CharAtPosition(std::string_view text, qsizetype pos);
+// The document's text of the bytes from `from` to `to` (character boundaries) of `text`,
+// the bytes before them read as the whole text's (a "\n" after a "\r" takes no unit).
+QString DocumentText(std::string_view text, std::size_t from, std::size_t to);
 // Text from the platform (typed, pasted, dropped) as the field takes it: every line
 // end ("\r\n", "\r", "\n", Qt's paragraph and line separators) one EndOfLine ("\n").
 String FieldTextFromPlatform(QString text);
@@ -104,6 +155,8 @@ public:
     void Reset(Int32 length, const CharStyle& style);
     // The style of character `index` (0 <= index < Length()).
     const CharStyle& At(Int32 index) const;
+    // The spans from the one holding character `index` on; `start` gets where it starts.
+    std::span<const StyleSpan> Near(Int32 index, Int32& start) const;
     std::vector<StyleSpan> Slice(Int32 start, Int32 length) const;
     void Erase(Int32 start, Int32 length);
     void Insert(Int32 start, Int32 length, const CharStyle& style);
@@ -123,11 +176,25 @@ public:
     }
 
 private:
+    // The span holding character `index` (spans_.size() past the end) and where it
+    // starts, walked to from the last span found: edits come near each other, and a
+    // long note has tens of thousands of spans.
+    std::size_t Find(Int32 index, Int32& start) const;
+    // Remembers where span `span` starts, for the next Find.
+    void Found(std::size_t span, Int32 start) const {
+        hintSpan_ = span;
+        hintStart_ = start;
+    }
     // Splits the span holding `index` so that a span starts there; its position.
     std::size_t SplitAt(Int32 index);
+    // MergeNear over the spans from `from` to `to` that an edit made, the first
+    // starting at `start`; the place found stays right.
+    void Merge(std::size_t from, std::size_t to, Int32 start);
 
     std::vector<StyleSpan> spans_;
     Int32 length_ = 0;
+    mutable std::size_t hintSpan_ = 0;
+    mutable Int32 hintStart_ = 0;
 };
 
 // --- The field's state ---------------------------------------------------------------------
@@ -150,6 +217,20 @@ struct EditFieldState {
     bool pushing = false;
     // The document's text as the field last made or took it (DocumentText(text)).
     QString shown;
+    // What the document says the user changed and the field has not yet taken: its
+    // units from `from` up to `oldTo` (of `shown`) became those up to `newTo`; `from` is
+    // -1 when nothing was.
+    struct UserEdit {
+        qsizetype from = -1;
+        qsizetype oldTo = 0;
+        qsizetype newTo = 0;
+        // Adds the document's report of a change: `removed` units at `pos` became `added`.
+        void Add(qsizetype pos, qsizetype removed, qsizetype added);
+    } userEdit;
+    TextIndex index;
+    Walker AtChar(Int32 i) { return index.AtChar(text, i); }
+    Int32 CharAt(qsizetype pos) { return index.AtPosition(text, pos).Chars(); }
+    qsizetype PositionOf(Int32 i) { return index.AtChar(text, i).Units(); }
     StyleRuns styles;
     // The style text put into the empty field takes.
     CharStyle emptyStyle;
@@ -260,6 +341,11 @@ struct EditFieldAccess {
     static void MoveSelection(EditField& field, Int32 to, bool copy);
 
     static void PushText(EditField& field);
+    // Brings the document to a change of the field's text: the document's units from
+    // `from` to `oldTo` become those of the characters from `first` to `last` as they are
+    // now (the unchanged characters around the change included).
+    static void PushText(EditField& field, Int32 first, Int32 last, qsizetype from,
+                         qsizetype oldTo);
     static void PushSelection(EditField& field);
     // Gives the document the formats of the characters from `start` for `length`.
     static void PushStyles(EditField& field, Int32 start, Int32 length);

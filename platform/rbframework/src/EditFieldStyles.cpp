@@ -48,42 +48,69 @@ void MergeNear(std::vector<StyleSpan>& spans, std::size_t from, std::size_t to) 
 void StyleRuns::Reset(Int32 length, const CharStyle& style) {
     spans_.clear();
     length_ = 0;
+    Found(0, 0);
     Insert(0, length, style);
 }
 
-const CharStyle& StyleRuns::At(Int32 index) const {
-    Int32 pos = 0;
-    for (const StyleSpan& span : spans_) {
-        if (index < pos + span.length)
-            return span.style;
-        pos += span.length;
+std::size_t StyleRuns::Find(Int32 index, Int32& start) const {
+    std::size_t i = std::min(hintSpan_, spans_.size());
+    Int32 pos = i == hintSpan_ ? hintStart_ : 0;
+    if (i != hintSpan_)
+        i = 0;
+    while (i > 0 && pos > index) {
+        --i;
+        pos -= spans_[i].length;
     }
+    while (i < spans_.size() && index >= pos + spans_[i].length) {
+        pos += spans_[i].length;
+        ++i;
+    }
+    Found(i, pos);
+    start = pos;
+    return i;
+}
+
+const CharStyle& StyleRuns::At(Int32 index) const {
     static const CharStyle none;
-    return spans_.empty() ? none : spans_.back().style;
+    if (spans_.empty())
+        return none;
+    Int32 start = 0;
+    const std::size_t i = Find(index, start);
+    return i < spans_.size() ? spans_[i].style : spans_.back().style;
+}
+
+std::span<const StyleSpan> StyleRuns::Near(Int32 index, Int32& start) const {
+    const std::size_t i = Find(index, start);
+    return std::span<const StyleSpan>(spans_).subspan(i);
 }
 
 std::size_t StyleRuns::SplitAt(Int32 index) {
     Int32 pos = 0;
-    for (std::size_t i = 0; i < spans_.size(); ++i) {
-        if (index == pos)
-            return i;
-        if (index < pos + spans_[i].length) {
-            StyleSpan tail = spans_[i];
-            tail.length = pos + spans_[i].length - index;
-            spans_[i].length = index - pos;
-            spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
-            return i + 1;
-        }
-        pos += spans_[i].length;
-    }
-    return spans_.size();
+    const std::size_t i = Find(index, pos);
+    if (i == spans_.size() || index == pos)
+        return i;
+    StyleSpan tail = spans_[i];
+    tail.length = pos + spans_[i].length - index;
+    spans_[i].length = index - pos;
+    spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+    Found(i + 1, index);
+    return i + 1;
+}
+
+void StyleRuns::Merge(std::size_t from, std::size_t to, Int32 start) {
+    // The span before `from` starts where it did before the merge, which only lengthens it.
+    if (from > 0 && from <= spans_.size())
+        Found(from - 1, start - spans_[from - 1].length);
+    else
+        Found(0, 0);
+    MergeNear(spans_, from, to);
 }
 
 std::vector<StyleSpan> StyleRuns::Slice(Int32 start, Int32 length) const {
     std::vector<StyleSpan> out;
     const Int32 end = start + length;
     Int32 pos = 0;
-    for (const StyleSpan& span : spans_) {
+    for (const StyleSpan& span : Near(start, pos)) {
         const Int32 a = std::max(pos, start);
         const Int32 b = std::min(pos + span.length, end);
         if (a < b)
@@ -100,17 +127,41 @@ void StyleRuns::Erase(Int32 start, Int32 length) {
     length = std::clamp<Int32>(length, 0, length_ - start);
     if (length == 0)
         return;
+    Int32 pos = 0;
+    const std::size_t i = Find(start, pos);
+    if (i < spans_.size() && start + length < pos + spans_[i].length) {
+        spans_[i].length -= length; // within one span, which keeps characters
+        length_ -= length;
+        return;
+    }
     const std::size_t first = SplitAt(start);
     const std::size_t last = SplitAt(start + length);
     spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(first),
                  spans_.begin() + static_cast<std::ptrdiff_t>(last));
     length_ -= length;
-    MergeNear(spans_, first, first);
+    Merge(first, first, start);
 }
 
 void StyleRuns::Insert(Int32 start, Int32 length, const CharStyle& style) {
     if (length <= 0)
         return;
+    start = std::clamp<Int32>(start, 0, length_);
+    Int32 pos = 0;
+    const std::size_t i = Find(start, pos);
+    // Into a span of that style, or after one: it only grows.
+    StyleSpan* grows = nullptr;
+    if (i < spans_.size() && pos < start && spans_[i].style == style)
+        grows = &spans_[i];
+    else if (i > 0 && pos == start && spans_[i - 1].style == style) {
+        grows = &spans_[i - 1];
+        Found(i - 1, pos - spans_[i - 1].length);
+    } else if (i < spans_.size() && pos == start && spans_[i].style == style)
+        grows = &spans_[i];
+    if (grows) {
+        grows->length += length;
+        length_ += length;
+        return;
+    }
     Insert(start, std::vector<StyleSpan>{{length, style}});
 }
 
@@ -124,55 +175,56 @@ void StyleRuns::Insert(Int32 start, const std::vector<StyleSpan>& spans) {
             length_ += span.length;
         }
     spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-    MergeNear(spans_, at, at + added.size());
+    Merge(at, at + added.size(), start);
 }
 
 std::vector<StyledRange> StyleRuns::SetUnderline(Int32 start, Int32 length,
                                                  const std::vector<std::pair<Int32, Int32>>& on) {
     std::vector<StyledRange> changed;
-    changed.reserve(2 * on.size() + 1);
-    std::vector<StyleSpan> out;
-    out.reserve(spans_.size() + 2 * on.size() + 2);
-    const auto add = [&](Int32 count, const CharStyle& style) {
-        if (!out.empty() && out.back().style == style)
-            out.back().length += count;
-        else
-            out.push_back({count, style});
-    };
     const Int32 end = start + length;
-    std::size_t next = 0; // the first range of `on` that ends after the point reached
-    Int32 pos = 0;
-    for (const StyleSpan& span : spans_) {
-        const Int32 spanEnd = pos + span.length;
-        for (Int32 at = pos; at < spanEnd;) {
-            if (at < start || at >= end) { // outside the range: as it was
-                const Int32 to = at < start ? std::min(spanEnd, start) : spanEnd;
-                add(to - at, span.style);
+    // Which characters of the range change, span by span against the ranges.
+    {
+        std::size_t next = 0; // the first range of `on` that ends after the point reached
+        Int32 pos = 0;
+        for (const StyleSpan& span : Near(start, pos)) {
+            const Int32 spanEnd = pos + span.length;
+            for (Int32 at = std::max(pos, start); at < std::min(spanEnd, end);) {
+                while (next < on.size() && on[next].first + on[next].second <= at)
+                    ++next;
+                const bool underline = next < on.size() && on[next].first <= at;
+                const Int32 edge = next == on.size() ? end
+                                   : underline       ? on[next].first + on[next].second
+                                                     : on[next].first;
+                const Int32 to = std::min({spanEnd, end, edge});
+                if (span.style.underline != underline) {
+                    CharStyle style = span.style;
+                    style.underline = underline;
+                    StyledRange* last = changed.empty() ? nullptr : &changed.back();
+                    if (last && last->start + last->span.length == at && last->span.style == style)
+                        last->span.length += to - at;
+                    else
+                        changed.push_back({at, {to - at, style}});
+                }
                 at = to;
-                continue;
             }
-            while (next < on.size() && on[next].first + on[next].second <= at)
-                ++next;
-            const bool underline = next < on.size() && on[next].first <= at;
-            const Int32 edge = next == on.size() ? end
-                               : underline       ? on[next].first + on[next].second
-                                                 : on[next].first;
-            const Int32 to = std::min({spanEnd, end, edge});
-            CharStyle style = span.style;
-            if (style.underline != underline) {
-                style.underline = underline;
-                StyledRange* last = changed.empty() ? nullptr : &changed.back();
-                if (last && last->start + last->span.length == at && last->span.style == style)
-                    last->span.length += to - at;
-                else
-                    changed.push_back({at, {to - at, style}});
-            }
-            add(to - at, style);
-            at = to;
+            pos = spanEnd;
+            if (pos >= end)
+                break;
         }
-        pos = spanEnd;
     }
-    spans_ = std::move(out);
+    // Only the spans of the changed characters are made again.
+    for (const StyledRange& range : changed) {
+        const std::size_t first = SplitAt(range.start);
+        const std::size_t last = SplitAt(range.start + range.span.length);
+        // The changed characters keep every other part of their styles.
+        std::vector<StyleSpan> middle(spans_.begin() + static_cast<std::ptrdiff_t>(first),
+                                      spans_.begin() + static_cast<std::ptrdiff_t>(last));
+        for (StyleSpan& span : middle)
+            span.style.underline = range.span.style.underline;
+        std::move(middle.begin(), middle.end(),
+                  spans_.begin() + static_cast<std::ptrdiff_t>(first));
+        Merge(first, last, range.start);
+    }
     return changed;
 }
 
@@ -231,23 +283,23 @@ bool HasFormat(const QTextDocument& document, int from, int to, const QTextCharF
 } // namespace
 
 void EditFieldAccess::PushStyles(EditField& field, Int32 start, Int32 length) {
-    const EditFieldState& s = State(field);
+    EditFieldState& s = State(field);
     EditBridge* edit = Editor(field);
     if (!edit || length <= 0)
         return;
     const QTextDocument& document = *edit->document();
     std::vector<StyledRange> ranges;
-    Walker w(s.text);
+    Walker w = s.AtChar(start);
     const Int32 end = start + length;
     Int32 pos = 0;
-    for (const StyleSpan& span : s.styles.Spans()) {
+    for (const StyleSpan& span : s.styles.Near(start, pos)) {
         const Int32 a = std::max(pos, start);
         const Int32 b = std::min(pos + span.length, end);
         pos += span.length;
         if (a < b) {
-            w.ToChar(a);
+            s.index.Seek(s.text, w, a);
             const int from = static_cast<int>(w.Units());
-            w.ToChar(b);
+            s.index.Seek(s.text, w, b);
             if (!HasFormat(document, from, static_cast<int>(w.Units()), FormatOf(span.style)))
                 ranges.push_back({a, {b - a, span.style}});
         }
@@ -268,13 +320,13 @@ void EditFieldAccess::PushStyles(EditField& field, const std::vector<StyledRange
     // paragraphs are laid out once however many ranges changed (and the cursor's moves
     // inside it lay nothing out).
     cursor.beginEditBlock();
-    Walker w(s.text);
+    Walker w = s.AtChar(ranges.front().start);
     const CharStyle* formatted = nullptr;
     QTextCharFormat format;
     for (const StyledRange& range : ranges) {
-        w.ToChar(range.start);
+        s.index.Seek(s.text, w, range.start);
         cursor.setPosition(static_cast<int>(w.Units()));
-        w.ToChar(range.start + range.span.length);
+        s.index.Seek(s.text, w, range.start + range.span.length);
         cursor.setPosition(static_cast<int>(w.Units()), QTextCursor::KeepAnchor);
         if (!formatted || !(*formatted == range.span.style)) {
             format = FormatOf(range.span.style);

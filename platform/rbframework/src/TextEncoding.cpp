@@ -44,6 +44,8 @@ using Id = TextEncoding::Id;
 
 constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 constexpr char32_t kReplacement = 0xFFFD;
+// "?" as UCS-4LE, the form the legacy encoders convert from.
+constexpr std::string_view kQuestionUcs4{"?\0\0\0", 4};
 
 // glibc reads Mac Roman's 0xF0 as U+E01E; Apple's table, and so every Mac text, has
 // U+F8FF for it.
@@ -162,10 +164,20 @@ private:
     iconv_t cd_;
 };
 
-// Runs `cd` over `in`; on a sequence it cannot take it appends `badOut` and skips
+// What RunIconv writes for a sequence the converter cannot take: `text`, either bytes of
+// the target, written in its initial state, or (`convert`) the stand-in character in the
+// source's form, converted by the same converter in the state the text left it in, so
+// that it reads back as that character in a wide or stateful target too (UCS-2, the
+// EBCDIC family's shift codes) and the text after it goes on from there.
+struct StandIn {
+    std::string_view text;
+    bool convert = false;
+};
+
+// Runs `cd` over `in`; on a sequence it cannot take it writes `standIn` and skips
 // `badStep` input bytes (1 for a byte-oriented source, 4 for UCS-4). Returns whether
 // every input unit converted.
-bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_view badOut,
+bool RunIconv(iconv_t cd, std::string_view in, std::string& out, StandIn standIn,
               std::size_t badStep) {
     bool clean = true;
     char* inPtr = const_cast<char*>(in.data());
@@ -178,6 +190,23 @@ bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_vie
         iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
         out.append(buf.data(), buf.size() - outLeft);
     };
+    const auto writeStandIn = [&] {
+        if (standIn.convert) {
+            char* from = const_cast<char*>(standIn.text.data());
+            std::size_t fromLeft = standIn.text.size();
+            char* outPtr = buf.data();
+            std::size_t outLeft = buf.size();
+            const std::size_t r = iconv(cd, &from, &fromLeft, &outPtr, &outLeft);
+            out.append(buf.data(), buf.size() - outLeft);
+            if (r != static_cast<std::size_t>(-1))
+                return;
+            // The target lacks the stand-in too: the character is left out.
+            unshift();
+            return;
+        }
+        unshift();
+        out.append(standIn.text);
+    };
     while (inLeft > 0) {
         char* outPtr = buf.data();
         std::size_t outLeft = buf.size();
@@ -189,11 +218,8 @@ bool RunIconv(iconv_t cd, std::string_view in, std::string& out, std::string_vie
             continue;                        // the buffer is emptied into `out`; go on
         const bool cutOff = errno == EINVAL; // a sequence cut off at the end
         clean = false;
-        // Otherwise EILSEQ or anything else: one unit is skipped. The stand-in is written
-        // in the initial state, and the text after it goes on from there, so both read
-        // back as written.
-        unshift();
-        out.append(badOut);
+        // Otherwise EILSEQ or anything else: one unit is skipped.
+        writeStandIn();
         if (cutOff)
             break;
         const std::size_t step = std::min(badStep, inLeft);
@@ -357,7 +383,7 @@ Bytes EncodeLegacy(std::string_view text, const TextEncoding& encoding, bool* cl
             ok = false;
             out.assign(static_cast<std::size_t>(Len(text)), '?');
         } else {
-            ok = RunIconv(cd.get(), ucs4.raw(), out, "?", 4);
+            ok = RunIconv(cd.get(), ucs4.raw(), out, {kQuestionUcs4, true}, 4);
         }
         if (!IsValidUTF8(text))
             ok = false;
@@ -521,7 +547,7 @@ String DefineEncoding(const Bytes& bytes, TextEncoding encoding, bool* lossless)
             out = DecodeUtf8(b, clean);
             break;
         }
-        clean = RunIconv(cd.get(), b, out, kReplacementUtf8, 1);
+        clean = RunIconv(cd.get(), b, out, {kReplacementUtf8}, 1);
         if (encoding.id() == Id::MacRoman)
             out = ReplaceAllB(out, kIconvAppleLogo, kAppleLogo);
         break;

@@ -4,7 +4,9 @@
 // text's own line ends and character offsets; its selection and change reports, its
 // styled text, Tab and the limit, the edit commands and the contextual menu, and drag
 // and drop.
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -301,6 +303,155 @@ TEST_F(EditFieldTest, TypingChangesOnlyTheTypedCharactersAndRaisesTextChange) {
         EXPECT_EQ(log, (Log{"TextChange:" + c.want}));
         EXPECT_EQ(field->SelStart(), c.wantCaret);
         EXPECT_EQ(field->SelLength(), 0);
+    }
+}
+
+// A long text of every kind of character (one to four bytes, line ends of each kind)
+// edited at random by code and by keys, far apart and near each other: the text, the
+// selection and every character's underline stay those of a plain model of characters.
+// The field finds places from marks it keeps along the text; an edit that moved them
+// wrongly would show as a key typed at another place, or a selection or style off.
+TEST_F(EditFieldTest, RandomEditsFarAndNearKeepTextSelectionAndStylesInStep) {
+    field->SetMultiLine(true);
+    Focus();
+    const std::vector<String> pieces = {
+        "a", "b", " ", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\n", "\r\n", "\r"};
+    const std::vector<String> keys = {"x", "\xC3\xA9", kBackspace, kReturn};
+    std::mt19937 rng(58);
+    const auto pick = [&](std::size_t n) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+    };
+    std::vector<String> chars;   // the model: one entry a character ("\r\n" is two)
+    std::vector<bool> underline; // each character's
+    const auto add = [&](std::vector<String>& to, const String& piece) {
+        if (piece == "\r\n") {
+            to.push_back("\r");
+            to.push_back("\n");
+        } else {
+            to.push_back(piece);
+        }
+    };
+    for (int i = 0; i < 3000; ++i)
+        add(chars, pieces[pick(pieces.size())]);
+    underline.assign(chars.size(), false);
+    const auto joined = [&] {
+        String out;
+        for (const String& c : chars)
+            out += c;
+        return out;
+    };
+    field->SetText(joined());
+    // A place that does not split a "\r\n" (one break on the screen).
+    const auto place = [&](Int32 at) {
+        const auto i = static_cast<std::size_t>(at);
+        return i > 0 && i < chars.size() && chars[i - 1] == "\r" && chars[i] == "\n" ? at + 1 : at;
+    };
+    Int32 selStart = 0;
+    Int32 selLength = 0;
+    const auto replace = [&](Int32 start, Int32 removed, const std::vector<String>& inserted) {
+        // Inserted characters take the style of the one before (the first's at the start).
+        const bool style = start > 0            ? underline[static_cast<std::size_t>(start - 1)]
+                           : !underline.empty() ? underline[0]
+                                                : false;
+        chars.erase(chars.begin() + start, chars.begin() + start + removed);
+        chars.insert(chars.begin() + start, inserted.begin(), inserted.end());
+        underline.erase(underline.begin() + start, underline.begin() + start + removed);
+        underline.insert(underline.begin() + start, inserted.size(), style);
+    };
+    Int32 near = 1500;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        const auto length = static_cast<Int32>(chars.size());
+        // Half of the steps near the last one, as a user types; the rest anywhere.
+        const Int32 around =
+            pick(2) == 0 ? std::clamp<Int32>(near + static_cast<Int32>(pick(40)) - 20, 0, length)
+                         : static_cast<Int32>(pick(static_cast<std::size_t>(length) + 1));
+        const Int32 start = place(around);
+        const Int32 span = place(std::min(length, start + static_cast<Int32>(pick(6)))) - start;
+        near = start;
+        const std::size_t kind = pick(3);
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " at " << start << " over " << span);
+        switch (kind) {
+        case 0: { // code replaces a selection
+            std::vector<String> inserted;
+            for (std::size_t n = pick(4); n > 0; --n)
+                add(inserted, pieces[pick(pieces.size())]);
+            String text;
+            for (const String& c : inserted)
+                text += c;
+            field->SetSelStart(start);
+            field->SetSelLength(span);
+            field->SetSelText(text);
+            replace(start, span, inserted);
+            selStart = start + static_cast<Int32>(inserted.size());
+            selLength = 0;
+            // A "\r" put before a "\n" makes one break of them: the model reads the
+            // text back.
+            if (rb::Len(field->Text()) != static_cast<Int32>(chars.size()))
+                FAIL() << "the text's length";
+            break;
+        }
+        case 1: { // underlines over a range
+            const Int32 from = static_cast<Int32>(pick(static_cast<std::size_t>(length) + 1));
+            const Int32 count = std::min<Int32>(length - from, static_cast<Int32>(pick(300)));
+            std::vector<std::pair<Int32, Int32>> on;
+            for (Int32 at = from; at < from + count; at += 7)
+                if (pick(2) == 0)
+                    on.emplace_back(at, 1 + static_cast<Int32>(pick(6)));
+            field->SetTextUnderlines(from, count, on);
+            for (Int32 i = from; i < from + count; ++i) {
+                bool in = false;
+                for (const auto& [a, n] : on)
+                    in = in || (i >= a && i < a + n);
+                underline[static_cast<std::size_t>(i)] = in;
+            }
+            field->SetSelStart(selStart);
+            field->SetSelLength(selLength);
+            break;
+        }
+        default: { // a key typed at an insertion point
+            const String key = keys[pick(keys.size())];
+            field->SetSelStart(start);
+            Type(key);
+            if (key == kBackspace) {
+                if (start > 0) {
+                    // A "\r\n" goes whole, as the one break it is on the screen.
+                    const Int32 gone = start > 1 &&
+                                               chars[static_cast<std::size_t>(start - 1)] == "\n" &&
+                                               chars[static_cast<std::size_t>(start - 2)] == "\r"
+                                           ? 2
+                                           : 1;
+                    replace(start - gone, gone, {});
+                    selStart = start - gone;
+                } else {
+                    selStart = 0;
+                }
+            } else {
+                replace(start, 0, {key == kReturn ? String("\n") : key});
+                selStart = start + 1;
+            }
+            selLength = 0;
+            break;
+        }
+        }
+        // A line feed typed or put after a carriage return joins it in one break: the
+        // field keeps the characters, the model too.
+        if (field->Text() != joined()) {
+            const String have = field->Text();
+            const String want = joined();
+            std::size_t at = 0;
+            while (at < have.size() && at < want.size() && have[at] == want[at])
+                ++at;
+            FAIL() << "texts part at byte " << at << ": have \""
+                   << have.substr(at > 8 ? at - 8 : 0, 24) << "\" want \""
+                   << want.substr(at > 8 ? at - 8 : 0, 24) << "\"";
+        }
+        ASSERT_EQ(field->SelStart(), selStart);
+        ASSERT_EQ(field->SelLength(), selLength);
+        std::vector<bool> styled;
+        for (const rb::StyleRun& run : field->StyledText().Runs)
+            styled.insert(styled.end(), static_cast<std::size_t>(rb::Len(run.Text)), run.Underline);
+        ASSERT_EQ(styled, underline);
     }
 }
 

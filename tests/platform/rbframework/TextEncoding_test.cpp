@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "rbframework/Text.h"
@@ -239,6 +242,71 @@ TEST(TextEncodings, CharactersTheTargetLacksBecomeQuestionMarks) {
     EXPECT_FALSE(CanEncode("\xC3\xA9", Encodings::ASCII()));
     EXPECT_FALSE(CanEncode("a\xFF", Encodings::UTF8()));
     EXPECT_TRUE(CanEncode("\xF0\x9F\x8E\xB5", Encodings::UTF16()));
+}
+
+// Every converter the system lists that the framework takes as an encoding writes its own
+// "?" for a character it lacks, in the state the text before left it in: read back, the
+// text has "?" there and every character the encoding holds as it was (one-byte and
+// double-byte EBCDIC with their shift codes, UCS-2, ISO-2022's escapes alike).
+TEST(TextEncodings, EveryConverterWritesItsOwnQuestionMarkForALackingCharacter) {
+    std::vector<String> names;
+    {
+        FILE* list = popen("iconv -l", "r");
+        ASSERT_NE(list, nullptr);
+        String all;
+        char chunk[4096];
+        for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, list)) > 0;)
+            all.append(chunk, n);
+        ASSERT_EQ(pclose(list), 0) << "iconv -l";
+        String name;
+        for (const char c : all + "\n") {
+            if (c == ',' || c == ' ' || c == '\n') {
+                while (!name.empty() && name.back() == '/')
+                    name.pop_back();
+                if (!name.empty())
+                    names.push_back(name);
+                name.clear();
+            } else {
+                name += c;
+            }
+        }
+    }
+    ASSERT_GT(names.size(), 100u);
+    // Letters, a character that takes double-byte or escaped forms where it is held, one
+    // that no legacy encoding holds, and letters again after it.
+    const std::vector<String> characters = {"A", "\xE6\x97\xA5", "\xF4\x8F\xBF\xBD",
+                                            "B", "\xE6\x97\xA5", "c"};
+    int taken = 0;
+    int lacking = 0;
+    std::vector<String> wrong;
+    for (const String& name : names) {
+        const TextEncoding enc = GetInternetTextEncoding(name);
+        if (enc.IsNone())
+            continue;
+        ++taken;
+        // The few that lack "?" itself (ARABIC7, LATIN-GREEK-1, Braille) leave the
+        // character out.
+        const String standIn = CanEncode("?", enc) ? "?" : "";
+        String text;
+        String expected;
+        for (const String& c : characters) {
+            text += c;
+            expected += CanEncode(c, enc) ? c : standIn;
+        }
+        if (expected != text)
+            ++lacking;
+        const String back = DefineEncoding(ConvertEncoding(text, enc), enc);
+        // A leading byte-order mark a converter writes reads back as U+FEFF.
+        const String bom = "\xEF\xBB\xBF";
+        if (back != expected && back != bom + expected)
+            wrong.push_back(name + " reads back \"" + back + "\"");
+    }
+    EXPECT_GT(taken, 100);
+    EXPECT_GT(lacking, 100);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << taken
+                               << ", the first: " << (wrong.empty() ? String() : wrong.front());
+    for (std::size_t i = 0; i < wrong.size() && i < 40; ++i)
+        ADD_FAILURE() << wrong[i];
 }
 
 // The encodings a note may declare, and the framework's names for the same converters.

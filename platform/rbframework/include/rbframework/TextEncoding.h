@@ -1,7 +1,8 @@
 #pragma once
 // Text encodings: defining raw bytes as text of an encoding and converting text to
 // the bytes of an encoding. Conversion never fails: bytes that are not valid in the
-// source encoding decode to U+FFFD, characters the target cannot hold become "?".
+// source encoding decode to U+FFFD, characters the target cannot hold become its own
+// "?" (left out in the few encodings that have no "?").
 // Each encoding is written with the same table it is read with, so text read from an
 // encoding and written back to it reads as the same text again.
 #include "rbframework/Types.h"
