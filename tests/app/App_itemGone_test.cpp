@@ -310,7 +310,9 @@ public:
                 return;
             texts.push_back(rb::DialogTest::OpenDialogText());
             rb::DialogTest::PressButton(0);
-            window.Show();
+            // Bounded: a train of boxes ends, and the test tells of it.
+            if (texts.size() < 5)
+                window.Show();
         };
         timer_.SetMode(rb::Timer::ModeMultiple);
     }

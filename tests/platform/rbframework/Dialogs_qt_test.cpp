@@ -399,12 +399,14 @@ TEST_F(WidgetDialogsTest, EveryBoxIsAmongTheWindowsAScreenReaderFinds) {
         return n;
     };
     std::vector<int> found;
+    rb::UInt64 id = 0;
     rb::Timer shows;
     int left = 8;
     shows.SetPeriod(0);
     shows.Action = [&](rb::Timer& t) {
         WhenOpen([&] {
             found.push_back(shownBoxes());
+            id = rb::testhooks::ModalWindowAccessibleId();
             DialogTest::PressButton(0);
         });
         if (left % 2)
@@ -417,6 +419,9 @@ TEST_F(WidgetDialogsTest, EveryBoxIsAmongTheWindowsAScreenReaderFinds) {
     shows.SetMode(rb::Timer::ModeSingle);
     ASSERT_TRUE(PumpUntil([&] { return left == 0; }));
     EXPECT_EQ(found, std::vector<int>(8, 1));
+    // The last box goes, and with it what screen readers knew of it.
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(PumpUntil([&] { return !rb::testhooks::AccessibleIdHeld(id); }));
 }
 
 } // namespace
