@@ -457,4 +457,8 @@ private:
     PassMark mKeptThisPass;
     // Set when the window closes: no recovery (no dialog, no chooser) any more.
     bool mClosing = false;
+    // A recovery from a loss told is under way (its loss told): the editor losing the
+    // keyboard meanwhile (a box or window given it back, the run loop turned by the
+    // removal of rows) finds nothing to tell.
+    bool mRecovering = false;
 };

@@ -73,7 +73,17 @@ void MainWindow::AddiPodItem(rb::Int32 kind) {
 
 void MainWindow::SetNoteName(const rb::Ref<ScribletInterface>& item, const rb::String& name) {
     std::optional<rb::String> below;
-    if (item && item->Valid() && BeginItemChange(item, below)) {
+    if (item && item->Valid()) {
+        if (!BeginItemChange(item, below)) {
+            // Not renamed (the note being edited could not be written first, and the user
+            // was told): the row shows its name again. No refill, which would take the
+            // selection off the note and back, a leave the user did not make.
+            myList& list = NotesListBox();
+            const rb::Int32 row = list.FindNoteid(item->id());
+            if (row >= 0)
+                list.SetCell(row, 0, item->Name());
+            return;
+        }
         // The store reports its own failures; the refill shows what it made of the name.
         item->SetName(name);
         EndItemChange(below, item->FolderItem()->AbsolutePath());

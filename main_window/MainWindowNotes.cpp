@@ -100,16 +100,20 @@ bool MainWindow::CollectNote(bool force) {
 
 void MainWindow::FoundLoss(Recovery recovery) {
     // Changes held are the caller's to tell or ask about; with no source open any more
-    // (the window is looking for one) nothing is lost now.
-    if (HoldsLostChanges() || !Scriblet)
+    // (the window is looking for one) nothing is lost now; and a recovery under way has
+    // told it.
+    if (HoldsLostChanges() || !Scriblet || mRecovering)
         return;
     if (recovery == Recovery::Now) {
         UpdatePod();
         return;
     }
-    // Told now, while the user sees what was lost; the recovery removes rows or opens
-    // another source, so it waits for the click that took the keyboard to select its row.
-    TellLoss(CurrentPodNote(), {});
+    // Told now, while the user sees what was lost, unless it was told and its recovery
+    // waits (the keyboard comes and goes as boxes and windows close); the recovery
+    // removes rows or opens another source, so it waits for the click that took the
+    // keyboard to select its row.
+    if (!mTold.LossTold(LossId(CurrentPodNote())))
+        TellLoss(CurrentPodNote(), {});
     NoteTold::Pending& pending = mTold.AtGestureEnd();
     pending.recovery = true;
     pending.listPresses = NotesListBox().Presses();

@@ -198,6 +198,7 @@ bool MainWindow::Gone(const rb::Ref<ScribletInterface>& item) const {
 void MainWindow::UpdatePod() { Recover(true); }
 
 void MainWindow::Recover(bool neighbour) {
+    const FlagScope recovering(mRecovering);
     if (!Scriblet || !Scriblet->Valid()) {
         // Told already (where it was found, or with the changes it took); and with no
         // source open (the list emptied as the window found none) nothing was lost now.

@@ -66,8 +66,12 @@ bool NoteTold::GestureGoesOn() const {
 }
 
 void NoteTold::Tell(const rb::String& message) {
+    // With the caution icon of the question asked about the same losses.
+    rb::MessageDialog box;
+    box.IconKind = rb::MessageDialog::Icon::Caution;
+    box.Message = message;
     const Showing showing(mTelling);
-    rb::MsgBox(message);
+    box.ShowModal();
 }
 
 bool NoteTold::AskDiscard(const rb::String& message) {

@@ -49,7 +49,7 @@ public:
     NoteTold(const NoteTold&) = delete;
     NoteTold& operator=(const NoteTold&) = delete;
 
-    // Shows `message` in the simple message box.
+    // Shows `message` with OK and the caution icon, as the question has.
     void Tell(const rb::String& message);
     // Shows `message` with the buttons "Discard" and "Cancel" (the default, and
     // Escape's); true only when the user pressed Discard.
@@ -66,6 +66,8 @@ public:
     void ToldLoss(const rb::String& id) { mLoss = id; }
     // Whether the loss of `id` was told; the mark goes with the answer.
     bool TakeLossTold(const rb::String& id);
+    // The same, the mark kept.
+    bool LossTold(const rb::String& id) const { return mLoss && *mLoss == id; }
     void ForgetLoss() { mLoss.reset(); }
 
     // Left for the end of the gesture; AwaitGestureEnd starts the wait.

@@ -227,6 +227,16 @@ void myList::Event_BaseListBoxExpandRow(rb::Int32 row) {
     SetHeight(height);
 }
 
+void myList::Event_CollapseRow(rb::Int32 row) {
+    DroppableList::Event_CollapseRow(row);
+    // A folder's rows above the selection went: the selected row's new number is what the
+    // change filter compares with, as after an expansion. Else the row that takes the old
+    // number (by a key or type-ahead) would be selected without a Change, and without the
+    // window leaving the note.
+    LastPosition = ListIndex();
+    LastSelCount = SelCount();
+}
+
 // --- The cell editor and the close's wait ------------------------------------------------------
 
 void myList::Event_CellGotFocus(rb::Int32 row, rb::Int32 column) {

@@ -195,6 +195,7 @@ protected:
     void Event_MouseUp(rb::Int32 x, rb::Int32 y) override;
     void Event_BaseListBoxDoubleClick(rb::Int32 modifiers) override;
     void Event_BaseListBoxExpandRow(rb::Int32 row) override;
+    void Event_CollapseRow(rb::Int32 row) override;
     void Event_CellGotFocus(rb::Int32 row, rb::Int32 column) override;
     // Names the open rename field apart from the list (kRenameFieldName).
     void NameRenameField();

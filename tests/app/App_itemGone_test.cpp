@@ -22,7 +22,15 @@
 #include "editing/SplitField.h"
 #include "links/LinkWindow.h"
 #include "main_window/WindowMenus.h"
+#include "main_window/myList.h"
+#include "mbs/DragItemMBS.h"
+#include "mbs/DragTest.h"
+#include "mbs/SystemMBS.h"
 #include "preferences/PrefsWindow.h"
+#include "rbframework/EditField.h"
+#include "rbframework/Timer.h"
+#include "rbframework/WidgetDialogs.h"
+#include "support/DialogAnswer.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -62,11 +70,15 @@ const Loss kLosses[] = {
      [](PlayerLaunch& l) { ASSERT_EQ(::chmod(l.NotePath("Shopping.txt").c_str(), 0444), 0); }, ""},
 };
 
-// The one box that gives nothing up.
+// The one box that gives nothing up, with the caution icon of the question asked about
+// the same loss.
 void ExpectToldKept(const PlayerLaunch& l, const Loss& c) {
     const std::vector<rb::String> told = l.Messages();
     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
     EXPECT_TRUE(l.Questions().empty()) << "nothing asked";
+    const testsupport::RecordingDialogService::Record& box = l.dialogs->Records().back();
+    EXPECT_EQ(box.kind, testsupport::RecordingDialogService::Kind::MessageDialog);
+    EXPECT_EQ(box.dialog.IconKind, rb::MessageDialog::Icon::Caution);
     if (*c.told) {
         EXPECT_EQ(told.front(), rb::String(c.told) + "\n\n" + kKeptLine);
     } else {
@@ -135,9 +147,12 @@ TEST_P(FoundTest, ToldOnceNothingGivenUpThenALetterInTheTreeAndTheNextLeaveAsk) 
             else
                 EXPECT_TRUE(l.KeyboardInEditor());
 
-            // Found again with the same text: told no more.
-            if (!way.keyboardInTree)
-                way.find(l);
+            // Found again on the same road with the same text: told no more.
+            if (way.keyboardInTree) {
+                l.Window().NoteEditField->SetFocus();
+                ASSERT_TRUE(l.KeyboardInEditor());
+            }
+            way.find(l);
             l.List().SetFocus();
             testsupport::PumpPasses();
             EXPECT_EQ(l.Messages().size(), 1u) << "told once";
@@ -281,6 +296,186 @@ TEST(ItemGone, AnUneditedLostNoteGivesWayToTheRowClicked) {
         l.app->Quit();
         EXPECT_TRUE(l.app->Quitting());
     }));
+}
+
+// The program's own boxes over the launch, each answered by its first button as soon as
+// it shows, their texts kept; and the desktop making the main window active as a box
+// goes (openbox does), before the window the box gives the keyboard back to.
+class BoxesAnswered {
+public:
+    explicit BoxesAnswered(MainWindow& window) {
+        timer_.SetPeriod(5);
+        timer_.Action = [this, &window](rb::Timer&) {
+            if (!rb::DialogTest::DialogOpen())
+                return;
+            texts.push_back(rb::DialogTest::OpenDialogText());
+            rb::DialogTest::PressButton(0);
+            // Bounded: a train of boxes ends, and the test tells of it.
+            if (texts.size() < 5)
+                window.Show();
+        };
+        timer_.SetMode(rb::Timer::ModeMultiple);
+    }
+    std::vector<rb::String> texts;
+
+private:
+    testsupport::WidgetDialogsInPlace widgets_;
+    rb::Timer timer_;
+};
+
+// A link command given by keys on the palette (Return on Edit Link or Add Link, Space
+// on Remove Link) on an unedited note whose file went: one box, the loss and that the
+// link was not written; the boxes, the palette and the main window taking the keyboard
+// after it tell nothing more. The row goes, the row below opens, and the palette shows
+// no link of the gone note.
+TEST(ItemGone, ALinkCommandByKeysOnALostNoteIsToldInOneBox) {
+    std::vector<std::pair<std::string, std::string>> notes = kNotes;
+    notes[2].second = "<TITLE>Shopping</TITLE>\nMilk, see <A HREF=\"/Todo.txt\">todo</A> now";
+    struct Command {
+        const char* name;
+        rb::Int32 start, length; // the editor's selection
+        const char* key;
+        bool shiftTabFirst; // from Edit Link to Remove Link
+    };
+    for (const Command& c :
+         {Command{"Edit Link", 11, 0, "\r", false}, Command{"Remove Link", 11, 0, " ", true},
+          Command{"Add Link", 0, 4, "\r", false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_CHILD_PASSES(
+            apptest::LaunchInChild({notes, {}, "Shopping", ""}, [&](PlayerLaunch& l) {
+                l.User().TypeIntoEditor("");
+                SplitField& editor = *l.Window().NoteEditField;
+                editor.SetSelStart(c.start);
+                editor.SetSelLength(c.length);
+                l.Window().ToggleLinkWin();
+                const rb::Ref<LinkWindow> palette = LinkWindow::Palette();
+                ASSERT_NE(palette, nullptr);
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return palette->IsActive(); }));
+                if (c.shiftTabFirst)
+                    rb::testinput::KeyPress(*palette, "\t", rb::testinput::Shift);
+                const BoxesAnswered boxes(l.Window());
+
+                std::filesystem::remove(l.NotePath("Shopping.txt"));
+                rb::testinput::KeyPress(*palette, c.key);
+                ASSERT_TRUE(testsupport::PumpUntil(
+                    [&] { return l.Selected() == "Todo" && !rb::DialogTest::DialogOpen(); }));
+                testsupport::PumpPasses(20);
+                EXPECT_EQ(boxes.texts, std::vector<rb::String>{rb::String(kNoteLost) +
+                                                               "\n\nThe link was not written."});
+                EXPECT_EQ(l.RowOf("Shopping"), -1) << "the lost row went";
+                EXPECT_EQ(l.Text(), "Call mum");
+                EXPECT_EQ(palette->mShownLink, nullptr) << "no link of the gone note";
+                EXPECT_FALSE(palette->EditLinkButton->Enabled());
+                EXPECT_FALSE(std::filesystem::exists(l.NotePath("Shopping.txt")));
+                l.app->Quit();
+            }));
+    }
+}
+
+// Commands on the note's own path with its changes unwritable (its file read-only): a
+// rename ended by a click on another row's name, and a drag of its row into a folder.
+// No leave: one box, that the changes stay in the editor, and no question; the row keeps
+// its name and place and stays selected, and the text stays.
+TEST(ItemGone, ARenameOrAMoveOfTheNoteWithChangesHeldShowsOneBox) {
+    struct Gesture {
+        const char* name;
+        void (*go)(PlayerLaunch& l);
+    };
+    const Gesture gestures[] = {
+        {"rename ended by a click on another row",
+         [](PlayerLaunch& l) {
+             rb::testinput::KeyPress(l.Window(), "\r");
+             ASSERT_TRUE(l.List().Editing);
+             l.List().ActiveCell()->SetText("Groceries");
+             l.ClickRow("Todo");
+             ASSERT_TRUE(testsupport::PumpUntil([&] { return !l.List().Wait(); }));
+         }},
+        {"drag into a folder",
+         [](PlayerLaunch& l) {
+             auto row = rb::New<mbs::DragItemMBS>();
+             row->Create();
+             row->AddFlavorDataAsString(1, mbs::OSTypeFromStringMBS("NtRw"),
+                                        std::to_string(l.RowOf("Shopping")) + ";0", true);
+             mbs::DragTest::SimulatedDrag drag(row);
+             const auto [x, y] = l.User().RowPoint(l.RowOf("Lists"), 60);
+             ASSERT_TRUE(drag.MoveTo(l.Window(), x, y));
+             EXPECT_FALSE(drag.Drop());
+         }},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        EXPECT_CHILD_PASSES(
+            apptest::LaunchInChild({kNotes, {}, "Shopping", "!"}, [&](PlayerLaunch& l) {
+                ASSERT_EQ(::chmod(l.NotePath("Shopping.txt").c_str(), 0444), 0);
+                l.List().SetFocus(); // told as the keyboard leaves the note: once for this text
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return l.Messages().size() == 1; }));
+                testsupport::PumpPasses();
+                l.dialogs->Clear();
+                g.go(l);
+                testsupport::PumpPasses();
+                ExpectToldKept(l, kLosses[2]);
+                EXPECT_EQ(l.Text(), "Milk!");
+                EXPECT_EQ(l.Selected(), "Shopping");
+                EXPECT_NE(l.RowOf("Shopping"), -1);
+                EXPECT_TRUE(std::filesystem::exists(l.NotePath("Shopping.txt")));
+                l.dialogs->AnswerNext(kDiscard);
+                l.app->Quit();
+            }));
+    }
+}
+
+// One of our boxes is up with the changes held (Save Now's box that they stay, or the
+// question of a click on another row; the file read-only), and meanwhile the file is made
+// writable, the keyboard leaves the editor and a timer closes the window: the close is
+// refused (nothing is given up) and nothing is written under the box.
+TEST(ItemGone, UnderOurBoxNothingIsGivenUpNorWritten) {
+    struct Box {
+        const char* name;
+        void (*show)(PlayerLaunch& l);
+    };
+    const Box boxes[] = {
+        {"Save Now's box",
+         [](PlayerLaunch& l) {
+             EXPECT_TRUE(
+                 mainwindowtest::WindowMenus(l.Window()).Choose("FileMenu", "MenuFileSave"));
+         }},
+        {"a leave's question", [](PlayerLaunch& l) { l.ClickRow("Todo"); }},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        EXPECT_CHILD_PASSES(
+            apptest::LaunchInChild({kNotes, {}, "Shopping", "!"}, [&](PlayerLaunch& l) {
+                const std::string file = l.NotePath("Shopping.txt");
+                ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+                bool closedUnder = true;
+                std::string underTheBox;
+                rb::Timer meanwhile;
+                meanwhile.SetPeriod(1);
+                meanwhile.Action = [&](rb::Timer& t) {
+                    if (l.dialogs->Waiting() == 0)
+                        return;
+                    t.SetMode(rb::Timer::ModeOff);
+                    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+                    l.List().SetFocus();
+                    l.Window().Close();
+                    closedUnder = l.Window().Closed();
+                    testsupport::PumpPasses();
+                    underTheBox = l.Note("Shopping.txt");
+                    l.dialogs->AnswerNext(kCancel);
+                };
+                meanwhile.SetMode(rb::Timer::ModeMultiple);
+                l.dialogs->Hold(true);
+                box.show(l);
+                l.dialogs->Hold(false);
+                EXPECT_EQ(l.dialogs->TimedOut(), 0);
+                EXPECT_FALSE(closedUnder) << "the close refused";
+                EXPECT_EQ(underTheBox, kNotes[2].second) << "nothing written under the box";
+                EXPECT_EQ(l.Text(), "Milk!");
+                EXPECT_EQ(l.Selected(), "Shopping");
+                l.app->Quit(); // written now, and the program quits
+                EXPECT_TRUE(l.app->Quitting());
+            }));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // quits); a command the loss keeps from being done says so in the same box. Nothing is
 // ever written where the note was. The player "Road" is a tmpfs in a private mount
 // namespace; the disk folder "Desk" is the other source known.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -118,6 +119,9 @@ void ExpectTodoOpen(const PlayerLaunch& l) {
 // A click with Ctrl held on the link's third character ("d" of "todo").
 void CtrlClickTheLink(PlayerLaunch& l) { l.CtrlClickCharacter(12); }
 
+// A second player, "Bike", beside Road.
+std::string Bike(const PlayerLaunch& l) { return l.road.substr(0, l.road.rfind('/')) + "/Bike"; }
+
 // A press on Todo's picture moved four pixels, then released: a drag of its row.
 void DragTodo(PlayerLaunch& l) {
     const auto [x, y] = l.User().RowPoint(l.RowOf("Todo"), 24);
@@ -200,6 +204,47 @@ const Road kRoads[] = {
      },
      NothingUndone, 1, false,
      [](const Loss&, PlayerLaunch& l) { EXPECT_EQ(l.OpenFolder(), l.desk); }},
+    {"ArrowKeyInTheTree", [](PlayerLaunch& l) { rb::testinput::KeyPress(l.Window(), "\x1f"); },
+     NothingUndone, 0, false,
+     [](const Loss& c, PlayerLaunch& l) {
+         if (c.kind == Kind::Unplugged) {
+             EXPECT_EQ(l.OpenFolder(), l.desk);
+             return;
+         }
+         // The row below opens: Todo below Shopping, Shopping below Books.
+         EXPECT_EQ(l.Selected(), c.kind == Kind::FolderDeleted ? "Shopping" : "Todo");
+     }},
+    {"NewFolder",
+     [](PlayerLaunch& l) {
+         EXPECT_TRUE(
+             mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewFolder"));
+     },
+     [](const Loss& c) -> rb::String {
+         return c.kind == Kind::FolderDeleted || c.kind == Kind::Unplugged
+                    ? "The folder could not be made."
+                    : "";
+     },
+     0, false,
+     [](const Loss& c, PlayerLaunch& l) {
+         switch (c.kind) {
+         case Kind::Unplugged:
+             EXPECT_EQ(l.OpenFolder(), l.desk);
+             break;
+         case Kind::FolderDeleted:
+             EXPECT_EQ(l.RowOf("Lists"), -1) << "the lost folder's row went";
+             EXPECT_EQ(l.RowOf("Folder"), -1) << "nothing made";
+             break;
+         default:
+             EXPECT_EQ(l.Selected(), "Folder") << "the new folder";
+             EXPECT_TRUE(std::filesystem::is_directory(l.NotePath("Folder")));
+         }
+     }},
+    {"AnotherPlayerOpened",
+     [](PlayerLaunch& l) {
+         EXPECT_TRUE(mainwindowtest::WindowMenus(l.Window()).Choose("FileMenu", "MENUFileOpen"));
+     },
+     NothingUndone, 1, false,
+     [](const Loss&, PlayerLaunch& l) { EXPECT_EQ(l.OpenFolder(), Bike(l) + "/Notes"); }},
     {"Close", [](PlayerLaunch& l) { l.Window().Close(); }, NothingUndone, 0, true, nullptr},
     {"Quit", [](PlayerLaunch& l) { l.app->Quit(); }, NothingUndone, 0, true, nullptr},
 };
@@ -208,14 +253,24 @@ const Road kRoads[] = {
 // tells the loss once, a box of its own), the folder and the folder warning's answer for
 // Choose Folder.
 void Prepare(const Road& road, PlayerLaunch& l, int answer) {
-    if (road.name == std::string("LetterTypedInTheTree")) {
+    const std::string name = road.name;
+    if (name == "LetterTypedInTheTree" || name == "ArrowKeyInTheTree") {
         l.List().SetFocus();
         testsupport::PumpPasses();
         l.dialogs->Clear();
     }
-    if (road.name == std::string("ChooseFolder")) {
+    if (name == "ChooseFolder") {
         l.dialogs->AnswerNextFolder(rb::New<rb::FolderItem>(l.desk));
         l.dialogs->AnswerNext(0); // the warning about what the folder holds: OK
+    }
+    if (name == "AnotherPlayerOpened") {
+        const std::string bike = Bike(l);
+        if (!std::filesystem::exists(bike + "/iPod_Control")) {
+            std::filesystem::create_directories(bike);
+            ASSERT_EQ(::mount("tmpfs", bike.c_str(), "tmpfs", 0, "size=1m"), 0);
+            mainwindowtest::MakePlayerAt(bike);
+        }
+        l.dialogs->AnswerNext(0); // "iPod detected": OK, open it
     }
     l.dialogs->AnswerNext(answer);
 }

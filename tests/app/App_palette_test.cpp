@@ -1,15 +1,19 @@
 // The link palette over the real main window: it shows a link only while a note is open
 // in the editor, it is never left active with nothing to press (whatever made it active),
 // and only the control that keeps the keyboard gets it as Remove Link turns buttons off.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "app/AppWindowsFixture.h"
+#include "links/AddLinkWindow.h"
 #include "links/LinkWindow.h"
 #include "main_window/MainWindowFixture.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/MenuTestHooks.h"
 #include "rbframework/TestInput.h"
 #include "support/DialogAnswer.h"
+#include "update_check/ModalSteps.h"
 
 namespace {
 
@@ -219,6 +223,32 @@ TEST_F(AppPaletteTest, AfterRemoveLinkOnlyTheControlThatKeepsTheKeyboardGetsIt) 
         TogglePalette();
         ASSERT_TRUE(PumpUntil([&] { return palette->Closed(); }));
     }
+}
+
+// The sheet's OK after the note's file went, in the real window: one box, the loss and
+// that the link was not written (never that the note is no longer open: it is), and no
+// file made again.
+TEST_F(AppPaletteTest, TheSheetsOkAfterTheNotesFileWentSaysTheLinkWasNotWritten) {
+    const rb::Ref<LinkWindow> palette = PaletteOverWalk();
+    ASSERT_NE(palette, nullptr);
+    PumpPasses();
+    dialogs.Clear();
+    const std::string walk = temp.PathOf("My Notes/Walk.txt");
+    testsupport::ModalSteps steps;
+    steps.Then([] { return testsupport::ShownWindow<AddLinkWindow>() != nullptr; },
+               [&] {
+                   const auto sheet = testsupport::ShownWindow<AddLinkWindow>();
+                   std::filesystem::remove(walk);
+                   sheet->PodNotesList->SetListIndex(0);
+                   sheet->OkButton->Push();
+               });
+    palette->AddLinkButton->Push();
+    ASSERT_TRUE(steps.Done());
+    PumpPasses();
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{"Lost connection to the note file.\n\nIt may have been "
+                                      "moved or deleted.\n\nThe link was not written."});
+    EXPECT_FALSE(std::filesystem::exists(walk));
 }
 
 } // namespace

@@ -76,6 +76,18 @@ public:
         collected.push_back(force);
         return editor->CollectNote(force) == 1;
     }
+    // As the main window answers when the note's file went: the loss and that the link
+    // was not written, in one box.
+    bool LinkTellIfNoteGone() override {
+        const rb::Ref<ScribletInterface> note = editor->CurrentPodNote;
+        if (!note || note->Valid())
+            return false;
+        rb::MsgBox(kNoteLostNotWritten);
+        return true;
+    }
+    static constexpr const char* kNoteLostNotWritten =
+        "Lost connection to the note file.\n\nIt may have been moved or deleted.\n\nThe link "
+        "was not written.";
 
     const rb::Ref<SplitField> editor = rb::New<SplitField>();
     rb::Ref<ScribletClass> root;

@@ -594,7 +594,8 @@ TEST_F(PaletteTest, EditAndRemoveActOnTheLinkThePaletteShows) {
 }
 
 // While the sheet is up the note may stop being the editor's (the window loaded
-// another, or the note vanished): the link goes nowhere, and the user is told.
+// another), or its file go (the host tells that loss, never that the note is no longer
+// open, for it is): the link goes nowhere, and the user is told.
 TEST_F(PaletteTest, ALinkForANoteThatIsNoLongerInTheEditorIsNotWritten) {
     MakeNote("Shop.txt", "<TITLE>Shop</TITLE>\n");
     const std::string other = "<TITLE>Other</TITLE>\nanother note";
@@ -619,9 +620,10 @@ TEST_F(PaletteTest, ALinkForANoteThatIsNoLongerInTheEditorIsNotWritten) {
             sheet.OkButton->Push();
         }));
         ASSERT_EQ(dialogs.Count(Kind::MsgBox), 1u);
-        EXPECT_EQ(
-            dialogs.Last(Kind::MsgBox).message,
-            "The link was not written: the note \u201CWalk\u201D is no longer open in the editor.");
+        EXPECT_EQ(dialogs.Last(Kind::MsgBox).message,
+                  c.deleteFile ? linktest::StandInHost::kNoteLostNotWritten
+                               : "The link was not written: the note \u201CWalk\u201D is no "
+                                 "longer open in the editor.");
         EXPECT_EQ(NoteFile("Other.txt"), other);
         EXPECT_EQ(NoteFile("Walk.txt"), c.deleteFile ? "" : "<TITLE>Walk</TITLE>\nGo fetch it");
         EXPECT_TRUE(host->collected.empty());

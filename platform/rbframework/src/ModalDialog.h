@@ -21,8 +21,9 @@ public:
     ~ModalDialog() {
         if (open_ == dialog_)
             open_ = nullptr;
+        // Its connections stay: Qt's accessibility forgets the dialog by one of them when
+        // it is deleted (Run cuts its own).
         if (dialog_) {
-            dialog_->disconnect();
             dialog_->hide();
             dialog_->deleteLater();
         }
@@ -34,15 +35,17 @@ public:
     int Run() {
         bool done = false;
         int result = QDialog::Rejected;
-        const QMetaObject::Connection answered =
-            QObject::connect(dialog_, &QDialog::finished, dialog_, [&done, &result](int r) {
-                result = r;
-                done = true;
-            });
+        // Cut also when a cooperative thread waiting here is ended: it points at locals.
+        struct Answered {
+            QMetaObject::Connection connection;
+            ~Answered() { QObject::disconnect(connection); }
+        } answered{QObject::connect(dialog_, &QDialog::finished, dialog_, [&done, &result](int r) {
+            result = r;
+            done = true;
+        })};
         open_ = dialog_;
         dialog_->open();
         RunLoop::RunUntil([&] { return done || !dialog_; });
-        QObject::disconnect(answered);
         if (open_ == dialog_)
             open_ = nullptr;
         return done ? result : QDialog::Rejected;

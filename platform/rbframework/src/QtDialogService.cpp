@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "KeyboardFocus.h"
 #include "MenuPrivate.h"
@@ -49,6 +50,8 @@ std::vector<OpenDialog>& OpenDialogs() {
 struct Showing {
     QPointer<QDialog> dialog;
     detail::KeyboardHolder beneath = detail::CurrentKeyboardHolder();
+    // The waiter's own connections (to its locals): cut before the dialog goes.
+    std::vector<QMetaObject::Connection> waits;
     explicit Showing(QDialog* d, std::map<int, QPointer<QAbstractButton>> buttons = {})
         : dialog(d) {
         d->setProperty(detail::kServiceDialogProperty, true);
@@ -61,8 +64,13 @@ struct Showing {
                 open.erase(it);
                 break;
             }
+        // Only these: a dialog's other connections include the one by which Qt's
+        // accessibility forgets the dialog when it is deleted. Cut, its entry would stay,
+        // and the next box made at the same address would be taken for the dead one and
+        // be left out of the windows a screen reader finds.
+        for (const QMetaObject::Connection& wait : waits)
+            QObject::disconnect(wait);
         if (dialog) {
-            dialog->disconnect();
             dialog->hide();
             dialog->deleteLater();
         }
@@ -199,12 +207,12 @@ int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButto
         int escapeIndex) {
     Showing showing(box, buttons);
     int answer = -2;
-    QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [&answer, &buttons](QAbstractButton* clicked) {
-                         for (const auto& [index, button] : buttons)
-                             if (button == clicked)
-                                 answer = index;
-                     });
+    showing.waits.push_back(QObject::connect(box, &QMessageBox::buttonClicked, box,
+                                             [&answer, &buttons](QAbstractButton* clicked) {
+                                                 for (const auto& [index, button] : buttons)
+                                                     if (button == clicked)
+                                                         answer = index;
+                                             }));
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     LeaveRoomForTitle(box);
     box->show();
@@ -280,7 +288,8 @@ public:
         chooser->setWindowModality(Qt::ApplicationModal);
         Showing showing(chooser);
         int result = -1;
-        QObject::connect(chooser, &QDialog::finished, chooser, [&result](int r) { result = r; });
+        showing.waits.push_back(QObject::connect(chooser, &QDialog::finished, chooser,
+                                                 [&result](int r) { result = r; }));
         chooser->show();
         const QPointer<QFileDialog> alive(chooser);
         RunLoop::RunUntil([&] { return result != -1 || alive.isNull() || !alive->isVisible(); });

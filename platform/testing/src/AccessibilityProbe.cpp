@@ -127,6 +127,16 @@ std::vector<ReadNode> ReadTree(Window& window) {
     return nodes;
 }
 
+UInt64 ModalWindowAccessibleId() {
+    QWidget* modal = QApplication::activeModalWidget();
+    QAccessibleInterface* face = modal ? QAccessible::queryAccessibleInterface(modal) : nullptr;
+    return face ? QAccessible::uniqueId(face) : 0;
+}
+
+bool AccessibleIdHeld(UInt64 id) {
+    return QAccessible::accessibleInterface(static_cast<QAccessible::Id>(id)) != nullptr;
+}
+
 bool DoAccessibleAction(RectControl& control, const String& action) {
     QAccessibleInterface* face = InterfaceOf(control);
     QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;

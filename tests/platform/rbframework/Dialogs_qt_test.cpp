@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/Thread.h"
 #include "rbframework/Timer.h"
@@ -384,6 +385,43 @@ TEST_F(WidgetDialogsTest, AShortBoxLeavesRoomForItsTitleAndOffersNoMinimiseOrMax
         EXPECT_FALSE(shown.maximizeBox);
     }
     window->Close();
+}
+
+// Every box is among the windows a screen reader finds while it shows: also each one
+// made right after the last went, which the heap tends to place where that one was (a
+// box taken for the gone one was left out). The boxes come from an event, as the
+// program's do, so each goes before the next is made.
+TEST_F(WidgetDialogsTest, EveryBoxIsAmongTheWindowsAScreenReaderFinds) {
+    const auto shownBoxes = [] {
+        int n = 0;
+        for (const rb::testhooks::AccessibleNode& w : rb::testhooks::ApplicationWindows())
+            n += w.visible && (w.role == "AlertMessage" || w.role == "Dialog");
+        return n;
+    };
+    std::vector<int> found;
+    rb::UInt64 id = 0;
+    rb::Timer shows;
+    int left = 8;
+    shows.SetPeriod(0);
+    shows.Action = [&](rb::Timer& t) {
+        WhenOpen([&] {
+            found.push_back(shownBoxes());
+            id = rb::testhooks::ModalWindowAccessibleId();
+            DialogTest::PressButton(0);
+        });
+        if (left % 2)
+            rb::MsgBox("Lost connection to the note file.");
+        else
+            SaveDialog().ShowModal();
+        if (--left > 0)
+            t.SetMode(rb::Timer::ModeSingle);
+    };
+    shows.SetMode(rb::Timer::ModeSingle);
+    ASSERT_TRUE(PumpUntil([&] { return left == 0; }));
+    EXPECT_EQ(found, std::vector<int>(8, 1));
+    // The last box goes, and with it what screen readers knew of it.
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(PumpUntil([&] { return !rb::testhooks::AccessibleIdHeld(id); }));
 }
 
 } // namespace

@@ -52,6 +52,11 @@ RB_EXPORT std::vector<AccessibleNode> AccessibleTree(Window& window);
 // The application's windows as a screen reader finds them, the application's children
 // (hidden windows too), each as Describe gives it.
 RB_EXPORT std::vector<AccessibleNode> ApplicationWindows();
+// The id under which Qt's accessibility knows the modal window shown now (a box); 0 for
+// none. AccessibleIdHeld tells whether it still knows one under `id`: a window's entry
+// must go with the window, or a later one made at its address is taken for it.
+RB_EXPORT UInt64 ModalWindowAccessibleId();
+RB_EXPORT bool AccessibleIdHeld(UInt64 id);
 // Asks for the control's action as a screen reader does; false when it offers none of
 // that name. What the action does may follow at the next run-loop pass.
 RB_EXPORT bool DoAccessibleAction(RectControl& control, const String& action);
