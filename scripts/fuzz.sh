@@ -28,7 +28,13 @@ build_targets() {
   # The compiler and its fuzzer and sanitizer runtimes; the rest comes from deps.sh.
   scripts/deps.sh clang
   local clang_major
-  clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  clang_major=$(clang --version 2>&1 | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p') || true
+  clang_major=${clang_major%%$'\n'*}
+  if [ -z "$clang_major" ]; then
+    echo "The fuzzing build needs clang, and \"clang --version\" names no version:" >&2
+    clang --version >&2 || true
+    exit 1
+  fi
   scripts/deps.sh "libclang-rt-${clang_major}-dev"
   # As scripts/build.sh: CMake's own variable, one job per core unless it says otherwise.
   export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}

@@ -192,7 +192,8 @@ run() {
   local name=$1
   shift
   rm -f "$tree/build-fuzz/build.ninja" "$tree"/build-fuzz/fuzz-artifacts/*
-  out=$(cd "$tree" && env PATH="$bin:$PATH" SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
+  # Only what the run is given: none of the caller's own settings (runs, jobs, folders).
+  out=$(cd "$tree" && env -i PATH="$bin:$PATH" HOME="$work" LANG=C.UTF-8 SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
     STANDIN_INSTALL_FAILS= STANDIN_FORMAT_FAILS= STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= \
     STANDIN_FUZZ_BUILD_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1 </dev/null)
   status=$?
