@@ -235,6 +235,9 @@ case $kind in
         gsub(/ \([^ ()]+\+0x[0-9a-f]+\)/, "", text)
         gsub(/ \(BuildId: [0-9a-f]+\)/, "", text)
         if (index(text, root) > 0) gsub(root, "", text)
+        # "SUMMARY: ... in function(its parameters)"
+        if (text ~ /^SUMMARY: / && match(text, / in [^ ].*$/))
+          text = substr(text, 1, RSTART + 3) short_function(substr(text, RSTART + 4))
         return text
       }
       !started && (/^==[0-9]+== ?ERROR: / || /^[^ \t].*:[0-9]+:[0-9]+: runtime error: /) { started = 1 }

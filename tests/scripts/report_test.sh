@@ -168,15 +168,15 @@ asan() {
   echo "================================================================="
   echo "==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc"
   echo "READ of size 9 at 0x602000000018 thread T0"
-  echo "    #0 0x55d4c04f5a1b in __asan_memcpy $module"
-  for i in $(seq 1 11); do echo "    #$i 0x55d4c04f5a$i in scriblet::notes::Reader::Frame$i$signature $src/notes_store/src/Reader.cpp:$((i + 40)):5"; done
+  for i in $(seq 0 11); do echo "    #$i 0x55d4c04f5a$i in scriblet::notes::Reader::Frame$i$signature $src/notes_store/src/Reader.cpp:$((i + 40)):5"; done
   echo "    #12 0x7f510a445304 in __libc_start_main csu/../csu/libc-start.c:360:3"
   echo "    #13 0x55d4c0382340 in _start $module"
   printf '\n0x602000000018 is located 0 bytes to the right of 8-byte region [0x602000000010,0x602000000018)\n'
   echo "allocated by thread T0 here:"
   echo "    #0 0x55d4c04e1b8e in malloc $module"
   for i in $(seq 1 7); do echo "    #$i 0x55d4c04e1b$i in scriblet::notes::Buffer::Alloc$i$signature $src/notes_store/src/Buffer.cpp:$((i + 10)):3"; done
-  printf '\nSUMMARY: AddressSanitizer: heap-buffer-overflow %s in __asan_memcpy\n' "$module"
+  printf '\nSUMMARY: AddressSanitizer: heap-buffer-overflow %s in %s\n' "$src/notes_store/src/Reader.cpp:40:5" \
+    "scriblet::notes::Reader::Frame0$signature"
   echo "Shadow bytes around the buggy address:"
   for i in $(seq 1 10); do echo "  0x0c047fff800$i: fa fa 00 fa fa fa 00 fa fa fa 00 fa fa fa 00 fa"; done
   echo "=>0x0c047fff8010: fa fa 00[fa]fa fa fa fa fa fa fa fa fa fa fa fa"
@@ -317,7 +317,7 @@ failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilit
 failed test program|STANDIN_TEST_FAILS=one|!0|Summary: 50 passed, 1 failed|36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~[ RUN      ] TextTest.Case7~/src/tests/utilities_tests/Text_test.cpp:57: Failure~Expected equality of these values:~    Which is: 3~[  FAILED  ] TextTest.Case7 (0 ms)~98% tests passed, 1 tests failed out of 51~The following tests FAILED:~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~[       OK ]~a passing test's own line~TextTest.Case8~Fuzzing
 failures that do not fit|STANDIN_TEST_FAILS=many|!0|Summary: 49 passed, 2 failed|12/51 Test #12: program_12 ...........***Failed    0.01 sec~/src/tests/program_12/Text_test.cpp:57: Failure~36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~/src/tests/utilities_tests/Text_test.cpp:57: Failure~	 12 - program_12 (Failed)~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~Text_test.cpp:86: Failure
 failed fuzzing build|STANDIN_FUZZ_BUILD_FAILS=1|!0|Summary: 51 passed, 1 failed|100% tests passed, 0 tests failed out of 51~FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The fuzzing build failed: see the errors above.|a later error~Fuzzing a_fuzz
-failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 __asan_memcpy~    #1 scriblet::notes::Reader::Frame1() notes_store/src/Reader.cpp:41:5~    #12 __libc_start_main libc-start.c:360:3~    #7 scriblet::notes::Buffer::Alloc7() notes_store/src/Buffer.cpp:17:3~SUMMARY: AddressSanitizer: heap-buffer-overflow in __asan_memcpy~Not run after it: c_fuzz|Shadow byte~Legend entry~Test unit written to~INFO: a line before~Fuzzing c_fuzz~BuildId~/root/scriblet
+failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 scriblet::notes::Reader::Frame0() notes_store/src/Reader.cpp:40:5~    #0 malloc~    #1 scriblet::notes::Reader::Frame1() notes_store/src/Reader.cpp:41:5~    #12 __libc_start_main libc-start.c:360:3~    #7 scriblet::notes::Buffer::Alloc7() notes_store/src/Buffer.cpp:17:3~SUMMARY: AddressSanitizer: heap-buffer-overflow notes_store/src/Reader.cpp:40:5 in scriblet::notes::Reader::Frame0()~Not run after it: c_fuzz|Shadow byte~Legend entry~Test unit written to~INFO: a line before~Fuzzing c_fuzz~BuildId~/root/scriblet
 failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 52 passed, 1 failed|notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 scriblet::notes::Reader::Frame9() notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior notes_store/src/Reader.cpp:88:17 in |Test unit written to~MS: 1~Fuzzing c_fuzz~basic_string
 CASES
 
