@@ -207,7 +207,7 @@ case $kind in
         sub(/ const$/, "", out)
         return out
       }
-      function short_frame(text,    indent, number, rest, where, name, line) {
+      function short_frame(text,    indent, rest, where, module, name, line) {
         match(text, /^[ \t]*#[0-9]+ /)
         indent = substr(text, 1, RLENGTH)
         rest = substr(text, RLENGTH + 1)
@@ -215,8 +215,15 @@ case $kind in
         sub(/^in /, "", rest)
         sub(/ \(BuildId: [0-9a-f]+\)$/, "", rest)
         where = ""
-        if (match(rest, / \([^ ()]+\+0x[0-9a-f]+\)$/)) {
+        if (match(rest, /\([^ ()]+\+0x[0-9a-f]+\)$/)) {
+          module = substr(rest, RSTART + 1, RLENGTH - 2)
           rest = substr(rest, 1, RSTART - 1)
+          sub(/ +$/, "", rest)
+          # A frame without a function (a library without symbols) is named by its module.
+          if (rest == "") {
+            sub(/\+0x[0-9a-f]+$/, "", module)
+            return indent "(" place(module) ")"
+          }
         } else if (match(rest, / [^ ]+:[0-9]+(:[0-9]+)?$/)) {
           where = place(substr(rest, RSTART + 1))
           rest = substr(rest, 1, RSTART - 1)
