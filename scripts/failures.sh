@@ -13,7 +13,8 @@
 #                and a last line naming LOG, which holds the whole output.
 #     fuzz       a sanitizer's or libFuzzer's report, from its first line ("==N==ERROR: ...",
 #                "file:line:col: runtime error: ...") to its "SUMMARY:", without the map of
-#                shadow bytes
+#                shadow bytes, each frame cut to "#n function file:line:col"; a report
+#                longer than 32 rows of an 80-column terminal keeps its head and its end
 #     other      LOG's last lines (LOG may be a scratch file: it is not named)
 #   Where lines were cut, a line says how many and names LOG.
 set -uo pipefail
@@ -180,25 +181,96 @@ case $kind in
       }' "$log" || last_lines
     ;;
   fuzz)
-    awk -v logfile="$log" '
+    # The frames are cut to what a reader looks for on a narrow terminal: "#n function
+    # file:line:col", the function without its parameters, a file of this source tree from
+    # the tree's root, any other file by its name; the address, the module and its BuildId
+    # go (the whole log keeps them).
+    root=$(cd "$(dirname "$0")/.." && pwd -P)
+    awk -v logfile="$log" -v root="$root/" -v columns=80 -v rows=32 '
+      # Lines this long take more than a row of the terminal.
+      function height(text) { return length(text) <= columns ? 1 : int((length(text) + columns - 1) / columns) }
+      function place(path) {
+        if (index(path, root) == 1) return substr(path, length(root) + 1)
+        sub(/.*\//, "", path)
+        return path
+      }
+      # The function without what its parentheses hold, nor a trailing "const".
+      function short_function(name,    out, i, c, depth) {
+        out = ""
+        depth = 0
+        for (i = 1; i <= length(name); i++) {
+          c = substr(name, i, 1)
+          if (c == "(") { if (depth++ == 0) out = out c; continue }
+          if (c == ")") { if (--depth == 0) out = out c; continue }
+          if (depth == 0) out = out c
+        }
+        sub(/ const$/, "", out)
+        return out
+      }
+      function short_frame(text,    indent, rest, where, module, name, line) {
+        match(text, /^[ \t]*#[0-9]+ /)
+        indent = substr(text, 1, RLENGTH)
+        rest = substr(text, RLENGTH + 1)
+        sub(/^0x[0-9a-f]+ /, "", rest)
+        sub(/^in /, "", rest)
+        sub(/ \(BuildId: [0-9a-f]+\)$/, "", rest)
+        where = ""
+        if (match(rest, /\([^ ()]+\+0x[0-9a-f]+\)$/)) {
+          module = substr(rest, RSTART + 1, RLENGTH - 2)
+          rest = substr(rest, 1, RSTART - 1)
+          sub(/ +$/, "", rest)
+          # A frame without a function (a library without symbols) is named by its module.
+          if (rest == "") {
+            sub(/\+0x[0-9a-f]+$/, "", module)
+            return indent "(" place(module) ")"
+          }
+        } else if (match(rest, / [^ ]+:[0-9]+(:[0-9]+)?$/)) {
+          where = place(substr(rest, RSTART + 1))
+          rest = substr(rest, 1, RSTART - 1)
+        }
+        name = short_function(rest)
+        line = indent name (where == "" ? "" : " " where)
+        # Still too wide: the function keeps its end, the most telling part.
+        if (length(line) > columns && length(name) > 12) {
+          name = "..." substr(name, length(name) - (length(name) - (length(line) - columns) - 3) + 1)
+          line = indent name (where == "" ? "" : " " where)
+        }
+        return line
+      }
+      function short_line(text) {
+        if (text ~ /^[ \t]*#[0-9]+ /) return short_frame(text)
+        gsub(/ \([^ ()]+\+0x[0-9a-f]+\)/, "", text)
+        gsub(/ \(BuildId: [0-9a-f]+\)/, "", text)
+        if (index(text, root) > 0) gsub(root, "", text)
+        # "SUMMARY: ... in function(its parameters)"
+        if (text ~ /^SUMMARY: / && match(text, / in [^ ].*$/))
+          text = substr(text, 1, RSTART + 3) short_function(substr(text, RSTART + 4))
+        return text
+      }
       !started && (/^==[0-9]+== ?ERROR: / || /^[^ \t].*:[0-9]+:[0-9]+: runtime error: /) { started = 1 }
       !started || ended { next }
       # The shadow bytes around a bad address and their legend say little at a glance.
       /^Shadow byte/ { shadow = 1; next }
       shadow && (/^=>/ || /^[ \t]/) { next }
-      { shadow = 0; report[++n] = $0 }
+      { shadow = 0; report[++n] = short_line($0) }
       /^SUMMARY: / { ended = 1 }
       END {
         if (!started) exit 1
-        # A long report (a leak from many places, a deep stack) keeps its head and its end.
-        limit = 30
-        if (n <= limit) {
+        total = 0
+        for (i = 1; i <= n; i++) total += height(report[i])
+        if (total <= rows) {
           for (i = 1; i <= n; i++) print report[i]
-        } else {
-          for (i = 1; i <= limit - 3; i++) print report[i]
-          printf "... %d lines of the report cut (the whole log: %s)\n", n - limit + 1, logfile
-          for (i = n - 1; i <= n; i++) print report[i]
+          exit 0
         }
+        # A long report (a leak from many places, a deep stack) keeps its head and its
+        # end, in as many rows as it may take.
+        cut = sprintf("... %d lines of the report cut (the whole log: %s)", 0, logfile)
+        left = rows - height(report[n - 1]) - height(report[n]) - height(cut)
+        for (shown = 0; shown < n - 2 && height(report[shown + 1]) <= left; shown++)
+          left -= height(report[shown + 1])
+        for (i = 1; i <= shown; i++) print report[i]
+        printf "... %d lines of the report cut (the whole log: %s)\n", n - 2 - shown, logfile
+        for (i = n - 1; i <= n; i++) print report[i]
       }' "$log" || last_lines
     ;;
   other) last_lines ;;

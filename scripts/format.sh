@@ -5,7 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh clang-format
-mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+# git says why it cannot list them (no git, no clone); a list it could not make would pass.
+listed=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h') || {
+  echo "scripts/format.sh reads the C++ files git tracks, and git could not list them (above)." >&2
+  exit 1
+}
+files=()
+[ -z "$listed" ] || mapfile -t files <<<"$listed"
 if [ "${1:-}" = "--check" ]; then
   present=()
   for f in "${files[@]}"; do [ ! -f "$f" ] || present+=("$f"); done

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ into their own folder (clang++, address and
 # undefined-behaviour sanitizers) and runs each for a bounded number of runs over its
-# seed corpus fuzz/corpus/<name>/. Fails when a target crashes. Says a line as the
-# configure and the build begin, the build's progress (scripts/progress.sh), and a line as
-# each target starts and ends, with its runs so far after each quiet interval. The logs
-# are kept in the build folder (configure.log, build.log, fuzz-logs/<target>.log). When a
-# target fails, it prints the sanitizer's report (scripts/failures.sh), then the input that
-# failed, kept in fuzz-artifacts/, and the command that runs the target on it again. Adds
-# a line "<passed> <failed>" of targets to the file $SCRIBLET_TALLY names, where it is set
+# seed corpus fuzz/corpus/<name>/. Fails, and stops, at the first target that crashes.
+# Says a line as the configure and the build begin, the build's progress
+# (scripts/progress.sh), and a line as each target starts and ends, with its runs so far
+# after each quiet interval. The logs are kept in the build folder (configure.log,
+# build.log, fuzz-logs/<target>.log). When a target fails, it prints the sanitizer's
+# report (scripts/failures.sh), then a last line naming the target, the input that failed
+# (kept in fuzz-artifacts/) and the command that runs the target on it again. Adds a line
+# "<passed> <failed>" of targets to the file $SCRIBLET_TALLY names, where it is set
 # (./test.sh's summary); a build that fails adds none.
 #
 #   scripts/fuzz.sh                  builds the targets, then runs each
@@ -28,8 +29,16 @@ build_targets() {
   # The compiler and its fuzzer and sanitizer runtimes; the rest comes from deps.sh.
   scripts/deps.sh clang
   local clang_major
-  clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
-  scripts/deps.sh "libclang-rt-${clang_major}-dev"
+  clang_major=$(clang --version 2>&1 | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p') || true
+  clang_major=${clang_major%%$'\n'*}
+  if [ -z "$clang_major" ]; then
+    echo "The fuzzing build needs clang, and \"clang --version\" names no version:" >&2
+    clang --version >&2 || true
+    exit 1
+  fi
+  # The runtimes, and the symbolizer that gives a sanitizer's frames their functions and
+  # lines.
+  scripts/deps.sh "libclang-rt-${clang_major}-dev" "llvm-${clang_major}"
   # As scripts/build.sh: CMake's own variable, one job per core unless it says otherwise.
   export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
   # Every library the targets link is instrumented too (coverage for the fuzzer,
@@ -65,11 +74,11 @@ run_target() {
   echo "Fuzzing $name ($runs runs) ..."
   # Leak checks stay on: a reader that loses memory on a damaged file is a fault.
   ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    QT_QPA_PLATFORM=offscreen scripts/progress.sh --fuzz "$log" \
+    QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 scripts/progress.sh --fuzz "$log" \
     "$target" -runs="$runs" -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$work/$name/crash/" "${corpus[@]}" && return 0
   # libFuzzer names the input it wrote ("Test unit written to ...") in the scratch folder,
-  # which goes at exit; the copy kept is named instead.
+  # which goes at exit; the copy kept is named instead, in the line that ends the run.
   local input kept=
   mkdir -p "$build/fuzz-artifacts"
   for input in "$work/$name/crash/"*; do
@@ -78,10 +87,9 @@ run_target() {
     kept=$build/fuzz-artifacts/${input##*/}
   done
   if [ -n "$kept" ]; then
-    echo "$name failed on the input kept in $kept; to run it on that input again:"
-    echo "  $target $kept"
+    last_word="$name failed; to run it again on the input that failed: $target $kept"
   else
-    echo "$name failed before it wrote an input; its whole log: $log"
+    last_word="$name failed before it wrote an input; its whole log: $log"
   fi
   return 1
 }
@@ -94,10 +102,35 @@ else
   targets=("$build"/fuzz/*_fuzz)
 fi
 
-passed=0 failed=0
-for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
-  if run_target "$target"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# A sanitizer names a frame's function and line through llvm-symbolizer, which Debian
+# keeps beside its clang (llvm-N), and looks for under that bare name only.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && ! command -v llvm-symbolizer >/dev/null; then
+  for symbolizer in /usr/lib/llvm-*/bin/llvm-symbolizer; do
+    [ ! -x "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH=$symbolizer
+  done
+fi
+
+# The run stops at the first target that fails, so that its report is the last thing on
+# the screen, and the line above ./test.sh's summary names it and how to replay it.
+runnable=()
+for target in "${targets[@]}"; do [ ! -x "$target" ] || runnable+=("$target"); done
+if [ ${#runnable[@]} -eq 0 ]; then
+  echo "No fuzzing target to run: none of ${targets[*]} is a program." >&2
+  exit 1
+fi
+passed=0 failed=0 last_word=
+not_run=()
+for target in "${runnable[@]}"; do
+  if [ $failed -gt 0 ]; then
+    not_run+=("$(basename "$target")")
+  elif run_target "$target"; then
+    passed=$((passed + 1))
+  else
+    failed=1
+  fi
 done
 [ -z "${SCRIBLET_TALLY:-}" ] || echo "$passed $failed" >>"$SCRIBLET_TALLY"
-[ $failed -eq 0 ]
+[ $failed -eq 0 ] && exit 0
+[ ${#not_run[@]} -eq 0 ] || echo "Not run after it: ${not_run[*]}"
+echo "$last_word"
+exit 1

@@ -17,7 +17,7 @@ start() {
   local vars=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
   [ $# -eq 0 ] || shift
-  coproc FILTER { env "${vars[@]}" "$filter" "$@"; }
+  coproc FILTER { env -u SCRIBLET_QUIET_SECONDS "${vars[@]}" "$filter" "$@"; }
 }
 # put TEXT: writes TEXT (a line, or part of one) to the filter.
 put() { printf '%b' "$1" >&"${FILTER[1]}"; }

@@ -20,23 +20,34 @@ cp "$source_dir"/scripts/*.sh "$tree/scripts/"
 chmod +x "$tree/test.sh" "$tree"/scripts/*.sh
 touch "$tree/a.cpp"
 
-# The install: every package is there, unless STANDIN_INSTALL_FAILS, where one is missing
-# and apt-get cannot find it.
+# The install: every package is there, unless STANDIN_MISSING names one, which apt-get
+# installs, or with STANDIN_INSTALL_FAILS cannot find. Each answers as the real one: the
+# missing package on dpkg-query's stderr and its exit status 1, apt-get's errors on its
+# stderr and its exit status 100.
 cat >"$bin/dpkg-query" <<'STANDIN'
 #!/usr/bin/env bash
 shift 2
+status=0
 for p; do
-  [ -n "$STANDIN_INSTALL_FAILS" ] && [ "$p" = libgpod-dev ] && continue
-  echo "$p install ok installed"
+  if [ "$p" = "$STANDIN_MISSING" ]; then
+    echo "dpkg-query: no packages found matching $p" >&2
+    status=1
+  else
+    echo "$p install ok installed"
+  fi
 done
+exit $status
 STANDIN
 cat >"$bin/apt-get" <<'STANDIN'
 #!/usr/bin/env bash
 echo "Reading package lists..."
 [ "$1" = update ] && exit 0
 printf 'Building dependency tree...\nReading state information...\n'
-echo "E: Unable to locate package libgpod-dev"
-exit 100
+if [ -n "$STANDIN_INSTALL_FAILS" ]; then
+  echo "E: Unable to locate package ${*: -1}" >&2
+  exit 100
+fi
+printf '0 upgraded, 1 newly installed, 0 to remove and 0 not upgraded.\nSetting up %s (1.0-1) ...\n' "${*: -1}"
 STANDIN
 printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
 # The format check: one C++ file, badly formatted with STANDIN_FORMAT_FAILS.
@@ -44,10 +55,10 @@ printf '#!/bin/sh\necho a.cpp\n' >"$bin/git"
 cat >"$bin/clang-format" <<'STANDIN'
 #!/usr/bin/env bash
 [ -z "$STANDIN_FORMAT_FAILS" ] && exit 0
-echo "a.cpp:3:1: error: code should be clang-formatted [-Wclang-format-violations]"
+echo "a.cpp:3:1: error: code should be clang-formatted [-Wclang-format-violations]" >&2
 exit 1
 STANDIN
-printf '#!/bin/sh\necho "clang version 14.0.6"\n' >"$bin/clang"
+printf '#!/bin/sh\nprintf "Debian clang version 14.0.6\\nTarget: x86_64-pc-linux-gnu\\nThread model: posix\\nInstalledDir: /usr/bin\\n"\n' >"$bin/clang"
 
 # cmake: configures (a pause with STANDIN_QUIET) and builds. STANDIN_BUILD_FAILS fails the
 # main build, STANDIN_FUZZ_BUILD_FAILS the fuzzing one, each with two failed steps among
@@ -137,9 +148,10 @@ fi
 printf '\n100%% tests passed, 0 tests failed out of 51\n\nTotal Test time (real) =   0.03 sec\n'
 STANDIN
 
-# Two fuzzing targets; STANDIN_QUIET pauses the first. STANDIN_FUZZ_FAILS=asan or =ubsan
+# Three fuzzing targets; STANDIN_QUIET pauses the first. STANDIN_FUZZ_FAILS=asan or =ubsan
 # makes the second find an input that fails, with that sanitizer's report as libFuzzer
-# prints it; given that input's path, it fails on it again.
+# prints it (frames with the address, the whole signature, the module and its BuildId);
+# given that input's path, it fails on it again.
 mkdir -p "$tree/build-fuzz/fuzz"
 cat >"$tree/build-fuzz/fuzz/a_fuzz" <<'STANDIN'
 #!/usr/bin/env bash
@@ -149,15 +161,22 @@ echo "Done 20000 runs in 1 second(s)"
 STANDIN
 cat >"$tree/build-fuzz/fuzz/b_fuzz" <<'STANDIN'
 #!/usr/bin/env bash
+src=$(cd "$(dirname "$0")/../.." && pwd -P)
+module="(/root/scriblet/build-fuzz/fuzz/b_fuzz+0x4f5a1b) (BuildId: 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b)"
+signature="(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, unsigned long) const"
 asan() {
   echo "================================================================="
   echo "==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc"
   echo "READ of size 9 at 0x602000000018 thread T0"
-  for i in $(seq 0 11); do echo "    #$i 0x4f5a$i in frame$i /src/notes_store/src/Reader.cpp:$((i + 40)):5"; done
+  for i in $(seq 0 11); do echo "    #$i 0x55d4c04f5a$i in scriblet::notes::Reader::Frame$i$signature $src/notes_store/src/Reader.cpp:$((i + 40)):5"; done
+  echo "    #12 0x7f510a445304 in __libc_start_main csu/../csu/libc-start.c:360:3"
+  echo "    #13 0x7f510a445249  (/lib/x86_64-linux-gnu/libc.so.6+0x27249) (BuildId: f87f3a7b85ecfce76226e7540bdc6dff59f799d7)"
   printf '\n0x602000000018 is located 0 bytes to the right of 8-byte region [0x602000000010,0x602000000018)\n'
   echo "allocated by thread T0 here:"
-  for i in $(seq 0 7); do echo "    #$i 0x4e1b$i in alloc$i /src/notes_store/src/Buffer.cpp:$((i + 10)):3"; done
-  printf '\nSUMMARY: AddressSanitizer: heap-buffer-overflow /src/notes_store/src/Reader.cpp:40:5 in frame0\n'
+  echo "    #0 0x55d4c04e1b8e in malloc $module"
+  for i in $(seq 1 7); do echo "    #$i 0x55d4c04e1b$i in scriblet::notes::Buffer::Alloc$i$signature $src/notes_store/src/Buffer.cpp:$((i + 10)):3"; done
+  printf '\nSUMMARY: AddressSanitizer: heap-buffer-overflow %s in %s\n' "$src/notes_store/src/Reader.cpp:40:5" \
+    "scriblet::notes::Reader::Frame0$signature"
   echo "Shadow bytes around the buggy address:"
   for i in $(seq 1 10); do echo "  0x0c047fff800$i: fa fa 00 fa fa fa 00 fa fa fa 00 fa fa fa 00 fa"; done
   echo "=>0x0c047fff8010: fa fa 00[fa]fa fa fa fa fa fa fa fa fa fa fa fa"
@@ -166,9 +185,9 @@ asan() {
   echo "==4242==ABORTING"
 }
 ubsan() {
-  echo "/src/notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'"
-  for i in $(seq 0 9); do echo "    #$i 0x4f5b$i in frame$i /src/notes_store/src/Reader.cpp:$((i + 88)):17"; done
-  echo "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior /src/notes_store/src/Reader.cpp:88:17 in "
+  echo "$src/notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'"
+  for i in $(seq 0 9); do echo "    #$i 0x55d4c04f5b$i in scriblet::notes::Reader::Frame$i$signature $src/notes_store/src/Reader.cpp:$((i + 88)):17"; done
+  echo "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior $src/notes_store/src/Reader.cpp:88:17 in "
 }
 if [ -f "$1" ]; then "$(cat "$1")"; exit 1; fi
 if [ -n "$STANDIN_FUZZ_FAILS" ]; then
@@ -179,12 +198,13 @@ if [ -n "$STANDIN_FUZZ_FAILS" ]; then
   "$STANDIN_FUZZ_FAILS"
   echo "MS: 1 ChangeBit-; base unit: 0a1b"
   echo "0x41,0x42,"
-  echo "$STANDIN_FUZZ_FAILS" >"${prefix}crash-0a1b2c"
-  echo "artifact_prefix='$prefix'; Test unit written to ${prefix}crash-0a1b2c"
+  echo "$STANDIN_FUZZ_FAILS" >"${prefix}crash-9f86d081884c7d659a2feaa0c55ad015a3bf4f1b"
+  echo "artifact_prefix='$prefix'; Test unit written to ${prefix}crash-9f86d081884c7d659a2feaa0c55ad015a3bf4f1b"
   exit 1
 fi
 echo "Done 20000 runs in 2 second(s)"
 STANDIN
+cp "$tree/build-fuzz/fuzz/a_fuzz" "$tree/build-fuzz/fuzz/c_fuzz"
 chmod +x "$bin"/* "$tree"/build-fuzz/fuzz/*
 
 # run CASE VAR=value...: test.sh with the stand-ins; its output in $out, its status in $status.
@@ -192,8 +212,9 @@ run() {
   local name=$1
   shift
   rm -f "$tree/build-fuzz/build.ninja" "$tree"/build-fuzz/fuzz-artifacts/*
-  out=$(cd "$tree" && env PATH="$bin:$PATH" SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
-    STANDIN_INSTALL_FAILS= STANDIN_FORMAT_FAILS= STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= \
+  # Only what the run is given: none of the caller's own settings (runs, jobs, folders).
+  out=$(cd "$tree" && env -i PATH="$bin:$PATH" HOME="$work" LANG=C.UTF-8 SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
+    STANDIN_MISSING= STANDIN_INSTALL_FAILS= STANDIN_FORMAT_FAILS= STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= \
     STANDIN_FUZZ_BUILD_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1 </dev/null)
   status=$?
   printf '%s\n' "$out" >"$work/$name.out"
@@ -207,6 +228,20 @@ in_last_screen() {
     grep -qxF -- "$line" <<<"$screen" || fail "$name: no line \"$line\" in the last 40 lines of:
 $out"
   done
+}
+# last_rows: the lines of the output an 80-column terminal of 40 rows shows at its end,
+# where a longer line takes as many rows as it fills.
+last_rows() {
+  awk '{ line[NR] = $0 }
+    END {
+      rows = 0
+      for (i = NR; i >= 1; i--) {
+        n = length(line[i]) > 80 ? int((length(line[i]) + 79) / 80) : 1
+        if (rows + n > 40) break
+        rows += n
+      }
+      for (i++; i <= NR; i++) print line[i]
+    }' <<<"$out"
 }
 # absent CASE TEXT...: no line of the output holds TEXT.
 absent() {
@@ -224,6 +259,9 @@ extra_checks() {
     "failed test program")
       [ "$(grep -c '^98% tests passed' <<<"$out")" = 1 ] || fail "$1: ctest's closing line not said once:
 $out" ;;
+    "a package missing and installed")
+      grep -qxF "Installing: libgpod-dev" <<<"$out" || fail "$1: no line \"Installing: libgpod-dev\" in:
+$out" ;;
     "failures that do not fit")
       # The line above the summary names the whole log, which holds every failure.
       local kept
@@ -232,14 +270,22 @@ $out" ;;
       grep -qF "Text_test.cpp:86: Failure" "$tree/build/test-programs.log" ||
         fail "$1: build/test-programs.log lacks a failure cut from the screen" ;;
     "failed fuzzing target, "*)
-      # The replay command said fails on the kept input again.
-      local replay replayed
-      replay=$(grep -A 1 '^b_fuzz failed on the input kept in' <<<"$out" | tail -n 1)
+      # The line above the summary names the target and the command that fails on the
+      # kept input again.
+      local above replay replayed
+      above=$(tail -n 2 <<<"$out" | head -n 1)
+      replay=${above#b_fuzz failed; to run it again on the input that failed: }
+      [ "$replay" != "$above" ] || fail "$1: the line above the summary names no replay: $above"
       # shellcheck disable=SC2086 # the command's words
       replayed=$(cd "$tree" && $replay 2>&1)
-      if [ -z "$replay" ] || [[ $replayed != *"SUMMARY: "* ]]; then
-        fail "$1: the replay command \"$replay\" did not fail again: $replayed"
-      fi ;;
+      [[ $replayed == *"SUMMARY: "* ]] || fail "$1: the replay command \"$replay\" did not fail again: $replayed"
+      # The report's first line and first frames fit on an 80-column terminal of 40 rows.
+      local screen
+      screen=$(last_rows)
+      grep -qE '^(==[0-9]+==ERROR|.*runtime error)' <<<"$screen" || fail "$1: the report's first line is not in the last 40 rows of:
+$out"
+      grep -qE '^    #1 [^ ]+ notes_store/src/Reader.cpp:[0-9]+:[0-9]+$' <<<"$screen" || fail "$1: no short frame with its file and line in the last 40 rows of:
+$out" ;;
   esac
 }
 
@@ -263,15 +309,16 @@ $out"
   [ ${#unwanted[@]} -eq 0 ] || absent "$name" "${unwanted[@]}"
   extra_checks "$name"
 done <<'CASES'
-passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 53 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
-failed install|STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
+passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
+a package missing and installed|STANDIN_MISSING=libgpod-dev|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51|E: 
+failed install|STANDIN_MISSING=libgpod-dev STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|Installing: libgpod-dev~Installing the missing packages failed: apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
 failed format check|STANDIN_FORMAT_FAILS=1|!0|Summary: 0 passed, 1 failed|Not formatted (run scripts/format.sh):~  a.cpp~The format check failed: see the errors above.|Building
 failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The build failed: see the errors above.|-I/src/include1 ~a later error~Running the
 failed test program|STANDIN_TEST_FAILS=one|!0|Summary: 50 passed, 1 failed|36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~[ RUN      ] TextTest.Case7~/src/tests/utilities_tests/Text_test.cpp:57: Failure~Expected equality of these values:~    Which is: 3~[  FAILED  ] TextTest.Case7 (0 ms)~98% tests passed, 1 tests failed out of 51~The following tests FAILED:~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~[       OK ]~a passing test's own line~TextTest.Case8~Fuzzing
 failures that do not fit|STANDIN_TEST_FAILS=many|!0|Summary: 49 passed, 2 failed|12/51 Test #12: program_12 ...........***Failed    0.01 sec~/src/tests/program_12/Text_test.cpp:57: Failure~36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~/src/tests/utilities_tests/Text_test.cpp:57: Failure~	 12 - program_12 (Failed)~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~Text_test.cpp:86: Failure
 failed fuzzing build|STANDIN_FUZZ_BUILD_FAILS=1|!0|Summary: 51 passed, 1 failed|100% tests passed, 0 tests failed out of 51~FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The fuzzing build failed: see the errors above.|a later error~Fuzzing a_fuzz
-failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 0x4f5a0 in frame0 /src/notes_store/src/Reader.cpp:40:5~SUMMARY: AddressSanitizer: heap-buffer-overflow /src/notes_store/src/Reader.cpp:40:5 in frame0~b_fuzz failed on the input kept in build-fuzz/fuzz-artifacts/crash-0a1b2c; to run it on that input again:~  build-fuzz/fuzz/b_fuzz build-fuzz/fuzz-artifacts/crash-0a1b2c|Shadow byte~Legend entry~Test unit written to~INFO: a line before
-failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 52 passed, 1 failed|/src/notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 0x4f5b9 in frame9 /src/notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior /src/notes_store/src/Reader.cpp:88:17 in ~b_fuzz failed on the input kept in build-fuzz/fuzz-artifacts/crash-0a1b2c; to run it on that input again:~  build-fuzz/fuzz/b_fuzz build-fuzz/fuzz-artifacts/crash-0a1b2c|Test unit written to~MS: 1
+failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 scriblet::notes::Reader::Frame0() notes_store/src/Reader.cpp:40:5~    #0 malloc~    #1 scriblet::notes::Reader::Frame1() notes_store/src/Reader.cpp:41:5~    #12 __libc_start_main libc-start.c:360:3~    #13 (libc.so.6)~    #7 scriblet::notes::Buffer::Alloc7() notes_store/src/Buffer.cpp:17:3~SUMMARY: AddressSanitizer: heap-buffer-overflow notes_store/src/Reader.cpp:40:5 in scriblet::notes::Reader::Frame0()~Not run after it: c_fuzz|Shadow byte~Legend entry~Test unit written to~INFO: a line before~Fuzzing c_fuzz~BuildId~/root/scriblet
+failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 52 passed, 1 failed|notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 scriblet::notes::Reader::Frame9() notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior notes_store/src/Reader.cpp:88:17 in |Test unit written to~MS: 1~Fuzzing c_fuzz~basic_string
 CASES
 
 finish

@@ -55,7 +55,9 @@ TEST_F(IconsTest, ImageAndMaskComeAtEverySize) {
 TEST_F(IconsTest, FilesFoldersAndFileTypesAreToldApart) {
     const mbs::IconMBS folder(files_.Item());
     const mbs::IconMBS text(files_.ItemOf("a.txt"));
-    EXPECT_NE(folder.ThemeName(), text.ThemeName());
+    EXPECT_NE(folder.ThemeName(), text.ThemeName())
+        << "no icon theme installed with a folder's and a text file's icon "
+           "(scripts/deps.sh installs adwaita-icon-theme)";
     if (!folder.ThemeName().empty()) {
         EXPECT_EQ(folder.ThemeName(), "folder");
     }

@@ -310,7 +310,8 @@ TEST_F(Printing, FontsSizesAndUnderlinesArePrintedAsStyled) {
               (std::vector<std::string>{"Plain", "Big", "Mono", "Heavy", "Under", "Slanted"}));
     for (const char* font :
          {"DejaVuSans", "DejaVuSansMono", "DejaVuSans-Bold", "DejaVuSerif-Italic"})
-        EXPECT_TRUE(HasFont(doc, font)) << font;
+        EXPECT_TRUE(HasFont(doc, font))
+            << font << " (scripts/deps.sh installs fonts-dejavu-core and fonts-dejavu-extra)";
     const PdfWord* plain = FindWord(doc.pages[0], "Plain");
     const PdfWord* big = FindWord(doc.pages[0], "Big");
     const PdfWord* underlined = FindWord(doc.pages[0], "Under");
