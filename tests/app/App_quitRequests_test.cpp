@@ -260,6 +260,30 @@ TEST(SessionEndIsAQuit, ChangesThatCannotBeWrittenAskAndCancelStopsTheLogout) {
         [](PlayerLaunch& l) { l.ExpectNothingWhereItWas(); }));
 }
 
+TEST(SessionEndIsAQuit, WhileABoxWaitsForTheUserTheLogoutIsStopped) {
+    std::unique_ptr<Steps> steps;
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild(
+        kShoppingTyped,
+        [&](PlayerLaunch& l) {
+            l.dialogs->Hold();
+            steps = std::make_unique<Steps>();
+            steps->Then([&] { return l.dialogs->Waiting() == 1; },
+                        [&] {
+                            Session session;
+                            l.app->EndSession(session);
+                            EXPECT_EQ(session.cancelled, 1);
+                            EXPECT_FALSE(l.app->Quitting()) << "no quit under the box";
+                            l.dialogs->AnswerNext(kCancel);
+                        });
+            steps->Start();
+            rb::MsgBox("Something to read first.");
+            EXPECT_EQ(steps->Done(), 1u);
+            EXPECT_EQ(l.Text(), "Milk KEEP");
+            l.app->Quit();
+        },
+        [](PlayerLaunch& l) { ExpectKeptWritten(l); }));
+}
+
 TEST(SessionEndIsAQuit, WithoutLeaveToAskNothingIsShownAndNothingGivenUp) {
     EXPECT_CHILD_PASSES(apptest::LaunchInChild(kShoppingTyped, [](PlayerLaunch& l) {
         l.Unplug();
