@@ -199,6 +199,7 @@ TEST(SignalIsAQuit, ASignalWhileABoxIsUpQuitsOnceTheBoxIsAnswered) {
                 .Then([&] { return true; },
                       [&] {
                           EXPECT_FALSE(l.app->Quitting()) << "no quit under the box";
+                          ExpectKeptWritten(l); // should the system not wait for the answer
                           l.dialogs->AnswerNext(kCancel);
                       });
             steps->Start();

@@ -26,7 +26,10 @@ struct ApplicationAccess {
     }
     static void EnableMenuItems(Application& app) { app.Event_EnableMenuItems(); }
     static void QuitRequested(Application& app, QuitRequest why) { app.Event_QuitRequested(why); }
+    static void QuitRequestWaits(Application& app) { app.Event_QuitRequestWaits(); }
 };
+
+void RaiseQuitRequestWaits(Application& app) { ApplicationAccess::QuitRequestWaits(app); }
 
 void RaiseQuitRequested(Application& app, QuitRequest why) {
     ApplicationAccess::QuitRequested(app, why);
@@ -139,6 +142,7 @@ void Application::Event_NewDocument() {}
 void Application::Event_Close() {}
 bool Application::Event_CancelClose() { return false; }
 void Application::Event_QuitRequested(QuitRequest) { Quit(); }
+void Application::Event_QuitRequestWaits() {}
 bool Application::Event_HandleAppleEvent(const String&, const String&) { return false; }
 void Application::Event_EnableMenuItems() {}
 

@@ -43,6 +43,8 @@ int g_pipe[2] = {-1, -1};
 // A signal read from the pipe, waiting for an event of the outermost loop.
 bool g_pending = false;
 bool g_posted = false;
+// The application was told that the pending signal waits.
+bool g_toldWaiting = false;
 
 void OnSignal(int signal) {
     if (g_requested.exchange(1) != 0) {
@@ -61,9 +63,18 @@ void OnSignal(int signal) {
 
 void HandlePending() {
     g_posted = false;
-    if (!g_pending || RunLoop::Depth() > 0)
-        return; // BackAtOutermostLoop brings it back
+    if (!g_pending)
+        return;
+    if (RunLoop::Depth() > 0) { // BackAtOutermostLoop brings it back
+        if (!g_toldWaiting)
+            if (Application* app = App()) {
+                g_toldWaiting = true;
+                RaiseQuitRequestWaits(*app);
+            }
+        return;
+    }
     g_pending = false;
+    g_toldWaiting = false;
     if (Application* app = App()) {
         RaiseQuitRequested(*app, QuitRequest::Signal);
         if (!app->Quitting())
@@ -125,6 +136,7 @@ QuitRequestWatch::QuitRequestWatch() {
     g_watch = new Watch;
     g_requested = 0;
     g_pending = false;
+    g_toldWaiting = false;
     g_watch->notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(g_watch->notifier, &QSocketNotifier::activated, [] {
         unsigned char byte = 0;
@@ -171,6 +183,7 @@ QuitRequestWatch::~QuitRequestWatch() {
     g_pipe[0] = g_pipe[1] = -1;
     g_requested = 0;
     g_pending = false;
+    g_toldWaiting = false;
 }
 
 void BackAtOutermostLoop() { PostPending(); }

@@ -23,7 +23,8 @@ void BackAtOutermostLoop();
 // ending it at once.
 void QuitRequestEnded();
 
-// Application's protected event, for the bridge.
+// Application's protected events, for the bridge.
 void RaiseQuitRequested(Application& app, QuitRequest why);
+void RaiseQuitRequestWaits(Application& app);
 
 } // namespace rb::detail

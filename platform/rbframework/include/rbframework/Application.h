@@ -98,6 +98,10 @@ protected:
     // wait (a box, a sync's sheet) waits for it to end. A second signal before the first
     // one's quit was refused ends the program at once, without writing anything.
     virtual void Event_QuitRequested(QuitRequest why);
+    // A signal's quit waits for a modal wait to end (a box's answer); raised once per
+    // signal, from inside that wait. The default does nothing; an application keeps
+    // what it can now, in case the system does not wait as long.
+    virtual void Event_QuitRequestWaits();
     // A request of the system (HandleAppleEvent); true when handled.
     virtual bool Event_HandleAppleEvent(const String& eventClass, const String& eventID);
     // The enabling pass of the menus, after the focused control's and the front
