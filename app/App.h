@@ -113,6 +113,9 @@ protected:
     void Event_Close() override;
     // Records whether the link editor is open (LinkWinOpen); never cancels.
     bool Event_CancelClose() override;
+    // A signal's quit waits for a box's answer: the note is written now, in case the
+    // system ends the program before the answer comes.
+    void Event_QuitRequestWaits() override;
     // The re-open request ("aevt"/"rapp", delivered byte-reversed) leaves the iconized
     // view; anything else is the framework's.
     bool Event_HandleAppleEvent(const rb::String& eventClass, const rb::String& eventID) override;

@@ -1,5 +1,6 @@
 // App's application events: the launch (Open, InitApp), the quit (CancelClose,
-// Close) and the system's re-open request, and the iconized view.
+// Close, the system's requests to end) and the system's re-open request, and the
+// iconized view.
 #include "app/App.h"
 
 #include "app/IconizedWin.h"
@@ -72,6 +73,12 @@ bool App::Event_CancelClose() {
     // Before the windows close: the link editor clears mLinkWin as it goes.
     LinkWinOpen = mLinkWin != nullptr;
     return false;
+}
+
+void App::Event_QuitRequestWaits() {
+    // Nothing is left or asked: a failure is told as Save Now tells it.
+    if (mWin)
+        mWin->CollectNote(false);
 }
 
 void App::Event_Close() {

@@ -10,6 +10,7 @@
 #include "AllocatorPolicy.h"
 #include "KeyboardFocus.h"
 #include "MenuPrivate.h"
+#include "QuitRequests.h"
 #include "Scheduler.h"
 #include "ScrollBarStyle.h"
 #include "WindowImpl.h"
@@ -24,7 +25,15 @@ struct ApplicationAccess {
         return app.Event_UnhandledException(error);
     }
     static void EnableMenuItems(Application& app) { app.Event_EnableMenuItems(); }
+    static void QuitRequested(Application& app, QuitRequest why) { app.Event_QuitRequested(why); }
+    static void QuitRequestWaits(Application& app) { app.Event_QuitRequestWaits(); }
 };
+
+void RaiseQuitRequestWaits(Application& app) { ApplicationAccess::QuitRequestWaits(app); }
+
+void RaiseQuitRequested(Application& app, QuitRequest why) {
+    ApplicationAccess::QuitRequested(app, why);
+}
 } // namespace detail
 
 namespace {
@@ -94,6 +103,8 @@ std::vector<Ref<Window>> WindowsFrontToBack() {
 
 int Application::Run() {
     running_ = true;
+    // Signals and the session's end ask to quit until Run returns.
+    const detail::QuitRequestWatch quitRequests;
     // Messages from here on are real dialogs (unless a test installed its recorder).
     InstallWidgetDialogService();
     Event_Open();
@@ -130,6 +141,8 @@ void Application::Event_Open() {}
 void Application::Event_NewDocument() {}
 void Application::Event_Close() {}
 bool Application::Event_CancelClose() { return false; }
+void Application::Event_QuitRequested(QuitRequest) { Quit(); }
+void Application::Event_QuitRequestWaits() {}
 bool Application::Event_HandleAppleEvent(const String&, const String&) { return false; }
 void Application::Event_EnableMenuItems() {}
 

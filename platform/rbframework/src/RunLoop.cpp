@@ -6,17 +6,22 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "QuitRequests.h"
+#include "RunLoopDepth.h"
 #include "Scheduler.h"
 #include "rbframework/Application.h"
 
 namespace rb {
 
+using detail::NestedTurn;
 using detail::Scheduler;
 
 namespace {
 // How often a nested wait on the user-interface thread wakes up to ask `done` and
 // check its bound when no event comes (real milliseconds, about a tick).
 constexpr int kNestedWaitPollMilliseconds = 17;
+
+Int32 g_depth = 0;
 
 // Waits inside a cooperative thread: the thread sleeps in state Waiting and the run
 // loop resumes it once `done` holds or the bound is over.
@@ -45,6 +50,13 @@ bool WaitInThread(detail::ThreadImpl* thread, const std::function<bool()>& done,
 }
 } // namespace
 
+detail::NestedTurn::NestedTurn() { ++g_depth; }
+
+detail::NestedTurn::~NestedTurn() {
+    if (--g_depth == 0)
+        BackAtOutermostLoop();
+}
+
 void YieldToRunLoop() {
     if (detail::ThreadImpl* thread = Scheduler::CurrentThread()) {
         thread->Yield();
@@ -53,6 +65,7 @@ void YieldToRunLoop() {
     Scheduler& scheduler = Scheduler::Instance();
     if (!scheduler.TakeYieldTurn())
         return;
+    const NestedTurn turn;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     else
@@ -69,8 +82,11 @@ void ProcessEvents() {
         return;
     }
     InitializeFramework();
+    const NestedTurn turn;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+Int32 Depth() { return g_depth; }
 
 bool RunUntil(const std::function<bool()>& done, Int32 boundMilliseconds, bool userInput) {
     const bool bounded = boundMilliseconds >= 0;
@@ -80,6 +96,7 @@ bool RunUntil(const std::function<bool()>& done, Int32 boundMilliseconds, bool u
         return WaitInThread(thread, done, bounded, deadline);
 
     InitializeFramework();
+    const NestedTurn turn;
     // Wakes the blocking wait below now and then, so `done` is asked again and the
     // bound is kept even when no event comes.
     QTimer poll;

@@ -22,6 +22,22 @@ struct ApplicationAccess;
 // environment) it draws offscreen.
 RB_EXPORT void InitializeFramework();
 
+// How the system asked the program to end (Application::Event_QuitRequested).
+enum class QuitRequest {
+    Signal,    // SIGTERM, SIGHUP or SIGINT: a shutdown, a closed terminal, a kill
+    SessionEnd // the desktop session manager, at a logout or shutdown
+};
+
+// The desktop session's end as its manager asks it (Application::EndSession).
+class RB_EXPORT SessionEnd {
+public:
+    virtual ~SessionEnd();
+    // Whether the program may show boxes now (asking the manager waits for its leave).
+    virtual bool AllowsInteraction() = 0;
+    // Stops the logout or shutdown.
+    virtual void Cancel() = 0;
+};
+
 class RB_EXPORT Application {
 public:
     // Registers this object as the application object. Raises RuntimeException when
@@ -43,6 +59,14 @@ public:
     void Quit();
     // Between a Quit that was not cancelled and the return of Run.
     bool Quitting() const { return quitting_; }
+
+    // The session manager asks the program to end (Qt's commitDataRequest, connected
+    // while Run runs): raises Event_QuitRequested(SessionEnd). When the program does
+    // not end, the session's end is cancelled where the session allows it. Without the
+    // manager's leave to interact no box is shown: questions answer their cancel
+    // button. While a modal wait runs (a box up, the note being written) the program
+    // cannot end now, and the session's end is cancelled where it may be.
+    void EndSession(SessionEnd& session);
 
     // Delivers a request of the system (an Apple event) to Event_HandleAppleEvent.
     // The codes are given as the framework on this platform's processor gives them:
@@ -68,6 +92,16 @@ protected:
     virtual void Event_Close();
     // First step of a quit; true cancels it.
     virtual bool Event_CancelClose();
+    // The system asks the program to end; the default is Quit(). A termination signal
+    // (watched while Run runs; SIGHUP and SIGINT only when they are not ignored) is
+    // raised here from an event of the outermost loop: one that comes during a modal
+    // wait (a box, a sync's sheet) waits for it to end. A second signal before the first
+    // one's quit was refused ends the program at once, without writing anything.
+    virtual void Event_QuitRequested(QuitRequest why);
+    // A signal's quit waits for a modal wait to end (a box's answer); raised once per
+    // signal, from inside that wait. The default does nothing; an application keeps
+    // what it can now, in case the system does not wait as long.
+    virtual void Event_QuitRequestWaits();
     // A request of the system (HandleAppleEvent); true when handled.
     virtual bool Event_HandleAppleEvent(const String& eventClass, const String& eventID);
     // The enabling pass of the menus, after the focused control's and the front

@@ -36,6 +36,13 @@ RB_EXPORT void ProcessEvents();
 // Whether code is running inside a cooperative thread (Thread::Current() is set).
 RB_EXPORT bool InCooperativeThread();
 
+// How many turns of the run loop the running code is nested in on the user-interface
+// thread: 0 in an event of the outermost loop; YieldToRunLoop, ProcessEvents and
+// RunUntil each add one while they turn it (a modal box, a long loop's yield). What
+// runs at a greater depth than an operation's own was started by the loop, not by
+// the operation.
+RB_EXPORT Int32 Depth();
+
 } // namespace RunLoop
 
 } // namespace rb
