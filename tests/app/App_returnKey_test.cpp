@@ -43,7 +43,10 @@ protected:
             return w && w->IsActive() && w->Focus() != nullptr;
         };
     }
-    template <class W> static rb::String StartsOn() { return ShownWindow<W>()->Focus()->Name(); }
+    template <class W> static rb::String StartsOn() {
+        const rb::Ref<W> w = ShownWindow<W>();
+        return w && w->Focus() ? w->Focus()->Name() : rb::String();
+    }
     template <class W> static void Return() { input::KeyPress(*ShownWindow<W>(), "\r"); }
 
     std::vector<rb::String> opened;
