@@ -332,8 +332,10 @@ void LinkWindow::ShowPalette() {
         ShowInactive();
         return;
     }
-    Show();
+    // The keyboard placed before the palette is active: a screen reader hears only the
+    // button that has it, not the one that had it before the sheet.
     first->SetFocus();
+    Show();
 }
 
 bool LinkWindow::Event_KeyDown(const rb::String& key) {

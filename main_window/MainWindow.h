@@ -137,6 +137,7 @@ public:
     static rb::String kStoreNotesButton();
     static rb::String kDefaultNotesFolderName();
     static rb::String kSelectiPodFolderLocation();
+    static rb::String kNotesFolderNotMade();
     static rb::String kImportMusicDbMessage();
     static rb::String kImportMusicDbExplanation();
     static rb::String kImportMusicDbFailed();

@@ -97,17 +97,26 @@ bool MainWindow::AcceptFolderWarning(const rb::Ref<rb::FolderItem>& folder) {
 
 void MainWindow::SelectPodFolderLocation() {
     const NoteTold::GestureScope command(mTold);
-    const rb::Ref<rb::FolderItem> location = rb::SelectFolder(kSelectiPodFolderLocation());
+    // Asked of the service itself: a later chooser opens on the place only once the
+    // notes folder was made there and kept (not when it could not be made, nor when the
+    // user kept the note instead).
+    rb::DialogService& service = rb::Dialogs();
+    const rb::Ref<rb::FolderItem> location =
+        service.SelectFolder(kSelectiPodFolderLocation(), nullptr);
     if (!location || !LeaveNote())
         return;
     const rb::Ref<rb::FolderItem> folder = location->Child(
         GlobalFunctions::GetUniqueFileName(kDefaultNotesFolderName(), location, ""));
-    if (!folder)
+    if (folder)
+        folder->CreateAsFolder();
+    if (!folder || !folder->Exists() || !folder->Directory()) {
+        rb::MsgBox(rb::ReplaceAll(kNotesFolderNotMade(), "<FLDR>", location->DisplayName()));
         return;
-    folder->CreateAsFolder();
-    if (!folder->Exists())
-        return;
+    }
     mPodName.clear();
     iPodDBFile = nullptr;
     InitPodNotes(folder);
+    if (Scriblet && Scriblet->FolderItem() &&
+        Scriblet->FolderItem()->NativePath() == folder->NativePath())
+        service.FolderAccepted(location);
 }

@@ -14,6 +14,7 @@
 #include "rbframework/Dialogs.h"
 #include "rbframework/FolderItem.h"
 #include "rbframework/Text.h"
+#include "utilities/CancelFirst.h"
 #include "utilities/GlobalLocales.h"
 
 namespace {
@@ -58,15 +59,17 @@ void MainWindow::ImportMusicDB() {
         return;
     }
 
-    if (iPodDBFile || destination->Exists()) {
+    // Asked only when there is a database file to replace: with none there (a
+    // reference to a file gone, or none at all) nothing is deleted, and the question
+    // would claim a file that is not there.
+    if (destination->Exists()) {
         rb::MessageDialog question;
         question.Message =
             rb::ReplaceAll(rb::ReplaceAll(kImportMusicDbMessage(), "<FLDR>", folder->DisplayName()),
                            "<SCBL>", volume->DisplayName());
         question.Explanation = kImportMusicDbExplanation();
         question.ActionButton.Caption = GlobalLocales::kOK();
-        question.CancelButton.Caption = GlobalLocales::kCancel();
-        question.CancelButton.Visible = true;
+        StartOnCancel(question); // the folder's database goes for good
         // A question that could not be asked counts as Cancel.
         if (question.ShowModal() != &question.ActionButton)
             return;

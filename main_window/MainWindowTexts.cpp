@@ -125,6 +125,11 @@ rb::String MainWindow::kSelectiPodFolderLocation() {
                                  "Select a location for the folder of your Scriblet");
 }
 
+rb::String MainWindow::kNotesFolderNotMade() {
+    return rb::LocalizedConstant("MainWindow.kNotesFolderNotMade",
+                                 "The folder of your Scriblet could not be made in \u201c<FLDR>\u201d.");
+}
+
 rb::String MainWindow::kImportMusicDbMessage() {
     return rb::LocalizedConstant(
         "MainWindow.kImportMusicDbMessage",

@@ -8,7 +8,7 @@
 #include "rbframework/Text.h"
 #include "rbframework/Timer.h"
 #include "rbframework/Window.h"
-#include "utilities/GlobalLocales.h"
+#include "utilities/CancelFirst.h"
 
 namespace {
 
@@ -79,11 +79,7 @@ bool NoteTold::AskDiscard(const rb::String& message) {
     question.IconKind = rb::MessageDialog::Icon::Caution;
     question.Message = message;
     question.ActionButton.Caption = MainWindow::kDiscardButton();
-    question.ActionButton.Default = false;
-    question.CancelButton.Caption = GlobalLocales::kCancel();
-    question.CancelButton.Visible = true;
-    question.CancelButton.Default = true; // Return and Enter never discard
-    question.CancelButton.Cancel = true;
+    StartOnCancel(question); // Return and Enter never discard
     const Showing showing(mTelling);
     // A question that could not be shown counts as Cancel.
     return question.ShowModal() == &question.ActionButton;

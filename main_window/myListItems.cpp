@@ -13,7 +13,7 @@
 #include "rbframework/Keyboard.h"
 #include "rbframework/Text.h"
 #include "rbframework/Window.h"
-#include "utilities/GlobalLocales.h"
+#include "utilities/CancelFirst.h"
 
 namespace {
 
@@ -132,12 +132,7 @@ void myList::Delete() {
     if (!rb::Keyboard::OptionKey() && !IsEmptyNoteInEditor(item, NoteWindow->ListEditor())) {
         rb::MessageDialog dialog;
         dialog.ActionButton.Caption = kAlertDeleteButton();
-        dialog.CancelButton.Caption = GlobalLocales::kCancel();
-        dialog.CancelButton.Visible = true;
-        // Nothing brings a deleted item back: Return and Enter never delete, and the
-        // keyboard starts on Cancel.
-        dialog.ActionButton.Default = false;
-        dialog.CancelButton.Default = true;
+        StartOnCancel(dialog); // nothing brings a deleted item back
         if (item->Type() == ScribletInterface::kTypeFolder) {
             dialog.Message = kAlertDeleteFolderMessage();
             rb::String firstLine;

@@ -11,6 +11,7 @@
 #include "rbframework/Locale.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Text.h"
+#include "utilities/CancelFirst.h"
 #include "utilities/GlobalLocales.h"
 
 namespace FoldersManagement {
@@ -294,11 +295,7 @@ rb::MessageDialog::Button FolderError(std::string_view itemName, rb::Int32 code,
 
     if (code == kErrorConfirmRemoveHidden) {
         dialog.ActionButton.Caption = "Remove";
-        dialog.ActionButton.Default = false;
-        dialog.CancelButton.Visible = true;
-        dialog.CancelButton.Cancel = true;
-        dialog.CancelButton.Caption = GlobalLocales::kCancel();
-        dialog.CancelButton.Default = true;
+        StartOnCancel(dialog); // the hidden items go for good
     }
 
     rb::Window* parent = SheetParent() ? SheetParent()() : nullptr;

@@ -8,6 +8,7 @@
 #include "rbframework/Text.h"
 #include "sync/SyncHost.h"
 #include "sync/SyncWindow.h"
+#include "utilities/CancelFirst.h"
 #include "utilities/GlobalLocales.h"
 
 namespace {
@@ -77,9 +78,6 @@ bool SyncWindow::AcceptSyncWarning(const rb::Ref<rb::FolderItem>& folder) {
     dialog.IconKind = rb::MessageDialog::Icon::Caution;
     dialog.ActionButton.Caption = GlobalLocales::kOK();
     dialog.ActionButton.Visible = true;
-    dialog.ActionButton.Default = true;
-    dialog.CancelButton.Caption = GlobalLocales::kCancel();
-    dialog.CancelButton.Visible = true;
-    dialog.CancelButton.Cancel = true;
+    StartOnCancel(dialog); // the folder's contents go for good
     return dialog.ShowModal() == &dialog.ActionButton;
 }

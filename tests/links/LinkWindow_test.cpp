@@ -434,7 +434,9 @@ TEST_F(PaletteTest, TheKeyboardAloneLinksANoteInAFolderCancelsAndRemoves) {
     palette->EditLinkButton->SetFocus();
     keysInSheet([](AddLinkWindow& sheet) {
         sheet.PodNotesList->SetListIndex(0);
-        sheet.CancelButton->SetFocus();
+        for (int i = 0; i < 12 && !sheet.CancelButton->HasFocus(); ++i)
+            input::KeyPress(sheet, "\t"); // the user's way to Cancel
+        ASSERT_TRUE(sheet.CancelButton->HasFocus());
         input::KeyPress(sheet, "\r");
     });
     EXPECT_EQ(NoteFile("Walk.txt"), linked) << "Cancel took Return";

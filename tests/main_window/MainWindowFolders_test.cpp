@@ -195,6 +195,41 @@ TEST_F(FoldersTest, StoreNotesMakesANewEmptyNotesFolderEachTime) {
     EXPECT_EQ(OpenFolder(), temp.PathOf("Place/Scriblet Folder 1"));
 }
 
+// A later chooser opens on the place only when the notes folder was made there and kept.
+TEST_F(FoldersTest, TheLocationIsRememberedOnlyWhereTheNotesFolderWasMadeAndKept) {
+    StartWithNotes();
+    List().SetListIndex(0);
+    TypeIntoEditor(", eggs");
+    const auto note = temp.ItemOf("My Notes/Shopping.txt");
+    ASSERT_TRUE(note->SetLocked(true));
+    temp.MakeFolder("Declined");
+    dialogs.AnswerNextFolder(temp.ItemOf("Declined"));
+    window->SelectPodFolderLocation(); // Cancel, the Discard question's default
+    EXPECT_EQ(OpenFolder(), temp.PathOf("My Notes"));
+    EXPECT_TRUE(dialogs.Accepted().empty()) << "the user kept the note instead";
+    ASSERT_TRUE(note->SetLocked(false));
+
+    temp.MakeFolder("Gone");
+    const rb::Ref<rb::FolderItem> gone = temp.ItemOf("Gone");
+    std::filesystem::remove_all(temp.PathOf("Gone"));
+    dialogs.Clear();
+    dialogs.AnswerNextFolder(gone);
+    window->SelectPodFolderLocation();
+    EXPECT_EQ(OpenFolder(), temp.PathOf("My Notes"));
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<rb::String>{
+                  "The folder of your Scriblet could not be made in \u201cGone\u201d."})
+        << "the failure is told";
+    EXPECT_TRUE(dialogs.Accepted().empty()) << "no notes folder was made there";
+
+    temp.MakeFolder("Place");
+    dialogs.AnswerNextFolder(temp.ItemOf("Place"));
+    window->SelectPodFolderLocation();
+    EXPECT_EQ(OpenFolder(), temp.PathOf("Place/Scriblet Folder"));
+    ASSERT_EQ(dialogs.Accepted().size(), 1u);
+    EXPECT_EQ(dialogs.Accepted().front()->NativePath(), temp.PathOf("Place"));
+}
+
 // --- The note being edited -----------------------------------------------------------------------
 
 TEST_F(FoldersTest, TheNoteBeingEditedIsWrittenBeforeAnotherSourceOpens) {

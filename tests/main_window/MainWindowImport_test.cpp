@@ -82,6 +82,8 @@ TEST_F(ImportTest, ConfirmedTheFoldersDatabaseIsReplacedByThePlayers) {
     EXPECT_EQ(question.dialog.ActionButton.Caption, "OK");
     EXPECT_TRUE(question.dialog.CancelButton.Visible);
     EXPECT_EQ(question.dialog.CancelButton.Caption, "Cancel");
+    EXPECT_TRUE(question.dialog.CancelButton.Cancel);
+    EXPECT_EQ(question.dialog.DefaultAnswer(), kCancel) << "Return and Enter never delete";
 
     EXPECT_EQ(ReadFile(Copy()), ReadFile(playerDatabase));
     const std::string dump = gpodtest::DumpWithLibgpod(Copy());
@@ -107,6 +109,17 @@ TEST_F(ImportTest, AFolderWithoutADatabaseGetsTheCopyWithoutAQuestion) {
     ASSERT_EQ(window->iPodDBFile, nullptr);
     ASSERT_TRUE(ChooseImport());
     EXPECT_EQ(dialogs.Count(Kind::MessageDialog), 0u);
+    EXPECT_EQ(ReadFile(Copy()), ReadFile(playerDatabase));
+    ASSERT_NE(window->iPodDBFile, nullptr);
+    EXPECT_EQ(window->iPodDBFile->AbsolutePath(), Copy());
+}
+
+TEST_F(ImportTest, AReferenceToADatabaseNoLongerThereGetsTheCopyWithoutAQuestion) {
+    OpenNotesAndPlugInAPlayer("old database");
+    ASSERT_NE(window->iPodDBFile, nullptr);
+    std::filesystem::remove(Copy());
+    ASSERT_TRUE(ChooseImport());
+    EXPECT_EQ(dialogs.Count(Kind::MessageDialog), 0u) << "no database there to be replaced";
     EXPECT_EQ(ReadFile(Copy()), ReadFile(playerDatabase));
     ASSERT_NE(window->iPodDBFile, nullptr);
     EXPECT_EQ(window->iPodDBFile->AbsolutePath(), Copy());

@@ -83,6 +83,7 @@ TEST_F(MainWindowSyncTest, TheSheetHangsFromTheWindowUntilTheMirrorIsDone) {
                    EXPECT_EQ(sheet->DestinationName->Text(), "Notes");
                    testsupport::ClickOn(*sheet, *sheet->OkButton);
                });
+    dialogs.AnswerNext(0); // the caution: OK, past its default Cancel
     EXPECT_TRUE(rb::ChooseMenuItem(SyncItem())) << "handled; returns once the sheet has closed";
     EXPECT_TRUE(steps.Done());
     ASSERT_NE(sheet, nullptr);

@@ -102,6 +102,10 @@ rb::Ref<rb::FolderItem> RecordingDialogService::SelectFolder(const rb::String& p
     return answer;
 }
 
+void RecordingDialogService::FolderAccepted(const rb::Ref<rb::FolderItem>& folder) {
+    accepted_.push_back(folder);
+}
+
 void RecordingDialogService::Beep() {
     Record record;
     record.kind = Kind::Beep;

@@ -40,6 +40,9 @@ public:
     void AnswerNext(int button);
     // Script: the next folder choice answers `folder` (nullptr: cancelled).
     void AnswerNextFolder(rb::Ref<rb::FolderItem> folder);
+    // Whether a scripted button answer waits; forgetting the ones left.
+    bool AnswerScripted() const { return !buttons_.empty(); }
+    void ForgetAnswers() { buttons_.clear(); }
     // Held calls wait for a scripted answer (bounded by `boundMilliseconds` of real
     // time; a call that times out answers as unscripted and counts in TimedOut()).
     void Hold(bool on = true, int boundMilliseconds = 10000);
@@ -60,7 +63,11 @@ public:
     int ShowMessageDialog(const rb::MessageDialog& dialog, rb::Window* parent) override;
     rb::Ref<rb::FolderItem> SelectFolder(const rb::String& prompt,
                                          rb::Ref<rb::FolderItem> initial) override;
+    void FolderAccepted(const rb::Ref<rb::FolderItem>& folder) override;
     void Beep() override;
+
+    // The folders told accepted (where a later chooser may open), in order.
+    const std::vector<rb::Ref<rb::FolderItem>>& Accepted() const { return accepted_; }
 
 private:
     bool WaitFor(const std::function<bool()>& ready);
@@ -69,6 +76,7 @@ private:
     std::vector<Record> records_;
     std::deque<int> buttons_;
     std::deque<rb::Ref<rb::FolderItem>> folders_;
+    std::vector<rb::Ref<rb::FolderItem>> accepted_;
     bool hold_ = false;
     int holdBound_ = 10000;
     int waiting_ = 0;

@@ -151,9 +151,17 @@ protected:
         return sheet;
     }
     // Presses Sync and waits until the run has closed the sheet.
+    // Presses Sync; the caution dialog, when one is shown and the test scripted no
+    // answer, is answered OK as a user going on does (Cancel is its default).
     bool RunSync() {
+        const bool scripted = dialogs.AnswerScripted();
+        if (!scripted)
+            dialogs.AnswerNext(0);
         sheet->OkButton->Push();
-        return testsupport::PumpUntil([&] { return sheet->Closed(); }, 20000);
+        const bool ended = testsupport::PumpUntil([&] { return sheet->Closed(); }, 20000);
+        if (!scripted)
+            dialogs.ForgetAnswers();
+        return ended;
     }
     // Presses Sync with the dialogs held, and waits until the run waits on its
     // caution dialog.

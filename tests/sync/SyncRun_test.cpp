@@ -143,7 +143,9 @@ TEST_F(MirrorRunTest, TheCautionDialogSaysWhatTheDestinationHolds) {
                       "contents of the source Scriblet folder.\rThis action cannot be undone.");
             EXPECT_EQ(d.IconKind, rb::MessageDialog::Icon::Caution);
             EXPECT_EQ(d.ActionButton.Caption, "OK");
-            EXPECT_TRUE(d.ActionButton.Default);
+            EXPECT_EQ(d.DefaultAnswer(), 2) << "Return and Enter never delete";
+            EXPECT_FALSE(d.ActionButton.Default);
+            EXPECT_TRUE(d.CancelButton.Default);
             EXPECT_TRUE(d.CancelButton.Visible);
             EXPECT_TRUE(d.CancelButton.Cancel);
             EXPECT_EQ(d.CancelButton.Caption, "Cancel");

@@ -386,7 +386,10 @@ protected:
         testsupport::ModalSteps steps;
         steps.Then([&] { return sheet->IsActive(); },
                    [&] {
-                       ((*sheet).*focus)->SetFocus();
+                       // Moved there by Tab, as a user does.
+                       for (int i = 0; i < 8 && !((*sheet).*focus)->HasFocus(); ++i)
+                           rb::testinput::KeyPress(*sheet, "\t");
+                       EXPECT_TRUE(((*sheet).*focus)->HasFocus());
                        rb::testinput::KeyPress(*sheet, "\r");
                    });
         sheet->ShowModalWithin(host->window.get());

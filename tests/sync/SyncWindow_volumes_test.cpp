@@ -39,8 +39,10 @@ struct ChildWorld {
             sheet->SelectFolderButton->Push();
         }
         EXPECT_NE(sheet->DestFolder, nullptr);
+        dialogs.AnswerNext(0); // the caution, if shown: OK, past its default Cancel
         sheet->OkButton->Push();
         EXPECT_TRUE(testsupport::PumpUntil([&] { return sheet->Closed(); }, 20000));
+        dialogs.ForgetAnswers();
         return sheet;
     }
 

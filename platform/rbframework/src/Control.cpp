@@ -11,9 +11,11 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "ControlImpl.h"
 #include "CursorQt.h"
+#include "EditFieldAccessible.h"
 #include "GraphicsPrivate.h"
 #include "KeyboardFocus.h"
 #include "QtConvert.h"
@@ -311,6 +313,12 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
         QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
         g_askingQt = false;
         return qt ? link->AccessibleView(new AccessibleViewWithEditors(view, qt)) : nullptr;
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(object)) {
+        g_askingQt = true;
+        QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
+        g_askingQt = false;
+        return qt ? AccessibleFieldText(edit, qt) : nullptr;
     }
     if (QAccessibleInterface* own = link->MakeAccessible())
         return own;

@@ -436,11 +436,23 @@ protected:
     virtual void DoubleClicked(QMouseEvent*) {}
 };
 
+// The window's default push button (shown; enabled or not), when it is another widget
+// than `widget`; nullptr when none.
+RB_EXPORT QWidget* OtherDefaultButton(const QWidget* widget);
+
+// Whether a focus change with `reason` leaves the keyboard where it was within its
+// window: the window itself was left or came back, or a menu held the keyboard a while.
+inline bool KeyboardStaysInWindow(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
 // The bridge of a push-like button (Qt class `Base`, a QAbstractButton). Return and
-// Enter press it while it has the keyboard, as a focused button in Qt's dialogs takes
-// them, after its own KeyDown declined them: the window's default button has them only
-// from a control that does not. Space presses it through Qt's own handling; a button
-// that toggles is left to it too.
+// Enter press it, after its own KeyDown declined them, when the user moved the keyboard
+// to it by Tab, or when its window has no other default button: a button the keyboard
+// merely started on (a window opening, a control disabled, code) leaves them to the
+// window's default button (nothing, while that one is disabled). Space presses it
+// through Qt's own handling; a button that toggles is left to it too.
 template <class Base> class ButtonBridge : public ControlBridge<Base> {
 public:
     using ControlBridge<Base>::ControlBridge;
@@ -454,6 +466,10 @@ protected:
             Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         if (confirm && !(event->modifiers() & chords) && !this->isCheckable() &&
             this->isEnabled()) {
+            if (!movedToByTab_ && OtherDefaultButton(this)) {
+                event->ignore(); // on to the window, which presses its default button
+                return;
+            }
             event->accept();
             if (!event->isAutoRepeat())
                 this->click();
@@ -461,6 +477,22 @@ protected:
         }
         Base::keyPressEvent(event);
     }
+    void focusInEvent(QFocusEvent* event) override {
+        const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            movedToByTab_ = true;
+        else if (!KeyboardStaysInWindow(reason))
+            movedToByTab_ = false;
+        ControlBridge<Base>::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        if (!KeyboardStaysInWindow(event->reason()))
+            movedToByTab_ = false;
+        ControlBridge<Base>::focusOutEvent(event);
+    }
+
+private:
+    bool movedToByTab_ = false;
 };
 
 } // namespace rb::detail

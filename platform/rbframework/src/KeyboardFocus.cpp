@@ -18,6 +18,9 @@ namespace {
 // has the keyboard.
 QPointer<QWidget> g_givenBackTo;
 
+// How many times the program asked for a window to be activated.
+unsigned g_activationsAsked = 0;
+
 bool Usable(const QWidget* widget, const QWidget* window) {
     return widget && widget != window && widget->window() == window &&
            widget->focusPolicy() != Qt::NoFocus && widget->isEnabled() &&
@@ -185,8 +188,50 @@ void GiveKeyboardBack(const KeyboardHolder& holder) {
         return;
     if (!window->isActiveWindow()) {
         g_givenBackTo = window;
-        window->activateWindow();
+        ActivateUnlessAnotherIs(*window);
     }
+}
+
+void ActivationAsked() { ++g_activationsAsked; }
+
+void AskAgainIfIgnored(QWidget& window) {
+    // Qt on X11 activates a window whose floating window (its transient: the link
+    // palette) has the desktop's focus by setting the input focus itself, stamped with
+    // the last time Qt saw. The X server ignores it when the window manager focused the
+    // floating window later (Alt+Tab, its own activation of a window brought forward),
+    // and the floating window stays active. Qt reads a fresh time from the answer to that
+    // very request (it sets the window's user time), so the same request made again a
+    // moment later is stamped late enough.
+    QWindow* handle = window.windowHandle();
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!handle || !focus || focus == handle || !handle->isAncestorOf(focus))
+        return;
+    const unsigned asked = g_activationsAsked;
+    const QPointer<QWidget> target(&window);
+    const auto again = [target, asked] {
+        if (!target || !target->isVisible() || target->isActiveWindow() ||
+            asked != g_activationsAsked)
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal != target)
+            return;
+        target->activateWindow();
+    };
+    for (const int after : {50, 150, 400})
+        QTimer::singleShot(after, target.data(), again);
+}
+
+void ActivateUnlessAnotherIs(QWidget& window) {
+    const unsigned asked = g_activationsAsked;
+    QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window), asked] {
+        if (!window || !window->isVisible() || window->isMinimized() ||
+            asked != g_activationsAsked || window->isActiveWindow())
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal != window)
+            return;
+        window->activateWindow();
+    });
 }
 
 bool KeyboardOnItsWayTo(const QWidget* window) { return window && g_givenBackTo == window; }
@@ -221,7 +266,7 @@ void PassKeyboardOn(QWidget* widget, QWidget* holder, const std::function<void()
             trail.passedTo = focus; // Qt handed it on, or a control took it since
         } else if (QWidget* next = NextInTabOrder(from)) {
             trail.passedTo = next;
-            next->setFocus(Qt::TabFocusReason);
+            next->setFocus(Qt::OtherFocusReason); // not the user's Tab: Return stays the default's
         } else {
             trail.waiting = true;
         }

@@ -26,6 +26,18 @@ KeyboardHolder CurrentKeyboardHolder();
 // shown window of the program does. A modal window shown meanwhile keeps the keyboard.
 void GiveKeyboardBack(const KeyboardHolder& holder);
 
+// Activates `window` at the next pass, unless the program has asked for another window to
+// be activated by then (a sheet shown over it, the palette shown again after its sheet):
+// a window passed through on the way is never activated, so neither it nor its focused
+// control is told to screen readers. The keyboard may already be placed in it meanwhile.
+void ActivateUnlessAnotherIs(QWidget& window);
+// Tells that the program asks for a window to be activated now.
+void ActivationAsked();
+// `window` was just asked to be activated: when one of its floating windows has the
+// desktop's focus, it is asked again a moment later, unless it is active by then or
+// another window was asked for meanwhile.
+void AskAgainIfIgnored(QWidget& window);
+
 // Whether GiveKeyboardBack asked `window` to be active and the desktop has not yet
 // said which window has the keyboard.
 bool KeyboardOnItsWayTo(const QWidget* window);

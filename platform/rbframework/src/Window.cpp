@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include "ControlImpl.h"
 #include "GraphicsPrivate.h"
 #include "KeyboardFocus.h"
+#include "MenuPrivate.h"
 #include "QtConvert.h"
 #include "WindowImpl.h"
 #include "WindowPrivate.h"
@@ -490,6 +492,7 @@ void WindowImpl::ShowNow(Qt::WindowModality modality, QWidget* parent, bool acti
         Place();
     Push();
     PlacedByCode();
+    StartOnDefaultButton();
     if (activate) {
         frame->show();
     } else {
@@ -607,7 +610,7 @@ void WindowImpl::HideFrame() {
     for (Window* w : OpenWindows()) {
         const WindowImpl& other = WindowAccess::Impl(*w);
         if (w != &owner && Shown(w) && !other.frame->isMinimized()) {
-            other.frame->activateWindow();
+            ActivateUnlessAnotherIs(*other.frame);
             return;
         }
     }
@@ -618,8 +621,11 @@ void WindowImpl::ToFront(bool activate) {
     static const bool stacks = QGuiApplication::platformName() != QLatin1String("offscreen");
     if (stacks)
         frame->raise();
-    if (activate)
+    if (activate) {
+        ActivationAsked();
         frame->activateWindow();
+        AskAgainIfIgnored(*frame);
+    }
     RaiseInList(&owner);
 }
 
@@ -630,6 +636,13 @@ void WindowImpl::ShowModalIn(Window* parent) {
     if (closed || !frame)
         return;
     const Ref<Window> keep = owner.weak_from_this().lock(); // alive through the wait
+    if (!(parent && parent != &owner && Shown(parent))) {
+        // A box up (a question, a message) is answered first: a modal window coming in
+        // front over it, active, would take the Return meant for the box.
+        RunLoop::RunUntil([] { return !ServiceBoxShowing(); });
+        if (closed || !frame)
+            return;
+    }
     const bool asSheet = parent && parent != &owner && Shown(parent);
     QWidget* parentFrame = asSheet ? WindowAccess::Impl(*parent).frame.data() : nullptr;
     if (frame->isVisible())
@@ -744,20 +757,67 @@ bool WindowImpl::KeyReachedWindow(const String& key) {
     const bool cancel = key == "\x1b";
     if (!confirm && !cancel)
         return false;
-    for (const Ref<RectControl>& control : std::vector<Ref<RectControl>>(controls)) {
-        auto* button = dynamic_cast<PushButton*>(control.get());
-        if (!button || !(confirm ? button->Default() : button->Cancel()))
+    const Ref<PushButton> button = confirm ? DefaultButton() : CancelButton();
+    if (!button)
+        return false;
+    Guarded("PushButton.Action", [&] { button->Push(); });
+    return true;
+}
+
+Ref<PushButton> WindowImpl::ButtonFor(bool isDefault, bool enabled) const {
+    for (const Ref<RectControl>& control : controls) {
+        auto button = std::dynamic_pointer_cast<PushButton>(control);
+        if (!button || !(isDefault ? button->Default() : button->Cancel()))
             continue;
         QWidget* widget = ControlAccess::Impl(*button).widget;
-        if (!widget || !widget->isEnabled() || !widget->isVisibleTo(frame))
-            continue;
-        Guarded("PushButton.Action", [&] { button->Push(); });
-        return true;
+        if (widget && (widget->isEnabled() || !enabled) && widget->isVisibleTo(frame))
+            return button;
     }
-    return false;
+    return nullptr;
+}
+
+Ref<PushButton> WindowImpl::DefaultButton() const { return ButtonFor(true, true); }
+Ref<PushButton> WindowImpl::CancelButton() const { return ButtonFor(false, true); }
+
+void WindowImpl::StartOnDefaultButton() {
+    if (!frame || frame->focusWidget())
+        return;
+    // The first control in Tab order, where Qt would put the keyboard as the window
+    // becomes active; placed here, so that it is not taken for one the user moved to by
+    // Tab (Qt's own placing says so).
+    QWidget* first = frame->nextInFocusChain();
+    while (first && first != frame &&
+           !(first->focusPolicy() & Qt::TabFocus && first->isEnabled() &&
+             first->isVisibleTo(frame) && !first->focusProxy() && first->window() == frame))
+        first = first->nextInFocusChain();
+    if (!first || first == frame)
+        return;
+    // A window that would start on a button starts on its default one; one that starts
+    // in a field or a list keeps it there, and Return from it reaches the default button.
+    const Ref<PushButton> button = DefaultButton();
+    QWidget* widget = button ? ControlAccess::Impl(*button).widget.data() : nullptr;
+    if (widget && qobject_cast<QAbstractButton*>(first))
+        first = widget;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Private access ------------------------------------------------------------------------
+
+bool ServiceBoxShowing() {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property(kServiceDialogProperty).toBool())
+            return true;
+    return false;
+}
+
+QWidget* OtherDefaultButton(const QWidget* widget) {
+    Window* window = WindowOfWidget(widget);
+    // A default button disabled for now still has Return: it does nothing meanwhile.
+    const Ref<PushButton> button =
+        window ? WindowAccess::Impl(*window).ButtonFor(true, false) : nullptr;
+    QWidget* found = button ? ControlAccess::Impl(*button).widget.data() : nullptr;
+    return found != widget ? found : nullptr;
+}
 
 QWidget* WindowWidget(Window& window) { return WindowAccess::Impl(window).frame; }
 QWidget* WindowContentWidget(Window& window) { return WindowAccess::Impl(window).content; }

@@ -16,9 +16,16 @@
 #include "rbframework/Control.h"
 #include "rbframework/Window.h"
 
+namespace rb {
+class PushButton;
+}
+
 namespace rb::detail {
 
 class WindowImpl;
+
+// Whether a box of the dialog service (a message, a question, the folder chooser) shows.
+bool ServiceBoxShowing();
 
 class FrameWidget : public QWidget {
 public:
@@ -187,6 +194,14 @@ public:
     // A key no control handled: the window's KeyDown, then the default and cancel
     // buttons.
     bool KeyReachedWindow(const String& key);
+    // The default (Return's) and cancel (Escape's) push buttons, enabled and shown;
+    // nullptr when none.
+    Ref<PushButton> DefaultButton() const;
+    Ref<PushButton> CancelButton() const;
+    // The first shown default (or cancel) push button, enabled ones only when asked.
+    Ref<PushButton> ButtonFor(bool isDefault, bool enabled) const;
+    // A window whose keyboard would start on a button starts on its default button.
+    void StartOnDefaultButton();
 
     int modalDepth = 0;
 };

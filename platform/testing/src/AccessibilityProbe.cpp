@@ -98,6 +98,61 @@ String AccessibleValue(RectControl& control) {
     return face ? face->text(QAccessible::Value).toStdString() : String();
 }
 
+namespace {
+String NameOrRole(QAccessibleInterface* face) {
+    if (!face)
+        return String();
+    const String name = face->text(QAccessible::Name).toStdString();
+    return name.empty() ? RoleName(face->role()) : name;
+}
+} // namespace
+
+// Screen readers are told of the focus where Qt gives a widget of the active window the
+// focus (its FocusIn: a control given the keyboard, or the window's focused control as
+// the window becomes active), and of a window as it becomes active; the events are taken
+// there, which also holds on platforms without an accessibility bridge.
+class FocusEvents::Filter final : public QObject {
+public:
+    explicit Filter(std::vector<String>& told) : told_(told) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget)
+            return false;
+        if (event->type() == QEvent::FocusIn && !widget->isWindow() && widget->isActiveWindow())
+            told_.push_back("focus: " + NameOrRole(QAccessible::queryAccessibleInterface(widget)));
+        else if (event->type() == QEvent::WindowActivate && widget->isWindow())
+            told_.push_back("active: " + NameOrRole(QAccessible::queryAccessibleInterface(widget)));
+        return false;
+    }
+
+private:
+    std::vector<String>& told_;
+};
+
+FocusEvents::FocusEvents() : filter_(std::make_unique<Filter>(told_)) {}
+FocusEvents::~FocusEvents() = default;
+
+TextBox AccessibleCharacterBox(RectControl& control, Int32 offset) {
+    QAccessibleInterface* face = InterfaceOf(control);
+    QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
+    if (!text)
+        return {};
+    const QRect r = text->characterRect(offset);
+    if (r.isNull())
+        return {};
+    const QPoint topLeft = detail::ControlWidget(control)->mapFromGlobal(r.topLeft());
+    return {topLeft.x(), topLeft.y(), r.width(), r.height()};
+}
+
+Int32 AccessibleOffsetAt(RectControl& control, Int32 x, Int32 y) {
+    QAccessibleInterface* face = InterfaceOf(control);
+    QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
+    QWidget* widget = detail::ControlWidget(control);
+    return text ? text->offsetAtPoint(widget->mapToGlobal(QPoint(x, y))) : -1;
+}
+
 AccessibleNode Describe(RectControl& control) { return Of(InterfaceOf(control), 0); }
 
 AccessibleNode Describe(Window& window) {

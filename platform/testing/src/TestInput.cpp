@@ -1,7 +1,9 @@
 #include "rbframework/TestInput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointingDevice>
 #include <QWindow>
 
@@ -107,5 +109,31 @@ void DesktopMaximizes(Window& window) {
 }
 
 void TurnToAnotherProgram() { QApplication::setActiveWindow(nullptr); }
+
+namespace {
+QWidget* ModalBox() {
+    QWidget* box = QApplication::activeModalWidget();
+    return box && box->isVisible() && qobject_cast<QDialog*>(box) ? box : nullptr;
+}
+} // namespace
+
+String ModalBoxFocusedButton() {
+    QWidget* box = ModalBox();
+    auto* button = box ? qobject_cast<QAbstractButton*>(box->focusWidget()) : nullptr;
+    return button ? button->text().toStdString() : String();
+}
+
+bool KeyPressInModalBox(const String& key, UInt32 modifiers) {
+    QWidget* box = ModalBox();
+    if (!box || !box->windowHandle())
+        return false;
+    QString text;
+    const int qtKey = detail::QtKeyFor(key, &text);
+    QKeyEvent press(QEvent::KeyPress, qtKey, ToQt(modifiers), text);
+    QCoreApplication::sendEvent(box->windowHandle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, ToQt(modifiers), text);
+    QCoreApplication::sendEvent(box->windowHandle(), &release);
+    return true;
+}
 
 } // namespace rb::testinput

@@ -87,33 +87,73 @@ protected:
     Log log;
 };
 
-TEST_F(KeyboardFocusTest, ReturnAndEnterPressTheFocusedButtonElseTheDefaultOne) {
+// Return and Enter press a button the user moved the keyboard to by Tab; a button the
+// keyboard merely started on (put there by code, handed on) leaves them to the window's
+// default button, as every other control does.
+TEST_F(KeyboardFocusTest, ReturnAndEnterPressATabbedToButtonElseTheDefaultOne) {
     auto window = ShowWindow();
+    enum class How { Code, Tab, ShiftTab };
     struct Case {
         rb::RectControl* focus;
+        How how;
         String key;
         Log pressed;
     };
     const Case cases[] = {
-        {window->cancel.get(), "\r", {"Cancel"}},
-        {window->cancel.get(), "\x03", {"Cancel"}}, // Enter
-        {window->other.get(), "\r", {"Other"}},
-        {window->bevel.get(), "\x03", {"Bevel"}},
-        {window->ok.get(), "\r", {"OK"}},
+        {window->cancel.get(), How::Tab, "\r", {"Cancel"}},
+        {window->cancel.get(), How::ShiftTab, "\x03", {"Cancel"}}, // Enter
+        {window->other.get(), How::Tab, "\r", {"Other"}},
+        {window->bevel.get(), How::Tab, "\x03", {"Bevel"}},
+        {window->ok.get(), How::Tab, "\r", {"OK"}},
+        {window->ok.get(), How::Code, "\r", {"OK"}},
+        // Started on by code: Return is still the default button's.
+        {window->cancel.get(), How::Code, "\r", {"OK"}},
+        {window->other.get(), How::Code, "\x03", {"OK"}},
+        {window->bevel.get(), How::Code, "\r", {"OK"}},
         // Controls that are not buttons leave Return and Enter to the default button.
-        {window->field.get(), "\r", {"OK"}},
-        {window->check.get(), "\x03", {"OK"}},
+        {window->field.get(), How::Code, "\r", {"OK"}},
+        {window->check.get(), How::Code, "\x03", {"OK"}},
         // Space presses the focused button, Escape the cancel button.
-        {window->other.get(), " ", {"Other"}},
-        {window->ok.get(), "\x1b", {"Cancel"}},
+        {window->other.get(), How::Code, " ", {"Other"}},
+        {window->ok.get(), How::Code, "\x1b", {"Cancel"}},
     };
     for (const Case& c : cases) {
-        c.focus->SetFocus();
+        if (c.how == How::Code) {
+            c.focus->SetFocus();
+        } else {
+            window->field->SetFocus();
+            for (int i = 0; i < 8 && window->Focus() != c.focus; ++i)
+                input::KeyPress(*window, "\t", c.how == How::ShiftTab ? input::Shift : input::None);
+        }
         ASSERT_EQ(window->Focus(), c.focus);
         log.clear();
         input::KeyPress(*window, c.key);
-        EXPECT_EQ(log, c.pressed) << "key " << rb::Asc(c.key) << " on " << c.focus->Name();
+        EXPECT_EQ(log, c.pressed) << "key " << rb::Asc(c.key) << " on " << c.focus->Name()
+                                  << (c.how == How::Code ? " put there by code" : " by Tab");
     }
+
+    // Tabbed to, then the window left and come back to: still the user's choice.
+    window->field->SetFocus();
+    input::KeyPress(*window, "\t");
+    input::KeyPress(*window, "\t");
+    ASSERT_EQ(window->Focus(), window->other.get());
+    auto elsewhere = rb::New<ButtonsWindow>(log);
+    elsewhere->SetBounds(300, 300, 360, 160);
+    elsewhere->Show();
+    ASSERT_TRUE(PumpUntil([&] { return elsewhere->IsActive(); }));
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->other->HasFocus(); }));
+    log.clear();
+    input::KeyPress(*window, "\r");
+    EXPECT_EQ(log, (Log{"Other"}));
+
+    // Without a default button, the focused button takes them however it got the keyboard.
+    window->ok->SetDefault(false);
+    window->cancel->SetFocus();
+    log.clear();
+    input::KeyPress(*window, "\r");
+    EXPECT_EQ(log, (Log{"Cancel"}));
+    window->ok->SetDefault(true);
 
     // The focused button's own KeyDown still comes first.
     window->cancel->KeyDown = [this](const String&) {
@@ -124,6 +164,24 @@ TEST_F(KeyboardFocusTest, ReturnAndEnterPressTheFocusedButtonElseTheDefaultOne) 
     log.clear();
     input::KeyPress(*window, "\r");
     EXPECT_EQ(log, (Log{"Cancel.KeyDown"}));
+}
+
+// A window whose keyboard would start on a button starts on its default button, never
+// on the first button in Tab order (one that switches something off); a window that
+// starts in a field keeps it there.
+TEST_F(KeyboardFocusTest, AWindowOfButtonsStartsOnItsDefaultButton) {
+    auto window = rb::New<ButtonsWindow>(log);
+    window->field->SetVisible(false);
+    window->check->SetVisible(false);
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() != nullptr; }));
+    EXPECT_EQ(window->Focus(), window->ok.get());
+    input::KeyPress(*window, "\r");
+    EXPECT_EQ(log, (Log{"OK"}));
+
+    auto withField = ShowWindow();
+    ASSERT_TRUE(PumpUntil([&] { return withField->Focus() != nullptr; }));
+    EXPECT_EQ(withField->Focus(), withField->field.get());
 }
 
 // A control hidden or disabled with the keyboard hands it to the next control in Tab

@@ -2,6 +2,7 @@
 // What screen readers and test drivers learn of a control or a window: the role, name,
 // states and actions that Qt's accessibility gives its widgets, and the tree of them a
 // screen reader walks from a window.
+#include <memory>
 #include <vector>
 
 #include "rbframework/Control.h"
@@ -46,6 +47,35 @@ RB_EXPORT ReadNode Read(RectControl& control);
 RB_EXPORT std::vector<ReadNode> ReadTree(Window& window);
 
 RB_EXPORT AccessibleNode Describe(RectControl& control);
+
+// Records what screen readers are told of the keyboard, from its making to its end:
+// "focus: <name>" for a control told to have gained the focus, and "active: <name>" for
+// a window told to have become active (AT-SPI's window:activate). A nameless one is
+// told by its role.
+class RB_EXPORT FocusEvents {
+public:
+    FocusEvents();
+    ~FocusEvents();
+    FocusEvents(const FocusEvents&) = delete;
+    FocusEvents& operator=(const FocusEvents&) = delete;
+    const std::vector<String>& Told() const { return told_; }
+    void Clear() { told_.clear(); }
+
+private:
+    class Filter;
+    std::vector<String> told_;
+    std::unique_ptr<Filter> filter_;
+};
+
+// Where a text control's accessible text says the character at `offset` is (a
+// magnifier's or screen reader's place for it), in the control's coordinates; all 0 when
+// it tells none.
+struct TextBox {
+    Int32 left = 0, top = 0, width = 0, height = 0;
+};
+RB_EXPORT TextBox AccessibleCharacterBox(RectControl& control, Int32 offset);
+// The character its accessible text finds at a point of the control; -1 for none.
+RB_EXPORT Int32 AccessibleOffsetAt(RectControl& control, Int32 x, Int32 y);
 RB_EXPORT AccessibleNode Describe(Window& window);
 // The window and everything a screen reader reaches from it, depth first.
 RB_EXPORT std::vector<AccessibleNode> AccessibleTree(Window& window);

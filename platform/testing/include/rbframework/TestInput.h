@@ -26,6 +26,11 @@ RB_EXPORT void RightClick(Window& window, Int32 x, Int32 y);
 // Types `key` (a character, or one of the framework's key codes, Control.h) into the
 // window's focused control, or the window when none has the focus.
 RB_EXPORT void KeyPress(Window& window, const String& key, UInt32 modifiers = None);
+// The open modal box of the dialog service (a message, a question): the caption of its
+// button with the keyboard ("" when none), and a key typed into it as the user does
+// (false when no box is open).
+RB_EXPORT String ModalBoxFocusedButton();
+RB_EXPORT bool KeyPressInModalBox(const String& key, UInt32 modifiers = None);
 // Clicks the window's close box.
 RB_EXPORT void ClickCloseBox(Window& window);
 // The desktop maximises the window (its maximise box, a double click on the title bar),

@@ -1,0 +1,166 @@
+// What a screen reader is told of the keyboard on the palette's roads over the real main
+// window: between the palette and its sheet, opening and closing, neither the main window
+// nor the editor is told active or focused, and once the sheet has closed only the
+// palette's button that has the keyboard is told; Cancel in the Discard box tells the
+// editor, which keeps the keyboard, and no row of the tree.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/AppWindowsFixture.h"
+#include "links/AddLinkWindow.h"
+#include "links/LinkWindow.h"
+#include "main_window/MainWindowFixture.h"
+#include "rbframework/AccessibilityProbe.h"
+#include "rbframework/Dialogs.h"
+#include "rbframework/MenuTestHooks.h"
+#include "rbframework/TestInput.h"
+#include "rbframework/Text.h"
+#include "rbframework/WidgetDialogs.h"
+#include "support/DialogAnswer.h"
+#include "update_check/ModalSteps.h"
+
+namespace {
+
+using testsupport::ModalSteps;
+using testsupport::PumpPasses;
+using testsupport::PumpUntil;
+using testsupport::ShownWindow;
+namespace input = rb::testinput;
+using Told = std::vector<rb::String>;
+
+class AppFocusEventsTest : public appwindowstest::AppWindowsTest {
+protected:
+    // Walk holding `text` in the editor, `length` characters from `start` selected, the
+    // keyboard there; then Ctrl+L, the palette active.
+    rb::Ref<LinkWindow> PaletteOver(const char* text, rb::Int32 start, rb::Int32 length) {
+        temp.WriteFile("My Notes/Walk.txt", text);
+        OpenNote("Walk");
+        Editor().SetFocus();
+        Editor().SetSelStart(start);
+        Editor().SetSelLength(length);
+        EXPECT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
+        EXPECT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));
+        const rb::Ref<LinkWindow> palette = app.mLinkWin;
+        EXPECT_NE(palette, nullptr);
+        EXPECT_TRUE(palette && PumpUntil([&] { return palette->IsActive(); }));
+        return palette;
+    }
+    // What a screen reader is told of the main window and the editor.
+    Told MainWindowWords() {
+        return {"active: " + rb::testhooks::Describe(*window).name,
+                "focus: " + rb::testhooks::Describe(*window).name,
+                "focus: " + NameOrRole(Editor())};
+    }
+    static rb::String NameOrRole(rb::RectControl& control) {
+        const rb::String name = rb::testhooks::AccessibleName(control);
+        return name.empty() ? rb::testhooks::AccessibleRole(control) : name;
+    }
+    void ExpectNoneOf(const Told& told, const Told& words) {
+        for (const rb::String& word : words)
+            EXPECT_EQ(std::count(told.begin(), told.end(), word), 0)
+                << "told \"" << word << "\" among " << ::testing::PrintToString(told);
+    }
+};
+
+TEST_F(AppFocusEventsTest, ThePalettesSheetComesAndGoesWithoutTheMainWindowBeingTold) {
+    struct Case {
+        const char* name;
+        const char* text;
+        rb::Int32 start, length;
+        std::function<void(AddLinkWindow&)> answer;
+        const char* endsOn;
+    };
+    const Case cases[] = {
+        {"Edit Link, Escape", "<TITLE>Walk</TITLE>\nGo <A HREF=\"/Errands\">fetch</A> it", 4, 0,
+         [](AddLinkWindow& sheet) { input::KeyPress(sheet, "\x1b"); }, "Edit Link"},
+        {"Add Link, OK", "<TITLE>Walk</TITLE>\nGo fetch it", 3, 5,
+         [](AddLinkWindow& sheet) {
+             sheet.PodNotesList->SetListIndex(0); // "Errands"
+             input::KeyPress(sheet, "\r");
+         },
+         "Edit Link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rb::Ref<LinkWindow> palette = PaletteOver(c.text, c.start, c.length);
+        ASSERT_NE(palette, nullptr);
+        const rb::testhooks::FocusEvents events;
+        ModalSteps steps;
+        bool sheetTold = false;
+        steps.Then(
+            [] {
+                const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
+                return sheet && sheet->IsActive() && sheet->Focus();
+            },
+            [&] {
+                sheetTold = !events.Told().empty();
+                c.answer(*ShownWindow<AddLinkWindow>());
+            });
+        input::KeyPress(*palette, "\r");
+        EXPECT_TRUE(steps.Done());
+        ASSERT_TRUE(PumpUntil([&] { return palette->IsActive() && palette->Focus(); }));
+        PumpPasses();
+        EXPECT_TRUE(sheetTold) << "the sheet's control is told";
+        ExpectNoneOf(events.Told(), MainWindowWords());
+        ASSERT_FALSE(events.Told().empty());
+        EXPECT_EQ(events.Told().back(), rb::String("focus: ") + c.endsOn);
+        const auto fromSheet =
+            std::find_if(events.Told().rbegin(), events.Told().rend(),
+                         [](const rb::String& t) { return t.rfind("active: ", 0) == 0; });
+        // After the sheet: the palette is told active, then only its button.
+        const Told after(fromSheet.base() - (fromSheet == events.Told().rend() ? 0 : 1),
+                         events.Told().end());
+        for (const rb::String& t : after)
+            EXPECT_TRUE(t.rfind("active: ", 0) == 0 || t == rb::String("focus: ") + c.endsOn)
+                << t << " among " << ::testing::PrintToString(events.Told());
+        input::KeyPress(*palette, "\x1b");
+        ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
+        ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));
+        ASSERT_TRUE(PumpUntil([&] { return palette->Closed(); }));
+    }
+}
+
+// Edits whose file is gone, then a click on another row: the Discard box; Cancel leaves the
+// row where it was and the keyboard in the editor, and a screen reader hears the editor,
+// not the tree's row.
+TEST_F(AppFocusEventsTest, CancelInTheDiscardBoxTellsOnlyTheEditor) {
+    OpenNote("Walk");
+    Editor().SetFocus();
+    Editor().SetSelStart(rb::Len(Editor().Text()));
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
+    input::KeyPress(*window, "!");
+    std::filesystem::remove(temp.PathOf("My Notes/Walk.txt")); // the changes have nowhere to go
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    rb::String asked;
+    testsupport::DialogAnswer cancel(rb::DialogTest::DialogOpen, [&] {
+        asked = rb::DialogTest::OpenDialogText();
+        rb::DialogTest::PressEscape();
+    });
+    const rb::Int32 row = List().ListIndex();
+    rb::testhooks::FocusEvents events;
+    ClickRowText(RowOf("Errands")); // a leave: asked
+    ASSERT_TRUE(PumpUntil([&] { return !asked.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }))
+        << "active " << window->IsActive() << " focus "
+        << (window->Focus() ? window->Focus()->Name() : "none") << " asked " << asked << " told "
+        << ::testing::PrintToString(events.Told());
+    PumpPasses();
+    EXPECT_EQ(List().ListIndex(), row);
+    Told afterBox;
+    bool boxGone = false;
+    for (const rb::String& t : events.Told()) {
+        if (t.rfind("active: ", 0) == 0 && t != "active: " + rb::testhooks::Describe(*window).name)
+            continue;
+        if (t == "active: " + rb::testhooks::Describe(*window).name)
+            boxGone = true;
+        if (boxGone)
+            afterBox.push_back(t);
+    }
+    EXPECT_EQ(afterBox, (Told{"active: " + rb::testhooks::Describe(*window).name,
+                              "focus: " + NameOrRole(Editor())}))
+        << ::testing::PrintToString(events.Told());
+    EXPECT_NE(asked.find("Discard them?"), rb::String::npos) << asked;
+}
+
+} // namespace
