@@ -53,23 +53,8 @@ for p in "${packages[@]}"; do echo "Setting up $p (1.0-1) ..."; done
 STANDIN
 # sudo: runs the command, as the real one does for a user it lets.
 printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
-# dpkg-query, where the case needs a package of Scriblet's missing: the packages named in
-# STANDIN_MISSING are not installed, every other one is. As the real one, it says so on
-# stderr and exits 1.
-cat >"$fake_dpkg/dpkg-query" <<'STANDIN'
-#!/usr/bin/env bash
-shift 2
-status=0
-for p; do
-  if [[ " $STANDIN_MISSING " == *" $p "* ]]; then
-    echo "dpkg-query: no packages found matching $p" >&2
-    status=1
-  else
-    echo "$p install ok installed"
-  fi
-done
-exit $status
-STANDIN
+# dpkg-query, where the case needs a package of Scriblet's missing (STANDIN_MISSING).
+standin_dpkg_query "$fake_dpkg"
 printf '#!/bin/sh\necho a.cpp\n' >"$bin/git"
 printf '#!/bin/sh\nexit 0\n' >"$bin/clang-format"
 printf '#!/bin/sh\nprintf "Debian clang version 14.0.6\\nTarget: x86_64-pc-linux-gnu\\nThread model: posix\\nInstalledDir: /usr/bin\\n"\n' >"$bin/clang"

@@ -24,20 +24,7 @@ touch "$tree/a.cpp"
 # installs, or with STANDIN_INSTALL_FAILS cannot find. Each answers as the real one: the
 # missing package on dpkg-query's stderr and its exit status 1, apt-get's errors on its
 # stderr and its exit status 100.
-cat >"$bin/dpkg-query" <<'STANDIN'
-#!/usr/bin/env bash
-shift 2
-status=0
-for p; do
-  if [ "$p" = "$STANDIN_MISSING" ]; then
-    echo "dpkg-query: no packages found matching $p" >&2
-    status=1
-  else
-    echo "$p install ok installed"
-  fi
-done
-exit $status
-STANDIN
+standin_dpkg_query "$bin"
 cat >"$bin/apt-get" <<'STANDIN'
 #!/usr/bin/env bash
 echo "Reading package lists..."
