@@ -8,7 +8,7 @@
 # and how to replay its input) and stops the run. The last line counts what ran, test
 # programs and fuzzing targets together, also after a failure, where a stage that failed
 # before it ran anything counts as one failure:
-#   Summary: 60 passed, 0 failed
+#   Summary: 62 passed, 0 failed
 # Builds and tests run $CMAKE_BUILD_PARALLEL_LEVEL jobs at a time (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")"
