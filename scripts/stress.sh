@@ -83,7 +83,8 @@ for run in $(seq "$runs"); do
     running+=($!)
   done
 done
-for pid in "${running[@]}"; do wait "$pid" || true; done
+# `wait -n` above has already reaped some of them; each run's status is in its file.
+for pid in "${running[@]}"; do wait "$pid" 2>/dev/null || true; done
 running=()
 cleanup
 busy=()
