@@ -194,6 +194,21 @@ void GiveKeyboardBack(const KeyboardHolder& holder) {
 
 void ActivationAsked() { ++g_activationsAsked; }
 
+// Activates `window` after `milliseconds`, unless by then it is gone, hidden or already
+// active, the program asked for a window meanwhile, or a modal window of its own is up.
+static void ActivateLater(QWidget& window, int milliseconds) {
+    const unsigned asked = g_activationsAsked;
+    QTimer::singleShot(milliseconds, &window, [target = QPointer<QWidget>(&window), asked] {
+        if (!target || !target->isVisible() || target->isMinimized() || target->isActiveWindow() ||
+            asked != g_activationsAsked)
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal != target)
+            return;
+        target->activateWindow();
+    });
+}
+
 void AskAgainIfIgnored(QWidget& window) {
     // Qt on X11 activates a window whose floating window (its transient: the link
     // palette) has the desktop's focus by setting the input focus itself, stamped with
@@ -206,33 +221,11 @@ void AskAgainIfIgnored(QWidget& window) {
     QWindow* focus = QGuiApplication::focusWindow();
     if (!handle || !focus || focus == handle || !handle->isAncestorOf(focus))
         return;
-    const unsigned asked = g_activationsAsked;
-    const QPointer<QWidget> target(&window);
-    const auto again = [target, asked] {
-        if (!target || !target->isVisible() || target->isActiveWindow() ||
-            asked != g_activationsAsked)
-            return;
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal != target)
-            return;
-        target->activateWindow();
-    };
     for (const int after : {50, 150, 400})
-        QTimer::singleShot(after, target.data(), again);
+        ActivateLater(window, after);
 }
 
-void ActivateUnlessAnotherIs(QWidget& window) {
-    const unsigned asked = g_activationsAsked;
-    QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window), asked] {
-        if (!window || !window->isVisible() || window->isMinimized() ||
-            asked != g_activationsAsked || window->isActiveWindow())
-            return;
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal != window)
-            return;
-        window->activateWindow();
-    });
-}
+void ActivateUnlessAnotherIs(QWidget& window) { ActivateLater(window, 0); }
 
 bool KeyboardOnItsWayTo(const QWidget* window) { return window && g_givenBackTo == window; }
 
