@@ -14,6 +14,7 @@
 #include "rbframework/Picture.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/src/GraphicsPrivate.h"
+#include "rbframework/src/RunLoopDepth.h"
 
 namespace mbs {
 
@@ -149,6 +150,7 @@ bool DragItemMBS::StartDrag(rb::Int32 mouseX, rb::Int32 mouseY, rb::Int32 modifi
             drag->setPixmap(QPixmap::fromImage(shown));
             drag->setHotSpot(hotSpot);
         }
+        const rb::detail::NestedTurn turn; // a quit asked meanwhile waits for the drop
         dropped = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction) != Qt::IgnoreAction;
     }
     lastError_ = dropped ? kDragErrNone : kDragErrUserCanceled;

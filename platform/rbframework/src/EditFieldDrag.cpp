@@ -14,6 +14,7 @@
 
 #include "EditFieldPrivate.h"
 #include "QtConvert.h"
+#include "RunLoopDepth.h"
 
 namespace rb::detail {
 
@@ -98,7 +99,10 @@ void EditBridge::DragOut() {
     const QPointer<EditBridge> self(this);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    {
+        const detail::NestedTurn turn; // a quit asked meanwhile waits for the drop
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+    }
     if (self)
         self->ShowDropCaret(QPoint(-1, -1));
 }

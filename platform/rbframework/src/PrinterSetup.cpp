@@ -17,6 +17,7 @@
 #include "ModalDialog.h"
 #include "PrinterSetupPrivate.h"
 #include "QtConvert.h"
+#include "RunLoopDepth.h"
 #include "WindowPrivate.h"
 #include "rbframework/Window.h"
 
@@ -169,7 +170,12 @@ bool PrinterSetup::PageSetupDialog(Window* parent) {
     // choice is then not taken.
     dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
     QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
-    if (dialog->exec() != QDialog::Accepted)
+    int answer = QDialog::Rejected;
+    {
+        const detail::NestedTurn turn;
+        answer = dialog->exec();
+    }
+    if (answer != QDialog::Accepted)
         return false;
     layout_->page = printer.pageLayout();
     return true;

@@ -188,7 +188,10 @@ QuitRequestWatch::~QuitRequestWatch() {
 
 void BackAtOutermostLoop() { PostPending(); }
 
-void QuitRequestEnded() { g_requested = 0; }
+void QuitRequestEnded() {
+    if (!g_pending) // a signal read meanwhile is still to be asked about
+        g_requested = 0;
+}
 
 } // namespace detail
 
@@ -205,7 +208,9 @@ void Application::EndSession(SessionEnd& session) {
     }
     if (RunLoop::Depth() > 0) {
         // A box waits for the user, or the note is being written: the program cannot
-        // end from here.
+        // end from here. What can be written is written now, in case the session ends
+        // it all the same.
+        Event_QuitRequestWaits();
         if (mayAsk)
             session.Cancel();
         detail::QuitRequestEnded();

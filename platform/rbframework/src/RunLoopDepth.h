@@ -6,7 +6,7 @@ namespace rb::detail {
 
 // One nested turn of the run loop on the user-interface thread, for its whole length:
 // RunLoop::Depth() is one more meanwhile.
-class NestedTurn {
+class RB_EXPORT NestedTurn {
 public:
     NestedTurn();
     ~NestedTurn();
