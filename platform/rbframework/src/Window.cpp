@@ -794,7 +794,9 @@ void WindowImpl::StartOnDefaultButton() {
         return;
     // A window that would start on a button starts on its default one; one that starts
     // in a field or a list keeps it there, and Return from it reaches the default button.
-    const Ref<PushButton> button = DefaultButton();
+    Ref<PushButton> button = DefaultButton();
+    if (!button) // the default disabled for now: the button that gives nothing up
+        button = CancelButton();
     QWidget* widget = button ? ControlAccess::Impl(*button).widget.data() : nullptr;
     if (widget && qobject_cast<QAbstractButton*>(first))
         first = widget;
