@@ -236,18 +236,6 @@ QString DocumentText(std::string_view text, std::size_t from, std::size_t to) {
     return out;
 }
 
-qsizetype PositionOfChar(std::string_view text, Int32 index) {
-    Walker w(text);
-    w.ToChar(index);
-    return w.Units();
-}
-
-Int32 CharAtPosition(std::string_view text, qsizetype pos) {
-    Walker w(text);
-    w.ToPosition(pos);
-    return w.Chars();
-}
-
 String FieldTextFromPlatform(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include "ControlImpl.h"
+#include "EditFieldPrivate.h"
 
 namespace rb::detail {
 
@@ -89,14 +90,9 @@ public:
         const QPoint inViewport = edit_->viewport()->mapFromGlobal(point);
         if (!edit_->viewport()->rect().contains(inViewport))
             return -1;
-        // The character whose box holds the point: the caret place nearest it, one back
-        // when the point lies left of that place.
-        const int count = characterCount();
-        int offset = edit_->cursorForPosition(inViewport).position();
-        if (offset > 0 && (offset >= count || !characterRect(offset).contains(point)) &&
-            characterRect(offset - 1).contains(point))
-            --offset;
-        return offset < count && characterRect(offset).contains(point) ? offset : -1;
+        // The field's own hit test: the character whose highlight holds the point.
+        auto* bridge = dynamic_cast<EditBridge*>(edit_.data());
+        return bridge ? bridge->CharacterAt(inViewport) : -1;
     }
     void scrollToSubstring(int start, int end) override { Text()->scrollToSubstring(start, end); }
     QString attributes(int offset, int* start, int* end) const override {

@@ -99,10 +99,6 @@ private:
 };
 
 QString DocumentText(std::string_view text);
-// Walked from the text's start; a field finds them from its marks (EditFieldState's
-// PositionOf and CharAt).
-qsizetype PositionOfChar(std::string_view text, Int32 index);
-Int32 CharAtPosition(std::string_view text, qsizetype pos);
 // The document's text of the bytes from `from` to `to` (character boundaries) of `text`,
 // the bytes before them read as the whole text's (a "\n" after a "\r" takes no unit).
 QString DocumentText(std::string_view text, std::size_t from, std::size_t to);

@@ -40,13 +40,20 @@ protected:
         Int32 lastTop = -1000;
         Int32 tops = 0;
         for (Int32 i = 0; i < rb::Len(text); ++i) {
-            if (rb::Mid(text, i + 1, 1) == "\r" || rb::Mid(text, i + 1, 1) == " ")
-                continue; // a line end or a blank at a wrap has no box of its own to find
+            if (rb::Mid(text, i + 1, 1) == "\r")
+                continue; // a line end has no box of its own to find
             const rb::testhooks::TextBox box = rb::testhooks::AccessibleCharacterBox(*field, i);
             const Int32 x = box.left + box.width / 2;
             const Int32 y = box.top + box.height / 2;
             if (y < 0 || y >= field->Height())
                 continue; // scrolled out of sight
+            if (rb::Mid(text, i + 1, 1) == " ") {
+                // A blank a wrap takes is drawn with no highlight and is on no point; the
+                // reader is told what the field finds there, whichever it is.
+                EXPECT_EQ(rb::testhooks::AccessibleOffsetAt(*field, x, y), field->CharPosAtXY(x, y))
+                    << "blank " << i;
+                continue;
+            }
             ASSERT_GT(box.width, 0) << "character " << i;
             EXPECT_EQ(field->CharPosAtXY(x, y), i)
                 << "character " << i << " (" << rb::Mid(text, i + 1, 1) << ") told at " << x << ","
