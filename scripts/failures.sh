@@ -241,7 +241,8 @@ case $kind in
         if (text ~ /^[ \t]*#[0-9]+ /) return short_frame(text)
         gsub(/ \([^ ()]+\+0x[0-9a-f]+\)/, "", text)
         gsub(/ \(BuildId: [0-9a-f]+\)/, "", text)
-        if (index(text, root) > 0) gsub(root, "", text)
+        # The root taken as it is, not as a pattern: a path may hold "+", "(" or "[".
+        while ((at = index(text, root)) > 0) text = substr(text, 1, at - 1) substr(text, at + length(root))
         # "SUMMARY: ... in function(its parameters)"
         if (text ~ /^SUMMARY: / && match(text, / in [^ ].*$/))
           text = substr(text, 1, RSTART + 3) short_function(substr(text, RSTART + 4))

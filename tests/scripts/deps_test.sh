@@ -74,6 +74,9 @@ done
 cp "$bin/apt-get" "$no_sudo/"
 printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 || echo "uid=1000(user) gid=1000(user) groups=1000(user)"\n' >"$no_sudo/id"
 chmod +x "$no_sudo/id"
+# The same ordinary user beside the stand-ins, whoever runs the test: deps.sh goes
+# through sudo, as on a desktop.
+cp "$no_sudo/id" "$bin/id"
 
 # name | command | PATH before the machine's (see below) | STANDIN_MISSING | STANDIN_APT |
 # exit status (0, or !0) | lines among the last 6 ('~' between them) | the packages
@@ -113,11 +116,11 @@ $out"
   done
 done <<CASES
 a missing package installed|scripts/deps.sh $absent|real||ok|0|Installing: $absent|$absent|Setting up~Reading package lists
-a package apt-get does not know|scripts/deps.sh $absent|real||unknown|!0|Installing the missing packages failed: apt-get install -y -q --no-install-recommends $absent exited with status 100:~E: Unable to locate package $absent|$absent|
-the package lists held by another apt|scripts/deps.sh $absent|real||locked|!0|Updating the package lists failed: apt-get update -q exited with status 100:~E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)~E: Unable to lock directory /var/lib/apt/lists/||
+a package apt-get does not know|scripts/deps.sh $absent|real||unknown|!0|Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends $absent exited with status 100:~E: Unable to locate package $absent|$absent|
+the package lists held by another apt|scripts/deps.sh $absent|real||locked|!0|Updating the package lists failed: sudo apt-get update -q exited with status 100:~E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)~E: Unable to lock directory /var/lib/apt/lists/||
 neither root nor sudo|scripts/deps.sh $absent|no-sudo||ok|!0|Installing the missing packages needs root, and there is no sudo here: run this again as root, or install sudo first (as root: apt-get install sudo).||command not found
 nothing missing|scripts/deps.sh|fake||unknown|0|||Installing
-run.sh, its install failing|./run.sh|fake|libgpod-dev|unknown|!0|Installing the missing packages failed: apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev|libgpod-dev|Scriblet started~Configuring
+run.sh, its install failing|./run.sh|fake|libgpod-dev|unknown|!0|Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev|libgpod-dev|Scriblet started~Configuring
 format.sh, clang-format missing|scripts/format.sh --check|fake|clang-format|unknown|!0|E: Unable to locate package clang-format|clang-format|
 format.sh, clang-format installed|scripts/format.sh --check|fake|clang-format|ok|0|Installing: clang-format|clang-format|
 fuzz.sh, clang missing|scripts/fuzz.sh|fake|clang|unknown|!0|E: Unable to locate package clang|clang|Configuring the fuzzing build

@@ -37,6 +37,8 @@ fi
 printf '0 upgraded, 1 newly installed, 0 to remove and 0 not upgraded.\nSetting up %s (1.0-1) ...\n' "${*: -1}"
 STANDIN
 printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
+# An ordinary user, whoever runs the test: the install goes through sudo.
+printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 || echo "uid=1000(user)"\n' >"$bin/id"
 # The format check: one C++ file, badly formatted with STANDIN_FORMAT_FAILS.
 printf '#!/bin/sh\necho a.cpp\n' >"$bin/git"
 cat >"$bin/clang-format" <<'STANDIN'
@@ -298,7 +300,7 @@ $out"
 done <<'CASES'
 passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
 a package missing and installed|STANDIN_MISSING=libgpod-dev|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51|E: 
-failed install|STANDIN_MISSING=libgpod-dev STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|Installing: libgpod-dev~Installing the missing packages failed: apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
+failed install|STANDIN_MISSING=libgpod-dev STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|Installing: libgpod-dev~Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
 failed format check|STANDIN_FORMAT_FAILS=1|!0|Summary: 0 passed, 1 failed|Not formatted (run scripts/format.sh):~  a.cpp~The format check failed: see the errors above.|Building
 failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The build failed: see the errors above.|-I/src/include1 ~a later error~Running the
 failed test program|STANDIN_TEST_FAILS=one|!0|Summary: 50 passed, 1 failed|36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~[ RUN      ] TextTest.Case7~/src/tests/utilities_tests/Text_test.cpp:57: Failure~Expected equality of these values:~    Which is: 3~[  FAILED  ] TextTest.Case7 (0 ms)~98% tests passed, 1 tests failed out of 51~The following tests FAILED:~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~[       OK ]~a passing test's own line~TextTest.Case8~Fuzzing
