@@ -111,8 +111,9 @@ TEST_F(AppFocusEventsTest, ThePalettesSheetComesAndGoesWithoutTheMainWindowBeing
         // After the sheet: the palette is told active, then only its button.
         const Told after(fromSheet.base() - (fromSheet == events.Told().rend() ? 0 : 1),
                          events.Told().end());
+        const rb::String paletteActive = "active: " + rb::testhooks::Describe(*palette).name;
         for (const rb::String& t : after)
-            EXPECT_TRUE(t.rfind("active: ", 0) == 0 || t == rb::String("focus: ") + c.endsOn)
+            EXPECT_TRUE(t == paletteActive || t == rb::String("focus: ") + c.endsOn)
                 << t << " among " << ::testing::PrintToString(events.Told());
         input::KeyPress(*palette, "\x1b");
         ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
