@@ -105,8 +105,13 @@ fi
 # A sanitizer names a frame's function and line through llvm-symbolizer, which Debian
 # keeps beside its clang (llvm-N), and looks for under that bare name only.
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && ! command -v llvm-symbolizer >/dev/null; then
-  for symbolizer in /usr/lib/llvm-*/bin/llvm-symbolizer; do
-    [ ! -x "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH=$symbolizer
+  # The one beside this clang first (a glob sorts llvm-9 after llvm-14).
+  clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1) || true
+  for symbolizer in "/usr/lib/llvm-$clang_major/bin/llvm-symbolizer" /usr/lib/llvm-*/bin/llvm-symbolizer; do
+    if [ -x "$symbolizer" ]; then
+      export ASAN_SYMBOLIZER_PATH=$symbolizer
+      break
+    fi
   done
 fi
 
