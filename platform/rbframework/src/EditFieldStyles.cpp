@@ -217,12 +217,8 @@ std::vector<StyledRange> StyleRuns::SetUnderline(Int32 start, Int32 length,
         const std::size_t first = SplitAt(range.start);
         const std::size_t last = SplitAt(range.start + range.span.length);
         // The changed characters keep every other part of their styles.
-        std::vector<StyleSpan> middle(spans_.begin() + static_cast<std::ptrdiff_t>(first),
-                                      spans_.begin() + static_cast<std::ptrdiff_t>(last));
-        for (StyleSpan& span : middle)
-            span.style.underline = range.span.style.underline;
-        std::move(middle.begin(), middle.end(),
-                  spans_.begin() + static_cast<std::ptrdiff_t>(first));
+        for (std::size_t k = first; k < last; ++k)
+            spans_[k].style.underline = range.span.style.underline;
         Merge(first, last, range.start);
     }
     return changed;

@@ -27,16 +27,6 @@ bool Usable(const QWidget* widget, const QWidget* window) {
            widget->isVisibleTo(window);
 }
 
-// The first widget after `from` in its window's Tab order that takes the keyboard by Tab.
-QWidget* NextInTabOrder(QWidget* from) {
-    QWidget* window = from->window();
-    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (Usable(w, window) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
-            return w;
-    }
-    return nullptr;
-}
-
 QWidget* FrontShownWindow() {
     for (Window* w : OpenWindowList()) {
         QWidget* frame = WindowWidget(*w);
@@ -151,6 +141,16 @@ void ClearFocusUntold(QWidget& focus) {
 }
 
 } // namespace
+
+// The first widget after `from` in its window's Tab order that takes the keyboard by Tab.
+QWidget* NextInTabOrder(QWidget* from) {
+    QWidget* window = from->window();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (Usable(w, window) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
 
 void WatchDesktopActivation() {
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {

@@ -38,6 +38,10 @@ void ActivationAsked();
 // another window was asked for meanwhile.
 void AskAgainIfIgnored(QWidget& window);
 
+// The first widget after `from` in its window's Tab order that takes the keyboard by
+// Tab (enabled, shown, in that window); nullptr when there is none.
+QWidget* NextInTabOrder(QWidget* from);
+
 // Whether GiveKeyboardBack asked `window` to be active and the desktop has not yet
 // said which window has the keyboard.
 bool KeyboardOnItsWayTo(const QWidget* window);

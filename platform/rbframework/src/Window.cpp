@@ -785,12 +785,8 @@ void WindowImpl::StartOnDefaultButton() {
     // The first control in Tab order, where Qt would put the keyboard as the window
     // becomes active; placed here, so that it is not taken for one the user moved to by
     // Tab (Qt's own placing says so).
-    QWidget* first = frame->nextInFocusChain();
-    while (first && first != frame &&
-           !(first->focusPolicy() & Qt::TabFocus && first->isEnabled() &&
-             first->isVisibleTo(frame) && !first->focusProxy() && first->window() == frame))
-        first = first->nextInFocusChain();
-    if (!first || first == frame)
+    QWidget* first = NextInTabOrder(frame);
+    if (!first)
         return;
     // A window that would start on a button starts on its default one; one that starts
     // in a field or a list keeps it there, and Return from it reaches the default button.
