@@ -160,6 +160,30 @@ void TodoOpens(const Loss& c, PlayerLaunch& l) {
     }
 }
 
+// New Note and New Folder: nothing is made where the folder or the player went.
+void ChooseNew(PlayerLaunch& l, const char* item) {
+    EXPECT_TRUE(mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", item));
+}
+
+rb::String NotMadeWhereLost(const Loss& c, const char* sentence) {
+    return c.kind == Kind::FolderDeleted || c.kind == Kind::Unplugged ? sentence : "";
+}
+
+void ExpectMadeUnlessLost(const Loss& c, PlayerLaunch& l, const char* row, bool made) {
+    switch (c.kind) {
+    case Kind::Unplugged:
+        EXPECT_EQ(l.OpenFolder(), l.desk);
+        break;
+    case Kind::FolderDeleted:
+        EXPECT_EQ(l.RowOf("Lists"), -1) << "the lost folder's row went";
+        EXPECT_EQ(l.RowOf(row), -1) << "nothing made";
+        break;
+    default:
+        EXPECT_EQ(l.Selected(), row) << "the new item";
+        EXPECT_TRUE(made) << row << " made on disk";
+    }
+}
+
 const Road kRoads[] = {
     {"ClickOnAnotherRowsName", [](PlayerLaunch& l) { l.ClickRow("Todo"); }, NothingUndone, 0, false,
      TodoOpens},
@@ -168,30 +192,10 @@ const Road kRoads[] = {
     {"DragFromAnotherRowsPicture", DragTodo, NothingUndone, 0, false, TodoOpens},
     {"LetterTypedInTheTree", [](PlayerLaunch& l) { l.TypeInTree("t"); }, NothingUndone, 0, false,
      TodoOpens},
-    {"NewNote",
-     [](PlayerLaunch& l) {
-         EXPECT_TRUE(
-             mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewNote"));
-     },
-     [](const Loss& c) -> rb::String {
-         return c.kind == Kind::FolderDeleted || c.kind == Kind::Unplugged
-                    ? "The note could not be made."
-                    : "";
-     },
-     0, false,
+    {"NewNote", [](PlayerLaunch& l) { ChooseNew(l, "MenuNotesNewNote"); },
+     [](const Loss& c) { return NotMadeWhereLost(c, "The note could not be made."); }, 0, false,
      [](const Loss& c, PlayerLaunch& l) {
-         switch (c.kind) {
-         case Kind::Unplugged:
-             EXPECT_EQ(l.OpenFolder(), l.desk);
-             break;
-         case Kind::FolderDeleted:
-             EXPECT_EQ(l.RowOf("Lists"), -1) << "the lost folder's row went";
-             EXPECT_EQ(l.RowOf("Note"), -1) << "nothing made";
-             break;
-         default:
-             EXPECT_EQ(l.Selected(), "Note") << "the new note";
-             EXPECT_TRUE(std::filesystem::exists(l.NotePath("Note.txt")));
-         }
+         ExpectMadeUnlessLost(c, l, "Note", std::filesystem::exists(l.NotePath("Note.txt")));
      }},
     {"CtrlClickOnANoteLink", CtrlClickTheLink,
      [](const Loss& c) -> rb::String {
@@ -214,30 +218,10 @@ const Road kRoads[] = {
          // The row below opens: Todo below Shopping, Shopping below Books.
          EXPECT_EQ(l.Selected(), c.kind == Kind::FolderDeleted ? "Shopping" : "Todo");
      }},
-    {"NewFolder",
-     [](PlayerLaunch& l) {
-         EXPECT_TRUE(
-             mainwindowtest::WindowMenus(l.Window()).Choose("MenuNotes", "MenuNotesNewFolder"));
-     },
-     [](const Loss& c) -> rb::String {
-         return c.kind == Kind::FolderDeleted || c.kind == Kind::Unplugged
-                    ? "The folder could not be made."
-                    : "";
-     },
-     0, false,
+    {"NewFolder", [](PlayerLaunch& l) { ChooseNew(l, "MenuNotesNewFolder"); },
+     [](const Loss& c) { return NotMadeWhereLost(c, "The folder could not be made."); }, 0, false,
      [](const Loss& c, PlayerLaunch& l) {
-         switch (c.kind) {
-         case Kind::Unplugged:
-             EXPECT_EQ(l.OpenFolder(), l.desk);
-             break;
-         case Kind::FolderDeleted:
-             EXPECT_EQ(l.RowOf("Lists"), -1) << "the lost folder's row went";
-             EXPECT_EQ(l.RowOf("Folder"), -1) << "nothing made";
-             break;
-         default:
-             EXPECT_EQ(l.Selected(), "Folder") << "the new folder";
-             EXPECT_TRUE(std::filesystem::is_directory(l.NotePath("Folder")));
-         }
+         ExpectMadeUnlessLost(c, l, "Folder", std::filesystem::is_directory(l.NotePath("Folder")));
      }},
     {"AnotherPlayerOpened",
      [](PlayerLaunch& l) {
