@@ -4,6 +4,7 @@
 
 #include "links/LinkHost.h"
 #include "links/LinkMusicContainer.h"
+#include "links/LinkWindow.h"
 #include "notes_store/ScribletClass.h"
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
@@ -239,7 +240,19 @@ void AddLinkWindow::OkButton_Action() {
     } else {
         ChosenLink = lmc ? lmc->ChosenLink : rb::String();
     }
+    if (!ChosenLink.empty() && Apply)
+        Apply(ChosenLink);
     Close();
+}
+
+void AddLinkWindow::Event_Activate() {
+    if (const rb::Ref<LinkWindow> palette = mPalette.lock(); palette && palette->Visible())
+        palette->Hide();
+}
+
+void AddLinkWindow::Event_Close() {
+    if (const rb::Ref<LinkWindow> palette = mPalette.lock())
+        palette->ShowPalette();
 }
 
 void AddLinkWindow::CancelButton_Action() {

@@ -25,6 +25,8 @@
 // shown by opening the folders above it and selecting its row. A link to the notes
 // root itself, which has no row, is found with no row selected, so OK leaves it as it
 // was.
+#include <functional>
+
 #include "controls/NotesTreeRows.h"
 #include "rbframework/ListBox.h"
 #include "rbframework/PopupMenu.h"
@@ -35,6 +37,7 @@
 
 class LinkHost;
 class LinkMusicContainer;
+class LinkWindow;
 class ScribletInterface;
 class iPodLink;
 
@@ -76,6 +79,15 @@ public:
     // The window whose notes source and music database the sheet uses; set before
     // InitWin.
     rb::WeakRef<LinkHost> mWin;
+    // The palette that opened the sheet; nil for none. It makes way for the sheet: it
+    // hides once the sheet is active, and shows again as the sheet closes, taking the
+    // keyboard before the sheet goes, so that the keyboard never passes through the
+    // window beneath.
+    rb::WeakRef<LinkWindow> mPalette;
+    // What the palette does with a chosen link (adds it, or makes the edited link point
+    // to it, and writes the note), called by OK before the sheet closes: the palette then
+    // comes back showing the result. Unset: OK only closes.
+    std::function<void(const rb::String& chosen)> Apply;
 
     // --- Controls, in tab order ---------------------------------------------------------------
     const rb::Ref<rb::StaticText> LinkText = rb::New<rb::StaticText>();
@@ -112,6 +124,10 @@ public:
     void OkButton_Action();
     void CancelButton_Action();
     void LinkModePop_Change();
+
+protected:
+    void Event_Activate() override;
+    void Event_Close() override;
 
 private:
     // Back to the host window's top, centred across it, after a change of size.

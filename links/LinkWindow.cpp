@@ -347,16 +347,20 @@ bool LinkWindow::Event_KeyDown(const rb::String& key) {
 
 // --- Commands ------------------------------------------------------------------------------------
 
-rb::String LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title,
-                                    const rb::Ref<iPodLink>& link) {
+void LinkWindow::ChooseTarget(LinkHost& host, const rb::String& title,
+                              const rb::Ref<iPodLink>& link,
+                              const std::function<void(const rb::String&)>& apply) {
     auto sheet = rb::New<AddLinkWindow>();
     sheet->SetTitle(title);
     sheet->mWin = mWin;
+    sheet->mPalette = std::static_pointer_cast<LinkWindow>(shared_from_this());
+    sheet->Apply = apply;
     sheet->InitWin(link);
-    Hide();
     sheet->ShowModalWithin(&host.LinkHostWindow());
-    ShowPalette(); // nothing once the palette has closed meanwhile
-    return sheet->ChosenLink;
+    // A sheet that went without closing (its window closed) left the palette hidden;
+    // nothing once the palette has closed meanwhile.
+    if (!Visible())
+        ShowPalette();
 }
 
 bool LinkWindow::NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link) {
@@ -380,21 +384,20 @@ void LinkWindow::AddLinkButton_Action() {
     if (host->LinkTellIfNoteGone())
         return;
     const rb::String name = note->Name(); // read while the file is sure to be there
-    const rb::String chosen = ChooseTarget(*host, kAddLink(), nullptr);
-    if (chosen.empty())
-        return;
-    // While the sheet was up the note may have gone, or left the editor.
-    if (host->LinkTellIfNoteGone())
-        return;
-    if (editor.CurrentNote() != note || !note->Valid()) {
-        rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
-        return;
-    }
-    const rb::Ref<iPodLink> link = editor.AddLink(chosen);
-    if (!link)
-        return; // not written: the note said why, and nothing changed
-    UpdateInfo(link);
-    host->LinkCollectNote(true);
+    ChooseTarget(*host, kAddLink(), nullptr, [&](const rb::String& chosen) {
+        // While the sheet was up the note may have gone, or left the editor.
+        if (host->LinkTellIfNoteGone())
+            return;
+        if (editor.CurrentNote() != note || !note->Valid()) {
+            rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
+            return;
+        }
+        const rb::Ref<iPodLink> link = editor.AddLink(chosen);
+        if (!link)
+            return; // not written: the note said why, and nothing changed
+        UpdateInfo(link);
+        host->LinkCollectNote(true);
+    });
 }
 
 void LinkWindow::EditLinkButton_Action() {
@@ -411,20 +414,19 @@ void LinkWindow::EditLinkButton_Action() {
         return;
     const rb::Ref<iPodNote> note = host->LinkEditor().CurrentNote();
     const rb::String name = note->Name();
-    const rb::String chosen = ChooseTarget(*host, kEditLink(), link);
-    if (chosen.empty())
-        return;
-    if (host->LinkTellIfNoteGone())
-        return;
-    if (host->LinkEditor().CurrentNote() != note || !note->Valid() || !NoteHolds(*host, link)) {
-        rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
-        return;
-    }
-    const rb::String before = link->Link;
-    link->Link = chosen; // the range and the linked text stay
-    if (!host->LinkCollectNote(true))
-        link->Link = before; // not written (and said so): the note stays as its file is
-    UpdateInfo(link);
+    ChooseTarget(*host, kEditLink(), link, [&](const rb::String& chosen) {
+        if (host->LinkTellIfNoteGone())
+            return;
+        if (host->LinkEditor().CurrentNote() != note || !note->Valid() || !NoteHolds(*host, link)) {
+            rb::MsgBox(rb::Replace(kNoteGone(), kPlaceholder, name));
+            return;
+        }
+        const rb::String before = link->Link;
+        link->Link = chosen; // the range and the linked text stay
+        if (!host->LinkCollectNote(true))
+            link->Link = before; // not written (and said so): the note stays as its file is
+        UpdateInfo(link);
+    });
 }
 
 void LinkWindow::RemoveLinkButton_Action() {

@@ -24,9 +24,12 @@
 //   as it was); a link the note no longer holds is "Link not found.".
 // - Add is offered only for a note in the editor of an open notes source, with a
 //   selection on one line that is not only blanks. The link goes into the note the
-//   sheet was opened for: when that note is no longer the editor's once the sheet has
-//   closed (it vanished, the source was lost), nothing is written and the user is told.
-// After an Add or an Edit the host writes the note again (LinkCollectNote(true)).
+//   sheet was opened for: when that note is no longer the editor's at the sheet's OK
+//   (it vanished, the source was lost), nothing is written and the user is told.
+// The link chosen is added or edited, and the host writes the note again
+// (LinkCollectNote(true)), at the sheet's OK, before the sheet closes: the palette
+// comes back showing the result, and a screen reader hears only the button the
+// keyboard is on then.
 //
 // The keyboard: the palette never gives it first to Remove Link, which removes a link
 // for good at the first Return or Space. Shown (opened, or again after a sheet) and after
@@ -37,6 +40,8 @@
 // note is open), as Escape in the palette does; the palette stays open. So does a
 // palette made active with none on, however it came to be (a message box over it
 // closed, Bring All To Front, a click): a palette takes the keyboard only for a button.
+#include <functional>
+
 #include "rbframework/Canvas.h"
 #include "rbframework/PushButton.h"
 #include "rbframework/Separator.h"
@@ -149,8 +154,10 @@ protected:
 
 private:
     // Shows a new sheet titled `title` for `link` (nil: a new link) over the host's
-    // window, the palette hidden meanwhile; the sheet's ChosenLink.
-    rb::String ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link);
+    // window, the palette hidden meanwhile. A link chosen goes to `apply` as OK closes the
+    // sheet, before the palette is back.
+    void ChooseTarget(LinkHost& host, const rb::String& title, const rb::Ref<iPodLink>& link,
+                      const std::function<void(const rb::String&)>& apply);
     // Whether the editor's note still holds `link`.
     static bool NoteHolds(LinkHost& host, const rb::Ref<iPodLink>& link);
     // Whether a note of the open source is open for editing (the editor enabled).

@@ -12,11 +12,13 @@
 #include "links/LinkWindow.h"
 #include "main_window/MainWindowFixture.h"
 #include "rbframework/AccessibilityProbe.h"
+#include "rbframework/DesktopFocus.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/MenuTestHooks.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Text.h"
 #include "rbframework/WidgetDialogs.h"
+#include "rbframework/WindowStacking.h"
 #include "support/DialogAnswer.h"
 #include "update_check/ModalSteps.h"
 
@@ -64,6 +66,9 @@ protected:
 };
 
 TEST_F(AppFocusEventsTest, ThePalettesSheetComesAndGoesWithoutTheMainWindowBeingTold) {
+    // The desktop's own choice of a window for the keyboard, when the window that had it
+    // goes, is the main window here; the program must not leave it that choice.
+    const rb::testhooks::DesktopFocusFallback desktop;
     struct Case {
         const char* name;
         const char* text;
@@ -115,6 +120,8 @@ TEST_F(AppFocusEventsTest, ThePalettesSheetComesAndGoesWithoutTheMainWindowBeing
         for (const rb::String& t : after)
             EXPECT_TRUE(t == paletteActive || t == rb::String("focus: ") + c.endsOn)
                 << t << " among " << ::testing::PrintToString(events.Told());
+        EXPECT_TRUE(rb::KeptAbove(*palette, *window))
+            << "the palette floats above the window again";
         input::KeyPress(*palette, "\x1b");
         ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
         ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));

@@ -58,12 +58,16 @@ protected:
     // False when no sheet came.
     bool WithSheet(rb::PushButton& button, const std::function<void(AddLinkWindow&)>& inSheet) {
         ModalSteps steps;
-        steps.Then([] { return ShownWindow<AddLinkWindow>() != nullptr; },
-                   [&] {
-                       const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
-                       EXPECT_FALSE(LinkWindow::Palette()->Visible()); // hidden meanwhile
-                       inSheet(*sheet);
-                   });
+        steps.Then(
+            [] {
+                const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
+                return sheet && sheet->IsActive();
+            },
+            [&] {
+                const rb::Ref<AddLinkWindow> sheet = ShownWindow<AddLinkWindow>();
+                EXPECT_FALSE(LinkWindow::Palette()->Visible()); // hidden once the sheet is active
+                inSheet(*sheet);
+            });
         button.Push();
         EXPECT_FALSE(steps.TimedOut());
         return steps.Done();

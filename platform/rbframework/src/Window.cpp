@@ -604,6 +604,8 @@ void WindowImpl::HideFrame() {
     // closed gave it back to this one, and the desktop has not told us yet. A window
     // hidden while the user is in another program activates none of ours.
     const bool wasActive = frame->isActiveWindow() || KeyboardOnItsWayTo(frame);
+    if (wasActive && sheetParent)
+        HandKeyboardBackBeforeGoing();
     frame->hide();
     if (!wasActive)
         return;
@@ -614,6 +616,31 @@ void WindowImpl::HideFrame() {
             return;
         }
     }
+}
+
+void WindowImpl::HandKeyboardBackBeforeGoing() {
+    // A desktop gives the keyboard of a window that goes to a window of its own choice
+    // (openbox: the sheet's parent, never a floating window), which a screen reader hears
+    // before the window the keyboard goes back to. So that window, when shown, takes it
+    // while the sheet is still up, with the control it has the keyboard on now. The
+    // sheet's parent is the desktop's own choice.
+    QWidget* back = keyboardBefore.window;
+    const WindowImpl& parent = WindowAccess::Impl(*sheetParent);
+    if (!back || back == parent.frame || !back->isVisible() || back->isMinimized())
+        return;
+    keyboardHandedBack = true;
+    // The sheet, going, blocks nothing more: a window transient for its parent (a
+    // floating one) would otherwise be blocked, and Qt hands the keyboard a blocked
+    // window gets to the sheet's parent (see ShowModalIn).
+    if (QWindow* handle = frame->windowHandle())
+        handle->setTransientParent(nullptr);
+    if (!back->isActiveWindow()) {
+        ActivationAsked();
+        back->activateWindow();
+    }
+    constexpr Int32 kHandOver = 300; // milliseconds; a desktop that refuses is not waited for
+    const QPointer<QWidget> waitFor(back);
+    RunLoop::RunUntil([&] { return !waitFor || waitFor->isActiveWindow(); }, kHandOver, false);
 }
 
 void WindowImpl::ToFront(bool activate) {
@@ -665,20 +692,44 @@ void WindowImpl::ShowModalIn(Window* parent) {
     KeyboardHolder beneath = CurrentKeyboardHolder();
     if (beneath.window == frame)
         beneath = {};
+    keyboardBefore = beneath;
+    keyboardHandedBack = false;
+    // Qt counts a window transient for the sheet's parent (a floating window) as blocked
+    // by the sheet, and when such a window loses the keyboard to the sheet it hands it
+    // to the parent, never to the sheet: a screen reader hears the parent and its
+    // control, and the desktop may leave the keyboard there. The floating window that
+    // has the keyboard is cut loose from the parent for Qt until the sheet has gone (the
+    // desktop, told before it was shown, still keeps it above the parent).
+    QPointer<QWindow> cutLoose;
+    QPointer<QWindow> parentHandle = parentFrame ? parentFrame->windowHandle() : nullptr;
+    if (asSheet && parentHandle && beneath.window && beneath.window->windowHandle() &&
+        beneath.window->windowHandle()->transientParent() == parentHandle) {
+        cutLoose = beneath.window->windowHandle();
+        cutLoose->setTransientParent(nullptr);
+    }
     ShowNow(asSheet ? Qt::WindowModal : Qt::ApplicationModal, parentFrame);
     struct EndWait {
         WindowImpl* impl;
         KeyboardHolder beneath;
+        QPointer<QWindow> cutLoose, parentHandle;
         ~EndWait() {
             --impl->modalDepth;
             impl->sheetParent = nullptr;
+            impl->keyboardBefore = {};
+            // Both back on the parent for Qt: the window cut loose, and the sheet, which
+            // blocked nothing more while it handed the keyboard back.
+            QWindow* sheet = impl->frame ? impl->frame->windowHandle() : nullptr;
+            for (QWindow* loose : {cutLoose.data(), sheet})
+                if (loose && parentHandle && !loose->transientParent())
+                    loose->setTransientParent(parentHandle);
             if (impl->frame && impl->frame->isVisible())
                 return;
             if (impl->frame)
                 impl->ApplyKind(Qt::NonModal, nullptr);
-            GiveKeyboardBack(beneath);
+            if (!impl->keyboardHandedBack)
+                GiveKeyboardBack(beneath);
         }
-    } endWait{this, beneath};
+    } endWait{this, beneath, cutLoose, parentHandle};
     RunLoop::RunUntil([this] { return closed || !frame || !frame->isVisible(); });
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "KeyboardFocus.h"
 #include "rbframework/Control.h"
 #include "rbframework/Window.h"
 
@@ -182,6 +183,12 @@ public:
     void HideFrame();
     void ToFront(bool activate = true);
     void ShowModalIn(Window* parent);
+    // While this window is a sheet: the window (other than the sheet's parent) that had
+    // the keyboard before it showed, and whether the sheet handed it back as it went.
+    KeyboardHolder keyboardBefore;
+    bool keyboardHandedBack = false;
+    // A sheet going while it has the keyboard hands it back first (see HideFrame).
+    void HandKeyboardBackBeforeGoing();
     void ReleaseSheets();
 
     // Closes the window; false when CancelClose refused.

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/BevelButton.h"
 #include "rbframework/CheckBox.h"
+#include "rbframework/DesktopFocus.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/EditField.h"
 #include "rbframework/PushButton.h"
@@ -17,6 +19,7 @@
 #include "rbframework/Timer.h"
 #include "rbframework/WidgetDialogs.h"
 #include "rbframework/Window.h"
+#include "rbframework/WindowStacking.h"
 #include "support/DialogAnswer.h"
 #include "support/HostWindow.h"
 #include "support/RunLoopPump.h"
@@ -412,6 +415,44 @@ TEST_F(DialogsFocusTest, AFolderChooserGivesTheKeyboardBackToTheSheet) {
     EXPECT_TRUE(keptAfterChoice);
     EXPECT_TRUE(movedOnAfterChoice);
     EXPECT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() != nullptr; }));
+}
+
+// A floating window's button opens a sheet over the document window beneath it, and the
+// sheet goes. The keyboard goes from the floating window to the sheet and back, and
+// the document window, the desktop's own pick when the window with the keyboard goes,
+// is never told active meanwhile; the floating window stays above it.
+TEST_F(DialogsFocusTest, ASheetOpenedFromAFloatingWindowGivesItTheKeyboardBackDirectly) {
+    const rb::testhooks::DesktopFocusFallback desktop;
+    auto window = ShowWindow();
+    window->SetTitle("Document");
+    Log paletteLog, sheetLog;
+    auto palette = rb::New<ButtonsWindow>(paletteLog);
+    palette->SetFrame(rb::Window::Frame::Floating);
+    palette->SetTitle("Palette");
+    palette->SetLeft(600);
+    palette->Show();
+    ASSERT_TRUE(PumpUntil([&] { return palette->IsActive(); }));
+    palette->other->SetFocus();
+    auto sheet = rb::New<ButtonsWindow>(sheetLog);
+    sheet->SetFrame(rb::Window::Frame::Sheet);
+    sheet->SetTitle("Sheet");
+    for (const char* key : {"\x1b", "\r"}) {
+        SCOPED_TRACE(key);
+        const rb::testhooks::FocusEvents events;
+        sheet->cancel->Action = sheet->ok->Action = [&] { sheet->Hide(); };
+        bool sheetHadIt = false;
+        RunSheet(*sheet, *window, [&] {
+            sheetHadIt = sheet->IsActive();
+            input::KeyPress(*sheet, key);
+        });
+        EXPECT_TRUE(sheetHadIt);
+        ASSERT_TRUE(PumpUntil([&] { return palette->IsActive() && palette->other->HasFocus(); }));
+        PumpPasses();
+        EXPECT_EQ(std::count(events.Told().begin(), events.Told().end(), "active: Document"), 0)
+            << ::testing::PrintToString(events.Told());
+        EXPECT_EQ(events.Told().back(), "focus: Other") << ::testing::PrintToString(events.Told());
+        EXPECT_TRUE(rb::KeptAbove(*palette, *window));
+    }
 }
 
 } // namespace
