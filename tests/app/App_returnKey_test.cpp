@@ -65,6 +65,34 @@ TEST_F(AppReturnKeyTest, EveryWindowAndBoxStartsOnItsDefaultAndReturnPressesIt) 
     };
     const auto boxReturn = [] { input::KeyPressInModalBox("\r"); };
     const auto walk = temp.PathOf("My Notes/Walk.txt");
+    // A player "Pod" whose notes folder holds a note of its own, the sync sheet's
+    // destination; its OK then asks before the note goes.
+    const auto podNote = temp.PathOf("Pod/Notes/Old.txt");
+    const auto syncToAFullPlayer = [&] {
+        AddPlayer("Pod");
+        temp.WriteFile("Pod/Notes/Old.txt", "old");
+        // The question comes only once the user pressed the sheet's Sync, from inside
+        // the sheet's modal wait.
+        ModalSteps toTheQuestion;
+        toTheQuestion.Then(
+            [] {
+                const rb::Ref<SyncWindow> sheet = ShownWindow<SyncWindow>();
+                return sheet && sheet->IsActive() && sheet->OkButton->Enabled();
+            },
+            [] {
+                const rb::Ref<SyncWindow> sheet = ShownWindow<SyncWindow>();
+                testsupport::ClickOn(*sheet, *sheet->OkButton);
+            });
+        window->Sync();
+    };
+    // The notes folder with a music database of its own, and a player with another.
+    const auto notesDatabase = temp.PathOf("My Notes/iTunesDB");
+    const auto importOverADatabase = [&] {
+        temp.WriteFile("My Notes/iTunesDB", "old database");
+        temp.WriteFile("Road/iPod_Control/iTunes/iTunesDB", "player database");
+        AddPlayer("Road");
+        Choose("MENUFileImportMusicDB");
+    };
     struct Row {
         const char* window;
         std::function<void()> open; // returns once the window has closed, or at once
@@ -121,6 +149,19 @@ TEST_F(AppReturnKeyTest, EveryWindowAndBoxStartsOnItsDefaultAndReturnPressesIt) 
          },
          widgetBox, input::ModalBoxFocusedButton, "Cancel", [] {}, boxReturn,
          [&] { return std::filesystem::exists(walk) ? "Cancel" : "Delete"; }, "Cancel", true},
+        {"the sync sheet's question before the destination is emptied", syncToAFullPlayer,
+         widgetBox, input::ModalBoxFocusedButton, "Cancel", [] {}, boxReturn,
+         [&] {
+             return std::filesystem::exists(podNote) &&
+                            !std::filesystem::exists(temp.PathOf("Pod/Notes/Walk.txt"))
+                        ? "Cancel"
+                        : "OK";
+         },
+         "Cancel", true},
+        {"Import Music Database's question", importOverADatabase, widgetBox,
+         input::ModalBoxFocusedButton, "Cancel", [] {}, boxReturn,
+         [&] { return testsupport::ReadFile(notesDatabase) == "old database" ? "Cancel" : "OK"; },
+         "Cancel", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window);
@@ -152,6 +193,7 @@ TEST_F(AppReturnKeyTest, EveryWindowAndBoxStartsOnItsDefaultAndReturnPressesIt) 
         for (rb::Int32 i = rb::WindowCount() - 1; i >= 0; --i)
             if (const rb::Ref<rb::Window> w = rb::WindowAt(i); w && w != window && w->Visible())
                 w->Close();
+        rb::testhooks::ClearExtraVolumes(); // a player a row plugged in
         PumpPasses();
     }
 }
