@@ -128,7 +128,9 @@ void DropFocusEvents(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(self);
 }
 
-void ClearFocusUntold(QWidget& focus) {
+} // namespace
+
+void WithFocusUntold(const std::function<void()>& body) {
     if (g_quietDepth++ == 0)
         g_outerHandler = QAccessible::installUpdateHandler(DropFocusEvents);
     struct Restore {
@@ -137,9 +139,13 @@ void ClearFocusUntold(QWidget& focus) {
                 QAccessible::installUpdateHandler(std::exchange(g_outerHandler, nullptr));
         }
     } restore;
-    focus.clearFocus();
+    body();
 }
 
+namespace {
+void ClearFocusUntold(QWidget& focus) {
+    WithFocusUntold([&] { focus.clearFocus(); });
+}
 } // namespace
 
 // The first widget after `from` in its window's Tab order that takes the keyboard by Tab.

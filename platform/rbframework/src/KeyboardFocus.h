@@ -38,6 +38,10 @@ void ActivationAsked();
 // another window was asked for meanwhile.
 void AskAgainIfIgnored(QWidget& window);
 
+// Runs `body` with the focus events it raises kept from screen readers (other events go
+// on): for a change that moves no keyboard, which Qt tells as if it did.
+void WithFocusUntold(const std::function<void()>& body);
+
 // The first widget after `from` in its window's Tab order that takes the keyboard by
 // Tab (enabled, shown, in that window); nullptr when there is none.
 QWidget* NextInTabOrder(QWidget* from);

@@ -499,6 +499,7 @@ protected:
                                                          const QEvent* event) const override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QAccessibleInterface* AccessibleView(QAccessibleInterface* view) override;
 
 private:

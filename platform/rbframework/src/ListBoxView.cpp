@@ -10,6 +10,7 @@
 
 #include "ChildMouse.h"
 #include "GraphicsPrivate.h"
+#include "KeyboardFocus.h"
 #include "ListBoxPrivate.h"
 #include "QtConvert.h"
 #include "WindowPrivate.h"
@@ -478,6 +479,16 @@ void ListView::changeEvent(QEvent* event) {
         LayOutLater();
         state.PlaceEditor();
     }
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // Qt's tree view tells screen readers its new current row as focused whether or not
+    // the list has the keyboard: code moving the selection while the user is elsewhere
+    // (the row put back after a refused leave) would be heard as the keyboard going there.
+    if (hasFocus())
+        QTreeView::currentChanged(current, previous);
+    else
+        WithFocusUntold([&] { QTreeView::currentChanged(current, previous); });
 }
 
 void ListView::scrollContentsBy(int dx, int dy) {
