@@ -140,6 +140,18 @@ TEST_F(AppReturnKeyTest, EveryWindowAndBoxStartsOnItsDefaultAndReturnPressesIt) 
              return sheet ? "nothing" : "Cancel";
          },
          "nothing", false, true},
+        // Its Sync is off while the sheet, already on screen, looks for the player.
+        {"sync sheet onto a player found as it opens (Sync on)",
+         [&] {
+             AddPlayer("Pad");
+             window->Sync();
+         },
+         Up<SyncWindow>(), StartsOn<SyncWindow>, "OkButton", [] {}, Return<SyncWindow>,
+         [&] {
+             return std::filesystem::exists(temp.PathOf("Pad/Notes/Walk.txt")) ? "Sync"
+                                                                               : "not Sync";
+         },
+         "Sync"},
         {"message", [] { rb::MsgBox("Link not found."); }, widgetBox, input::ModalBoxFocusedButton,
          "OK", [] {}, boxReturn, [] { return "OK"; }, "OK", true},
         {"Delete's question",

@@ -665,8 +665,10 @@ void RectControl::SetEnabled(bool enabled) {
         return;
     }
     impl_->widget->setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
         detail::KeyboardMayComeBack(impl_->widget);
+        detail::DefaultButtonMayTakeOver(impl_->widget);
+    }
 }
 
 bool RectControl::Visible() const { return impl_->visible; }

@@ -456,6 +456,9 @@ inline bool KeyboardStaysInWindow(Qt::FocusReason reason) {
 template <class Base> class ButtonBridge : public ControlBridge<Base> {
 public:
     using ControlBridge<Base>::ControlBridge;
+    // The user moved the keyboard here by Tab (or Shift+Tab) and has not left the
+    // window's controls since.
+    bool MovedToByTab() const { return movedToByTab_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {

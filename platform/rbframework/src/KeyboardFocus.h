@@ -67,6 +67,10 @@ void PassKeyboardOn(QWidget* widget, QWidget* holder, const std::function<void()
 // `widget` has been shown or enabled: a control waiting in its window for the keyboard
 // takes it back as soon as it can, unless another has taken it meanwhile.
 void KeyboardMayComeBack(QWidget* widget);
+// A push button just enabled: when it is its window's default button and the window
+// started on its cancel button because the default was disabled then, the keyboard goes
+// to the default button, unless the user moved it meanwhile (Window.cpp).
+void DefaultButtonMayTakeOver(QWidget* widget);
 
 // Shows the top-level `window` without asking the desktop to activate it. A desktop that
 // activates it on showing anyway (Qt's offscreen platform does) hands the keyboard back

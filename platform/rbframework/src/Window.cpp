@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -842,12 +843,33 @@ void WindowImpl::StartOnDefaultButton() {
     // A window that would start on a button starts on its default one; one that starts
     // in a field or a list keeps it there, and Return from it reaches the default button.
     Ref<PushButton> button = DefaultButton();
-    if (!button) // the default disabled for now: the button that gives nothing up
+    const bool insteadOfDefault = !button;
+    if (insteadOfDefault) // the default disabled for now: the button that gives nothing up
         button = CancelButton();
     QWidget* widget = button ? ControlAccess::Impl(*button).widget.data() : nullptr;
-    if (widget && qobject_cast<QAbstractButton*>(first))
+    if (widget && qobject_cast<QAbstractButton*>(first)) {
         first = widget;
+        if (insteadOfDefault)
+            startedInsteadOfDefault = widget;
+    }
     first->setFocus(Qt::OtherFocusReason);
+}
+
+void DefaultButtonMayTakeOver(QWidget* widget) {
+    Window* window = WindowOfWidget(widget);
+    if (!window)
+        return;
+    WindowImpl& impl = WindowAccess::Impl(*window);
+    QWidget* cancel = impl.startedInsteadOfDefault;
+    const Ref<PushButton> button = impl.DefaultButton();
+    if (!cancel || !button || ControlAccess::Impl(*button).widget != widget)
+        return;
+    impl.startedInsteadOfDefault = nullptr;
+    // Still where the window started, and not come back to by Tab: the keyboard goes to
+    // the default button now on, which Return presses and a screen reader then names.
+    const auto* bridge = dynamic_cast<const ButtonBridge<QPushButton>*>(cancel);
+    if (impl.frame && impl.frame->focusWidget() == cancel && !(bridge && bridge->MovedToByTab()))
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Private access ------------------------------------------------------------------------

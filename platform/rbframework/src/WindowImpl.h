@@ -209,6 +209,9 @@ public:
     Ref<PushButton> ButtonFor(bool isDefault, bool enabled) const;
     // A window whose keyboard would start on a button starts on its default button.
     void StartOnDefaultButton();
+    // The cancel button the window started on because its default button was disabled
+    // then; nullptr once the keyboard has gone to the default button.
+    QPointer<QWidget> startedInsteadOfDefault;
 
     int modalDepth = 0;
 };

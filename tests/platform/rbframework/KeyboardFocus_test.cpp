@@ -187,6 +187,30 @@ TEST_F(KeyboardFocusTest, AWindowOfButtonsStartsOnItsDefaultButton) {
     EXPECT_EQ(withField->Focus(), withField->field.get());
 }
 
+// A window whose default button is disabled as it shows starts on its cancel button;
+// the default button, once on, takes the keyboard from there, but not from a cancel
+// button the user came back to by Tab.
+TEST_F(KeyboardFocusTest, TheDefaultButtonTakesTheKeyboardOnceOnUnlessTheUserMovedIt) {
+    for (const bool tabbedBack : {false, true}) {
+        SCOPED_TRACE(tabbedBack ? "Tab back to Cancel first" : "untouched");
+        auto window = rb::New<ButtonsWindow>(log);
+        window->field->SetVisible(false);
+        window->check->SetVisible(false);
+        window->ok->SetEnabled(false);
+        window->Show();
+        ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() != nullptr; }));
+        EXPECT_EQ(window->Focus(), window->cancel.get());
+        if (tabbedBack) {
+            input::KeyPress(*window, "\t");
+            input::KeyPress(*window, "\t", input::Shift);
+            ASSERT_EQ(window->Focus(), window->cancel.get());
+        }
+        window->ok->SetEnabled(true);
+        EXPECT_EQ(window->Focus(), tabbedBack ? window->cancel.get() : window->ok.get());
+        window->Close();
+    }
+}
+
 // A control hidden or disabled with the keyboard hands it to the next control in Tab
 // order that can take it, also when the next ones go the same way in the same pass (a
 // palette whose Remove, then Edit, are disabled while the first button comes back).
