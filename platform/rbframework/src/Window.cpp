@@ -46,6 +46,13 @@ QString QtTitle(const String& title, bool changed) {
     return text;
 }
 
+// Gives the frame its title. A window without one is shown by the desktop with the
+// application's name, and screen readers name it so too (Qt would name it nothing).
+void ApplyTitle(QWidget& frame, const String& title, bool changed) {
+    frame.setWindowTitle(QtTitle(title, changed));
+    frame.setAccessibleName(title.empty() ? QGuiApplication::applicationDisplayName() : QString());
+}
+
 void RemoveFromList(Window* window) {
     auto& list = OpenWindows();
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
@@ -365,7 +372,7 @@ void WindowImpl::ApplyKind(Qt::WindowModality modality, QWidget* parent) {
         frame->setWindowModality(modality);
     }
     frame->setAttribute(Qt::WA_TranslucentBackground, translucent);
-    frame->setWindowTitle(QtTitle(title, contentsChanged));
+    ApplyTitle(*frame, title, contentsChanged);
     frame->setWindowModified(contentsChanged);
     frame->setWindowFilePath(ToQt(filePath));
 }
@@ -1003,14 +1010,14 @@ const String& Window::Title() const { return impl_->title; }
 void Window::SetTitle(const String& title) {
     impl_->title = title;
     if (impl_->frame)
-        impl_->frame->setWindowTitle(detail::QtTitle(title, impl_->contentsChanged));
+        detail::ApplyTitle(*impl_->frame, title, impl_->contentsChanged);
 }
 
 bool Window::ContentsChanged() const { return impl_->contentsChanged; }
 void Window::SetContentsChanged(bool changed) {
     impl_->contentsChanged = changed;
     if (impl_->frame) {
-        impl_->frame->setWindowTitle(detail::QtTitle(impl_->title, changed));
+        detail::ApplyTitle(*impl_->frame, impl_->title, changed);
         impl_->frame->setWindowModified(changed);
     }
 }

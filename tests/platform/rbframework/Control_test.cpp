@@ -411,7 +411,7 @@ TEST_F(ControlTest, RadioButtonsAreRadioButtonsToScreenReaders) {
     EXPECT_TRUE(rb::testhooks::Describe(*big).checked);
 }
 
-// Windows are frames or dialogs named by their titles.
+// Windows are frames or dialogs named by their titles, or by the application's name.
 TEST(WindowAccessibility, AWindowIsAFrameOrADialogNamedByItsTitle) {
     testsupport::EnsureEventLoop();
     using Frame = rb::Window::Frame;
@@ -434,6 +434,16 @@ TEST(WindowAccessibility, AWindowIsAFrameOrADialogNamedByItsTitle) {
         EXPECT_EQ(rb::testhooks::Describe(*w).name, "Scriblet Preferences");
         w->Close();
     }
+
+    // One without a title is named as the desktop shows it, by the application's name.
+    auto untitled = rb::New<rb::Window>();
+    untitled->SetTitle("Later");
+    untitled->SetTitle("");
+    untitled->Show();
+    EXPECT_EQ(rb::testhooks::Describe(*untitled).name, "Scriblet");
+    untitled->SetTitle("Scriblet 999");
+    EXPECT_EQ(rb::testhooks::Describe(*untitled).name, "Scriblet 999");
+    untitled->Close();
 
     // A sheet, and a document window shown modally, are dialogs while shown so.
     auto parent = rb::New<rb::Window>();
