@@ -9,6 +9,7 @@
 #include "links/AddLinkWindow.h"
 #include "links/LinkWindow.h"
 #include "main_window/MainWindowFixture.h"
+#include "rbframework/AccessibilityProbe.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/MenuTestHooks.h"
 #include "rbframework/TestInput.h"
@@ -140,6 +141,7 @@ TEST_F(AppPaletteTest, MadeActiveWithNothingToPressThePaletteGivesTheKeyboardBac
         input::KeyPress(*palette, "\x1b");
         ASSERT_TRUE(KeyboardIn(Editor()));
         ASSERT_EQ(rb::WindowAt(0), palette);
+        const rb::testhooks::FocusEvents events;
         ASSERT_TRUE(Choose("WindowBringAllToFront"));
         EXPECT_TRUE(palette->Visible());
         EXPECT_TRUE(NeverIdleAndActive(*palette));
@@ -149,6 +151,9 @@ TEST_F(AppPaletteTest, MadeActiveWithNothingToPressThePaletteGivesTheKeyboardBac
         } else {
             EXPECT_TRUE(KeyboardIn(Editor()));
             EXPECT_FALSE(palette->IsActive());
+            PumpPasses();
+            EXPECT_EQ(events.Told(), std::vector<rb::String>{})
+                << "the palette comes forward without the keyboard";
         }
     }
 

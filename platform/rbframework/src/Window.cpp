@@ -656,6 +656,11 @@ void WindowImpl::ToFront(bool activate) {
     static const bool stacks = QGuiApplication::platformName() != QLatin1String("offscreen");
     if (stacks)
         frame->raise();
+    // A floating window with no control that can take the keyboard now (a palette whose
+    // buttons are all off) comes forward without it: active, it would take keys for
+    // nothing, and a screen reader would name a window the user cannot act in.
+    if (activate && frameType == Window::Frame::Floating && !NextInTabOrder(frame))
+        activate = false;
     if (activate) {
         ActivationAsked();
         frame->activateWindow();
