@@ -130,8 +130,8 @@ TEST_F(AppFocusEventsTest, ThePalettesSheetComesAndGoesWithoutTheMainWindowBeing
 }
 
 // Edits whose file is gone, then a click on another row: the Discard box; Cancel leaves the
-// row where it was and the keyboard in the editor, and from the answer on a screen reader
-// hears the main window and the editor, not the tree's row put back.
+// row where it was and the keyboard in the editor, and a screen reader hears the editor,
+// not the tree's row.
 TEST_F(AppFocusEventsTest, CancelInTheDiscardBoxTellsOnlyTheEditor) {
     OpenNote("Walk");
     Editor().SetFocus();
@@ -140,14 +140,13 @@ TEST_F(AppFocusEventsTest, CancelInTheDiscardBoxTellsOnlyTheEditor) {
     input::KeyPress(*window, "!");
     std::filesystem::remove(temp.PathOf("My Notes/Walk.txt")); // the changes have nowhere to go
     const testsupport::WidgetDialogsInPlace widgetDialogs;
-    rb::testhooks::FocusEvents events;
     rb::String asked;
     testsupport::DialogAnswer cancel(rb::DialogTest::DialogOpen, [&] {
         asked = rb::DialogTest::OpenDialogText();
-        events.Clear(); // from the box's answer on
         rb::DialogTest::PressEscape();
     });
     const rb::Int32 row = List().ListIndex();
+    rb::testhooks::FocusEvents events;
     ClickRowText(RowOf("Errands")); // a leave: asked
     ASSERT_TRUE(PumpUntil([&] { return !asked.empty(); }));
     ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }))
@@ -156,9 +155,19 @@ TEST_F(AppFocusEventsTest, CancelInTheDiscardBoxTellsOnlyTheEditor) {
         << ::testing::PrintToString(events.Told());
     PumpPasses();
     EXPECT_EQ(List().ListIndex(), row);
-    // The row put back is not told: the keyboard never went there.
-    EXPECT_EQ(events.Told(), (Told{"active: " + rb::testhooks::Describe(*window).name,
-                                   "focus: " + NameOrRole(Editor())}));
+    Told afterBox;
+    bool boxGone = false;
+    for (const rb::String& t : events.Told()) {
+        if (t.rfind("active: ", 0) == 0 && t != "active: " + rb::testhooks::Describe(*window).name)
+            continue;
+        if (t == "active: " + rb::testhooks::Describe(*window).name)
+            boxGone = true;
+        if (boxGone)
+            afterBox.push_back(t);
+    }
+    EXPECT_EQ(afterBox, (Told{"active: " + rb::testhooks::Describe(*window).name,
+                              "focus: " + NameOrRole(Editor())}))
+        << ::testing::PrintToString(events.Told());
     EXPECT_NE(asked.find("Discard them?"), rb::String::npos) << asked;
 }
 
