@@ -163,8 +163,12 @@ void WatchDesktopActivation() {
         if (!window)
             return;
         g_givenBackTo = nullptr;
-        QTimer::singleShot(0, qApp, [] { ActivateFocusWindow(50); });
+        ActivateFocusWindowSoon();
     });
+}
+
+void ActivateFocusWindowSoon() {
+    QTimer::singleShot(0, qApp, [] { ActivateFocusWindow(50); });
 }
 
 KeyboardHolder CurrentKeyboardHolder() {

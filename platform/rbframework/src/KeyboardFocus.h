@@ -13,6 +13,12 @@ namespace rb::detail {
 // window once no pop-up is left (Qt leaves it inactive when a pop-up was open then).
 void WatchDesktopActivation();
 
+// A window hidden and shown again at once (a change of modality) while it was the
+// platform's focus window: a platform that tells no focus change for it (the offscreen
+// one) leaves Qt's active window none. It is made active at the next pass, as Qt
+// would have, unless a window is active by then.
+void ActivateFocusWindowSoon();
+
 // The active window and its focused widget, taken before a modal window or dialog shows.
 struct KeyboardHolder {
     QPointer<QWidget> window;

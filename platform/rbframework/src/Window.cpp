@@ -685,7 +685,8 @@ void WindowImpl::ShowModalIn(Window* parent) {
     }
     const bool asSheet = parent && parent != &owner && Shown(parent);
     QWidget* parentFrame = asSheet ? WindowAccess::Impl(*parent).frame.data() : nullptr;
-    if (frame->isVisible())
+    const bool showAgain = frame->isVisible();
+    if (showAgain)
         frame->hide(); // modality changes need a fresh show
     sheetParent = asSheet ? parent : nullptr;
     ++modalDepth;
@@ -721,6 +722,8 @@ void WindowImpl::ShowModalIn(Window* parent) {
         cutLoose->setTransientParent(nullptr);
     }
     ShowNow(asSheet ? Qt::WindowModal : Qt::ApplicationModal, parentFrame);
+    if (showAgain && QGuiApplication::focusWindow() == frame->windowHandle())
+        ActivateFocusWindowSoon();
     struct EndWait {
         WindowImpl* impl;
         KeyboardHolder beneath;
