@@ -142,12 +142,6 @@ void WithFocusUntold(const std::function<void()>& body) {
     body();
 }
 
-namespace {
-void ClearFocusUntold(QWidget& focus) {
-    WithFocusUntold([&] { focus.clearFocus(); });
-}
-} // namespace
-
 // The first widget after `from` in its window's Tab order that takes the keyboard by Tab.
 QWidget* NextInTabOrder(QWidget* from) {
     QWidget* window = from->window();
@@ -249,7 +243,7 @@ QWidget* KeyboardIn(const QWidget* widget) {
 void PassKeyboardOn(QWidget* widget, QWidget* holder, const std::function<void()>& takeAway) {
     const QPointer<QWidget> from(widget);
     const QPointer<QWidget> window(widget->window());
-    ClearFocusUntold(*holder);
+    WithFocusUntold([&] { holder->clearFocus(); });
     takeAway();
     if (!from || !window)
         return;

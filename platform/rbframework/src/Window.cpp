@@ -1,6 +1,7 @@
 #include "rbframework/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -706,7 +707,7 @@ void WindowImpl::ShowModalIn(Window* parent) {
     KeyboardHolder beneath = CurrentKeyboardHolder();
     if (beneath.window == frame)
         beneath = {};
-    keyboardBefore = beneath;
+    keyboardBefore = beneath; // EndWait gives it back, unless HideFrame has
     keyboardHandedBack = false;
     // Qt counts a window transient for the sheet's parent (a floating window) as blocked
     // by the sheet, and when such a window loses the keyboard to the sheet it hands it
@@ -726,12 +727,11 @@ void WindowImpl::ShowModalIn(Window* parent) {
         ActivateFocusWindowSoon();
     struct EndWait {
         WindowImpl* impl;
-        KeyboardHolder beneath;
         QPointer<QWindow> cutLoose, parentHandle;
         ~EndWait() {
             --impl->modalDepth;
             impl->sheetParent = nullptr;
-            impl->keyboardBefore = {};
+            const KeyboardHolder beneath = std::exchange(impl->keyboardBefore, {});
             // Both back on the parent for Qt: the window cut loose, and the sheet, which
             // blocked nothing more while it handed the keyboard back.
             QWindow* sheet = impl->frame ? impl->frame->windowHandle() : nullptr;
@@ -745,7 +745,7 @@ void WindowImpl::ShowModalIn(Window* parent) {
             if (!impl->keyboardHandedBack)
                 GiveKeyboardBack(beneath);
         }
-    } endWait{this, beneath, cutLoose, parentHandle};
+    } endWait{this, cutLoose, parentHandle};
     RunLoop::RunUntil([this] { return closed || !frame || !frame->isVisible(); });
 }
 
@@ -871,13 +871,16 @@ void WindowImpl::StartOnDefaultButton() {
 }
 
 void DefaultButtonMayTakeOver(QWidget* widget) {
-    Window* window = WindowOfWidget(widget);
+    // Called for every control enabled: the cheap checks first.
+    Window* window = qobject_cast<QPushButton*>(widget) ? WindowOfWidget(widget) : nullptr;
     if (!window)
         return;
     WindowImpl& impl = WindowAccess::Impl(*window);
     QWidget* cancel = impl.startedInsteadOfDefault;
+    if (!cancel)
+        return;
     const Ref<PushButton> button = impl.DefaultButton();
-    if (!cancel || !button || ControlAccess::Impl(*button).widget != widget)
+    if (!button || ControlAccess::Impl(*button).widget != widget)
         return;
     impl.startedInsteadOfDefault = nullptr;
     // Still where the window started, and not come back to by Tab: the keyboard goes to
