@@ -687,17 +687,8 @@ void WindowImpl::ShowModalIn(Window* parent) {
     const bool asSheet = parent && parent != &owner && Shown(parent);
     QWidget* parentFrame = asSheet ? WindowAccess::Impl(*parent).frame.data() : nullptr;
     const bool showAgain = frame->isVisible();
-    if (showAgain) {
-        // Modality changes need a fresh show. A window hidden before the desktop has put
-        // it on screen may be left off it for good (openbox), shown again or not.
-        const QPointer<QWidget> shown(frame.data());
-        RunLoop::RunUntil(
-            [&] { return !shown || !shown->windowHandle() || shown->windowHandle()->isExposed(); },
-            500, false);
-        if (closed || !frame)
-            return;
-        frame->hide();
-    }
+    if (showAgain)
+        frame->hide(); // modality changes need a fresh show
     sheetParent = asSheet ? parent : nullptr;
     ++modalDepth;
     if (asSheet) {
