@@ -10,6 +10,8 @@
 namespace {
 
 const rb::String kBackspace = "\x08";
+// The forward Delete key: the key that deletes in a list on this platform.
+const rb::String kForwardDelete = "\x7f";
 const rb::String kCopyItem = "EditCopy";
 const rb::String kClearItem = "EditClear";
 
@@ -62,7 +64,7 @@ bool BaseListBox::isaCommand(const rb::String& key) const {
 }
 
 bool BaseListBox::Event_KeyDown(const rb::String& key) {
-    if (key == kBackspace) {
+    if (key == kBackspace || key == kForwardDelete) {
         Event_BaseListBoxDelete();
         StopTimer();
     } else if (isaCommand(key)) {

@@ -5,11 +5,12 @@
 //   a 500 ms period of its ListBoxTimer passes with no further character, the list
 //   selects the first row whose text in the first visible column begins with them
 //   (any case), failing that the first of the rows with the greatest beginning that
-//   still sorts below them, failing that row 0. Backspace raises Delete; Backspace and
-//   every key that types no text (a modifier held, Return, Enter, Tab, Escape, the
-//   arrows, Home, End, the page keys, forward delete) stop a pending search but keep
-//   the characters gathered so far. An empty list is never searched.
-// - Backspace and the Edit menu's Delete (EditClear) raise Delete; Edit > Copy
+//   still sorts below them, failing that row 0. Backspace and Delete raise Delete; they
+//   and every key that types no text (a modifier held, Return, Enter, Tab, Escape, the
+//   arrows, Home, End, the page keys) stop a pending search but keep the characters
+//   gathered so far. An empty list is never searched.
+// - Backspace, the Delete key (forward delete, the key that deletes in a list on
+//   Linux) and the Edit menu's Delete (EditClear) raise Delete; Edit > Copy
 //   (EditCopy) raises Copy and, unless that answers true, copies the first-column
 //   texts of the selected rows joined by carriage returns. Both commands are enabled
 //   while a row is selected and report themselves handled.

@@ -25,6 +25,7 @@ using testsupport::SetImmutable;
 
 constexpr int kAction = 0, kCancel = 2, kNotShown = -1;
 const rb::String kBackspace = "\x08";
+const rb::String kDeleteKey = "\x7f"; // forward delete
 
 // The sample tree under a clock that moves only when told.
 class ItemsTest : public mainwindowtest::SampleTreeTest {
@@ -178,6 +179,31 @@ TEST_F(ItemsTest, DeletingANoteAsksInASheetAndTheNextRowIsSelected) {
     rb::testinput::KeyPress(*window, kBackspace);
     EXPECT_EQ(List().ListIndex(), RowOf("Lists")) << "the row that moved up";
     EXPECT_EQ(window->CurrentPodNote()->Name(), "Lists");
+}
+
+// The Delete key asks what Backspace asks, Cancel first, and deletes on the action.
+TEST_F(ItemsTest, TheDeleteKeyAsksAsBackspaceDoes) {
+    Select("Z.txt");
+    dialogs.AnswerNext(kCancel);
+    rb::testinput::KeyPress(*window, kBackspace);
+    ASSERT_EQ(dialogs.Count(Kind::MessageDialog), 1u);
+    const rb::MessageDialog byBackspace = dialogs.Last(Kind::MessageDialog).dialog;
+
+    dialogs.AnswerNext(kCancel);
+    rb::testinput::KeyPress(*window, kDeleteKey);
+    ASSERT_EQ(dialogs.Count(Kind::MessageDialog), 2u);
+    const auto& sheet = dialogs.Last(Kind::MessageDialog);
+    EXPECT_TRUE(sheet.sheet);
+    EXPECT_EQ(sheet.dialog.Message, byBackspace.Message);
+    EXPECT_EQ(sheet.dialog.Explanation, byBackspace.Explanation);
+    EXPECT_EQ(sheet.dialog.ActionButton.Caption, "Delete");
+    EXPECT_TRUE(sheet.dialog.CancelButton.Default) << "Return never deletes";
+    EXPECT_TRUE(PathExists(Notes("Z.txt")));
+    EXPECT_EQ(List().ListIndex(), RowOf("Z.txt"));
+
+    dialogs.AnswerNext(kAction);
+    rb::testinput::KeyPress(*window, kDeleteKey);
+    EXPECT_FALSE(PathExists(Notes("Z.txt")));
 }
 
 TEST_F(ItemsTest, CancelOrASheetThatCannotBeShownDeletesNothing) {
