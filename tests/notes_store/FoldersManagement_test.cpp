@@ -84,11 +84,13 @@ TEST_F(GetFolderPermissions, FollowsTheSystemsCheckForAnUnprivilegedUser) {
     ASSERT_EQ(::chmod(temp.PathOf("open").c_str(), 0777), 0);
     ASSERT_EQ(::chmod(temp.PathOf("closed").c_str(), 0555), 0);
     ASSERT_EQ(::chmod(rootsFile.c_str(), 0644), 0);
-    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser([&] {
-        EXPECT_TRUE(FoldersManagement::GetFolderPermissions(temp.ItemOf("open/new.txt")));
-        EXPECT_FALSE(FoldersManagement::GetFolderPermissions(temp.ItemOf("closed/new.txt")));
-        EXPECT_FALSE(FoldersManagement::GetFolderPermissions(temp.ItemOf("open/roots.txt")));
-    }));
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser(
+        [&] {
+            EXPECT_TRUE(FoldersManagement::GetFolderPermissions(temp.ItemOf("open/new.txt")));
+            EXPECT_FALSE(FoldersManagement::GetFolderPermissions(temp.ItemOf("closed/new.txt")));
+            EXPECT_FALSE(FoldersManagement::GetFolderPermissions(temp.ItemOf("open/roots.txt")));
+        },
+        {.readOnly = {rootsFile}}));
 }
 
 struct ErrorCase {

@@ -56,13 +56,18 @@ TEST_F(PlayerNotesSettingsTest, TheFileIsThePreferencesEntryOfTheRootFolder) {
     EXPECT_THROW(PlayerNotesSettings::PreferencesIn(nullptr), rb::NilObjectException);
 }
 
-TEST_F(PlayerNotesSettingsTest, NoFileReadsTheDefaults) {
-    PlayerNotesSettings s = Settings();
+// What settings read from no text at all give.
+void ExpectTheDefaults(PlayerNotesSettings& s) {
     EXPECT_EQ(s.PrefsText(), "");
     EXPECT_FALSE(s.PrefsNoteOnlyMode());
     EXPECT_TRUE(s.PrefsNowPlaying());
     EXPECT_EQ(s.PrefsNotesTitle(), "");
     EXPECT_EQ(s.Title(), "Notes");
+}
+
+TEST_F(PlayerNotesSettingsTest, NoFileReadsTheDefaults) {
+    PlayerNotesSettings s = Settings();
+    ExpectTheDefaults(s);
 }
 
 TEST_F(PlayerNotesSettingsTest, ReadersIgnoreLetterCaseOfTheValues) {
@@ -330,24 +335,22 @@ TEST_F(PlayerNotesSettingsTest, SettersChangeOnlyTheirOwnSetting) {
 
 TEST_F(PlayerNotesSettingsTest, AFileThatCannotBeReadGivesDefaultsAndRefusesSetters) {
     // As root nothing stops a read, so an unprivileged user meets a file only its
-    // owner may read.
+    // owner may read (an ordinary user running the test, a file of root's in its place).
     const std::string contents = kNotesOnlyLine + kNowPlayingLine + "mine\n<TITLE>Trips</TITLE>\n";
     Write(contents);
     ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(temp.PathOf("Notes").c_str(), 0777), 0);
     ASSERT_EQ(::chmod(FilePath().c_str(), 0600), 0);
-    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser([&] {
-        PlayerNotesSettings s = Settings();
-        EXPECT_EQ(s.PrefsText(), "");
-        EXPECT_FALSE(s.PrefsNoteOnlyMode());
-        EXPECT_TRUE(s.PrefsNowPlaying());
-        EXPECT_EQ(s.PrefsNotesTitle(), "");
-        EXPECT_EQ(s.Title(), "Notes");
-        EXPECT_THROW(s.SetPrefsNoteOnlyMode(false), rb::NilObjectException);
-        EXPECT_THROW(s.SetPrefsNowPlaying(true), rb::NilObjectException);
-        EXPECT_THROW(s.SetPrefsNotesTitle("Other"), rb::NilObjectException);
-        EXPECT_THROW(s.SetTitle("Notes", "Notes"), rb::NilObjectException);
-    }));
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser(
+        [&] {
+            PlayerNotesSettings s = Settings();
+            ExpectTheDefaults(s);
+            EXPECT_THROW(s.SetPrefsNoteOnlyMode(false), rb::NilObjectException);
+            EXPECT_THROW(s.SetPrefsNowPlaying(true), rb::NilObjectException);
+            EXPECT_THROW(s.SetPrefsNotesTitle("Other"), rb::NilObjectException);
+            EXPECT_THROW(s.SetTitle("Notes", "Notes"), rb::NilObjectException);
+        },
+        {.unreadable = {FilePath()}}));
     EXPECT_EQ(Contents(), contents);
     EXPECT_TRUE(Others().empty());
 }
@@ -386,9 +389,11 @@ TEST_F(PlayerNotesSettingsTest, AFolderThatRefusesNewFilesLeavesTheOldTextWhole)
     ASSERT_EQ(::chmod(temp.PathOf("Notes").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(FilePath().c_str(), 0666), 0);
     // The user may write the file but not its folder: the new text cannot be put in
-    // place, and the old one is not truncated meanwhile.
+    // place, and the old one is not truncated meanwhile. (An ordinary user running the
+    // test owns both: it meets a read-only folder, which refuses the file's writes too.)
     EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser(
-        [&] { EXPECT_THROW(Settings().SetPrefsNoteOnlyMode(true), rb::NilObjectException); }));
+        [&] { EXPECT_THROW(Settings().SetPrefsNoteOnlyMode(true), rb::NilObjectException); },
+        {.readOnly = {temp.PathOf("Notes")}}));
     EXPECT_EQ(Contents(), "mine\n");
     EXPECT_TRUE(Others().empty());
 }

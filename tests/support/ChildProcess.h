@@ -11,9 +11,12 @@
 //   }));
 //
 // Where the machine does not allow it (no user namespaces, no mount rights), the
-// test is skipped with a message saying why.
+// test is skipped with a message saying why. A child that runs past a bound of its
+// own (minutes) is ended and fails its test; the child and whatever it started end
+// with the test, also when the test program dies.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +30,24 @@ struct ChildResult {
 };
 
 ChildResult RunInChild(const std::function<void()>& body);
-// As uid and gid 65534 (nobody) when the test runs as root; as the user itself
-// otherwise.
-ChildResult RunAsUnprivilegedUser(const std::function<void()>& body);
+
+// How the files a test made are to meet its body as another user's, where the test
+// runs as an ordinary user: that user cannot become another one, and it owns the
+// files. The body then runs in user and mount namespaces of its own, without the
+// capabilities they grant, where
+struct OthersPaths {
+    // each of these is mounted read-only: a write fails (EROFS) as on a file or
+    // folder of another user's
+    std::vector<std::string> readOnly = {};
+    // each of these files is replaced by a file of root's that the user cannot read
+    // (EACCES), as a file of another user's with no read bit for others
+    std::vector<std::string> unreadable = {};
+};
+// As uid and gid 65534 (nobody) when the test runs as root, the paths left as they
+// are; as the user itself otherwise, with `others` as above. The mode bits of the
+// files still hold for their owner: a folder of mode 0555 refuses new files either way.
+ChildResult RunAsUnprivilegedUser(const std::function<void()>& body,
+                                  const OthersPaths& others = {});
 // In a new mount namespace (a user namespace too when not root), with a tmpfs
 // mounted at a new empty folder under $TMPDIR or /tmp; `options` are tmpfs mount
 // options. The folder is removed afterwards.

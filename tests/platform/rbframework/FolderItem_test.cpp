@@ -268,13 +268,16 @@ TEST_F(TempFolderTest, OneLookTellsWhatTheItemIsAndWhetherItCanBeRead) {
     temp.WriteFile("secret", "x");
     ASSERT_EQ(::chmod(temp.PathOf("secret").c_str(), 0600), 0);
     ASSERT_EQ(::chmod(temp.PathOf("closed").c_str(), 0600), 0);
-    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser([&] {
-        const auto secret = temp.ItemOf("secret");
-        EXPECT_TRUE(secret->GetStatus().Exists());
-        EXPECT_FALSE(secret->CanReadContents());
-        EXPECT_EQ(secret->LastErrorCode(), FolderItem::kErrorAccessDenied);
-        EXPECT_EQ(temp.ItemOf("closed/inside")->GetStatus().error, FolderItem::kErrorAccessDenied);
-    }));
+    EXPECT_CHILD_PASSES(testsupport::RunAsUnprivilegedUser(
+        [&] {
+            const auto secret = temp.ItemOf("secret");
+            EXPECT_TRUE(secret->GetStatus().Exists());
+            EXPECT_FALSE(secret->CanReadContents());
+            EXPECT_EQ(secret->LastErrorCode(), FolderItem::kErrorAccessDenied);
+            EXPECT_EQ(temp.ItemOf("closed/inside")->GetStatus().error,
+                      FolderItem::kErrorAccessDenied);
+        },
+        {.unreadable = {temp.PathOf("secret")}}));
     ::chmod(temp.PathOf("closed").c_str(), 0755);
 }
 
