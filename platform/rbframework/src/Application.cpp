@@ -2,7 +2,12 @@
 
 #include "rbframework/WidgetDialogs.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QThreadPool>
@@ -38,23 +43,71 @@ void RaiseQuitRequested(Application& app, QuitRequest why) {
 
 namespace {
 Application* g_app = nullptr;
+
+// Without a desktop the program cannot be used, and drawn offscreen it would run on
+// unseen, taking the next launch's hand-over: it says so in one line and ends. The
+// offscreen platform is had only by asking for it (QT_QPA_PLATFORM=offscreen).
+[[noreturn]] void EndWithoutDesktop(const std::string& why) {
+    std::fprintf(stderr, "Scriblet needs a graphical desktop: %s\n", why.c_str());
+    std::fflush(stderr);
+    // Inside Qt's constructor, where neither its teardown nor the program's may run.
+    std::_Exit(EXIT_FAILURE);
 }
+
+// What Qt says while it connects to the display, held back until it has connected:
+// where it cannot, its own lines and its abort give way to the one line above.
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+std::vector<HeldMessage> g_heldMessages;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray named = display.isEmpty() ? wayland : display;
+        EndWithoutDesktop(named.isEmpty()
+                              ? std::string("no display can be reached.")
+                              : "the display \"" + named.toStdString() + "\" cannot be reached.");
+    }
+    g_heldMessages.push_back(
+        {type, context.file, context.line, context.function, context.category, text});
+}
+
+QApplication* ConnectToTheDesktop(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        EndWithoutDesktop("neither DISPLAY nor WAYLAND_DISPLAY is set.");
+    const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+    auto* app = new QApplication(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const HeldMessage& m : std::exchange(g_heldMessages, {})) {
+        const QMessageLogContext context(m.file, m.line, m.function, m.category);
+        if (previous)
+            previous(m.type, context, m.text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+    }
+    return app;
+}
+} // namespace
 
 void InitializeFramework() {
     if (QCoreApplication::instance())
         return;
     detail::SetAllocatorPolicy();
-    // With nowhere to show windows, draw them offscreen rather than abort.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps references to argc and argv for the life of its application object,
     // which lives until the process ends (never destroyed: its teardown would race the
     // static destructors of the program).
     static int argc = 1;
     static char name[] = "scriblet";
     static char* argv[] = {name, nullptr};
-    static QApplication* platformApp = new QApplication(argc, argv);
+    static QApplication* platformApp = ConnectToTheDesktop(argc, argv);
     // The name the desktop shows for the program: the title of its message boxes and
     // the class of its windows (WM_CLASS). Qt's default is the binary's, "scriblet". The
     // application's name, not Qt's display name: a display name set on its own is added

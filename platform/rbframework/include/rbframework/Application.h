@@ -19,7 +19,9 @@ struct ApplicationAccess;
 // Application's constructor, by RunLoop::RunUntil and by the first window or control
 // made; idempotent. The platform object lives until the process ends. Without a
 // display to connect to (no QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY in the
-// environment) it draws offscreen.
+// environment, or the display refuses the connection) it says in one line on stderr
+// that the program needs a graphical desktop and ends the process with a failure
+// status; it draws offscreen only when asked (QT_QPA_PLATFORM=offscreen).
 RB_EXPORT void InitializeFramework();
 
 // How the system asked the program to end (Application::Event_QuitRequested).
