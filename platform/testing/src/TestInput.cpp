@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QWindow>
 
@@ -88,14 +90,25 @@ void RightClick(Window& window, Int32 x, Int32 y) {
     SendMouse(window, QEvent::MouseButtonRelease, x, y, Qt::RightButton, None);
 }
 
-void KeyPress(Window& window, const String& key, UInt32 modifiers) {
-    QWindow* handle = Handle(window);
+namespace {
+// A key's press and release. The press may close the window and its platform window go
+// (Return on a default button, Escape on a sheet): the release then goes nowhere, as
+// the window system's would.
+void PressAndRelease(QWindow* handle, const String& key, UInt32 modifiers) {
     QString text;
     const int qtKey = detail::QtKeyFor(key, &text);
+    const QPointer<QWindow> target(handle);
     QKeyEvent press(QEvent::KeyPress, qtKey, ToQt(modifiers), text);
     QCoreApplication::sendEvent(handle, &press);
+    if (!target)
+        return;
     QKeyEvent release(QEvent::KeyRelease, qtKey, ToQt(modifiers), text);
-    QCoreApplication::sendEvent(handle, &release);
+    QCoreApplication::sendEvent(target, &release);
+}
+} // namespace
+
+void KeyPress(Window& window, const String& key, UInt32 modifiers) {
+    PressAndRelease(Handle(window), key, modifiers);
 }
 
 void ClickCloseBox(Window& window) {
@@ -127,12 +140,7 @@ bool KeyPressInModalBox(const String& key, UInt32 modifiers) {
     QWidget* box = ModalBox();
     if (!box || !box->windowHandle())
         return false;
-    QString text;
-    const int qtKey = detail::QtKeyFor(key, &text);
-    QKeyEvent press(QEvent::KeyPress, qtKey, ToQt(modifiers), text);
-    QCoreApplication::sendEvent(box->windowHandle(), &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, ToQt(modifiers), text);
-    QCoreApplication::sendEvent(box->windowHandle(), &release);
+    PressAndRelease(box->windowHandle(), key, modifiers);
     return true;
 }
 

@@ -302,6 +302,33 @@ TEST_F(WindowTest, AWindowClosedFromItsOwnButtonSurvivesTheClick) {
     ASSERT_TRUE(PumpUntil([&] { return weak.expired(); }));
 }
 
+TEST_F(WindowTest, AWindowAKeyClosesGoesAndTheKeysReleaseFindsNoWindow) {
+    // The press closes the window, and the loop turns inside it (as under a box the key
+    // shows) until the window has gone with its platform window: the release that
+    // follows goes nowhere.
+    class ClosedByAKey : public LoggingWindow {
+    public:
+        using LoggingWindow::LoggingWindow;
+
+    protected:
+        bool Event_KeyDown(const String& key) override {
+            LoggingWindow::Event_KeyDown(key);
+            Close();
+            PumpPasses();
+            return true;
+        }
+    };
+    rb::WeakRef<rb::Window> weak;
+    {
+        auto window = rb::New<ClosedByAKey>(log);
+        ASSERT_NE(ShowWithKeyboardOnAField(*window), nullptr);
+        weak = window;
+    }
+    input::KeyPress(*weak.lock(), "\r");
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Window.Close"), 1);
+}
+
 TEST_F(WindowTest, WindowsAreListedFrontToBackShownBeforeHidden) {
     auto a = rb::New<LoggingWindow>(log);
     auto b = rb::New<LoggingWindow>(log);
