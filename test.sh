@@ -38,7 +38,11 @@ stage() {
   exit 1
 }
 
-stage "The install of missing packages" scripts/deps.sh
+# Everything the whole run needs, in one install at its start: a password sudo asks for
+# is asked now, while the user is at the keyboard. The later stages ask none: where they
+# still find something missing, they say what to run and stop (scripts/deps.sh).
+stage "The install of missing packages" scripts/deps.sh --all
+export SCRIBLET_NO_PROMPT=1
 # Every C++ file is formatted as .clang-format says (scripts/format.sh formats them).
 echo "Checking the format of the C++ sources ..."
 stage "The format check" scripts/format.sh --check

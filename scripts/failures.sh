@@ -207,7 +207,7 @@ case $kind in
         sub(/ const$/, "", out)
         return out
       }
-      function short_frame(text,    indent, rest, where, module, name, line) {
+      function short_frame(text,    indent, rest, where, module, name, line, at) {
         match(text, /^[ \t]*#[0-9]+ /)
         indent = substr(text, 1, RLENGTH)
         rest = substr(text, RLENGTH + 1)
@@ -224,6 +224,14 @@ case $kind in
             sub(/\+0x[0-9a-f]+$/, "", module)
             return indent "(" place(module) ")"
           }
+        } else if ((at = index(rest, " " root)) > 0 && rest ~ /:[0-9]+(:[0-9]+)?$/) {
+          # A file of this tree, whose path may hold spaces.
+          where = place(substr(rest, at + 1))
+          rest = substr(rest, 1, at - 1)
+        } else if (match(rest, /\) [^()]*:[0-9]+(:[0-9]+)?$/)) {
+          # After the parameters of the function, the place, spaces and all.
+          where = place(substr(rest, RSTART + 2))
+          rest = substr(rest, 1, RSTART)
         } else if (match(rest, / [^ ]+:[0-9]+(:[0-9]+)?$/)) {
           where = place(substr(rest, RSTART + 1))
           rest = substr(rest, 1, RSTART - 1)

@@ -18,7 +18,10 @@
 #                  as ctest wrote them, after the failed programs' failures.
 #     --fuzz       a libFuzzer target's: "  N runs in S s" at its end; "  still fuzzing: N
 #                  runs" (the runs the target last reported)
-#     --apt        apt-get's: nothing; "  still installing: k of N packages set up"
+#     --apt        apt-get's: nothing; "  still downloading: k of N packages", then
+#                  "  still unpacking: k of N packages", "  still setting up: k of N
+#                  packages" (before apt-get has counted them: "  still reading the
+#                  package lists", "  still updating the package lists: k downloaded")
 #     --step WHAT  any other command's (a configure): nothing; "  still WHAT"
 #
 #   SCRIBLET_QUIET_SECONDS  the quiet interval (default 55; a fraction such as 0.5 too)
@@ -72,7 +75,7 @@ now_ms() {
   REPLY=${t:0:-3}
 }
 
-done_steps=0 total=0 shown_tenth=0 partial='' at_end=false
+done_steps=0 total=0 shown_tenth=0 partial='' at_end=false phase=
 now_ms
 last_said=$REPLY
 say() {
@@ -87,7 +90,14 @@ still() {
     build) if [ $total -gt 0 ]; then say "  still building: $done_steps of $total"; else say "  still building"; fi ;;
     tests) if [ $total -gt 0 ]; then say "  still testing: $done_steps of $total done"; else say "  still testing"; fi ;;
     fuzz) say "  still fuzzing: $done_steps runs" ;;
-    apt) if [ $total -gt 0 ]; then say "  still installing: $done_steps of $total packages set up"; else say "  still installing ..."; fi ;;
+    apt)
+      if [ -z "$phase" ]; then
+        say "  still reading the package lists"
+      elif [ $total -gt 0 ]; then
+        say "  still $phase: $done_steps of $total packages"
+      else
+        say "  still updating the package lists: $done_steps downloaded"
+      fi ;;
     step) say "  still $what" ;;
   esac
 }
@@ -125,14 +135,23 @@ fuzz_line() {
   fi
 }
 
-# apt-get: "2 upgraded, 31 newly installed, ..." before it unpacks, then "Setting up ..."
-# as each package is set up.
+# apt-get: "2 upgraded, 31 newly installed, ..." once it has counted the packages, then
+# "Get:n ..." as each is downloaded (as each list, in an update), "Unpacking ..." as each
+# is unpacked and "Setting up ..." as each is set up. Each phase counts from 0.
 apt_line() {
-  if [[ $1 =~ \ ([0-9]+)\ newly\ installed ]]; then
-    total=${BASH_REMATCH[1]}
-  elif [[ $1 == "Setting up "* ]]; then
-    done_steps=$((done_steps + 1))
-  fi
+  local now=
+  case $1 in
+    Get:*) now=downloading ;;
+    "Unpacking "*) now=unpacking ;;
+    "Setting up "*) now="setting up" ;;
+    *)
+      if [[ $1 =~ ^([0-9]+)\ upgraded,\ ([0-9]+)\ newly\ installed ]]; then
+        total=$((BASH_REMATCH[1] + BASH_REMATCH[2]))
+      fi
+      return 0 ;;
+  esac
+  [ "$now" = "$phase" ] || { phase=$now done_steps=0; }
+  done_steps=$((done_steps + 1))
 }
 
 until $at_end; do

@@ -50,9 +50,10 @@ if [ "$STANDIN_APT" = unknown ]; then
 fi
 echo "0 upgraded, ${#packages[@]} newly installed, 0 to remove and 0 not upgraded."
 for p in "${packages[@]}"; do echo "Setting up $p (1.0-1) ..."; done
+printf '%s\n' "${packages[@]}" >>"$STANDIN_INSTALLED"
 STANDIN
-# sudo: runs the command, as the real one does for a user it lets.
-printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
+# sudo: asks for the password on the terminal (see checks.sh), then runs the command.
+standin_sudo "$bin"
 # dpkg-query, where the case needs a package of Scriblet's missing (STANDIN_MISSING).
 standin_dpkg_query "$fake_dpkg"
 printf '#!/bin/sh\necho a.cpp\n' >"$bin/git"
@@ -68,33 +69,48 @@ chmod +x "$bin"/* "$fake_dpkg"/* "$tree/build/bin/scriblet"
 
 # Neither root nor sudo: a PATH of the real tools deps.sh uses, without sudo, and an id
 # that names an ordinary user.
-for tool in bash env dpkg-query sed tr mktemp rm dirname tee cat awk wc tail; do
+for tool in bash env dpkg-query sed tr mktemp rm dirname tee cat awk wc tail timeout; do
   ln -s "$(command -v "$tool")" "$no_sudo/$tool"
 done
 cp "$bin/apt-get" "$no_sudo/"
-printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 || echo "uid=1000(user) gid=1000(user) groups=1000(user)"\n' >"$no_sudo/id"
+cat >"$no_sudo/id" <<'STANDIN'
+#!/bin/sh
+case $1 in -u) echo 1000 ;; -un) echo user ;; *) echo "uid=1000(user) gid=1000(user) groups=1000(user)" ;; esac
+STANDIN
 chmod +x "$no_sudo/id"
 # The same ordinary user beside the stand-ins, whoever runs the test: deps.sh goes
 # through sudo, as on a desktop.
 cp "$no_sudo/id" "$bin/id"
 
 # name | command | PATH before the machine's (see below) | STANDIN_MISSING | STANDIN_APT |
-# exit status (0, or !0) | lines among the last 6 ('~' between them) | the packages
-# apt-get install was given | texts no line holds
+# more variables | exit status (0, or !0) | lines among the last 6 ('~' between them) |
+# the packages apt-get install was given | texts no line holds | the prompts sudo showed
 #   PATH: real (the stand-ins, the real dpkg-query), fake (the stand-ins, dpkg-query
 #   too), no-sudo (only the real tools and apt-get; no sudo, not root)
-while IFS='|' read -r name command path missing apt want_status lines installed absents; do
-  calls=$work/calls
+# The output goes where sudo asks for the password (the terminal), as on a screen.
+while IFS='|' read -r name command path missing apt vars want_status lines installed absents prompts; do
+  calls=$work/calls screen=$work/screen
   : >"$calls"
+  : >"$screen"
+  : >"$work/prompts"
+  rm -f "$work/installed" "$work/stamp"
   case $path in
     real) search="$bin:$PATH" ;;
     fake) search="$bin:$fake_dpkg:$PATH" ;;
     no-sudo) search=$no_sudo ;;
   esac
-  # shellcheck disable=SC2086 # the command's words
-  out=$(cd "$tree" && env -i PATH="$search" HOME="$work" LANG=C.UTF-8 STANDIN_CALLS="$calls" \
-    STANDIN_MISSING="$missing" STANDIN_APT="$apt" $command 2>&1 </dev/null)
+  started=$SECONDS
+  # shellcheck disable=SC2086 # the command's and the variables' words
+  (cd "$tree" && env -i PATH="$search" HOME="$work" LANG=C.UTF-8 STANDIN_CALLS="$calls" \
+    STANDIN_MISSING="$missing" STANDIN_APT="$apt" STANDIN_INSTALLED="$work/installed" \
+    STANDIN_SUDO_STAMP="$work/stamp" STANDIN_TTY="$screen" STANDIN_PROMPTS="$work/prompts" \
+    STANDIN_TYPING=0 $vars timeout 60 $command >>"$screen" 2>&1 </dev/null)
   status=$?
+  out=$(cat "$screen")
+  [ $((SECONDS - started)) -lt 30 ] || fail "$name: took $((SECONDS - started)) s (waiting at a prompt?)"
+  [ "$(wc -l <"$work/prompts")" = "${prompts:-0}" ] ||
+    fail "$name: sudo asked $(wc -l <"$work/prompts") times, expected ${prompts:-0}, in:
+$out"
   if [ "$want_status" = 0 ]; then
     [ "$status" = 0 ] || fail "$name: ended with $status, expected 0, after:
 $out"
@@ -115,16 +131,22 @@ $out"
 $out"
   done
 done <<CASES
-a missing package installed|scripts/deps.sh $absent|real||ok|0|Installing: $absent|$absent|Setting up~Reading package lists
-a package apt-get does not know|scripts/deps.sh $absent|real||unknown|!0|Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends $absent exited with status 100:~E: Unable to locate package $absent|$absent|
-the package lists held by another apt|scripts/deps.sh $absent|real||locked|!0|Updating the package lists failed: sudo apt-get update -q exited with status 100:~E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)~E: Unable to lock directory /var/lib/apt/lists/||
-neither root nor sudo|scripts/deps.sh $absent|no-sudo||ok|!0|Installing the missing packages needs root, and there is no sudo here: run this again as root, or install sudo first (as root: apt-get install sudo).||command not found
-nothing missing|scripts/deps.sh|fake||unknown|0|||Installing
-run.sh, its install failing|./run.sh|fake|libgpod-dev|unknown|!0|Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev|libgpod-dev|Scriblet started~Configuring
-format.sh, clang-format missing|scripts/format.sh --check|fake|clang-format|unknown|!0|E: Unable to locate package clang-format|clang-format|
-format.sh, clang-format installed|scripts/format.sh --check|fake|clang-format|ok|0|Installing: clang-format|clang-format|
-fuzz.sh, clang missing|scripts/fuzz.sh|fake|clang|unknown|!0|E: Unable to locate package clang|clang|Configuring the fuzzing build
-fuzz.sh, its runtime and symbolizer installed|scripts/fuzz.sh|fake|libclang-rt-14-dev llvm-14|ok|!0|CMake Error at CMakeLists.txt:1 (project): the stand-in configures nothing|libclang-rt-14-dev llvm-14|
+a missing package installed|scripts/deps.sh $absent|real||ok||0|Installing: $absent|$absent|Setting up~Reading package lists~still|1
+a package apt-get does not know|scripts/deps.sh $absent|real||unknown||!0|Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends $absent exited with status 100:~E: Unable to locate package $absent|$absent||1
+the package lists held by another apt|scripts/deps.sh $absent|real||locked||!0|Updating the package lists failed: sudo apt-get update -q exited with status 100:~E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)~E: Unable to lock directory /var/lib/apt/lists/|||1
+neither root nor sudo|scripts/deps.sh $absent|no-sudo||ok||!0|Installing the missing packages needs root, and there is no sudo here: run this again as root, or install sudo first (as root: apt-get install sudo).||command not found|0
+a user in no sudoers list|scripts/deps.sh $absent|real||ok|STANDIN_SUDO=refused|!0|user is not in the sudoers file.~user may not use sudo here. Ask whoever administers this machine to add you to the group sudo (as root: adduser user sudo; it holds from your next login), or run this again as root.||Reading package lists|1
+nobody at the keyboard|scripts/deps.sh $absent|real||ok|STANDIN_KEYBOARD=away|!0|sudo: timed out reading password~sudo did not give root (above): run this again and type your password when asked, or run it as root.||Reading package lists~may not use sudo|1
+a password given a while ago|scripts/deps.sh $absent|real||ok|STANDIN_KEYBOARD=away STANDIN_SUDO_STAMP=$tree/run.sh|0|Installing: $absent|$absent|password|0
+a later stage, with nobody to ask|scripts/fuzz.sh|fake|clang|ok|STANDIN_KEYBOARD=away SCRIBLET_NO_PROMPT=1|!0|Missing: clang. Installing them needs your password, and this stage asks none (nobody may be at the keyboard).~Install them, then run this again: scripts/deps.sh clang||Configuring the fuzzing build|0
+nothing missing|scripts/deps.sh|fake||unknown||0|||Installing|0
+run.sh, its install failing|./run.sh|fake|libgpod-dev|unknown||!0|Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev|libgpod-dev|Scriblet started~Configuring|1
+run.sh, only what the program needs|./run.sh|fake|libgpod-dev clang jq xvfb|ok||!0||libgpod-dev||1
+the whole run's packages, at once|scripts/deps.sh --all|fake|libgpod-dev clang libclang-rt-14-dev jq xvfb openbox|ok||0|Installing: libgpod-dev jq xvfb openbox clang libclang-rt-14-dev|libgpod-dev jq xvfb openbox clang libclang-rt-14-dev||1
+format.sh, clang-format missing|scripts/format.sh --check|fake|clang-format|unknown||!0|E: Unable to locate package clang-format|clang-format||1
+format.sh, clang-format installed|scripts/format.sh --check|fake|clang-format|ok||0|Installing: clang-format|clang-format||1
+fuzz.sh, clang missing|scripts/fuzz.sh|fake|clang|unknown||!0|E: Unable to locate package clang|clang|Configuring the fuzzing build|1
+fuzz.sh, its runtime and symbolizer installed|scripts/fuzz.sh|fake|libclang-rt-14-dev llvm-14|ok||!0|CMake Error at CMakeLists.txt:1 (project): the stand-in configures nothing|libclang-rt-14-dev llvm-14||1
 CASES
 
 finish

@@ -95,13 +95,28 @@ put "0] Building CXX object c.o\n"
 expect "  20 of 40 files built" "the rest of the line"
 stop
 
-# An install says how many of its packages are set up once apt-get has said how many
-# there are.
+# An install says how far it is in each of apt-get's phases, its count moving in each:
+# apt-get downloads all its packages, then unpacks them all, then sets them up, each
+# phase taking minutes in a first install.
 start SCRIBLET_QUIET_SECONDS=0.3 -- --apt
-expect "  still installing ..." "quiet before apt-get's count"
-put "Reading package lists...\n3 upgraded, 2 newly installed, 0 to remove and 0 not upgraded.\n"
-put "Unpacking a (1.0) ...\nSetting up a (1.0) ...\n"
-expect "  still installing: 1 of 2 packages set up" "quiet after one package set up"
+expect "  still reading the package lists" "quiet before apt-get's count"
+put "Reading package lists...\n1 upgraded, 2 newly installed, 0 to remove and 0 not upgraded.\n"
+while IFS='|' read -r input said; do
+  put "$input\n"
+  expect "$said" "after \"$input\""
+done <<'PHASES'
+Get:1 http://deb.debian.org/debian bookworm/main amd64 a amd64 1.0 [10.2 kB]|  still downloading: 1 of 3 packages
+Get:2 http://deb.debian.org/debian bookworm/main amd64 b amd64 1.0 [2,048 kB]|  still downloading: 2 of 3 packages
+Fetched 2,058 kB in 1s (2,058 kB/s)|  still downloading: 2 of 3 packages
+Unpacking a (1.0) ...|  still unpacking: 1 of 3 packages
+Unpacking b (1.0) ...|  still unpacking: 2 of 3 packages
+Setting up a (1.0) ...|  still setting up: 1 of 3 packages
+PHASES
+stop
+# The package lists' update: its files as they come, with no count before.
+start SCRIBLET_QUIET_SECONDS=0.3 -- --apt
+put "Get:1 http://deb.debian.org/debian bookworm InRelease [151 kB]\n"
+expect "  still updating the package lists: 1 downloaded" "an update's first file"
 stop
 
 # Running a build: its progress on success, and with its status on failure, the lines

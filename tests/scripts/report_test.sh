@@ -13,17 +13,19 @@ source_dir=${1:?usage: report_test.sh SOURCE}
 # shellcheck source=tests/scripts/checks.sh
 source "$(dirname "$0")/checks.sh"
 
-tree=$work/tree bin=$work/bin
+# A clone whose path holds a space and a "+", as a user's may.
+tree="$work/my tree+" bin=$work/bin
 mkdir -p "$tree/scripts" "$bin"
 cp "$source_dir/test.sh" "$tree/"
 cp "$source_dir"/scripts/*.sh "$tree/scripts/"
 chmod +x "$tree/test.sh" "$tree"/scripts/*.sh
 touch "$tree/a.cpp"
 
-# The install: every package is there, unless STANDIN_MISSING names one, which apt-get
+# The install: every package is there, unless STANDIN_MISSING names it, which apt-get
 # installs, or with STANDIN_INSTALL_FAILS cannot find. Each answers as the real one: the
 # missing package on dpkg-query's stderr and its exit status 1, apt-get's errors on its
-# stderr and its exit status 100.
+# stderr and its exit status 100. sudo asks for the password (checks.sh); the build
+# takes long enough for it to forget the password.
 standin_dpkg_query "$bin"
 cat >"$bin/apt-get" <<'STANDIN'
 #!/usr/bin/env bash
@@ -34,9 +36,13 @@ if [ -n "$STANDIN_INSTALL_FAILS" ]; then
   echo "E: Unable to locate package ${*: -1}" >&2
   exit 100
 fi
-printf '0 upgraded, 1 newly installed, 0 to remove and 0 not upgraded.\nSetting up %s (1.0-1) ...\n' "${*: -1}"
+packages=()
+for a in "$@"; do [[ $a == -* || $a == install ]] || packages+=("$a"); done
+echo "0 upgraded, ${#packages[@]} newly installed, 0 to remove and 0 not upgraded."
+for p in "${packages[@]}"; do echo "Setting up $p (1.0-1) ..."; done
+printf '%s\n' "${packages[@]}" >>"$STANDIN_INSTALLED"
 STANDIN
-printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
+standin_sudo "$bin"
 # An ordinary user, whoever runs the test: the install goes through sudo.
 printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 || echo "uid=1000(user)"\n' >"$bin/id"
 # The format check: one C++ file, badly formatted with STANDIN_FORMAT_FAILS.
@@ -54,6 +60,7 @@ printf '#!/bin/sh\nprintf "Debian clang version 14.0.6\\nTarget: x86_64-pc-linux
 # many others, the first with two errors.
 cat >"$bin/cmake" <<'STANDIN'
 #!/usr/bin/env bash
+rm -f "$STANDIN_SUDO_STAMP"
 if [ "$1" = -S ]; then
   [ -z "$STANDIN_QUIET" ] || sleep 1
   touch "$4/build.ninja"
@@ -196,17 +203,23 @@ STANDIN
 cp "$tree/build-fuzz/fuzz/a_fuzz" "$tree/build-fuzz/fuzz/c_fuzz"
 chmod +x "$bin"/* "$tree"/build-fuzz/fuzz/*
 
-# run CASE VAR=value...: test.sh with the stand-ins; its output in $out, its status in $status.
+# run CASE VAR=value...: test.sh with the stand-ins; its output in $out, its status in
+# $status. The output goes where sudo asks for the password (the terminal), as on a
+# screen; sudo's prompts are counted in $work/prompts.
 run() {
-  local name=$1
+  local name=$1 screen=$work/$1.out
   shift
-  rm -f "$tree/build-fuzz/build.ninja" "$tree"/build-fuzz/fuzz-artifacts/*
+  rm -f "$tree/build-fuzz/build.ninja" "$tree"/build-fuzz/fuzz-artifacts/* "$work/installed" "$work/stamp"
+  : >"$screen"
+  : >"$work/prompts"
   # Only what the run is given: none of the caller's own settings (runs, jobs, folders).
-  out=$(cd "$tree" && env -i PATH="$bin:$PATH" HOME="$work" LANG=C.UTF-8 SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
+  (cd "$tree" && env -i PATH="$bin:$PATH" HOME="$work" LANG=C.UTF-8 SCRIBLET_QUIET_SECONDS=0.3 STANDIN_QUIET= \
     STANDIN_MISSING= STANDIN_INSTALL_FAILS= STANDIN_FORMAT_FAILS= STANDIN_BUILD_FAILS= STANDIN_TEST_FAILS= \
-    STANDIN_FUZZ_BUILD_FAILS= STANDIN_FUZZ_FAILS= "$@" ./test.sh 2>&1 </dev/null)
+    STANDIN_FUZZ_BUILD_FAILS= STANDIN_FUZZ_FAILS= STANDIN_INSTALLED="$work/installed" \
+    STANDIN_SUDO_STAMP="$work/stamp" STANDIN_TTY="$screen" STANDIN_PROMPTS="$work/prompts" \
+    "$@" timeout 120 ./test.sh >>"$screen" 2>&1 </dev/null)
   status=$?
-  printf '%s\n' "$out" >"$work/$name.out"
+  out=$(cat "$screen")
 }
 # in_last_screen CASE LINE...: each LINE is a whole line of the output's last 40.
 in_last_screen() {
@@ -250,6 +263,17 @@ extra_checks() {
 $out" ;;
     "a package missing and installed")
       grep -qxF "Installing: libgpod-dev" <<<"$out" || fail "$1: no line \"Installing: libgpod-dev\" in:
+$out" ;;
+    "one password, at the start, for the whole run")
+      # Asked once, at the start, sudo's prompt alone on its line: no progress line
+      # while sudo waits for the password.
+      [ "$(wc -l <"$work/prompts")" = 1 ] || fail "$1: sudo asked $(wc -l <"$work/prompts") times in:
+$out"
+      grep -qxF "[sudo] password for user: " <<<"$out" || fail "$1: sudo's prompt not alone on its line in:
+$out"
+      sed -n '/^\[sudo\] password/q;p' <<<"$out" | grep -q . &&
+        ! sed -n '/^\[sudo\] password/q;p' <<<"$out" | grep -qE '^(Checking|Building|  still)' ||
+        fail "$1: not asked before anything else ran in:
 $out" ;;
     "failures that do not fit")
       # The line above the summary names the whole log, which holds every failure.
@@ -300,6 +324,7 @@ $out"
 done <<'CASES'
 passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
 a package missing and installed|STANDIN_MISSING=libgpod-dev|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51|E: 
+one password, at the start, for the whole run|STANDIN_MISSING=libgpod-dev,clang STANDIN_KEYBOARD=once|0|Summary: 54 passed, 0 failed|Fuzzing a_fuzz (20000 runs) ...|E: ~timed out~[sudo] password for user:   still
 failed install|STANDIN_MISSING=libgpod-dev STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|Installing: libgpod-dev~Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
 failed format check|STANDIN_FORMAT_FAILS=1|!0|Summary: 0 passed, 1 failed|Not formatted (run scripts/format.sh):~  a.cpp~The format check failed: see the errors above.|Building
 failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The build failed: see the errors above.|-I/src/include1 ~a later error~Running the
