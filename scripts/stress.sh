@@ -10,9 +10,12 @@
 #     REGEX  only the programs whose ctest name matches (ctest's -R)
 #     BUILD  the build folder (default $SCRIBLET_BUILD_DIR, else build)
 #
-# Each run is the program as ctest runs it (its command, environment, working folder
-# and time-out), started directly, so runs of one program can overlap. The output of
-# every failed run is kept and its path printed.
+# Each run is ctest's own run of the program (its command, its whole environment with
+# the modifications, its working folder and time-out), from a folder of the run's own
+# that takes in the build's tests, so that runs of one program can overlap without
+# sharing ctest's logs. A run fails as ctest fails it (a failed case, a crash, its
+# time-out). The output of every failed run is kept and its path printed. Whatever a run
+# started ends with it, also when the stress run is stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,31 +39,29 @@ scripts/deps.sh jq
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/scriblet-stress.XXXXXX")
 busy=()
-running=()
+# Each run is a process group of its own (setsid): ended whole, with what it started.
+# Only the jobs still running are ended: the id of one that has ended may be another's.
 cleanup() {
   local pid
-  for pid in "${busy[@]}" "${running[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in $(jobs -rp); do
+    if [[ " ${busy[*]} " == *" $pid "* ]]; then
+      kill "$pid" 2>/dev/null || true
+    else
+      kill -KILL -- "-$pid" 2>/dev/null || true
+    fi
+  done
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP
 
-# One line per program: its name, then the shell command that runs it as ctest does.
+# The programs' names. The layering probes are builds (cmake --build), not programs: they
+# are left out, and several of them at once would share one build folder.
 ctest_args=(--test-dir "$build" --show-only=json-v1)
 [ -z "$regex" ] || ctest_args+=(-R "$regex")
-# The layering probes are builds (cmake --build), not programs: they are left out, and
-# several of them at once would share one build folder.
-ctest "${ctest_args[@]}" | jq -r '
-  .tests[] | select(.command[0] | test("(^|/)cmake$") | not) |
-  (reduce (.properties // [])[] as $p ({}; .[$p.name] = $p.value)) as $props |
-  .name + "\t"
-  + "cd " + (($props.WORKING_DIRECTORY // ".") | @sh) + " && exec env "
-  + (($props.ENVIRONMENT // []) | map(@sh) | join(" "))
-  + " timeout -k 10 " + (($props.TIMEOUT // 1500) | tostring)
-  + " " + (.command | map(@sh) | join(" "))' >"$work/programs"
-mapfile -t programs < <(cut -f1 "$work/programs")
+mapfile -t programs < <(ctest "${ctest_args[@]}" |
+  jq -r '.tests[] | select(.command[0] | test("(^|/)cmake$") | not) | .name')
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs match" >&2; exit 2; }
-declare -A command_of
-while IFS=$'\t' read -r name command; do command_of[$name]=$command; done <"$work/programs"
+tests_file=$(cd "$build" && pwd -P)/CTestTestfile.cmake
 
 # The load: one busy loop per core, for as long as the runs last.
 for _ in $(seq "$(nproc)"); do
@@ -74,18 +75,17 @@ start=$SECONDS
 for run in $(seq "$runs"); do
   for name in "${programs[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge $((jobs + ${#busy[@]})) ]; do wait -n || true; done
-    log="$work/$name.$run.log"
-    (
-      status=0
-      bash -c "${command_of[$name]}" >"$log" 2>&1 </dev/null || status=$?
-      echo "$status" >"$work/$name.$run.status"
-    ) 2>/dev/null & # the shell's own word of a crash: the summary tells it
-    running+=($!)
+    log="$work/$name.$run.log" here="$work/$name.$run"
+    mkdir -p "$here"
+    printf 'subdirs("%s")\n' "$(dirname "$tests_file")" >"$here/CTestTestfile.cmake"
+    # shellcheck disable=SC2016 # expanded by the run's own shell
+    setsid bash -c 'status=0
+      ctest --test-dir "$1" -R "^$2\$" --output-on-failure >"$3" 2>&1 </dev/null || status=$?
+      echo "$status" >"$1.status"' run "$here" "$name" "$log" &
   done
 done
-# `wait -n` above has already reaped some of them; each run's status is in its file.
-for pid in "${running[@]}"; do wait "$pid" 2>/dev/null || true; done
-running=()
+# Each run's status is in its file.
+for pid in $(jobs -rp); do [[ " ${busy[*]} " == *" $pid "* ]] || wait "$pid" 2>/dev/null || true; done
 cleanup
 busy=()
 
@@ -96,19 +96,23 @@ for name in "${programs[@]}"; do
   for run in $(seq "$runs"); do
     status=$(cat "$work/$name.$run.status" 2>/dev/null || echo "lost")
     log="$work/$name.$run.log"
-    if [ "$status" = 0 ]; then
+    rm -rf "${work:?}/$name.$run"
+    # ctest fails the run also where the program ran no test at all.
+    if [ "$status" = 0 ] && grep -qE '^100% tests passed, 0 tests failed out of 1$' "$log"; then
       rm -f "$log"
       continue
     fi
     failures=$((failures + 1))
-    # GoogleTest names a failed case on a line of its own, again in its summary.
+    # GoogleTest names a failed case on a line of its own, again in its summary; ctest
+    # says how a program ended that failed otherwise ("***Timeout", "***Exception: ...").
     cases=$(sed -n 's/^\[  FAILED  \] \([A-Za-z_0-9/]*\.[A-Za-z_0-9/]*\).*/\1/p' "$log" | sort -u)
+    ended=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: [^ ]* \.*\**\([A-Za-z][^0-9]*[A-Za-z]\) .*/\1/p' "$log" | head -n 1)
     if [ -n "$cases" ]; then
       echo "$cases" >>"$work/$name.cases"
-    elif [ "$status" = 124 ] || [ "$status" = 137 ]; then
-      echo "(timed out)" >>"$work/$name.cases"
+    elif [ -n "$ended" ] && [ "$ended" != Passed ]; then
+      echo "($ended)" >>"$work/$name.cases"
     else
-      echo "(exit status $status, no case failed: a crash?)" >>"$work/$name.cases"
+      echo "(ctest's status $status, no case failed)" >>"$work/$name.cases"
     fi
     echo "    $log" >>"$work/$name.logs"
   done
