@@ -31,9 +31,12 @@ const apptest::PlayerSetup kLinked = {
     ""};
 
 // A repeating timer that asks a question of its own whenever it fires inside a write.
+// It is due at every pass of the loop, so every turn a write gives the loop fires it:
+// a timer of even a millisecond would fall due inside a write only by chance (a write
+// takes less), and on a loaded machine hundreds of writes could see fewer questions.
 struct ForeignQuestions {
     explicit ForeignQuestions(const PlayerLaunch& l) {
-        timer.SetPeriod(1);
+        timer.SetPeriod(0);
         timer.Action = [this, &l](rb::Timer&) {
             if (!l.Window().Collecting)
                 return;
