@@ -1,8 +1,9 @@
 // What a screen reader is told of the keyboard on the palette's roads over the real main
 // window: between the palette and its sheet, opening and closing, neither the main window
 // nor the editor is told active or focused, and once the sheet has closed only the
-// palette's button that has the keyboard is told; Cancel in the Discard box tells the
-// editor, which keeps the keyboard, and no row of the tree.
+// palette's button that has the keyboard is told; after the box of a palette command on a
+// note that went, only the editor, where the keyboard ends; Cancel in the Discard box
+// tells the editor, which keeps the keyboard, and no row of the tree.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,37 @@ TEST_F(AppFocusEventsTest, ThePalettesSheetComesAndGoesWithoutTheMainWindowBeing
         ASSERT_TRUE(rb::MenuTest::TypeKeys("Cmd+L"));
         ASSERT_TRUE(PumpUntil([&] { return palette->Closed(); }));
     }
+}
+
+// Return on Edit Link with the note's file gone: one box says so; once it is answered the
+// note's row goes and the palette has nothing left to press, so the keyboard goes to the
+// main window, and a screen reader hears where it lands there alone: not the palette,
+// active again on the way for a moment, nor its buttons, turned off one after the other.
+TEST_F(AppFocusEventsTest, APaletteCommandsLossBoxTellsOnlyWhereTheKeyboardEnds) {
+    const rb::testhooks::DesktopFocusFallback desktop;
+    const rb::Ref<LinkWindow> palette =
+        PaletteOver("<TITLE>Walk</TITLE>\nGo <A HREF=\"/Errands\">fetch</A> it", 4, 0);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->EditLinkButton->Enabled());
+    std::filesystem::remove(temp.PathOf("My Notes/Walk.txt"));
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    rb::testhooks::FocusEvents events;
+    rb::String told;
+    testsupport::DialogAnswer ok(rb::DialogTest::DialogOpen, [&] {
+        told = rb::DialogTest::OpenDialogText();
+        events.Clear();
+        rb::DialogTest::PressButton(0);
+    });
+    input::KeyPress(*palette, "\r");
+    ASSERT_TRUE(PumpUntil([&] {
+        return !told.empty() && window->IsActive() && window->Focus() &&
+               !palette->EditLinkButton->Enabled();
+    }));
+    PumpPasses();
+    EXPECT_NE(told.find("The link was not written."), rb::String::npos) << told;
+    EXPECT_FALSE(palette->IsActive());
+    EXPECT_EQ(events.Told(), (Told{"active: " + rb::testhooks::Describe(*window).name,
+                                   "focus: " + NameOrRole(*window->Focus())}));
 }
 
 // Edits whose file is gone, then a click on another row: the Discard box; Cancel leaves the

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "RunLoopDepth.h"
 #include "WindowImpl.h"
 #include "WindowPrivate.h"
 
@@ -198,19 +199,66 @@ void GiveKeyboardBack(const KeyboardHolder& holder) {
 
 void ActivationAsked() { ++g_activationsAsked; }
 
-// Activates `window` after `milliseconds`, unless by then it is gone, hidden or already
-// active, the program asked for a window meanwhile, or a modal window of its own is up.
-static void ActivateLater(QWidget& window, int milliseconds) {
-    const unsigned asked = g_activationsAsked;
-    QTimer::singleShot(milliseconds, &window, [target = QPointer<QWidget>(&window), asked] {
-        if (!target || !target->isVisible() || target->isMinimized() || target->isActiveWindow() ||
-            asked != g_activationsAsked)
+namespace {
+
+// How long a keyboard hand-over asked during a piece of work waits before it looks again
+// whether the work is done.
+constexpr int kWorkPoll = 10; // milliseconds
+
+bool Floating(const QWidget* window) { return window->windowType() == Qt::Tool; }
+
+bool TakesTheKeyboard(QWidget* window) {
+    return Usable(window->focusWidget(), window) || NextInTabOrder(window);
+}
+
+// The window that takes the keyboard meant for `window`: `window` itself, unless it
+// floats with no control that could take it now (the link palette with its buttons
+// off), which would only hand it on: then the front shown window that is not floating.
+QWidget* KeyboardTargetFor(QWidget* window) {
+    if (!Floating(window) || TakesTheKeyboard(window))
+        return window;
+    for (Window* w : OpenWindowList()) {
+        QWidget* frame = WindowWidget(*w);
+        if (frame && frame != window && frame->isVisible() && !frame->isMinimized() &&
+            !Floating(frame))
+            return frame;
+    }
+    return window;
+}
+
+// Activates `target` at the next pass that is not inside a piece of work (see
+// ActivateLater), unless by then it is gone, hidden or already active, the program asked
+// for a window meanwhile, or a modal window of its own is up.
+void ActivateWhenIdle(QPointer<QWidget> target, unsigned asked, int milliseconds) {
+    QObject* context = target.data();
+    if (!context)
+        return;
+    QTimer::singleShot(milliseconds, context, [target, asked] {
+        if (!target || asked != g_activationsAsked)
+            return;
+        if (InYieldTurn()) {
+            ActivateWhenIdle(target, asked, kWorkPoll);
+            return;
+        }
+        QWidget* window = KeyboardTargetFor(target);
+        if (!window->isVisible() || window->isMinimized() || window->isActiveWindow())
             return;
         const QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal != target)
+        if (modal && modal->isVisible() && modal != window)
             return;
-        target->activateWindow();
+        window->activateWindow();
     });
+}
+
+} // namespace
+
+// Activates `window` after `milliseconds`. Not in the middle of a piece of work that
+// turns the run loop (a loss recovered, rows removed, a note written): what the work
+// changes decides where the keyboard goes (the palette whose note went has nothing left
+// to press), and a window activated on the way would be told to screen readers for
+// nothing. Where the keyboard goes is decided when the activation happens.
+static void ActivateLater(QWidget& window, int milliseconds) {
+    ActivateWhenIdle(&window, g_activationsAsked, milliseconds);
 }
 
 void AskAgainIfIgnored(QWidget& window) {

@@ -22,6 +22,7 @@ namespace {
 constexpr int kNestedWaitPollMilliseconds = 17;
 
 Int32 g_depth = 0;
+Int32 g_yieldTurns = 0;
 
 // Waits inside a cooperative thread: the thread sleeps in state Waiting and the run
 // loop resumes it once `done` holds or the bound is over.
@@ -52,6 +53,8 @@ bool WaitInThread(detail::ThreadImpl* thread, const std::function<bool()>& done,
 
 detail::NestedTurn::NestedTurn() { ++g_depth; }
 
+bool detail::InYieldTurn() { return g_yieldTurns > 0; }
+
 detail::NestedTurn::~NestedTurn() {
     if (--g_depth == 0)
         BackAtOutermostLoop();
@@ -66,6 +69,10 @@ void YieldToRunLoop() {
     if (!scheduler.TakeYieldTurn())
         return;
     const NestedTurn turn;
+    struct InTurn {
+        InTurn() { ++g_yieldTurns; }
+        ~InTurn() { --g_yieldTurns; }
+    } inTurn;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     else

@@ -14,4 +14,9 @@ public:
     NestedTurn& operator=(const NestedTurn&) = delete;
 };
 
+// Whether the running code is inside a YieldToRunLoop turn on the user-interface thread:
+// a long piece of work (a list filled, a note written) hands the loop its due work and
+// goes on afterwards.
+bool InYieldTurn();
+
 } // namespace rb::detail
