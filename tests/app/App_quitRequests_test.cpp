@@ -3,8 +3,9 @@
 // closed terminal, Ctrl+C, `kill`) or the desktop session's end. Each is File > Quit:
 // the note typed into is written, the settings too, and the run ends with status 0.
 // Changes that cannot be written are asked about as at Quit; Cancel keeps the program
-// running (and stops the logout where the session lets it); a second signal while the
-// question is up ends the program at once. The whole application runs in a forked
+// running (and stops the logout where the session lets it). Signals that come with the
+// first join it; one that comes once the question has been up two seconds ends the
+// program at once. The whole application runs in a forked
 // child with the player "Road" on a tmpfs; the signals are real, sent to that process.
 #include <signal.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "app/PlayerLaunch.h"
 #include "rbframework/Application.h"
 #include "rbframework/Dialogs.h"
+#include "rbframework/QuitRequestTest.h"
 #include "rbframework/RunLoop.h"
 #include "rbframework/Timer.h"
 
@@ -72,6 +74,16 @@ private:
     std::size_t mNext = 0;
     rb::Timer mTimer;
 };
+
+// The player gone, so the note cannot be written, and the question held for the steps:
+// `steps` made, its first step run once the question is up.
+Steps& OnceTheQuestionIsUp(PlayerLaunch& l, std::unique_ptr<Steps>& steps,
+                           std::function<void()> act) {
+    l.Unplug();
+    l.dialogs->Hold();
+    steps = std::make_unique<Steps>();
+    return steps->Then([&l] { return l.dialogs->Waiting() == 1; }, std::move(act));
+}
 
 // Ignored signals stay ignored by the program; the test's own may have been started so.
 void SignalsAsTheSystemDefaults() {
@@ -132,15 +144,11 @@ TEST(SignalIsAQuit, ChangesThatCannotBeWrittenAreAskedAboutAsAtQuit) {
     EXPECT_CHILD_PASSES(apptest::LaunchInChild(
         kShoppingTyped,
         [&](PlayerLaunch& l) {
-            l.Unplug();
-            l.dialogs->Hold();
-            steps = std::make_unique<Steps>();
-            steps
-                ->Then([&] { return l.dialogs->Waiting() == 1; },
-                       [&] {
-                           ExpectOneQuestionPerAsk(l, 1);
-                           l.dialogs->AnswerNext(kCancel);
-                       })
+            OnceTheQuestionIsUp(l, steps,
+                                [&] {
+                                    ExpectOneQuestionPerAsk(l, 1);
+                                    l.dialogs->AnswerNext(kCancel);
+                                })
                 // Cancel: the program goes on, the text in the editor; the next signal
                 // asks again.
                 .Then([&] { return l.dialogs->Waiting() == 0 && rb::RunLoop::Depth() == 0; },
@@ -148,6 +156,8 @@ TEST(SignalIsAQuit, ChangesThatCannotBeWrittenAreAskedAboutAsAtQuit) {
                           EXPECT_FALSE(l.app->Quitting());
                           EXPECT_EQ(l.Text(), "Milk KEEP");
                           l.dialogs->AnswerNext(kDiscard);
+                          // Past the signals that came with the first.
+                          rb::quitrequesttest::AdvanceSignalClock(3000);
                           ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
                       });
             steps->Start();
@@ -161,19 +171,46 @@ TEST(SignalIsAQuit, ChangesThatCannotBeWrittenAreAskedAboutAsAtQuit) {
         }));
 }
 
-TEST(SignalIsAQuit, ASecondSignalWhileTheQuestionIsUpEndsTheProgramAtOnce) {
+// systemd's SIGTERM and SIGHUP, a closed terminal's two SIGHUPs: one request, one
+// question. Cancel keeps the program running with the text in the editor.
+TEST(SignalIsAQuit, SignalsThatComeTogetherAskOnce) {
+    SignalsAsTheSystemDefaults();
+    std::unique_ptr<Steps> steps;
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild(kShoppingTyped, [&](PlayerLaunch& l) {
+        OnceTheQuestionIsUp(l, steps,
+                            [&] {
+                                // Under the question, before it has been up two seconds.
+                                rb::quitrequesttest::AdvanceSignalClock(1500);
+                                ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
+                            })
+            .Then([] { return true; }, [] {})
+            .Then([&] { return true; }, [&] { l.dialogs->AnswerNext(kCancel); })
+            .Then([&] { return l.dialogs->Waiting() == 0 && rb::RunLoop::Depth() == 0; },
+                  [&] {
+                      EXPECT_FALSE(l.app->Quitting());
+                      EXPECT_EQ(l.Text(), "Milk KEEP");
+                      ExpectOneQuestionPerAsk(l, 1);
+                      l.dialogs->AnswerNext(kDiscard);
+                      l.app->Quit();
+                  });
+        steps->Start();
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
+    }));
+}
+
+// The user can lose nothing more than the answer that waits: the question has been up
+// two seconds, and the system asks again.
+TEST(SignalIsAQuit, ASignalOnceTheQuestionHasBeenUpTwoSecondsEndsTheProgramAtOnce) {
     SignalsAsTheSystemDefaults();
     std::unique_ptr<Steps> steps;
     const testsupport::ChildResult result =
         apptest::LaunchInChild(kShoppingTyped, [&](PlayerLaunch& l) {
-            l.Unplug();
-            l.dialogs->Hold();
-            steps = std::make_unique<Steps>();
-            steps->Then([&] { return l.dialogs->Waiting() == 1; },
-                        [&] {
-                            ExpectOneQuestionPerAsk(l, 1);
-                            ::kill(::getpid(), SIGHUP);
-                        });
+            OnceTheQuestionIsUp(l, steps, [&] {
+                ExpectOneQuestionPerAsk(l, 1);
+                rb::quitrequesttest::AdvanceSignalClock(2000);
+                ::kill(::getpid(), SIGHUP);
+            });
             steps->Start();
             ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
         });
@@ -274,6 +311,8 @@ TEST(SessionEndIsAQuit, WhileABoxWaitsForTheUserTheLogoutIsStopped) {
                             l.app->EndSession(session);
                             EXPECT_EQ(session.cancelled, 1);
                             EXPECT_FALSE(l.app->Quitting()) << "no quit under the box";
+                            // Written now: the session may end the program all the same.
+                            ExpectKeptWritten(l);
                             l.dialogs->AnswerNext(kCancel);
                         });
             steps->Start();

@@ -156,7 +156,8 @@ std::vector<Ref<Window>> WindowsFrontToBack() {
 
 int Application::Run() {
     running_ = true;
-    // Signals and the session's end ask to quit until Run returns.
+    // Signals and the session's end ask to quit while the loop runs; from the quit on
+    // they join it, up to the process's end.
     const detail::QuitRequestWatch quitRequests;
     // Messages from here on are real dialogs (unless a test installed its recorder).
     InstallWidgetDialogService();

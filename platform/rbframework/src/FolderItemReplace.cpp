@@ -8,6 +8,7 @@
 #include <random>
 
 #include "FileSystemInternal.h"
+#include "TemporaryFiles.h"
 #include "rbframework/FolderItem.h"
 
 namespace rb {
@@ -80,10 +81,11 @@ Int32 ReplaceAtPath(const String& filePath, const Bytes& bytes) {
     }
     if (file.get() < 0)
         return FolderItem::kErrorAlreadyExists;
+    // Removed on every way out but the rename, an exception's included.
+    detail::TemporaryFile pending(dir.get(), temporary);
 
     const auto fail = [&](int err) {
         file.Close();
-        ::unlinkat(dir.get(), temporary.c_str(), 0);
         return ErrorCodeFromErrno(err);
     };
 
@@ -111,6 +113,7 @@ Int32 ReplaceAtPath(const String& filePath, const Bytes& bytes) {
         return fail(err);
     if (::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0)
         return fail(errno);
+    pending.Renamed();
     // Some file systems cannot sync a folder (EINVAL); the rename stands either way.
     if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF)
         return ErrorCodeFromErrno(errno);

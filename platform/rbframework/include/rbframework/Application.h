@@ -95,10 +95,14 @@ protected:
     // First step of a quit; true cancels it.
     virtual bool Event_CancelClose();
     // The system asks the program to end; the default is Quit(). A termination signal
-    // (watched while Run runs; SIGHUP and SIGINT only when they are not ignored) is
-    // raised here from an event of the outermost loop: one that comes during a modal
-    // wait (a box, a sync's sheet) waits for it to end. A second signal before the first
-    // one's quit was refused ends the program at once, without writing anything.
+    // (watched from the first Run on; SIGHUP and SIGINT only when they are not ignored)
+    // is raised here from an event of the outermost loop: one that comes during a modal
+    // wait (a box, a sync's sheet) waits for it to end. Signals that come together are
+    // one request: one that comes while a request is under way (until the program
+    // ends, or until the user refused the quit) or within three seconds of its first
+    // signal joins it. Only a signal that comes while the signal's quit waits on its own
+    // question (a box with a Cancel button), two seconds or more after it showed, ends
+    // the program at once, without writing.
     virtual void Event_QuitRequested(QuitRequest why);
     // A signal's quit waits for a modal wait to end (a box's answer); raised once per
     // signal, from inside that wait. The default does nothing; an application keeps
