@@ -23,6 +23,9 @@ set -euo pipefail
 program=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libxkbcommon-dev libboost-context-dev libpcre2-dev
+  # libICE's headers: the session manager's broken connection (the framework) and its
+  # stand-in (the tests).
+  libice-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgpod-dev
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme

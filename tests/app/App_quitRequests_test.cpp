@@ -26,6 +26,7 @@
 #include "rbframework/Dialogs.h"
 #include "rbframework/QuitRequestTest.h"
 #include "rbframework/RunLoop.h"
+#include "rbframework/SessionManagerStandIn.h"
 #include "rbframework/Timer.h"
 
 namespace {
@@ -336,6 +337,35 @@ TEST(SessionEndIsAQuit, WithoutLeaveToAskNothingIsShownAndNothingGivenUp) {
         l.dialogs->AnswerNext(kDiscard);
         l.app->Quit();
     }));
+}
+
+// The session manager killed: its connection breaks under the program, which goes on as
+// when no session manager runs (libICE's own answer ends the program with status 1).
+// Nothing is written unasked; a signal afterwards is a quit as ever.
+TEST(SessionManagerGone, TheProgramGoesOnAndNothingIsWritten) {
+    SignalsAsTheSystemDefaults();
+    std::unique_ptr<rb::sessiontest::SessionManagerStandIn> manager;
+    std::unique_ptr<Steps> steps;
+    EXPECT_CHILD_PASSES(apptest::LaunchInChild(
+        kShoppingTyped,
+        [&](PlayerLaunch& l) {
+            manager = std::make_unique<rb::sessiontest::SessionManagerStandIn>();
+            ASSERT_TRUE(manager->Connected()) << manager->Why();
+            manager->Vanish();
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return manager->FoundBroken(); }));
+            const int reads = manager->Reads();
+            testsupport::PumpPasses();
+            EXPECT_EQ(manager->Reads(), reads) << "the broken connection is read no more";
+            EXPECT_FALSE(l.app->Quitting());
+            EXPECT_EQ(l.Note("Shopping.txt"), "<TITLE>Shopping</TITLE>\nMilk")
+                << "nothing written unasked";
+            EXPECT_EQ(l.Text(), "Milk KEEP");
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        },
+        [](PlayerLaunch& l) {
+            ExpectKeptWritten(l);
+            ExpectSettingsWritten();
+        }));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "QuitRequests.h"
 
 #include "RunLoopDepth.h"
+#include "SessionManagerLoss.h"
 #include "TemporaryFiles.h"
 
 #include <array>
@@ -251,6 +252,7 @@ bool InstallOnce() {
 QuitRequestWatch::QuitRequestWatch() {
     if (!InstallOnce())
         return;
+    SurviveSessionManagerLoss();
     g_armed = true;
     g_pending = false;
     g_toldWaiting = false;
