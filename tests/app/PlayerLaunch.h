@@ -191,52 +191,60 @@ inline std::string OpenWindowsDescription() {
     return out;
 }
 
-// Runs the launch in a child with its own mounts: the player open, Desk remembered,
-// the setup's row clicked and its text typed, the messages so far cleared; then
-// `whileRunning`, which must end the run; then `afterRun` checks what stays.
+// Runs the launch in this process, with its files under `mountPoint` (where mounts may
+// be made): the player open, Desk remembered, the setup's row clicked and its text
+// typed, the messages so far cleared; then `whileRunning`, which must end the run; then
+// `afterRun` checks what stays.
+inline void LaunchAt(const std::string& mountPoint, const PlayerSetup& setup,
+                     const std::function<void(PlayerLaunch&)>& whileRunning,
+                     const std::function<void(PlayerLaunch&)>& afterRun = {}) {
+    ::setenv("XDG_CONFIG_HOME", (mountPoint + "/config").c_str(), 1);
+    PlayerLaunch launch;
+    launch.setup = setup;
+    launch.road = mountPoint + "/Road";
+    launch.desk = mountPoint + "/Desk";
+    mainwindowtest::WriteFileAt(launch.desk + "/Recipes.txt", "<TITLE>Recipes</TITLE>\nSoup");
+    std::filesystem::create_directories(launch.road);
+    launch.Plug();
+
+    testsupport::EnsureEventLoop();
+    testsupport::RecordingDialogService dialogs;
+    launch.dialogs = &dialogs;
+    InitFileTypes();
+    std::unique_ptr<class App> app = NewAppInstance();
+    launch.app = app.get();
+    ApplicationAddMenuHandlers();
+    const auto script = [&] {
+        ASSERT_EQ(launch.Window().mPodName, "Road");
+        // The window the user works in has the keyboard: focus changes raise their
+        // events only in the active window.
+        launch.Window().Show();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return launch.Window().IsActive(); }))
+            << OpenWindowsDescription();
+        app->PodFolder = rb::New<rb::FolderItem>(launch.desk)->GetSaveInfo();
+        for (const rb::String& folder : setup.opened)
+            launch.List().SetExpanded(launch.RowOf(folder), true);
+        launch.ClickRow(setup.row);
+        if (!setup.typed.empty()) {
+            const rb::String before = launch.Text();
+            launch.User().TypeIntoEditor(setup.typed);
+            ASSERT_EQ(launch.Text(), before + setup.typed);
+        }
+        dialogs.Clear();
+        whileRunning(launch);
+    };
+    EXPECT_EQ(testsupport::RunLaunch(*app, script), 0);
+    if (afterRun)
+        afterRun(launch);
+    app.reset();
+}
+
+// The launch in a child with its own mounts (LaunchAt).
 inline testsupport::ChildResult
 LaunchInChild(const PlayerSetup& setup, const std::function<void(PlayerLaunch&)>& whileRunning,
               const std::function<void(PlayerLaunch&)>& afterRun = {}) {
     return testsupport::RunWithPrivateTmpfs([&](const std::string& mountPoint) {
-        ::setenv("XDG_CONFIG_HOME", (mountPoint + "/config").c_str(), 1);
-        PlayerLaunch launch;
-        launch.setup = setup;
-        launch.road = mountPoint + "/Road";
-        launch.desk = mountPoint + "/Desk";
-        mainwindowtest::WriteFileAt(launch.desk + "/Recipes.txt", "<TITLE>Recipes</TITLE>\nSoup");
-        std::filesystem::create_directories(launch.road);
-        launch.Plug();
-
-        testsupport::EnsureEventLoop();
-        testsupport::RecordingDialogService dialogs;
-        launch.dialogs = &dialogs;
-        InitFileTypes();
-        std::unique_ptr<class App> app = NewAppInstance();
-        launch.app = app.get();
-        ApplicationAddMenuHandlers();
-        const auto script = [&] {
-            ASSERT_EQ(launch.Window().mPodName, "Road");
-            // The window the user works in has the keyboard: focus changes raise their
-            // events only in the active window.
-            launch.Window().Show();
-            ASSERT_TRUE(testsupport::PumpUntil([&] { return launch.Window().IsActive(); }))
-                << OpenWindowsDescription();
-            app->PodFolder = rb::New<rb::FolderItem>(launch.desk)->GetSaveInfo();
-            for (const rb::String& folder : setup.opened)
-                launch.List().SetExpanded(launch.RowOf(folder), true);
-            launch.ClickRow(setup.row);
-            if (!setup.typed.empty()) {
-                const rb::String before = launch.Text();
-                launch.User().TypeIntoEditor(setup.typed);
-                ASSERT_EQ(launch.Text(), before + setup.typed);
-            }
-            dialogs.Clear();
-            whileRunning(launch);
-        };
-        EXPECT_EQ(testsupport::RunLaunch(*app, script), 0);
-        if (afterRun)
-            afterRun(launch);
-        app.reset();
+        LaunchAt(mountPoint, setup, whileRunning, afterRun);
     });
 }
 
