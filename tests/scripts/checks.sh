@@ -46,8 +46,8 @@ STANDIN
 #                  =once   typed at the first prompt only; nobody answers a later one
 #                  =away   nobody answers: after sudo's time-out (STANDIN_SUDO_TIMEOUT
 #                          seconds, default 1, for the real one's minutes) it gives up
-# STANDIN_SUDO=refused: the user is in no sudoers list (asked, then refused). Runs the
-# command as it is given, whoever runs the test.
+# STANDIN_SUDO=refused: the user is in no sudoers list: -v refuses at once, a command
+# after the password. Runs the command as it is given, whoever runs the test.
 standin_sudo() {
   cat >"$1/sudo" <<'STANDIN'
 #!/usr/bin/env bash
@@ -61,6 +61,10 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+if [ "${STANDIN_SUDO:-}" = refused ] && $validate; then
+  echo "Sorry, user user may not run sudo on host." >&2
+  exit 1
+fi
 if [ ! -f "$STANDIN_SUDO_STAMP" ]; then
   if ! $ask; then
     echo "sudo: a password is required" >&2
