@@ -692,6 +692,12 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
 
 // --- Records ---------------------------------------------------------------------------------
 
+// The link a piece was cut from, where the record holds it too (so the pointer stays
+// good as long as the record).
+const iPodLink* HeldFrom(StepLog& log, const StepLog::Entry& e) {
+    return e.from && log.Find(e.from) ? e.from : nullptr;
+}
+
 // The record takes in what a step did: a record begun by the earlier changes of a run
 // gets the links this change touched first with their state before the run (the run's
 // shift undone: they only shifted with it so far), and every recorded link its range
@@ -707,7 +713,8 @@ void TakeIn(LinkRecord& record, StepLog& log, const std::optional<Change>& chang
             std::optional<LinkChange::Range> after;
             if (!e.gone)
                 after = now(*e.link);
-            record.changes.push_back({e.link, std::move(e.before), after, e.ties});
+            record.changes.push_back(
+                {e.link, std::move(e.before), after, e.ties, HeldFrom(log, e)});
         }
         return;
     }
@@ -727,7 +734,7 @@ void TakeIn(LinkRecord& record, StepLog& log, const std::optional<Change>& chang
         std::optional<LinkChange::Range> after;
         if (!e.gone)
             after = now(*e.link);
-        record.changes.push_back({e.link, std::move(before), after, e.ties});
+        record.changes.push_back({e.link, std::move(before), after, e.ties, HeldFrom(log, e)});
     }
     for (LinkChange& c : record.changes)
         if (c.after)
@@ -785,13 +792,192 @@ std::vector<Place> Places(const Links& links, const LinkRecord& undone, bool lin
     return places;
 }
 
+// With link commands since a record was begun, the pieces that may join one of its
+// links again, each with that link: those its change cut from it (or from such a
+// piece), and those an added link cut from it since (`cuts`). Each is noted in `log`
+// with its state, so that the reverse action brings it back.
+using Joinable = std::unordered_map<const iPodLink*, const iPodLink*>;
+
+Joinable PiecesToJoin(const Links& links, const LinkRecord& undone, const Cuts& cuts,
+                      StepLog& log) {
+    std::unordered_map<const iPodLink*, const iPodLink*> fromOf;
+    std::unordered_set<const iPodLink*> origins;
+    for (const LinkChange& c : undone.changes) {
+        if (c.before)
+            origins.insert(c.link.get());
+        else if (c.from)
+            fromOf.emplace(c.link.get(), c.from);
+    }
+    for (const Cut& cut : cuts)
+        if (cut.command > undone.linkCommands)
+            fromOf.emplace(cut.piece.get(), cut.from.get());
+    Joinable pieces;
+    if (fromOf.empty())
+        return pieces;
+    Ties ties;
+    for (const rb::Ref<iPodLink>& link : links) {
+        const Int32 tied = ties.Next(*link);
+        const iPodLink* origin = nullptr;
+        std::size_t steps = 0; // a chain of pieces is never longer than the pieces
+        for (auto at = fromOf.find(link.get()); at != fromOf.end() && steps++ < fromOf.size();
+             at = fromOf.find(at->second)) {
+            if (origins.contains(at->second)) {
+                origin = at->second;
+                break;
+            }
+        }
+        if (!origin)
+            continue;
+        pieces.emplace(link.get(), origin);
+        StepLog::Entry& entry = log.Note(link, StateOf(*link), tied);
+        if (!entry.from)
+            entry.from = origin;
+    }
+    return pieces;
+}
+
+// Where a link of the record goes back to after link commands: within its range before
+// the change (`before`), the characters that carry it now (where it is, the characters
+// the undo put back, which it held when its change took them out, and its pieces still
+// there with its tag and target), the run of them that holds where it is. A piece the
+// link commands took out or gave another target keeps its characters as they are.
+struct Rejoin {
+    Int32 start = 0;
+    Int32 length = 0;
+    // Characters put back that carried the link but lie apart from where it goes.
+    std::vector<std::pair<Int32, Int32>> apart;
+};
+
+Rejoin Rejoined(const iPodLink& link, bool inList, const LinkRange& before, const Span& back,
+                const std::vector<const iPodLink*>& pieces, StepLog& log) {
+    const Int32 lo = before.Start;
+    const Int32 hi = before.Start + before.Len;
+    std::vector<std::pair<Int32, Int32>> parts;
+    const auto add = [&](Int32 from, Int32 to) {
+        from = std::max(from, lo);
+        to = std::min(to, hi);
+        if (from < to)
+            parts.emplace_back(from, to);
+    };
+    if (inList)
+        add(link.Start, End(link));
+    add(back.start, back.start + back.length);
+    for (const iPodLink* piece : pieces) {
+        const StepLog::Entry* entry = log.Find(piece);
+        if (entry && !entry->gone && piece->Tag == link.Tag && piece->Link == link.Link)
+            add(piece->Start, End(*piece));
+    }
+    if (parts.empty())
+        return {lo, 0, {}}; // no character carries it any more
+    std::sort(parts.begin(), parts.end());
+    const Int32 anchor = inList && link.Len > 0 ? std::max(link.Start, lo) : parts.front().first;
+    Int32 from = parts.front().first;
+    Int32 to = parts.front().second;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].first > to) {
+            if (anchor < to)
+                break; // the run of the anchor is whole
+            from = parts[i].first;
+        }
+        to = std::max(to, parts[i].second);
+    }
+    Rejoin rejoin{from, to - from, {}};
+    const Int32 backFrom = std::max(back.start, lo);
+    const Int32 backTo = std::min(back.start + back.length, hi);
+    if (backFrom < std::min(backTo, from))
+        rejoin.apart.emplace_back(backFrom, std::min(backTo, from));
+    if (std::max(backFrom, to) < backTo)
+        rejoin.apart.emplace_back(std::max(backFrom, to), backTo);
+    return rejoin;
+}
+
+// After link commands, the characters an undo or redo put back (`back`) carry only the
+// links they had when they were taken out, which are the record's: a link the record
+// does not put back over them (one added since, a piece the change cut) leaves them out,
+// growing by none of them, and goes on after them as a piece to the same target.
+void LeaveOutPutBack(Links& links, const LinkRecord& undone, const Span& back, StepLog& log,
+                     std::vector<iPodLink*>& touched) {
+    if (back.length <= 0)
+        return;
+    std::unordered_set<const iPodLink*> recorded;
+    for (const LinkChange& c : undone.changes)
+        if (c.before)
+            recorded.insert(c.link.get());
+    const Int32 from = back.start;
+    const Int32 to = back.start + back.length;
+    Links pieces;
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        iPodLink& link = *touched[i];
+        if (recorded.contains(&link) || link.Start >= to || End(link) <= from)
+            continue;
+        const Int32 end = End(link);
+        if (link.Start < from && end > to) {
+            pieces.push_back(PieceOf(link, to, end - to));
+            log.Note(pieces.back(), std::nullopt).from = &link;
+            link.Len = from - link.Start;
+        } else if (link.Start < from) {
+            link.Len = from - link.Start;
+        } else {
+            link.Len = std::max(0, end - to);
+            link.Start = to;
+        }
+    }
+    // One that held nothing but those characters goes.
+    if (std::any_of(touched.begin(), touched.end(), [](const iPodLink* l) { return l->Len < 1; })) {
+        std::unordered_set<const iPodLink*> gone;
+        for (const iPodLink* link : touched)
+            if (link->Len < 1) {
+                gone.insert(link);
+                if (StepLog::Entry* entry = log.Find(link))
+                    entry->gone = true;
+            }
+        std::erase_if(links, [&](const rb::Ref<iPodLink>& l) { return gone.contains(l.get()); });
+        std::erase_if(touched, [&](const iPodLink* l) { return gone.contains(l); });
+    }
+    for (rb::Ref<iPodLink>& piece : pieces) {
+        touched.push_back(piece.get());
+        links.push_back(std::move(piece));
+    }
+}
+
+// Whether a link of `undone` that it puts back (one still there, or one its step took
+// out) lies over all of `piece` with its tag and target: a piece the step cut there, which
+// the undo of a cut made again, goes for it.
+bool PutBackOver(const LinkRecord& undone, const std::vector<Place>& places,
+                 const iPodLink& piece) {
+    for (std::size_t i = 0; i < undone.changes.size(); ++i) {
+        const LinkChange& c = undone.changes[i];
+        if (!c.before || (c.after && !places[i].present))
+            continue;
+        if (c.link->Tag == piece.Tag && c.link->Link == piece.Link &&
+            c.before->Start <= piece.Start && End(piece) <= c.before->Start + c.before->Len)
+            return true;
+    }
+    return false;
+}
+
+// Whether `link` is one of `undone` that a link command took out since.
+bool RemovedSince(const LinkRecord& undone, const std::vector<Place>& places,
+                  const iPodLink* link) {
+    for (std::size_t i = 0; i < undone.changes.size(); ++i)
+        if (undone.changes[i].link.get() == link)
+            return undone.changes[i].after && !places[i].present;
+    return false;
+}
+
 // Undo and redo, once the list followed the reverse change: every link of `undone` put
 // back as it was before its change (a piece it made goes, a link it took out comes
 // back), each noted in `log` and `touched`, and in `putBack` in the record's order.
-void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& places, StepLog& log,
-             std::vector<iPodLink*>& touched, std::vector<PutBackLink>& putBack) {
+// After link commands (`join`), a link is put back over the characters that carry it
+// (Rejoined), and only the pieces it takes in go; `back` is what the undo put back.
+void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& places,
+             const Joinable& join, const Span& back, StepLog& log, std::vector<iPodLink*>& touched,
+             std::vector<PutBackLink>& putBack) {
     std::unordered_set<const iPodLink*> goes;
     std::unordered_set<const iPodLink*> inTouched(touched.begin(), touched.end());
+    std::unordered_map<const iPodLink*, std::vector<const iPodLink*>> piecesOf;
+    for (const auto& [piece, origin] : join)
+        piecesOf[origin].push_back(piece);
     for (std::size_t i = 0; i < undone.changes.size(); ++i) {
         const LinkChange& c = undone.changes[i];
         iPodLink& link = *c.link;
@@ -799,7 +985,9 @@ void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& p
         StepLog::Entry* entry = log.Find(&link);
         const bool inList = present && !(entry && entry->gone);
         if (!c.before) {
-            if (inList) {
+            // A link it brought back (an undo's, redone) goes; a piece it cut goes only
+            // where its link takes it in again.
+            if (inList && (!c.from || PutBackOver(undone, places, link))) {
                 goes.insert(&link);
                 entry->gone = true; // noted with its state when found present
             }
@@ -807,17 +995,62 @@ void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& p
         }
         if (c.after && !present)
             continue; // taken out since, by other means
+        Int32 start = c.before->Start;
+        Int32 length = c.before->Len;
+        if (!present && c.from && RemovedSince(undone, places, c.from)) {
+            // A piece the step joined to a link the user removed since: it comes back over
+            // the characters put back only; the others keep the link they carry now.
+            const Int32 from = std::max(start, back.start);
+            const Int32 to = std::min(start + length, back.start + back.length);
+            if (from >= to)
+                continue;
+            start = from;
+            length = to - from;
+        }
+        if (present) {
+            const auto found = piecesOf.find(&link);
+            const Rejoin rejoin = Rejoined(
+                link, inList, *c.before, back,
+                found == piecesOf.end() ? std::vector<const iPodLink*>{} : found->second, log);
+            start = rejoin.start;
+            length = rejoin.length;
+            for (const auto& [from, to] : rejoin.apart) {
+                links.push_back(PieceOf(link, from, to - from));
+                log.Note(links.back(), std::nullopt).from = &link;
+                touched.push_back(links.back().get());
+                inTouched.insert(links.back().get());
+            }
+            if (length == 0) {
+                // The pieces that held its characters were taken out: it stays out.
+                if (inList) {
+                    goes.insert(&link);
+                    entry->gone = true;
+                }
+                continue;
+            }
+            if (found != piecesOf.end())
+                for (const iPodLink* piece : found->second)
+                    if (piece->Start >= start && End(*piece) <= start + length) {
+                        StepLog::Entry* pieceEntry = log.Find(piece);
+                        if (pieceEntry && !pieceEntry->gone) {
+                            goes.insert(piece);
+                            pieceEntry->gone = true;
+                        }
+                    }
+        }
         if (!inList) {
             links.push_back(c.link);
             if (entry)
                 entry->gone = false;
             else
-                log.Note(c.link, std::nullopt);
+                log.Note(c.link, std::nullopt).from = c.from;
         }
-        link.Start = c.before->Start;
-        link.Len = c.before->Len;
-        link.Value = c.before->Value;
-        putBack.push_back({&link, c.ties});
+        link.Start = start;
+        link.Len = length;
+        if (start == c.before->Start && length == c.before->Len) {
+            link.Value = c.before->Value;
+            putBack.push_back({&link, c.ties});
+        }
         if (inTouched.insert(&link).second)
             touched.push_back(&link);
     }
@@ -857,6 +1090,14 @@ Span Changed(const StepLog& log, const Move& v) {
     return Changed(log, std::min(v.o, v.w), std::max(v.o, v.w) + v.k, [](Int32 x) { return x; });
 }
 
+// The characters a reverse step put in: the text its action took out, or the block.
+Span PutIn(const Change& c) { return {c.p, c.n}; }
+Span PutIn(const Move& v) { return {v.w, v.k}; }
+// Those of them no link but the record's may take in: a moved block carries the links
+// it holds whole.
+Span PutInBare(const Change& c) { return PutIn(c); }
+Span PutInBare(const Move&) { return {}; }
+
 // What a run may grow: a change; a move is never a run's.
 std::optional<Change> RunPart(const Change& change) { return change; }
 std::optional<Change> RunPart(const Move&) { return std::nullopt; }
@@ -868,43 +1109,6 @@ void Forward(Links& links, std::string_view text, const Step& step, LinkRecord& 
     Follow(links, step, log, touched);
     KeepWritable(links, text, touched, kNonePutBack, Shift::Of(step), log);
     TakeIn(record, log, RunPart(step));
-}
-
-// The pieces the link commands cut since `undone` was begun from links of it still in
-// the list (or from such pieces) go before the list follows the reverse change: those
-// links come back whole, or go. Each is noted with its state, so that the reverse
-// action brings it back.
-void DropCuts(Links& links, const LinkRecord& undone, const std::vector<Place>& places,
-              const Cuts& cuts, StepLog& log) {
-    std::unordered_map<const iPodLink*, const iPodLink*> fromOf;
-    for (const Cut& cut : cuts)
-        if (cut.command > undone.linkCommands)
-            fromOf.emplace(cut.piece.get(), cut.from.get());
-    if (fromOf.empty())
-        return;
-    std::unordered_set<const iPodLink*> putBack;
-    for (std::size_t i = 0; i < places.size(); ++i)
-        if (places[i].present)
-            putBack.insert(undone.changes[i].link.get());
-    const auto goes = [&](const iPodLink* link) {
-        for (auto at = fromOf.find(link); at != fromOf.end(); at = fromOf.find(at->second))
-            if (putBack.contains(at->second))
-                return true;
-        return false;
-    };
-    Ties ties;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        const Int32 tied = ties.Next(*links[i]);
-        if (goes(links[i].get())) {
-            log.Note(links[i], StateOf(*links[i]), tied).gone = true;
-            continue;
-        }
-        if (kept != i)
-            links[kept] = std::move(links[i]);
-        ++kept;
-    }
-    links.resize(kept);
 }
 
 // The pieces a step cut (from the links they were cut from), for `cuts`.
@@ -937,13 +1141,17 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     // Their state now: what the reverse action records as before it.
     for (std::size_t i = 0; i < places.size(); ++i)
         if (places[i].present)
-            log.Note(undone.changes[i].link, StateOf(*undone.changes[i].link), places[i].ties);
-    if (linkCommandsSince)
-        DropCuts(links, undone, places, cuts, log);
+            log.Note(undone.changes[i].link, StateOf(*undone.changes[i].link), places[i].ties)
+                .from = undone.changes[i].from;
+    // Edit Link sets targets without the editor's count, so every undo puts the record's
+    // links back over the characters that carry them (which is exactly as they were
+    // where nothing changed since).
+    const Joinable join = PiecesToJoin(links, undone, cuts, log);
     std::vector<iPodLink*> touched;
     Follow(links, reverse, log, touched);
+    LeaveOutPutBack(links, undone, PutInBare(reverse), log, touched);
     std::vector<PutBackLink> putBack;
-    PutBack(links, undone, places, log, touched, putBack);
+    PutBack(links, undone, places, join, PutIn(reverse), log, touched, putBack);
     KeepWritable(links, text, touched, putBack, Shift::Of(reverse), log);
     if (linkCommandsSince) {
         Cuts made = CutsOf(links, log, commands);

@@ -49,15 +49,21 @@
 // same characters are looked at again.
 //
 // Undo and redo: an action carries the links its change touched (LinkRecord), each
-// as it was before the change and where the change left it; the other links only
-// shifted with the text, which the reverse change shifts back. Undoing it puts every
-// recorded link back as it was, exactly: the pieces a cut made go, the links it took
-// out come back; a link the undo itself takes out (or cuts at a line end) is recorded
-// for the redo only as it was, never as pieces the list did not get. A link that came
-// in since by other means (AddLink) follows the reverse change and stays; one taken out
-// since by other means (RemoveLink) stays out. What an added link cut since (and what
-// undoing and redoing cut around it since) goes when the link it was cut from is put
-// back whole, and that link is cut again only where the added one needs it.
+// as it was before the change and where the change left it, and each piece it cut with
+// the link it came from; the other links only shifted with the text, which the reverse
+// change shifts back. The rule, per character: an undo or redo changes only the
+// characters its action put in or took out; every other character keeps the links it
+// carries now, and one put back carries the links it had when it was taken out, less
+// those a link command took out since, with the targets set since. So a recorded link
+// goes back over the characters that carry it (where it is, what the undo puts back
+// within its range before, and its pieces still there with its tag and target, which
+// go), the run of them where it is (characters it held that lie apart become a piece
+// of it); a piece taken out or given another target by a link command stays as it is,
+// and a link no record holds (added since) takes in none of the characters put back.
+// Where no link command came between, that is every recorded link put back exactly:
+// the pieces a cut made go, the links it took out come back, in their order. A link the
+// undo itself takes out (or cuts at a line end) is recorded for the redo only as it
+// was, never as pieces the list did not get.
 //
 // Cost: each change costs one pass over the list, which shifts the links after it,
 // plus the characters and links it touched; never the whole text, and the record holds
@@ -114,14 +120,12 @@ using Cuts = std::vector<Cut>;
 
 // Undo and redo of the action whose record is `undone`: the text took `reverse` (the
 // reverse of its change; `text` is the text after it). The list follows it, the links
-// of `undone` are put back as they were before its change, and the list is made
-// writable; `record` gets what this changed (the reverse action's record). `commands`:
-// the note editor's count of link commands now. Where links were added or removed by
-// link commands since `undone` was begun, some of its links may be gone, and a link
-// added may have cut some of them: a piece of `cuts` cut since from a link it puts back
-// goes (the link comes back whole, and goes back into pieces only where the file needs
-// it), and the pieces this cuts are added to `cuts`. Answers the characters whose
-// underline may have changed.
+// of `undone` are put back by the rule above, and the list is made writable; `record`
+// gets what this changed (the reverse action's record). `commands`: the note editor's
+// count of link commands now. An added link may have cut links of `undone` since: a
+// piece of `cuts` cut since from a link it puts back joins it like the pieces its change
+// cut (the link goes back into pieces only where the file needs it), and the pieces this
+// cuts are added to `cuts`. Answers the characters whose underline may have changed.
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
              std::uint64_t commands, Cuts& cuts, LinkRecord& record);
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,

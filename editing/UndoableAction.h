@@ -52,6 +52,10 @@ struct LinkChange {
     // The links of the same range right before it in the list before the change: links
     // of one range are nested in the order of the list, which putting it back keeps.
     rb::Int32 ties = 0;
+    // A piece the action cut (no `before`): the link it was cut from, which the record
+    // holds too. An undo after link commands joins a piece back to that link only where
+    // both are still there with one target.
+    const iPodLink* from = nullptr;
 };
 
 struct LinkRecord {

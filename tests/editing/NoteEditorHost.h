@@ -9,6 +9,7 @@
 // The application's menu bar with the Edit menu's items is installed for the program
 // (InstallEditMenu); menu commands are chosen through the framework's dispatch, so the
 // editor's handlers, the window's and the framework's own command run in turn.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "notes_store/iPodLink.h"
 #include "notes_store/iPodNote.h"
 #include "rbframework/Clipboard.h"
+#include "rbframework/EditFieldProbe.h"
 #include "rbframework/MenuBar.h"
 #include "rbframework/MenuItem.h"
 #include "rbframework/TestInput.h"
@@ -39,6 +41,16 @@ inline const rb::String kReturn = "\x0D";
 inline const rb::String kLeft = "\x1C";
 inline const rb::String kRight = "\x1D";
 inline const rb::String kForwardDelete = "\x7F";
+
+// A count for a longer run by hand, from the environment; `fallback` where it is unset.
+inline int FromEnvironment(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+template <class T, std::size_t N> rb::Int32 Count(const T (&)[N]) {
+    return static_cast<rb::Int32>(N);
+}
 
 // The Edit menu of the application's menu bar, installed once for the program.
 inline void InstallEditMenu() {
@@ -275,6 +287,17 @@ public:
                 out.emplace_back(pos, length);
             pos += length;
         }
+        return out;
+    }
+    // Each character's underline as the widget draws it (its document's formats).
+    std::vector<bool> DrawnUnderline() { return rb::testhooks::DrawnTextOf(Editor()).underline; }
+    // Each character under one of the note's links or not.
+    std::vector<bool> Linked(const rb::Ref<iPodNote>& note) {
+        std::vector<bool> out(static_cast<std::size_t>(rb::Len(Editor().Text())), false);
+        for (const auto& link : note->Links)
+            for (rb::Int32 i = link->Start; i < link->Start + link->Len; ++i)
+                if (i >= 0 && i < static_cast<rb::Int32>(out.size()))
+                    out[static_cast<std::size_t>(i)] = true;
         return out;
     }
     std::vector<rb::String> Words() const {

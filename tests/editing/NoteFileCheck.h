@@ -3,6 +3,7 @@
 // by iPodNote::Write into a file of their own and read back by a fresh note. The note
 // being edited is not written, so the undo stack and the editor's runs stay as they
 // are.
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,6 +86,26 @@ private:
     static constexpr const char* kName = "Written back.txt";
     const testsupport::TempFolder& temp_;
     rb::Ref<ScribletClass> root_;
+};
+
+// Where a long run writes the editor's state at every step: a folder in memory where the
+// machine has one, where a write's flush costs nothing.
+class ScratchFiles {
+public:
+    ScratchFiles()
+        : folder_(InMemory()), root_(rb::New<ScribletClass>(folder_.Item(), nullptr)),
+          file(folder_, root_) {}
+
+private:
+    static std::string InMemory() {
+        std::error_code error;
+        return std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "";
+    }
+    testsupport::TempFolder folder_;
+    rb::Ref<ScribletClass> root_;
+
+public:
+    FileCheck file;
 };
 
 } // namespace editortest

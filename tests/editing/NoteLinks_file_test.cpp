@@ -331,3 +331,174 @@ TEST_F(NoteFileEditsBetween, ALinkAddedInsideNestedNamesCutsThemAllToEndWithIt) 
                                             {"HREF=\"/l.txt\"", 4, 1}}));
     ExpectReadsBack(note);
 }
+
+// A link command on a piece of a link, between an edit and its undo: the undo changes
+// only the characters the edit put in or took out, and every other character keeps the
+// links it carries now. A Return inside "abcdef" cuts it in two; the command acts on one
+// piece; the undo of the Return leaves that piece as the command left it. The redo
+// gives the state before the undo again, and the file reads back what is shown.
+struct PieceCommand {
+    const char* name;
+    std::function<void(EditorTest&)> edit;    // the edit the undo takes back
+    std::function<void(EditorTest&)> command; // the link command after it
+    std::vector<Expected> undone;             // the links after the undo
+};
+
+void PrintTo(const PieceCommand& c, std::ostream* out) { *out << c.name; }
+
+const std::string kOneLink = "x <A HREF=\"/a.txt\">abcdef</A> y";
+
+void ReturnAfterAbc(EditorTest& t) {
+    t.Select(5, 0);
+    t.Key(kReturn);
+}
+
+void RemoveLinkAt(EditorTest& t, Int32 position) {
+    t.Select(position, 0);
+    ASSERT_TRUE(t.Editor().CurrentSelLink());
+    t.Editor().RemoveCurrentLink();
+}
+
+// As the palette's Edit Link: the selection's link gets the target, the note is written.
+void EditLinkAt(EditorTest& t, Int32 position, const String& target) {
+    t.Select(position, 0);
+    const rb::Ref<iPodLink> link = t.Editor().CurrentSelLink();
+    ASSERT_TRUE(link);
+    link->Link = target;
+    ASSERT_EQ(t.Editor().CollectNote(true), 1);
+}
+
+const String kA = "HREF=\"/a.txt\"";
+const String kZ = "HREF=\"/z.txt\"";
+
+const PieceCommand kPieceCommands[] = {
+    {"no command: the link is whole again", ReturnAfterAbc, [](EditorTest&) {}, {{kA, 2, 6}}},
+    {"Remove Link of def", ReturnAfterAbc, [](EditorTest& t) { RemoveLinkAt(t, 7); }, {{kA, 2, 3}}},
+    {"Remove Link of abc", ReturnAfterAbc, [](EditorTest& t) { RemoveLinkAt(t, 3); }, {{kA, 5, 3}}},
+    {"Edit Link of def",
+     ReturnAfterAbc,
+     [](EditorTest& t) { EditLinkAt(t, 7, kZ); },
+     {{kA, 2, 3}, {kZ, 5, 3}}},
+    {"Edit Link of abc",
+     ReturnAfterAbc,
+     [](EditorTest& t) { EditLinkAt(t, 3, kZ); },
+     {{kZ, 2, 3}, {kA, 5, 3}}},
+    {"Edit Link of both pieces to one target",
+     ReturnAfterAbc,
+     [](EditorTest& t) {
+         EditLinkAt(t, 3, kZ);
+         EditLinkAt(t, 7, kZ);
+     },
+     {{kZ, 2, 6}}},
+    // An added link cut "aQbcdef" where it ends ("x aQ"), and the rest was removed: the
+    // undo of the Q leaves "bcdef" without a link.
+    {"Remove Link of a piece an added link cut",
+     [](EditorTest& t) {
+         t.Select(3, 0);
+         t.Type("Q");
+     },
+     [](EditorTest& t) {
+         t.Select(0, 4);
+         ASSERT_TRUE(t.Editor().AddLink("HREF=\"/n.txt\""));
+         RemoveLinkAt(t, 6);
+     },
+     {{"HREF=\"/n.txt\"", 0, 3}, {kA, 2, 1}}},
+    // A piece typed into: the characters typed in it are its own and the undo of the
+    // Return takes only the line end out.
+    {"Remove Link of def after typing in it",
+     [](EditorTest& t) {
+         ReturnAfterAbc(t);
+         t.Select(7, 0);
+         t.Type("Q");
+     },
+     [](EditorTest& t) { RemoveLinkAt(t, 6); },
+     {{kA, 2, 3}}},
+};
+
+class LinkCommandOnAPiece : public NoteFileEditsBetween,
+                            public ::testing::WithParamInterface<PieceCommand> {
+protected:
+    std::vector<Expected> LinksOf(const rb::Ref<iPodNote>& note) {
+        std::vector<Expected> out;
+        for (const auto& l : note->Links)
+            out.push_back({l->Link, l->Start, l->Len});
+        return out;
+    }
+};
+
+TEST_P(LinkCommandOnAPiece, TheUndoOfTheEditKeepsWhatTheCommandDid) {
+    const PieceCommand& c = GetParam();
+    auto note = Open(NoteFile(kOneLink));
+    c.edit(*this);
+    c.command(*this);
+    const FileState commanded = Shown(note);
+    while (host->us.index() >= 0)
+        host->us.undo();
+    EXPECT_EQ(Editor().Text(), "x abcdef y");
+    EXPECT_EQ(LinksOf(note), c.undone);
+    ExpectReadsBack(note, "after the undo");
+    EXPECT_EQ(DrawnUnderline(), Linked(note)) << "the underline drawn is the links";
+    while (host->us.hasRedo())
+        host->us.redo();
+    EXPECT_EQ(Shown(note), commanded) << "the redo";
+    EXPECT_EQ(DrawnUnderline(), Linked(note)) << "after the redo";
+    ExpectReadsBack(note, "after the redo");
+    while (host->us.index() >= 0)
+        host->us.undo();
+    EXPECT_EQ(LinksOf(note), c.undone) << "undone again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LinkCommandOnAPiece, ::testing::ValuesIn(kPieceCommands));
+
+// A character typed right after a link's last character, where the same character
+// follows: it joins the link, and its undo and redo take out and put back that one, so
+// the underline is on the link's characters only, each time.
+struct EqualNeighbours {
+    const char* name;
+    std::string body;
+    Int32 at;
+    String typed;
+};
+
+void PrintTo(const EqualNeighbours& c, std::ostream* out) { *out << c.name; }
+
+const EqualNeighbours kEqualNeighbours[] = {
+    {"a space before a space", "<A HREF=\"/a.txt\">ab</A> c", 2, " "},
+    {"a letter before the same letter", "x <A HREF=\"/a.txt\">ab</A>bb", 4, "b"},
+    {"two spaces before spaces", "<A HREF=\"/a.txt\">ab</A>   c", 2, "  "},
+    {"a wide letter before the same", "<A HREF=\"/a.txt\">\xC3\xA9</A>\xC3\xA9 z", 1, "\xC3\xA9"},
+};
+
+class TypedBeforeItsEqual : public NoteFileEditsBetween,
+                            public ::testing::WithParamInterface<EqualNeighbours> {
+protected:
+    std::vector<std::pair<Int32, Int32>> LinkRanges(const rb::Ref<iPodNote>& note) {
+        std::vector<std::pair<Int32, Int32>> out;
+        for (const auto& l : note->Links)
+            out.emplace_back(l->Start, l->Len);
+        return out;
+    }
+};
+
+TEST_P(TypedBeforeItsEqual, TheUnderlineIsTheLinkAfterTheUndoAndTheRedo) {
+    const EqualNeighbours& c = GetParam();
+    auto note = Open(NoteFile(c.body));
+    const auto before = LinkRanges(note);
+    ASSERT_EQ(DrawnUnderline(), Linked(note));
+    Select(c.at, 0);
+    Type(c.typed);
+    const auto typed = LinkRanges(note);
+    ASSERT_EQ(typed.front().second, before.front().second + rb::Len(c.typed))
+        << "typed right after the link's last character, it joins it";
+    EXPECT_EQ(DrawnUnderline(), Linked(note));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Choose("EditUndo"));
+        EXPECT_EQ(LinkRanges(note), before);
+        EXPECT_EQ(DrawnUnderline(), Linked(note)) << "after the undo, round " << round;
+        ASSERT_TRUE(Choose("EditRedo"));
+        EXPECT_EQ(LinkRanges(note), typed);
+        EXPECT_EQ(DrawnUnderline(), Linked(note)) << "after the redo, round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypedBeforeItsEqual, ::testing::ValuesIn(kEqualNeighbours));

@@ -2,9 +2,10 @@
 // links at line ends, driven with real keys, menu choices, drops and drags: typing runs
 // (Return among the keys, also over a selection), Backspace and forward Delete, Paste of
 // text with line ends, Cut, text dropped from elsewhere, a block dragged within the
-// first line, Undo and Redo one at a time and in back-and-forth cycles, and between them
-// the link palette's commands (Remove Link and Edit Link on the selection's link, Add
-// Link where the palette offers it).
+// first line, Undo and Redo one at a time and in back-and-forth cycles. The link palette's
+// commands between them are judged by NoteLinks_oracle_test.cpp, whose model says what
+// each character carries after them; these sequences hold the editor to the exact
+// objects, ranges and order of each place of the undo stack.
 //
 // Each place of the undo stack keeps the text and the links as the user's edits left
 // them there (the links themselves, with what they were). After every step, and while
@@ -30,7 +31,6 @@
 // SCRIBLET_EDIT_SEQUENCES=1 replays it.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -80,13 +80,6 @@ const std::vector<std::string> kBodies = {
 const char* const kTyped[] = {"a", "z", "\xC3\xA9", " ", "xy", "w\xC3\xA9", "z\rw", "\r", "\r\r"};
 const char* const kPasted[] = {
     "q", "ab\n", "\nY", "x\xC3\xA9\xC3\xA9", "p\n\nq", "\xC3\xA9", "\xE6\x97\xA5\nz\nw", "\nz\n"};
-
-int FromEnvironment(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::atoi(value) : fallback;
-}
-
-template <class T, std::size_t N> Int32 Count(const T (&)[N]) { return static_cast<Int32>(N); }
 
 class NoteLinkSequences : public EditorTest {
 protected:
@@ -173,7 +166,8 @@ protected:
                 EXPECT_TRUE(apart || nested) << "links cross: " << testing::PrintToString(shown)
                                              << "; " << when << "; " << Where();
             }
-        EXPECT_EQ(file->ReadBack(Editor().Text(), note->Links), shown) << when << "; " << Where();
+        EXPECT_EQ(scratch->file.ReadBack(Editor().Text(), note->Links), shown)
+            << when << "; " << Where();
     }
     std::string Where() const {
         return "seed " + seedText + ", note \"" + body + "\", steps:" + steps;
@@ -279,7 +273,7 @@ protected:
     // One random step.
     std::string Step() {
         kind = Kind::Edit;
-        const Int32 op = Random(0, 20);
+        const Int32 op = Random(0, 15);
         switch (op) {
         case 0:
         case 1:
@@ -357,45 +351,8 @@ protected:
             if (!host->us.hasRedo())
                 return "nothing to redo";
             return UndoOrRedo(false);
-        case 16:   // the palette's Remove Link
-        case 17: { // the palette's Edit Link: the range stays, the target changes
-            Select(Position(), 0);
-            const rb::Ref<iPodLink> link = Editor().CurrentSelLink();
-            if (!link)
-                return "no link at " + Selection();
-            EXPECT_NE(std::find(note->Links.begin(), note->Links.end(), link), note->Links.end())
-                << "the selection's link is one of the note's";
-            kind = Kind::Link;
-            const std::string said =
-                (op == 16 ? "Remove Link " : "Edit Link ") + link->Link + " at " + Selection();
-            if (op == 16) {
-                Editor().RemoveCurrentLink();
-                for (std::optional<Place>& place : places)
-                    if (place)
-                        std::erase_if(place->links,
-                                      [&](const auto& entry) { return entry.first == link; });
-                return said;
-            }
-            const String target = "HREF=\"/edited" + std::to_string(++made) + ".txt\"";
-            if (added.contains(link->Link))
-                added.insert(target);
-            link->Link = target;
-            EXPECT_TRUE(host->CollectNote(true));
-            for (std::optional<Place>& place : places)
-                if (place)
-                    for (auto& [l, state] : place->links)
-                        if (l == link)
-                            state.target = target;
-            return said;
-        }
-        default: { // the palette's Add Link, where it offers it
-            SelectAround(6);
-            const String text = Editor().SelText();
-            if (Editor().CurrentSelLink() || rb::Trim(text).empty() ||
-                text.find_first_of("\r\n") != String::npos)
-                return "no link to add over " + Selection();
-            return AddLinkOver(Editor().SelStart(), Editor().SelLength());
-        }
+        default:
+            return "nothing";
         }
     }
 
@@ -409,7 +366,7 @@ protected:
         original = NoteFile(body);
         note = Open(original);
         places = {std::optional<Place>(Here())};
-        ASSERT_EQ(file->Written(Editor().Text(), note->Links), original) << Where();
+        ASSERT_EQ(scratch->file.Written(Editor().Text(), note->Links), original) << Where();
     }
 
     // Runs a step and checks the place it leaves.
@@ -437,7 +394,7 @@ protected:
             ExpectAtPlace("undoing all");
         }
         if (!linkCommands && !HasFailure()) {
-            EXPECT_EQ(file->Written(Editor().Text(), note->Links), original) << Where();
+            EXPECT_EQ(scratch->file.Written(Editor().Text(), note->Links), original) << Where();
         }
         while (host->us.hasRedo() && !HasFailure()) {
             EXPECT_TRUE(Choose("EditRedo"));
@@ -458,15 +415,7 @@ protected:
 
     void SetUp() override {
         EditorTest::SetUp();
-        // Written and read back at every step: in memory where the machine has it, where
-        // a write's flush costs nothing.
-        std::error_code error;
-        if (std::filesystem::is_directory("/dev/shm", error))
-            scratch.emplace("/dev/shm");
-        else
-            scratch.emplace();
-        scratchRoot = rb::New<ScribletClass>(scratch->Item(), nullptr);
-        file.emplace(*scratch, scratchRoot);
+        scratch.emplace(); // written and read back at every step
     }
 
     std::mt19937 rng;
@@ -477,9 +426,7 @@ protected:
     int made = 0;
     bool linkCommands = false;
     rb::Ref<iPodNote> note;
-    std::optional<testsupport::TempFolder> scratch;
-    rb::Ref<ScribletClass> scratchRoot;
-    std::optional<FileCheck> file;
+    std::optional<ScratchFiles> scratch;
     std::string body;
     std::string original;
     std::string seedText;

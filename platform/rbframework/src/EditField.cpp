@@ -410,7 +410,8 @@ void EditFieldAccess::Replace(EditField& field, Int32 start, Int32 removed, cons
     s.lastChange = {kind, start, std::move(removedText), inserted};
     s.selStart = Clamp(selStart, 0, s.length);
     s.selLength = Clamp(selLength, 0, s.length - s.selStart);
-    PushText(field, first, oldLast + insertedChars - removed, firstUnit, oldLastUnit);
+    PushText(field, first, oldLast + insertedChars - removed, firstUnit, oldLastUnit,
+             s.PositionOf(start) - firstUnit);
     PushStyles(field, start, insertedChars);
     RaiseTextChange(field);
     if (drop)
@@ -530,7 +531,7 @@ void EditFieldAccess::PushText(EditField& field) {
 }
 
 void EditFieldAccess::PushText(EditField& field, Int32 first, Int32 last, qsizetype from,
-                               qsizetype oldTo) {
+                               qsizetype oldTo, qsizetype changeAt) {
     EditFieldState& s = State(field);
     Walker end = s.AtChar(first);
     const std::size_t fromByte = end.Byte();
@@ -549,8 +550,10 @@ void EditFieldAccess::PushText(EditField& field, Int32 first, Int32 last, qsizet
     cursor.setPosition(static_cast<int>(oldTo), QTextCursor::KeepAnchor);
     const QString have = cursor.selectedText();
     if (have != wanted) {
-        // Only what differs: the characters around keep their formats.
-        const Difference d = Compare(have, wanted);
+        // Only what differs: the characters around keep their formats. Between equal
+        // neighbours the change is where the caller made it, not the first place the
+        // texts differ: a space taken out before another takes out its own format.
+        const Difference d = Compare(have, wanted, changeAt);
         cursor.setPosition(static_cast<int>(from + d.head));
         cursor.setPosition(static_cast<int>(oldTo - d.tail), QTextCursor::KeepAnchor);
         const QString middle = wanted.mid(d.head, wanted.size() - d.tail - d.head);

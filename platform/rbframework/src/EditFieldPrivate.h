@@ -339,9 +339,10 @@ struct EditFieldAccess {
     static void PushText(EditField& field);
     // Brings the document to a change of the field's text: the document's units from
     // `from` to `oldTo` become those of the characters from `first` to `last` as they are
-    // now (the unchanged characters around the change included).
-    static void PushText(EditField& field, Int32 first, Int32 last, qsizetype from,
-                         qsizetype oldTo);
+    // now (the unchanged characters around the change included); the change itself
+    // begins `changeAt` units after `from`.
+    static void PushText(EditField& field, Int32 first, Int32 last, qsizetype from, qsizetype oldTo,
+                         qsizetype changeAt);
     static void PushSelection(EditField& field);
     // Gives the document the formats of the characters from `start` for `length`.
     static void PushStyles(EditField& field, Int32 start, Int32 length);
