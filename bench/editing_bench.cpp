@@ -21,8 +21,10 @@
 //   against a bare QTextEdit with the same underlines doing the same edits and its own
 //   undo: the time of each half, the growth of the peak memory, the growth per doubling;
 // - on the 20,000-link note with words outside ASCII (UTF-8, declared ISO-8859-1, and the
-//   ASCII note beside them), 500 keys typed one at a time in runs at random places, then
-//   Undo to the start, in fresh processes, against a bare QTextEdit doing the same.
+//   ASCII note beside them) and on one of CJK words, 500 keys typed one at a time in runs
+//   at random places, then Undo to the start, in fresh processes, against a bare QTextEdit
+//   doing the same; and on the CJK and ASCII notes with Remove Link and Edit Link after
+//   the typing, then Redo to the end after the undo.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
@@ -242,7 +244,7 @@ public:
             auto bar = rb::New<rb::MenuBar>();
             auto edit = rb::New<rb::MenuItem>("Edit");
             edit->SetAutoEnable(true);
-            for (const char* name : {"EditUndo", "EditCut", "EditPaste"}) {
+            for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditPaste"}) {
                 auto item = rb::New<rb::MenuItem>(name);
                 item->SetName(name);
                 edit->Append(item);
@@ -260,6 +262,10 @@ public:
         field->modified = [this](const rb::Ref<UndoableAction>& action) { stack.record(action); };
         window->MenuCommands().Add("EditUndo", [this] {
             stack.undo();
+            return true;
+        });
+        window->MenuCommands().Add("EditRedo", [this] {
+            stack.redo();
             return true;
         });
         window->Show();
@@ -320,6 +326,8 @@ public:
         void Event_EnableMenuItems() override {
             if (stack.hasUndo())
                 rb::ApplicationMenuBar()->FindItem("EditUndo")->Enable();
+            if (stack.hasRedo())
+                rb::ApplicationMenuBar()->FindItem("EditRedo")->Enable();
         }
     };
 
@@ -1090,11 +1098,18 @@ void EditsAndUndo(int rounds) {
 std::string AccentedNote(int links, const std::string& encoding,
                          std::vector<std::pair<int, int>>* ranges, std::string* plain) {
     const bool ascii = encoding == "ascii";
-    const std::string words = ascii ? "some words " : "som\xC3\xA9 w\xC3\xB6rds ";
+    const bool cjk = encoding == "cjk";
+    // CJK: three bytes a character in UTF-8 ("日本 語句 ", "リンク").
+    const std::string words = ascii ? "some words "
+                              : cjk ? "\xE6\x97\xA5\xE6\x9C\xAC \xE8\xAA\x9E\xE5\x8F\xA5 "
+                                    : "som\xC3\xA9 w\xC3\xB6rds ";
     std::string body, text;
     int chars = 0;
     for (int i = 0; i < links; ++i) {
-        const std::string linked = (ascii ? "link" : "l\xC3\xAFnk") + std::to_string(i);
+        const std::string linked = (ascii ? "link"
+                                    : cjk ? "\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xAF"
+                                          : "l\xC3\xAFnk") +
+                                   std::to_string(i);
         const std::string after = i % 10 == 9 ? "\n" : " ";
         body += words + "<A HREF=\"ipod:music?song=s" + std::to_string(i) + "\">" + linked +
                 "</A>" + after;
@@ -1139,51 +1154,91 @@ std::vector<TypingRun> TypingScript(const std::string& plain) {
     return runs;
 }
 
-const char* TypedKey(int i) { return i % 2 == 0 ? "\xC3\xA9" : "x"; }
+// The keys typed in turn: a letter of the note's script, then "x".
+const char* TypedKey(int i, const std::string& encoding) {
+    if (i % 2 == 1)
+        return "x";
+    return encoding == "cjk" ? "\xE5\xAD\x97" : "\xC3\xA9";
+}
+
+// The link commands between the typing and its undo: on the link nearest the start of
+// every tenth typing run, Remove Link and Edit Link in turn.
+constexpr int kCommandEvery = 10;
 
 // In a fresh process: the typing runs on the note of `links` links in `encoding` by `who`
-// (ours with the byte limit lifted, or a bare QTextEdit), then Undo until nothing is left.
-// Prints the milliseconds of the typing and of the undo, the undo steps, the keys or undos
-// not repainted, and 1 when the undo brought the note back.
-int FreshTyping(int links, const std::string& encoding, const std::string& who) {
+// (ours with the byte limit lifted, or a bare QTextEdit), then Undo until nothing is left,
+// and with `commands`, link commands after the typing (the bare editor has none) and Redo
+// to the end after the undo. Prints the milliseconds of the typing, the undo and the redo,
+// the undo steps, the keys or undos not repainted, and 1 when the undo brought the note
+// back (without commands: its text and links; with them: its text).
+int FreshTyping(int links, const std::string& encoding, const std::string& who, bool commands) {
     std::vector<std::pair<int, int>> ranges;
     std::string plain;
     const std::string note = AccentedNote(links, encoding, &ranges, &plain);
     const std::vector<TypingRun> script = TypingScript(plain);
-    double typingMs = 0, undoMs = 0;
+    double typingMs = 0, undoMs = 0, redoMs = 0;
     int undos = 0, unpainted = 0;
     bool back = false;
-    const auto run = [&](const std::function<void(int)>& place,
-                         const std::function<bool(const char*)>& key,
-                         const std::function<bool()>& canUndo, const std::function<bool()>& undo) {
-        const auto start = Clock::now();
-        int i = 0;
-        for (const TypingRun& r : script) {
-            place(r.start);
-            for (int k = 0; k < r.keys; ++k)
-                unpainted += key(TypedKey(i++)) ? 0 : 1;
-        }
-        typingMs = MillisecondsSince(start);
-        const auto undoStart = Clock::now();
-        while (canUndo() && undos < 10 * kEdits) {
-            ++undos;
-            unpainted += undo() ? 0 : 1;
-        }
-        undoMs = MillisecondsSince(undoStart);
-    };
+    const auto run =
+        [&](const std::function<void(int)>& place, const std::function<bool(const char*)>& key,
+            const std::function<void()>& linkCommands, const std::function<bool()>& canUndo,
+            const std::function<bool()>& undo, const std::function<bool()>& redo) {
+            const auto start = Clock::now();
+            int i = 0;
+            for (const TypingRun& r : script) {
+                place(r.start);
+                for (int k = 0; k < r.keys; ++k)
+                    unpainted += key(TypedKey(i++, encoding)) ? 0 : 1;
+            }
+            typingMs = MillisecondsSince(start);
+            if (commands)
+                linkCommands();
+            const auto undoStart = Clock::now();
+            while (canUndo() && undos < 10 * kEdits) {
+                ++undos;
+                unpainted += undo() ? 0 : 1;
+            }
+            undoMs = MillisecondsSince(undoStart);
+            if (!commands)
+                return;
+            const auto redoStart = Clock::now();
+            for (int r = 0; r < undos; ++r)
+                unpainted += redo() ? 0 : 1;
+            redoMs = MillisecondsSince(redoStart);
+        };
     if (who == "ours") {
         rb::InitializeFramework();
         Editor e(kSmallNote);
         e.WriteNote("Links.txt", note);
         e.OpenNote("Links.txt");
         e.field->MaxByteLength = std::numeric_limits<rb::Int32>::max();
+        const std::string text = e.field->Text();
         run([&](int at) { e.field->SetSelStart(at); }, [&](const char* k) { return e.KeyCode(k); },
+            [&] {
+                for (std::size_t r = 0; r < script.size(); r += kCommandEvery) {
+                    e.field->SetSelStart(script[r].start);
+                    const rb::Ref<iPodLink> link = e.field->CurrentSelLink();
+                    if (!link)
+                        continue;
+                    if ((r / kCommandEvery) % 2 == 0) {
+                        e.field->RemoveCurrentLink();
+                    } else {
+                        link->Link = "HREF=\"/edited.txt\"";
+                        e.field->CollectNote(true);
+                    }
+                }
+            },
             [&] { return e.stack.hasUndo(); },
-            [&] { return e.Choose("EditUndo") && e.paints->WaitPainted(); });
-        const auto& now = e.note->Links;
-        back = e.field->Text() == plain && now.size() == ranges.size();
-        for (std::size_t i = 0; back && i < ranges.size(); ++i)
-            back = now[i]->Start == ranges[i].first && now[i]->Len == ranges[i].second;
+            [&] { return e.Choose("EditUndo") && e.paints->WaitPainted(); },
+            [&] { return e.Choose("EditRedo") && e.paints->WaitPainted(); });
+        if (commands) {
+            back = e.field->Text() != text; // redone to the end
+        } else {
+            const auto& now = e.note->Links;
+            back = e.field->Text() == plain && now.size() == ranges.size();
+            for (std::size_t i = 0; back && i < ranges.size(); ++i)
+                back = now[i]->Start == ranges[i].first && now[i]->Len == ranges[i].second;
+        }
     } else {
         int argc = 1;
         char name[] = "editing_bench";
@@ -1198,14 +1253,19 @@ int FreshTyping(int links, const std::string& encoding, const std::string& who) 
                 SendKey(bare.window.windowHandle(), QString::fromUtf8(k));
                 return bare.paints->WaitPainted();
             },
-            [&] { return edit.document()->isUndoAvailable(); },
+            [] {}, [&] { return edit.document()->isUndoAvailable(); },
             [&] {
                 edit.undo();
                 return bare.paints->WaitPainted();
+            },
+            [&] {
+                edit.redo();
+                return bare.paints->WaitPainted();
             });
-        back = edit.toPlainText().toStdString() == plain;
+        back = commands || edit.toPlainText().toStdString() == plain;
     }
-    std::printf("%.3f %.3f %d %d %d\n", typingMs, undoMs, undos, unpainted, back ? 1 : 0);
+    std::printf("%.3f %.3f %.3f %d %d %d\n", typingMs, undoMs, redoMs, undos, unpainted,
+                back ? 1 : 0);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -1216,35 +1276,47 @@ void TypingAndUndo(int rounds) {
                 "links with its words outside ASCII, fresh processes, %d alternating rounds "
                 "(medians); load %s at the start\n",
                 kEdits, kTypingLinks, rounds, LoadAverage().c_str());
-    for (const char* encoding : {"utf8", "latin1", "ascii"}) {
-        Pair typing, undo;
+    const auto title = [](const std::string& encoding) {
+        return encoding == "utf8"     ? "UTF-8"
+               : encoding == "latin1" ? "ISO-8859-1 (declared)"
+               : encoding == "cjk"    ? "CJK (UTF-8)"
+                                      : "ASCII";
+    };
+    for (const char* encoding :
+         {"utf8", "latin1", "cjk", "ascii", "cjk+commands", "ascii+commands"}) {
+        const std::string name = encoding;
+        const bool commands = name.find("+commands") != std::string::npos;
+        const std::string script = name.substr(0, name.find('+'));
+        Pair typing, undo, redo;
         std::vector<double> undosOurs, undosBare;
         int unpainted = 0;
         bool back = true;
         for (int r = 0; r < rounds; ++r) {
             const benchprocess::OnOneProcessor pin;
-            double ms[2][2] = {};
+            double ms[2][3] = {};
             int undos[2] = {}, missed[2] = {}, backs[2] = {};
             for (int s = 0; s < 2; ++s)
-                std::sscanf(RunSelf({"--typing", std::to_string(kTypingLinks), encoding,
-                                     s == 0 ? "ours" : "bare"})
-                                .c_str(),
-                            "%lf %lf %d %d %d", &ms[s][0], &ms[s][1], &undos[s], &missed[s],
-                            &backs[s]);
+                std::sscanf(
+                    RunSelf({commands ? "--commands" : "--typing", std::to_string(kTypingLinks),
+                             script, s == 0 ? "ours" : "bare"})
+                        .c_str(),
+                    "%lf %lf %lf %d %d %d", &ms[s][0], &ms[s][1], &ms[s][2], &undos[s], &missed[s],
+                    &backs[s]);
             typing.Add(ms[0][0], ms[1][0]);
             undo.Add(ms[0][1], ms[1][1]);
+            redo.Add(ms[0][2], std::max(ms[1][2], 1e-3));
             undosOurs.push_back(undos[0]);
             undosBare.push_back(undos[1]);
             unpainted += missed[0] + missed[1];
             back = back && backs[0] == 1 && backs[1] == 1;
         }
-        std::printf("%s note (%.0f undos, bare %.0f):\n",
-                    std::string(encoding) == "utf8"     ? "UTF-8"
-                    : std::string(encoding) == "latin1" ? "ISO-8859-1 (declared)"
-                                                        : "ASCII",
+        std::printf("%s note%s (%.0f undos, bare %.0f):\n", title(script),
+                    commands ? ", link commands on every tenth run's link after the typing" : "",
                     Median(undosOurs), Median(undosBare));
         typing.Print("  500 keys", "bare QTextEdit", "ms");
         undo.Print("  undo to the start", "bare QTextEdit", "ms");
+        if (commands)
+            redo.Print("  redo to the end", "bare QTextEdit", "ms");
         if (!back)
             std::printf("  (an undo did not bring the note back as it was read)\n");
         if (unpainted > 0)
@@ -1347,8 +1419,8 @@ int main(int argc, char** argv) {
         return FreshOpen(std::stoi(args[1]), args[2], ShapeNamed(args[3]));
     if (args.size() == 3 && args[0] == "--edits")
         return FreshEdits(std::stoi(args[1]), args[2]);
-    if (args.size() == 4 && args[0] == "--typing")
-        return FreshTyping(std::stoi(args[1]), args[2], args[3]);
+    if (args.size() == 4 && (args[0] == "--typing" || args[0] == "--commands"))
+        return FreshTyping(std::stoi(args[1]), args[2], args[3], args[0] == "--commands");
     int rounds = 9;
     bool unbalancedOnly = false;
     bool linksOnly = false;
