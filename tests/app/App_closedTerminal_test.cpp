@@ -9,6 +9,7 @@
 // the real bash; the program is this test program again, run by the shell as its
 // foreground job, where the disabled test below runs the application on the player
 // "Road" on a tmpfs of this test's own mount namespace.
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -39,27 +41,48 @@ const apptest::PlayerSetup kShoppingTyped = {
 // Where the run in the terminal finds its mount point and tells that it is ready.
 constexpr const char* kRoleVariable = "SCRIBLET_TEST_IN_TERMINAL";
 constexpr const char* kReadyFifo = "/ready";
+constexpr const char* kResult = "/result";
 
-// The application in the terminal, as the shell runs it (never run on its own).
+// The shell's job in the terminal (never run on its own): the application runs in a
+// child, and this process, which outlives the hang-up (its SIGHUP does nothing), writes
+// how that child ended to kResult: the shell might reap a job of its own before anyone
+// else could see its status.
 TEST(ClosedTerminal, DISABLED_TheProgramInTheTerminal) {
     const char* mountPoint = ::getenv(kRoleVariable);
     ASSERT_NE(mountPoint, nullptr);
-    ::signal(SIGHUP, SIG_DFL);
-    apptest::LaunchAt(
-        mountPoint, kShoppingTyped,
-        [&](apptest::PlayerLaunch&) {
-            const int ready = ::open((std::string(mountPoint) + kReadyFifo).c_str(), O_WRONLY);
-            ASSERT_GE(ready, 0);
-            const std::string line = std::to_string(::getpid()) + "\n";
-            ASSERT_EQ(::write(ready, line.data(), line.size()), ssize_t(line.size()));
-            ::close(ready);
-        },
-        [](apptest::PlayerLaunch& l) {
-            // Output to the terminal that went.
-            std::cout << "quit done" << std::endl;
-            std::cerr << "quit done" << std::endl;
-            EXPECT_NE(l.Note("Shopping.txt").find("Milk KEEP"), std::string::npos);
-        });
+    struct sigaction outlive = {};
+    outlive.sa_handler = [](int) {};
+    outlive.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &outlive, nullptr);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        ::signal(SIGHUP, SIG_DFL);
+        apptest::LaunchAt(
+            mountPoint, kShoppingTyped,
+            [&](apptest::PlayerLaunch&) {
+                const int ready = ::open((std::string(mountPoint) + kReadyFifo).c_str(), O_WRONLY);
+                ASSERT_GE(ready, 0);
+                const std::string line = std::to_string(::getppid()) + "\n";
+                ASSERT_EQ(::write(ready, line.data(), line.size()), ssize_t(line.size()));
+                ::close(ready);
+            },
+            [](apptest::PlayerLaunch& l) {
+                // Output to the terminal, or the pipe, that went.
+                std::cout << "quit done" << std::endl;
+                std::cerr << "quit done" << std::endl;
+                EXPECT_NE(l.Note("Shopping.txt").find("Milk KEEP"), std::string::npos);
+            });
+        std::cout << (::testing::Test::HasFailure() ? "failed" : "passed") << std::endl;
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::string ended = WIFSIGNALED(status)
+                                  ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                  : "exit status " + std::to_string(WEXITSTATUS(status));
+    std::ofstream(std::string(mountPoint) + kResult) << ended;
 }
 
 std::string OwnProgram() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
@@ -76,7 +99,7 @@ class ClosedTerminalCase : public ::testing::TestWithParam<TerminalCase> {};
 TEST_P(ClosedTerminalCase, IsAQuitThatWritesTheNote) {
     const std::string after = GetParam().after;
     EXPECT_CHILD_PASSES(testsupport::RunWithPrivateTmpfs([&](const std::string& mountPoint) {
-        // The shell's job, left behind when the shell ends, is this process's to reap.
+        // What the shell leaves behind when it ends is this process's to reap.
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         const std::string fifo = mountPoint + kReadyFifo;
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -123,27 +146,24 @@ TEST_P(ClosedTerminalCase, IsAQuitThatWritesTheNote) {
             }
         }
         ASSERT_NE(pidLine.find('\n'), std::string::npos) << "the program never ran:\n" << shown;
-        const pid_t program = static_cast<pid_t>(std::stol(pidLine));
+        const pid_t job = static_cast<pid_t>(std::stol(pidLine));
 
         // The terminal window closes.
         ::close(terminal);
 
-        // The program ends within its bound; the shell ends too.
-        const int exited = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+        // The job ends within its bound, having written how the program ended; the
+        // shell ends too.
+        const int exited = static_cast<int>(::syscall(SYS_pidfd_open, job, 0));
         ASSERT_GE(exited, 0);
         pollfd ended = {exited, POLLIN, 0};
         const bool inTime = ::poll(&ended, 1, 60000) == 1;
-        if (!inTime)
-            ::kill(program, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(program, &status, 0), program);
         ::close(exited);
+        if (!inTime)
+            ::kill(job, SIGKILL);
         ::kill(shell, SIGKILL);
         ::waitpid(shell, nullptr, 0);
         EXPECT_TRUE(inTime) << "the program did not end after the terminal closed";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                    : "exit status " + std::to_string(WEXITSTATUS(status)));
+        EXPECT_EQ(testsupport::ReadFile(mountPoint + kResult), "exit status 0");
         EXPECT_NE(testsupport::ReadFile(mountPoint + "/Road/Notes/Shopping.txt").find("Milk KEEP"),
                   std::string::npos);
         EXPECT_TRUE(std::filesystem::exists(mountPoint + "/config/Zerbino/Scriblet/Preferences"));
