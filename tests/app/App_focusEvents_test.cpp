@@ -163,7 +163,8 @@ TEST_F(AppFocusEventsTest, APaletteCommandsLossBoxTellsOnlyWhereTheKeyboardEnds)
 
 // Edits whose file is gone, then a click on another row: the Discard box; Cancel leaves the
 // row where it was and the keyboard in the editor, and a screen reader hears the editor,
-// not the tree's row.
+// not the tree the click had given the keyboard, also where the desktop activates the
+// window beneath as soon as the box goes.
 TEST_F(AppFocusEventsTest, CancelInTheDiscardBoxTellsOnlyTheEditor) {
     OpenNote("Walk");
     Editor().SetFocus();
@@ -176,6 +177,13 @@ TEST_F(AppFocusEventsTest, CancelInTheDiscardBoxTellsOnlyTheEditor) {
     testsupport::DialogAnswer cancel(rb::DialogTest::DialogOpen, [&] {
         asked = rb::DialogTest::OpenDialogText();
         rb::DialogTest::PressEscape();
+        // A desktop gives the keyboard to the main window as soon as the box leaves the
+        // screen (openbox does), and says so in the same turn of the run loop as the key,
+        // before the program has taken the answer.
+        if (input::ModalBoxFocusedButton().empty()) {
+            window->Show();
+            PumpPasses(2);
+        }
     });
     const rb::Int32 row = List().ListIndex();
     rb::testhooks::FocusEvents events;

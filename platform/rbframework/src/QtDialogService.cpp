@@ -16,9 +16,12 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "KeyboardFocus.h"
@@ -43,6 +46,71 @@ std::vector<OpenDialog>& OpenDialogs() {
     static auto* open = new std::vector<OpenDialog>();
     return *open;
 }
+
+// A message box that stays on screen once answered by a button (or Escape, which presses
+// the cancel button) until its waiter has taken the answer. Qt closes an answered box at
+// once, inside the pass that delivered the press, and destroys its platform window; the
+// desktop then gives the keyboard to a window of its choice, and the events of that same
+// pass (openbox activating the window beneath) reach that window before the keyboard is
+// given back where it belongs and before the waiter puts it where the answer leads
+// (Cancel in the Discard box: the editor). A screen reader would hear the control that
+// window had first. Closed by the waiter, the box goes with nothing run between its going
+// and the keyboard being placed.
+class ServiceMessageBox final : public QMessageBox {
+public:
+    explicit ServiceMessageBox(QWidget* parent = nullptr) : QMessageBox(parent) {
+        QObject::connect(this, &QMessageBox::buttonClicked, this,
+                         [this](QAbstractButton*) { answering_ = true; });
+    }
+    // Watches the platform window's close (made when the box is first shown).
+    void HoldCloseOnAnswer() {
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
+    }
+    bool Answered() const { return answered_; }
+    // The waiter has the answer: the box goes now.
+    void Dismiss() {
+        if (std::exchange(dismissed_, true))
+            return;
+        hide();
+    }
+
+    // Qt closes the answered box through its platform window (held in eventFilter) and
+    // hides it (held here).
+    void setVisible(bool visible) override {
+        if (!visible && answering_ && !dismissed_ && isVisible()) {
+            Hold();
+            return;
+        }
+        QMessageBox::setVisible(visible);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && answering_ && !dismissed_ &&
+            watched == windowHandle()) {
+            Hold();
+            event->ignore();
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    void Hold() {
+        if (std::exchange(answered_, true))
+            return;
+        // Answered, it holds back no window waiting for the boxes to be answered.
+        setProperty(detail::kServiceDialogProperty, false);
+        // A waiter held up in a wait of its own (a modal window shown from a timer meanwhile)
+        // does not leave the answered box on screen for that long: it goes at the next pass.
+        QTimer::singleShot(0, this, [this] { Dismiss(); });
+    }
+
+    bool answering_ = false;
+    bool answered_ = false;
+    bool dismissed_ = false;
+};
 
 // Keeps a dialog listed while it is shown and deletes it when the wait ends, also when
 // the wait ends by a cooperative thread being killed (its stack unwinds through here);
@@ -70,10 +138,12 @@ struct Showing {
         // be left out of the windows a screen reader finds.
         for (const QMetaObject::Connection& wait : waits)
             QObject::disconnect(wait);
-        if (dialog) {
+        if (auto* box = dynamic_cast<ServiceMessageBox*>(dialog.data()))
+            box->Dismiss();
+        else if (dialog)
             dialog->hide();
+        if (dialog)
             dialog->deleteLater();
-        }
         detail::GiveKeyboardBack(beneath);
     }
     Showing(const Showing&) = delete;
@@ -203,7 +273,7 @@ void LeaveRoomForTitle(QMessageBox* box) {
 
 // Shows `box` modal on `parent` (window-modal) or on the application and waits for
 // the pressed button; -1 when it was closed without one and has no cancel button.
-int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButton>> buttons,
+int Run(ServiceMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButton>> buttons,
         int escapeIndex) {
     Showing showing(box, buttons);
     int answer = -2;
@@ -216,17 +286,19 @@ int Run(QMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstractButto
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     LeaveRoomForTitle(box);
     box->show();
+    box->HoldCloseOnAnswer();
     box->raise();
     box->activateWindow();
-    const QPointer<QMessageBox> alive(box);
-    RunLoop::RunUntil([&] { return answer != -2 || alive.isNull() || !alive->isVisible(); });
+    const QPointer<ServiceMessageBox> alive(box);
+    RunLoop::RunUntil(
+        [&] { return answer != -2 || alive.isNull() || alive->Answered() || !alive->isVisible(); });
     return answer != -2 ? answer : escapeIndex;
 }
 
 class WidgetDialogService final : public DialogService {
 public:
     void MsgBox(const String& message) override {
-        auto* box = new QMessageBox();
+        auto* box = new ServiceMessageBox();
         box->setWindowTitle(ApplicationTitle());
         box->setTextFormat(Qt::PlainText);
         box->setText(detail::ToQtLines(message));
@@ -243,7 +315,7 @@ public:
         QWidget* parentWidget = parent ? detail::WindowWidget(*parent) : nullptr;
         if (parentWidget && !parentWidget->isVisible())
             parentWidget = nullptr;
-        auto* box = new QMessageBox(parentWidget);
+        auto* box = new ServiceMessageBox(parentWidget);
         if (parentWidget)
             box->setWindowFlag(Qt::Sheet);
         box->setIcon(IconFor(dialog.IconKind));
