@@ -751,7 +751,43 @@ PixelIn PixelInSpan(int pixel, qreal from, qreal to) {
     return centre >= from && centre < to ? PixelIn::Centre : PixelIn::Touched;
 }
 
+// The end of a line's characters that have a box: the blanks a wrap takes at the end of
+// a line that goes on are drawn with no highlight, past the line's text (a tab is
+// highlighted: it keeps its box).
+int BoxedEnd(const QTextDocument& document, const QTextBlock& block, const QTextLayout& layout,
+             int lineIndex) {
+    const QTextLine line = layout.lineAt(lineIndex);
+    int lineEnd = line.textStart() + line.textLength();
+    if (lineIndex + 1 < layout.lineCount())
+        while (lineEnd > line.textStart()) {
+            const QChar c = document.characterAt(block.position() + lineEnd - 1);
+            if (!c.isSpace() || c == QLatin1Char('\t'))
+                break;
+            --lineEnd;
+        }
+    return lineEnd;
+}
+
 } // namespace
+
+QRectF EditBridge::CharacterRect(int position) {
+    ApplyDocumentFont();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout)
+        return {};
+    const int relative = position - block.position();
+    const QTextLine found = layout->lineForTextPosition(relative);
+    if (!found.isValid() || relative >= block.length() - 1)
+        return {};
+    if (relative >= BoxedEnd(*document(), block, *layout, found.lineNumber()))
+        return {};
+    const QPointF origin =
+        blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    const int end = std::min(layout->nextCursorPosition(relative),
+                             BoxedEnd(*document(), block, *layout, found.lineNumber()));
+    return CharacterBox(found, relative, end).translated(origin);
+}
 
 int EditBridge::CharacterAt(QPoint viewportPoint) {
     const QTextBlock block = document()->findBlock(PositionAt(viewportPoint));
@@ -778,13 +814,8 @@ int EditBridge::CharacterAt(QPoint viewportPoint) {
     // the direction changes: the boxes around them decide, as for the line.
     const int between = line.xToCursor(localX, QTextLine::CursorBetweenCharacters);
     const int on = line.xToCursor(localX, QTextLine::CursorOnCharacter);
-    int lineEnd = line.textStart() + line.textLength();
-    // The blanks a wrap takes at the end of a line are drawn with no highlight, past the
-    // line's text: a point there is on none of them.
-    if (lineIndex + 1 < layout->lineCount())
-        while (lineEnd > line.textStart() &&
-               document()->characterAt(block.position() + lineEnd - 1).isSpace())
-            --lineEnd;
+    // A point on the blanks a wrap takes is on none of them.
+    const int lineEnd = BoxedEnd(*document(), block, *layout, lineIndex);
     int found = -1;
     for (const int start : {on, layout->previousCursorPosition(on), layout->nextCursorPosition(on),
                             between, layout->previousCursorPosition(between)}) {

@@ -1,11 +1,9 @@
 #include "EditFieldAccessible.h"
 
-#include <QFontMetrics>
+#include <cmath>
+
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextLayout>
 
 #include "ControlImpl.h"
 #include "EditFieldPrivate.h"
@@ -26,35 +24,21 @@ public:
         return to_->interface_cast(type);
     }
 
-    // Where the character at `offset` is drawn, in global coordinates: on the line of its
-    // own paragraph that holds it, as the widget lays it out and scrolls it.
+    // Where the character at `offset` is drawn, in global coordinates: the field's own
+    // box of it (where a selection of it alone is highlighted, right to left and on a
+    // wrapped line alike), the one its hit test finds it in.
     QRect characterRect(int offset) const override {
-        if (!edit_)
+        auto* bridge = dynamic_cast<EditBridge*>(edit_.data());
+        if (!bridge)
             return {};
-        const QTextDocument* document = edit_->document();
-        const QTextBlock block = document->findBlock(offset);
-        if (!block.isValid() || !block.layout())
+        const QRectF box = bridge->CharacterRect(offset);
+        if (box.isEmpty())
             return {};
-        const QTextLine line = block.layout()->lineForTextPosition(offset - block.position());
-        if (!line.isValid())
-            return {};
-        QTextCursor cursor(const_cast<QTextDocument*>(document));
-        cursor.setPosition(offset);
-        // The caret's place before the character: the line's top and the character's
-        // left edge as the widget draws them, scrolling included.
-        const QRect caret = edit_->cursorRect(cursor);
-        const QString character = Text()->text(offset, offset + 1);
-        cursor.setPosition(offset + 1 <= document->characterCount() - 1 ? offset + 1 : offset);
-        const QFontMetrics metrics(cursor.charFormat().font());
-        const int relative = offset - block.position();
-        const qreal left = line.cursorToX(relative);
-        int width = metrics.horizontalAdvance(character);
-        if (relative + 1 <= line.textStart() + line.textLength())
-            width = qRound(qAbs(line.cursorToX(relative + 1) - left));
-        const int x = caret.center().x() - (line.cursorToX(relative + 1) < left ? width : 0);
-        const int y = caret.top() + qRound(line.ascent()) + metrics.descent() - metrics.height();
-        const QPoint topLeft = edit_->viewport()->mapToGlobal(QPoint(x, y));
-        return {topLeft, QSize(width, metrics.height())};
+        const QRect pixels(QPoint(static_cast<int>(std::floor(box.left())),
+                                  static_cast<int>(std::floor(box.top()))),
+                           QPoint(static_cast<int>(std::ceil(box.right())) - 1,
+                                  static_cast<int>(std::ceil(box.bottom())) - 1));
+        return {edit_->viewport()->mapToGlobal(pixels.topLeft()), pixels.size()};
     }
 
     // The rest is Qt's.

@@ -254,6 +254,10 @@ public:
     // The document position of the character whose box holds a point of the viewport,
     // -1 when no character's does (EditField::CharPosAtXY).
     int CharacterAt(QPoint viewportPoint);
+    // The box of the character at a document position in the viewport: where a
+    // selection of it alone is highlighted, the line's height; empty for a line end and
+    // for a blank a wrap takes (drawn with no highlight).
+    QRectF CharacterRect(int position);
 
     // The widget's font reaches its document when the document is first laid out for
     // someone to see or measure: text goes in, the field takes the focus (a caret is
