@@ -140,13 +140,19 @@ TEST_F(AppReturnKeyTest, EveryWindowAndBoxStartsOnItsDefaultAndReturnPressesIt) 
              return sheet ? "nothing" : "Cancel";
          },
          "nothing", false, true},
-        // Its Sync is off while the sheet, already on screen, looks for the player.
+        // Its Sync is off while the sheet, already on screen, looks for the player; the
+        // look lets the run loop turn (due timers run), and only then is the sheet made
+        // modal, where the user meets it.
         {"sync sheet onto a player found as it opens (Sync on)",
          [&] {
              AddPlayer("Pad");
              window->Sync();
          },
-         Up<SyncWindow>(), StartsOn<SyncWindow>, "OkButton", [] {}, Return<SyncWindow>,
+         [] {
+             const rb::Ref<SyncWindow> sheet = ShownWindow<SyncWindow>();
+             return Up<SyncWindow>()() && sheet->OkButton->Enabled();
+         },
+         StartsOn<SyncWindow>, "OkButton", [] {}, Return<SyncWindow>,
          [&] {
              return std::filesystem::exists(temp.PathOf("Pad/Notes/Walk.txt")) ? "Sync"
                                                                                : "not Sync";
