@@ -48,5 +48,6 @@ echo "Checking the format of the C++ sources ..."
 stage "The format check" scripts/format.sh --check
 stage "The build" scripts/build.sh --progress
 stage "The test programs" scripts/test_programs.sh
+stage "The window tests" scripts/window_tests.sh
 # Bounded fuzzing runs of the file readers (built with clang's sanitizers).
 if [ -x scripts/fuzz.sh ]; then stage "The fuzzing build" scripts/fuzz.sh; fi

@@ -8,19 +8,31 @@
 # BUILD/test-programs.log. Adds a line "<passed> <failed>" of programs to the file
 # $SCRIBLET_TALLY names, where it is set (./test.sh's summary).
 #
-#   scripts/test_programs.sh [BUILD]   BUILD: the build folder (default
-#                                      $SCRIBLET_BUILD_DIR, else build)
+#   scripts/test_programs.sh [--window-manager] [BUILD]
+#     BUILD             the build folder (default $SCRIBLET_BUILD_DIR, else build)
+#     --window-manager  the window-test programs (ctest label window_manager), which the
+#                       run leaves out otherwise: each under an Xvfb and openbox of its
+#                       own (scripts/window_tests.sh); the log is BUILD/window-tests.log
 #   CMAKE_BUILD_PARALLEL_LEVEL  programs at a time (default: one per core)
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
+kind="test programs"
+select=(-LE window_manager)
+log_name=test-programs.log
+if [ "${1:-}" = --window-manager ]; then
+  kind="window-test programs (Xvfb and openbox)"
+  select=(-L window_manager)
+  log_name=window-tests.log
+  shift
+fi
 build=${1:-${SCRIBLET_BUILD_DIR:-build}}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-count=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
-echo "Running the ${count:-0} test programs, $jobs at a time ..."
-log=$build/test-programs.log
+count=$(ctest --test-dir "$build" -N "${select[@]}" | sed -n 's/^Total Tests: //p')
+echo "Running the ${count:-0} $kind, $jobs at a time ..."
+log=$build/$log_name
 QT_QPA_PLATFORM=offscreen scripts/progress.sh --tests "$log" \
-  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+  ctest --test-dir "$build" --output-on-failure -j"$jobs" "${select[@]}"
 status=$?
 
 # ctest's count where it closed; else the programs it said passed, the others failed.

@@ -91,8 +91,16 @@ STANDIN
 # ctest: 51 programs, program_1 ... program_50 and utilities_tests (the 36th), each of 40
 # tests. STANDIN_TEST_FAILS=one fails one test of utilities_tests; =many fails 30 tests of
 # both utilities_tests and program_12. STANDIN_QUIET pauses after the first program.
+# The window-test programs (-L window_manager) are two more, which pass.
 cat >"$bin/ctest" <<'STANDIN'
 #!/usr/bin/env bash
+if [[ " $* " == *" -L window_manager "* ]]; then
+  case " $* " in *" -N "*) echo "Total Tests: 2"; exit 0 ;; esac
+  printf 'Test project /standin\n'
+  printf '%d/2 Test #%d: window_%d_tests ...........   Passed    0.01 sec\n' 1 52 1 2 53 2
+  printf '\n100%% tests passed, 0 tests failed out of 2\n\nTotal Test time (real) =   0.02 sec\n'
+  exit 0
+fi
 case " $* " in *" -N "*) echo "Total Tests: 51"; exit 0 ;; esac
 # gtest's output of a program whose tests named in $2 (numbers) fail at $1's lines.
 gtest() {
@@ -322,17 +330,17 @@ $out"
   [ ${#unwanted[@]} -eq 0 ] || absent "$name" "${unwanted[@]}"
   extra_checks "$name"
 done <<'CASES'
-passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
-a package missing and installed|STANDIN_MISSING=libgpod-dev|0|Summary: 54 passed, 0 failed|100% tests passed, 0 tests failed out of 51|E: 
-one password, at the start, for the whole run|STANDIN_MISSING=libgpod-dev,clang STANDIN_KEYBOARD=once|0|Summary: 54 passed, 0 failed|Fuzzing a_fuzz (20000 runs) ...|E: ~timed out~[sudo] password for user:   still
+passing, with quiet stages|STANDIN_QUIET=1|0|Summary: 56 passed, 0 failed|100% tests passed, 0 tests failed out of 51~Total Test time (real) =   0.03 sec~100% tests passed, 0 tests failed out of 2~Fuzzing a_fuzz (20000 runs) ...~  20000 runs in 1 s~  20000 runs in 2 s~  still testing: 1 of 51 done~  still configuring~  still fuzzing: 1024 runs|Test #1:
+a package missing and installed|STANDIN_MISSING=libgpod-dev|0|Summary: 56 passed, 0 failed|100% tests passed, 0 tests failed out of 51|E: 
+one password, at the start, for the whole run|STANDIN_MISSING=libgpod-dev,clang STANDIN_KEYBOARD=once|0|Summary: 56 passed, 0 failed|Fuzzing a_fuzz (20000 runs) ...|E: ~timed out~[sudo] password for user:   still
 failed install|STANDIN_MISSING=libgpod-dev STANDIN_INSTALL_FAILS=1|!0|Summary: 0 passed, 1 failed|Installing: libgpod-dev~Installing the missing packages failed: sudo apt-get install -y -q --no-install-recommends libgpod-dev exited with status 100:~E: Unable to locate package libgpod-dev~The install of missing packages failed: see the errors above.|Checking the format
 failed format check|STANDIN_FORMAT_FAILS=1|!0|Summary: 0 passed, 1 failed|Not formatted (run scripts/format.sh):~  a.cpp~The format check failed: see the errors above.|Building
 failed build|STANDIN_BUILD_FAILS=1|!0|Summary: 0 passed, 1 failed|FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp: In function 'int count(const std::string&)':~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The build failed: see the errors above.|-I/src/include1 ~a later error~Running the
 failed test program|STANDIN_TEST_FAILS=one|!0|Summary: 50 passed, 1 failed|36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~[ RUN      ] TextTest.Case7~/src/tests/utilities_tests/Text_test.cpp:57: Failure~Expected equality of these values:~    Which is: 3~[  FAILED  ] TextTest.Case7 (0 ms)~98% tests passed, 1 tests failed out of 51~The following tests FAILED:~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~[       OK ]~a passing test's own line~TextTest.Case8~Fuzzing
 failures that do not fit|STANDIN_TEST_FAILS=many|!0|Summary: 49 passed, 2 failed|12/51 Test #12: program_12 ...........***Failed    0.01 sec~/src/tests/program_12/Text_test.cpp:57: Failure~36/51 Test #36: utilities_tests ...........***Failed    0.01 sec~/src/tests/utilities_tests/Text_test.cpp:57: Failure~	 12 - program_12 (Failed)~	 36 - utilities_tests (Failed)|   Passed    0.01 sec~Text_test.cpp:86: Failure
-failed fuzzing build|STANDIN_FUZZ_BUILD_FAILS=1|!0|Summary: 51 passed, 1 failed|100% tests passed, 0 tests failed out of 51~FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The fuzzing build failed: see the errors above.|a later error~Fuzzing a_fuzz
-failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 52 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 scriblet::notes::Reader::Frame0() notes_store/src/Reader.cpp:40:5~    #0 malloc~    #1 scriblet::notes::Reader::Frame1() notes_store/src/Reader.cpp:41:5~    #12 __libc_start_main libc-start.c:360:3~    #13 (libc.so.6)~    #7 scriblet::notes::Buffer::Alloc7() notes_store/src/Buffer.cpp:17:3~SUMMARY: AddressSanitizer: heap-buffer-overflow notes_store/src/Reader.cpp:40:5 in scriblet::notes::Reader::Frame0()~Not run after it: c_fuzz|Shadow byte~Legend entry~Test unit written to~INFO: a line before~Fuzzing c_fuzz~BuildId~/root/scriblet
-failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 52 passed, 1 failed|notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 scriblet::notes::Reader::Frame9() notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior notes_store/src/Reader.cpp:88:17 in |Test unit written to~MS: 1~Fuzzing c_fuzz~basic_string
+failed fuzzing build|STANDIN_FUZZ_BUILD_FAILS=1|!0|Summary: 53 passed, 1 failed|100% tests passed, 0 tests failed out of 51~FAILED: utilities/CMakeFiles/utilities.dir/src/Text.cpp.o ~/src/utilities/src/Text.cpp:12:3: error: expected ';' before 'return'~The fuzzing build failed: see the errors above.|a later error~Fuzzing a_fuzz
+failed fuzzing target, AddressSanitizer|STANDIN_FUZZ_FAILS=asan|!0|Summary: 54 passed, 1 failed|==4242==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000018 at pc 0x4f5a1b bp 0x7ffd sp 0x7ffc~READ of size 9 at 0x602000000018 thread T0~    #0 scriblet::notes::Reader::Frame0() notes_store/src/Reader.cpp:40:5~    #0 malloc~    #1 scriblet::notes::Reader::Frame1() notes_store/src/Reader.cpp:41:5~    #12 __libc_start_main libc-start.c:360:3~    #13 (libc.so.6)~    #7 scriblet::notes::Buffer::Alloc7() notes_store/src/Buffer.cpp:17:3~SUMMARY: AddressSanitizer: heap-buffer-overflow notes_store/src/Reader.cpp:40:5 in scriblet::notes::Reader::Frame0()~Not run after it: c_fuzz|Shadow byte~Legend entry~Test unit written to~INFO: a line before~Fuzzing c_fuzz~BuildId~/root/scriblet
+failed fuzzing target, UndefinedBehaviorSanitizer|STANDIN_FUZZ_FAILS=ubsan|!0|Summary: 54 passed, 1 failed|notes_store/src/Reader.cpp:88:17: runtime error: index 9 out of bounds for type 'char [8]'~    #9 scriblet::notes::Reader::Frame9() notes_store/src/Reader.cpp:97:17~SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior notes_store/src/Reader.cpp:88:17 in |Test unit written to~MS: 1~Fuzzing c_fuzz~basic_string
 CASES
 
 finish

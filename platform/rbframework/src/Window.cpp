@@ -687,8 +687,17 @@ void WindowImpl::ShowModalIn(Window* parent) {
     const bool asSheet = parent && parent != &owner && Shown(parent);
     QWidget* parentFrame = asSheet ? WindowAccess::Impl(*parent).frame.data() : nullptr;
     const bool showAgain = frame->isVisible();
-    if (showAgain)
-        frame->hide(); // modality changes need a fresh show
+    if (showAgain) {
+        // Modality changes need a fresh show. A window manager asked to map a window that
+        // is hidden again before it is on screen may leave the window unmapped for good
+        // when it is shown once more (openbox gives up managing a window whose unmap it
+        // still has to read), so such a window is shown again as a new platform window.
+        // No waiting: the run loop does not turn between the two shows.
+        const bool onScreen = frame->windowHandle() && frame->windowHandle()->isExposed();
+        frame->hide();
+        if (!onScreen)
+            frame->ReleasePlatformWindow();
+    }
     sheetParent = asSheet ? parent : nullptr;
     ++modalDepth;
     if (asSheet) {

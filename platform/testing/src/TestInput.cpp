@@ -123,12 +123,25 @@ void DesktopMaximizes(Window& window) {
 
 void TurnToAnotherProgram() { QApplication::setActiveWindow(nullptr); }
 
+bool KeyPressWhereTheKeyboardIs(const String& key, UInt32 modifiers) {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || !focus->isVisible())
+        return false;
+    PressAndRelease(focus, key, modifiers);
+    return true;
+}
+
 namespace {
 QWidget* ModalBox() {
     QWidget* box = QApplication::activeModalWidget();
     return box && box->isVisible() && qobject_cast<QDialog*>(box) ? box : nullptr;
 }
 } // namespace
+
+bool ModalBoxHasTheKeyboard() {
+    QWidget* box = ModalBox();
+    return box && box->isActiveWindow();
+}
 
 String ModalBoxFocusedButton() {
     QWidget* box = ModalBox();

@@ -39,4 +39,9 @@ bool DesktopMayResize(Window& window) {
     return frame && frame->minimumSize() != frame->maximumSize();
 }
 
+bool OnScreen(Window& window) {
+    QWidget* frame = ShownFrame(window);
+    return frame && frame->windowHandle() && frame->windowHandle()->isExposed();
+}
+
 } // namespace rb

@@ -31,6 +31,8 @@ RB_EXPORT void KeyPress(Window& window, const String& key, UInt32 modifiers = No
 // (false when no box is open).
 RB_EXPORT String ModalBoxFocusedButton();
 RB_EXPORT bool KeyPressInModalBox(const String& key, UInt32 modifiers = None);
+// Whether the open modal box has the keyboard: the desktop has made it the active window.
+RB_EXPORT bool ModalBoxHasTheKeyboard();
 // Clicks the window's close box.
 RB_EXPORT void ClickCloseBox(Window& window);
 // The desktop maximises the window (its maximise box, a double click on the title bar),
@@ -38,6 +40,10 @@ RB_EXPORT void ClickCloseBox(Window& window);
 RB_EXPORT void DesktopMaximizes(Window& window);
 // The user turns to another program: none of the program's windows stays active.
 RB_EXPORT void TurnToAnotherProgram();
+// Types `key` where the user's typing goes: into the window the desktop has given the
+// keyboard (the platform's focus window), whichever of the program's windows that is.
+// False when none of them has it: the key would reach another program, or nothing.
+RB_EXPORT bool KeyPressWhereTheKeyboardIs(const String& key, UInt32 modifiers = None);
 
 } // namespace testinput
 } // namespace rb
