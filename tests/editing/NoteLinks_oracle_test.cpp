@@ -636,7 +636,11 @@ protected:
         SelectAnew(start, length);
         rb::Clipboard().SetText(text);
         EXPECT_TRUE(Choose("EditPaste"));
-        model.Change(start, length, Characters(text), NewRun());
+        String selected;
+        for (Int32 i = start; i < start + length; ++i)
+            selected += model.chars[static_cast<std::size_t>(i)].ch;
+        if (selected != text) // the same text over itself changes nothing
+            model.Change(start, length, Characters(text), NewRun());
         return "paste \"" + Said(text) + "\" over " + std::to_string(start) + "+" +
                std::to_string(length);
     }
