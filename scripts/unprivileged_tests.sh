@@ -50,9 +50,21 @@ while [ "$dir" != / ]; do
   [ "$((8#$(stat -c %a "$dir") & 1))" -eq 1 ] || closed=$dir
 done
 
+# The mounts below reach no one else. In a chroot "/" is no mount point and cannot be
+# made private: there the namespace's own propagation is kept, where none of its
+# mounts shares with another namespace.
+propagation=private
+if ! unshare --mount --propagation private true 2>/dev/null; then
+  if grep -q ' shared:' /proc/self/mountinfo; then
+    echo "scripts/unprivileged_tests.sh cannot keep its mounts to itself here: \"/\" cannot be made private, and mounts are shared." >&2
+    exit 1
+  fi
+  propagation=unchanged
+fi
+
 echo "Running the tests of what another user may not read or write as the user nobody ..."
 # shellcheck disable=SC2016 # expanded by the inner shell
-unshare --mount --propagation private bash -c '
+unshare --mount --propagation "$propagation" bash -c '
   set -e
   root=$1 closed=$2 work=$3 programs=$4
   if [ -n "$closed" ]; then
