@@ -70,16 +70,20 @@ TEST_P(SignalsTogether, AreOneQuitThatWritesEverythingAndEndsWithZero) {
     ::signal(SIGHUP, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
     const BurstCase& c = GetParam();
-    std::string desk;
+    // A notes folder on the disk, where every write waits for the disk; made here, so
+    // that it goes however the child ends.
+    char pattern[] = "/var/tmp/scriblet-desk-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string desk = pattern;
+    struct Remove {
+        const std::string& folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{desk};
     std::unique_ptr<SignalSender> sender;
     EXPECT_CHILD_PASSES(apptest::LaunchInChild(
         kShoppingTyped,
         [&](PlayerLaunch& l) {
             if (c.source == Source::Disk) {
-                // A notes folder on the disk, where every write waits for the disk.
-                char pattern[] = "/var/tmp/scriblet-desk-XXXXXX";
-                ASSERT_NE(::mkdtemp(pattern), nullptr);
-                desk = pattern;
                 mainwindowtest::WriteFileAt(desk + "/Recipes.txt", "<TITLE>Recipes</TITLE>\nSoup");
                 l.Window().mPodName.clear();
                 l.Window().InitPodNotes(rb::New<rb::FolderItem>(desk));
@@ -97,7 +101,6 @@ TEST_P(SignalsTogether, AreOneQuitThatWritesEverythingAndEndsWithZero) {
                 EXPECT_NE(testsupport::ReadFile(desk + "/Recipes.txt").find("Soup KEEP"),
                           std::string::npos);
                 EXPECT_EQ(TemporaryFilesIn(desk), std::vector<std::string>{});
-                std::filesystem::remove_all(desk);
             }
             EXPECT_NE(l.Note("Shopping.txt").find("Milk KEEP"), std::string::npos)
                 << l.Note("Shopping.txt");
