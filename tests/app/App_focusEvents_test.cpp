@@ -161,6 +161,28 @@ TEST_F(AppFocusEventsTest, APaletteCommandsLossBoxTellsOnlyWhereTheKeyboardEnds)
                                    "focus: " + NameOrRole(*window->Focus())}));
 }
 
+// A palette with nothing to press tells the desktop it takes no keyboard, so Alt+Tab and
+// a click leave the keyboard where the user works instead of naming the palette to a
+// screen reader only for it to hand the keyboard back; a button it can press again makes
+// it take the keyboard at once.
+TEST_F(AppFocusEventsTest, APaletteWithNothingToPressTakesNoKeyboardFromTheDesktop) {
+    const rb::Ref<LinkWindow> palette =
+        PaletteOver("<TITLE>Walk</TITLE>\nGo <A HREF=\"/Errands\">fetch</A> it", 4, 0);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(rb::testhooks::TakesDesktopFocus(*palette)) << "Edit Link can be pressed";
+
+    input::KeyPress(*palette, "\x1b"); // back to the editor
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
+    Editor().SetSelStart(0); // nothing selected, no link
+    ASSERT_TRUE(PumpUntil([&] { return !palette->EditLinkButton->Enabled(); }));
+    PumpPasses();
+    EXPECT_FALSE(rb::testhooks::TakesDesktopFocus(*palette));
+
+    Editor().SetSelStart(4); // in the link again
+    ASSERT_TRUE(palette->EditLinkButton->Enabled());
+    EXPECT_TRUE(rb::testhooks::TakesDesktopFocus(*palette)) << "at once, not a pass later";
+}
+
 // Edits whose file is gone, then a click on another row: the Discard box; Cancel leaves the
 // row where it was and the keyboard in the editor, and a screen reader hears the editor,
 // not the tree the click had given the keyboard, also where the desktop activates the

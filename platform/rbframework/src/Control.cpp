@@ -662,13 +662,14 @@ void RectControl::SetEnabled(bool enabled) {
     QWidget* const held = enabled ? nullptr : detail::KeyboardIn(impl_->widget);
     if (held) {
         detail::PassKeyboardOn(impl_->widget, held, [&] { impl_->widget->setEnabled(false); });
-        return;
+    } else {
+        impl_->widget->setEnabled(enabled);
+        if (enabled) {
+            detail::KeyboardMayComeBack(impl_->widget);
+            detail::DefaultButtonMayTakeOver(impl_->widget);
+        }
     }
-    impl_->widget->setEnabled(enabled);
-    if (enabled) {
-        detail::KeyboardMayComeBack(impl_->widget);
-        detail::DefaultButtonMayTakeOver(impl_->widget);
-    }
+    detail::FollowKeyboardTakers(impl_->widget);
 }
 
 bool RectControl::Visible() const { return impl_->visible; }
@@ -679,11 +680,12 @@ void RectControl::SetVisible(bool visible) {
     QWidget* const held = visible ? nullptr : detail::KeyboardIn(impl_->widget);
     if (held) {
         detail::PassKeyboardOn(impl_->widget, held, [&] { impl_->widget->setVisible(false); });
-        return;
+    } else {
+        impl_->widget->setVisible(visible);
+        if (visible)
+            detail::KeyboardMayComeBack(impl_->widget);
     }
-    impl_->widget->setVisible(visible);
-    if (visible)
-        detail::KeyboardMayComeBack(impl_->widget);
+    detail::FollowKeyboardTakers(impl_->widget);
 }
 
 const String& RectControl::HelpTag() const { return impl_->helpTag; }

@@ -153,7 +153,27 @@ QWidget* NextInTabOrder(QWidget* from) {
     return nullptr;
 }
 
+namespace {
+
+void TellWhetherItTakesTheKeyboard(QWidget* window);
+
+// A floating window tells it as it is shown, before the desktop may offer it the keyboard.
+class FloatingWindowShown final : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow())
+                TellWhetherItTakesTheKeyboard(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void WatchDesktopActivation() {
+    qApp->installEventFilter(new FloatingWindowShown());
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
         if (!window)
             return;
@@ -251,6 +271,36 @@ void ActivateWhenIdle(QPointer<QWidget> target, unsigned asked, int milliseconds
 }
 
 } // namespace
+
+namespace {
+
+void TellWhetherItTakesTheKeyboard(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || !Floating(window))
+        return;
+    const bool refuses = !TakesTheKeyboard(window);
+    if (handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus) != refuses)
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, refuses);
+}
+
+} // namespace
+
+void FollowKeyboardTakers(QWidget* widget) {
+    // A window not shown yet tells it as it is shown.
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || !window->isVisible() || !Floating(window))
+        return;
+    // Taking it again at once: the program may activate the window in the same event.
+    if (QWindow* handle = window->windowHandle();
+        handle && handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+        TakesTheKeyboard(window))
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    const QPointer<QWidget> target(window);
+    QTimer::singleShot(0, window, [target] {
+        if (target)
+            TellWhetherItTakesTheKeyboard(target);
+    });
+}
 
 // Activates `window` after `milliseconds`. Not in the middle of a piece of work that
 // turns the run loop (a loss recovered, rows removed, a note written): what the work

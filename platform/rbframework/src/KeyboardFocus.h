@@ -70,6 +70,13 @@ QWidget* KeyboardIn(const QWidget* widget);
 // No control is told to screen readers on the way: the one that gets the keyboard is.
 void PassKeyboardOn(QWidget* widget, QWidget* holder, const std::function<void()>& takeAway);
 
+// A control of `widget`'s window was enabled, disabled, shown or hidden: a floating
+// window (the link palette) with no control that can take the keyboard tells the desktop
+// it takes none, so the desktop does not give it the keyboard (Alt+Tab, a click) only for
+// the window to hand it on and a screen reader to name it for nothing; with one, it
+// takes the keyboard again. Looked at in the next pass, once the change is complete.
+void FollowKeyboardTakers(QWidget* widget);
+
 // `widget` has been shown or enabled: a control waiting in its window for the keyboard
 // takes it back as soon as it can, unless another has taken it meanwhile.
 void KeyboardMayComeBack(QWidget* widget);

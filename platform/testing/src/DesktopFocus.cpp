@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include "WindowPrivate.h"
 
 namespace rb::testhooks {
 
@@ -68,5 +71,11 @@ private:
 DesktopFocusFallback::DesktopFocusFallback() : filter_(std::make_unique<Filter>()) {}
 
 DesktopFocusFallback::~DesktopFocusFallback() = default;
+
+bool TakesDesktopFocus(Window& window) {
+    const QWidget* frame = detail::WindowWidget(window);
+    const QWindow* handle = frame && frame->isVisible() ? frame->windowHandle() : nullptr;
+    return handle && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
 
 } // namespace rb::testhooks

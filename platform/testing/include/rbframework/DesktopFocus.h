@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "rbframework/Types.h"
+#include "rbframework/Window.h"
 
 namespace rb::testhooks {
 
@@ -24,5 +25,10 @@ private:
     class Filter;
     std::unique_ptr<Filter> filter_;
 };
+
+// Whether the window tells the desktop it takes the keyboard (on X11 the input hint of
+// its WM_HINTS): a desktop neither gives the keyboard to one that does not, nor offers it
+// on Alt+Tab. False for a window not shown.
+RB_EXPORT bool TakesDesktopFocus(Window& window);
 
 } // namespace rb::testhooks
