@@ -11,8 +11,10 @@ public:
     // Shows the results modally (for the whole application, not as a sheet) and returns
     // once they have been dismissed. `downloadURL` is the version file's value as read;
     // only VersionCheckClass::AcceptableDownloadURL(downloadURL) may be opened.
+    // `askedByUser` false: the check was the program's own (the weekly one), and the
+    // results come without taking the keyboard from where the user works.
     virtual void ShowModal(const rb::String& title, const rb::String& text,
-                           const rb::String& downloadURL) = 0;
+                           const rb::String& downloadURL, bool askedByUser) = 0;
 };
 
 // The installed display: the update results window unless a test installed its own.

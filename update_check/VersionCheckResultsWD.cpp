@@ -107,15 +107,18 @@ rb::WeakRef<class VersionCheckResultsWD>& Instance() {
 
 class ResultsWindowDisplay : public UpdateResultsDisplay {
 public:
-    void ShowModal(const rb::String& title, const rb::String& text,
-                   const rb::String& downloadURL) override {
+    void ShowModal(const rb::String& title, const rb::String& text, const rb::String& downloadURL,
+                   bool askedByUser) override {
         const rb::Ref<class VersionCheckResultsWD> window = VersionCheckResultsWD();
         window->TitleText->SetText(title);
         window->UpdateText->SetText(text);
         // The heading above the notes is what a screen reader names them by.
         window->UpdateText->SetAccessibleName(title);
         window->SetUpdateURL(downloadURL);
-        window->ShowModal();
+        if (askedByUser)
+            window->ShowModal();
+        else
+            window->ShowModalByItself();
     }
 };
 

@@ -53,9 +53,9 @@ void myVersionCheck::Event_Error(rb::Int32 code) {
 
 void myVersionCheck::Event_UpdateAvailable() {
     RecordOutcomeTime(Settings());
-    // Shown for every check that finds an update, background ones included; the check
-    // counts as running until the window has closed.
-    UpdateResults().ShowModal(updateTitle, updateText, updateURL);
+    // Shown for every check that finds an update, background ones included (they come
+    // by themselves); the check counts as running until the window has closed.
+    UpdateResults().ShowModal(updateTitle, updateText, updateURL, !Background);
     UpdateHost().updateCheckinProgress = false;
     if (Notifier) {
         Notifier->Error = 0;

@@ -357,7 +357,7 @@ TEST_F(AccessibilityTest, TheUpdateCheckWindows) {
     WhileShown<ResultsWindow>(
         [] {
             UpdateResultsWindow().ShowModal("Scriblet 2.1 is available", "What is new",
-                                            "https://example.com/scriblet");
+                                            "https://example.com/scriblet", true);
         },
         [](ResultsWindow& results) { ExpectFound(results); },
         [](ResultsWindow& results) { results.VersChecResWDcancBTN->Push(); });

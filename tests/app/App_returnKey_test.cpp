@@ -58,7 +58,7 @@ TEST_F(AppReturnKeyTest, EveryWindowAndBoxStartsOnItsDefaultAndReturnPressesIt) 
     using Results = class VersionCheckResultsWD;
     using Disabled = class VersionCheckDisableWD;
     const auto showResult = [] {
-        UpdateResultsWindow().ShowModal("Scriblet 201 is out", "", kURL);
+        UpdateResultsWindow().ShowModal("Scriblet 201 is out", "", kURL, true);
     };
     const auto widgetBox = [] {
         return rb::DialogTest::DialogOpen() && !input::ModalBoxFocusedButton().empty();
@@ -224,7 +224,7 @@ TEST_F(AppReturnKeyTest, AResultArrivingUnderABoxWaitsForItsAnswer) {
     rb::Timer result;
     result.SetPeriod(0);
     result.Action = [](rb::Timer&) {
-        UpdateResultsWindow().ShowModal("Scriblet 201 is out", "", kURL);
+        UpdateResultsWindow().ShowModal("Scriblet 201 is out", "", kURL, true);
     };
     bool resultsOverTheBox = false;
     ModalSteps steps;

@@ -1,10 +1,11 @@
 // scriblet-test: real window manager
 // The program's windows under a real X server and window manager (Xvfb and openbox), which
 // map a window some time after the program shows it, give the keyboard as they choose, and
-// may ignore what the program asks: a window that holds the keyboard is on screen, and the
-// keyboard ends where the user left it after the palette's sheet, Bring All To Front and
-// the Discard box.
+// may ignore what the program asks: a window that holds the keyboard is on screen, one that
+// comes by itself leaves the keyboard where the user types, and the keyboard ends where
+// the user left it after the palette's sheet, Bring All To Front and the Discard box.
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,19 @@
 #include "links/LinkWindow.h"
 #include "rbframework/Dialogs.h"
 #include "rbframework/MenuTestHooks.h"
+#include "rbframework/ShowURL.h"
 #include "rbframework/TestInput.h"
 #include "rbframework/Text.h"
 #include "rbframework/Timer.h"
 #include "rbframework/WidgetDialogs.h"
 #include "rbframework/WindowStacking.h"
 #include "support/DialogAnswer.h"
+#include "support/HookGuard.h"
+#include "support/LoopbackHttpServer.h"
 #include "sync/SyncWindow.h"
 #include "update_check/ModalSteps.h"
+#include "update_check/VersionCheckClass.h"
+#include "update_check/VersionCheckResultsWD.h"
 
 namespace {
 
@@ -86,6 +92,52 @@ TEST_F(WindowManagerTest, TheSyncSheetIsOnScreenAtEachOpening) {
         ASSERT_TRUE(PumpUntil([&] { return !ShownWindow<SyncWindow>() && window->IsActive(); }));
     }
     EXPECT_EQ(onScreen, kOpenings);
+}
+
+// The weekly check finds a newer version while the user types into a note: the results
+// come in front without the keyboard, every letter goes into the note, and nothing is
+// pressed; the desktop's window switch then gives them the keyboard on Download.
+TEST_F(WindowManagerTest, AWindowThatComesByItselfLeavesTheKeyboardInTheNote) {
+    std::vector<rb::String> opened;
+    const testsupport::HookGuard opener{rb::InstallURLOpener,
+                                        [&](const rb::String& url) { opened.push_back(url); }};
+    using Server = testsupport::LoopbackHttpServer;
+    const Server server(Server::Script().ReadRequest().Send(Server::HttpReply(
+        "<scriblet><english><lastversion>201</lastversion>"
+        "<downloadurl>https://example.com/get</downloadurl><titletext>Scriblet 201</titletext>"
+        "<infotext>What is new.</infotext></english></scriblet>")));
+    const VersionCheckServer before =
+        VersionCheckClass::SetDefaultServer({Server::Host(), server.Port()});
+    const std::shared_ptr<void> restore(
+        nullptr, [&](void*) { VersionCheckClass::SetDefaultServer(before); });
+    KeyboardAtTheEndOfWalk();
+    const rb::String start = Editor().Text();
+
+    using Results = class VersionCheckResultsWD;
+    ModalSteps steps(15000);
+    rb::String afterResults;
+    steps
+        .Then([] { return ShownWindow<Results>() && rb::OnScreen(*ShownWindow<Results>()); },
+              [&] { Type(" line14 "); }) // while the desktop settles what to do with it
+        .Then([&] { return window->IsActive() && window->Focus() == &Editor(); },
+              [&] {
+                  Type("ok");
+                  afterResults = Editor().Text();
+                  EXPECT_EQ(rb::WindowAt(0), ShownWindow<Results>()) << "the results in front";
+                  input::TurnToWindow(*ShownWindow<Results>());
+              })
+        .Then([] { return ShownWindow<Results>()->IsActive(); },
+              [] {
+                  const rb::Ref<Results> results = ShownWindow<Results>();
+                  EXPECT_EQ(results->Focus(), results->VersChecResWDokBTN.get());
+                  input::KeyPress(*results, "\x1b"); // Later
+              });
+    app.CheckVersion(nullptr, true); // the weekly timer's check
+    ASSERT_TRUE(PumpUntil([&] { return steps.Done() || steps.TimedOut(); }, 20000));
+    EXPECT_FALSE(steps.TimedOut());
+    EXPECT_EQ(afterResults, start + " line14 ok");
+    EXPECT_TRUE(opened.empty()) << "Download was pressed";
+    EXPECT_TRUE(PumpUntil([&] { return !app.updateCheckinProgress; }));
 }
 
 // After the palette's sheet (Escape) the palette has the keyboard; Bring All To Front with

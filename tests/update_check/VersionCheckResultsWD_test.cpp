@@ -59,7 +59,7 @@ protected:
 
     // Shows a result through the checker's display, running `steps` meanwhile.
     void Show(ModalSteps& steps, const String& title, const String& text, const String& url) {
-        UpdateResultsWindow().ShowModal(title, text, url);
+        UpdateResultsWindow().ShowModal(title, text, url, true);
         EXPECT_TRUE(steps.Done()) << "the window closed before the test's steps ran";
         EXPECT_FALSE(steps.TimedOut());
     }

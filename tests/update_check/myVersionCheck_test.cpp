@@ -47,10 +47,11 @@ public:
     struct Shown {
         rb::String title, text, url;
         bool checkRunning = false;
+        bool askedByUser = false;
     };
-    void ShowModal(const rb::String& title, const rb::String& text,
-                   const rb::String& url) override {
-        shown.push_back({title, text, url, App().updateCheckinProgress});
+    void ShowModal(const rb::String& title, const rb::String& text, const rb::String& url,
+                   bool askedByUser) override {
+        shown.push_back({title, text, url, App().updateCheckinProgress, askedByUser});
         if (log)
             log->push_back("results shown");
     }
@@ -191,6 +192,7 @@ TEST_F(UpdateCheckerTest, ABackgroundCheckThatFindsAnUpdateShowsTheResultsByItse
     EXPECT_EQ(results_.shown[0].text, "What is new.");
     EXPECT_EQ(results_.shown[0].url, "https://example.com/get");
     EXPECT_TRUE(results_.shown[0].checkRunning) << "the check runs until the results close";
+    EXPECT_FALSE(results_.shown[0].askedByUser) << "the results come by themselves";
     EXPECT_EQ(app_.lastUpdateCheck->TotalSeconds(), Now());
     EXPECT_TRUE(dialogs_.Records().empty());
 }
@@ -215,6 +217,9 @@ TEST_F(UpdateCheckerTest, ANotifierGetsTheOutcomeInPlaceOfADialog) {
     EXPECT_EQ(log, (std::vector<std::string>{"results shown", "UpdateAvailable:0"}))
         << "the window hears of the update only after the results have closed";
     EXPECT_EQ(notifier->Error, 0);
+    ASSERT_EQ(results_.shown.size(), 1u);
+    EXPECT_TRUE(results_.shown[0].askedByUser)
+        << "Check Version asks: the results take the keyboard";
 }
 
 TEST_F(UpdateCheckerTest, AResultAfterTheAskingWindowClosedReachesNoOne) {

@@ -613,6 +613,7 @@ void WindowImpl::HideFrame() {
     // closed gave it back to this one, and the desktop has not told us yet. A window
     // hidden while the user is in another program activates none of ours.
     const bool wasActive = frame->isActiveWindow() || KeyboardOnItsWayTo(frame);
+    activeAsItHid = wasActive;
     if (wasActive && sheetParent)
         HandKeyboardBackBeforeGoing();
     frame->hide();
@@ -670,7 +671,7 @@ void WindowImpl::ToFront(bool activate) {
     RaiseInList(&owner);
 }
 
-void WindowImpl::ShowModalIn(Window* parent) {
+void WindowImpl::ShowModalIn(Window* parent, bool byItself) {
     if (closed)
         return;
     owner.Open();
@@ -716,6 +717,10 @@ void WindowImpl::ShowModalIn(Window* parent) {
     KeyboardHolder beneath = CurrentKeyboardHolder();
     if (beneath.window == frame)
         beneath = {};
+    // A window that comes by itself while the user works in another of ours stays out of
+    // the way: shown without the keyboard, and modal for nothing, since a window blocked
+    // by it would drop what the user goes on typing there. Its wait is the same.
+    const bool outOfTheWay = byItself && !asSheet && beneath.window;
     keyboardBefore = beneath; // EndWait gives it back, unless HideFrame has
     keyboardHandedBack = false;
     // Qt counts a window transient for the sheet's parent (a floating window) as blocked
@@ -731,12 +736,16 @@ void WindowImpl::ShowModalIn(Window* parent) {
         cutLoose = beneath.window->windowHandle();
         cutLoose->setTransientParent(nullptr);
     }
-    ShowNow(asSheet ? Qt::WindowModal : Qt::ApplicationModal, parentFrame);
-    if (showAgain && QGuiApplication::focusWindow() == frame->windowHandle())
+    const Qt::WindowModality modality = asSheet       ? Qt::WindowModal
+                                        : outOfTheWay ? Qt::NonModal
+                                                      : Qt::ApplicationModal;
+    ShowNow(modality, parentFrame, !outOfTheWay);
+    if (showAgain && !outOfTheWay && QGuiApplication::focusWindow() == frame->windowHandle())
         ActivateFocusWindowSoon();
     struct EndWait {
         WindowImpl* impl;
         QPointer<QWindow> cutLoose, parentHandle;
+        bool outOfTheWay;
         ~EndWait() {
             --impl->modalDepth;
             impl->sheetParent = nullptr;
@@ -751,10 +760,12 @@ void WindowImpl::ShowModalIn(Window* parent) {
                 return;
             if (impl->frame)
                 impl->ApplyKind(Qt::NonModal, nullptr);
-            if (!impl->keyboardHandedBack)
+            // One that stayed out of the way and never got the keyboard leaves it where
+            // the user has put it since.
+            if (!impl->keyboardHandedBack && (!outOfTheWay || impl->activeAsItHid))
                 GiveKeyboardBack(beneath);
         }
-    } endWait{this, cutLoose, parentHandle};
+    } endWait{this, cutLoose, parentHandle, outOfTheWay};
     RunLoop::RunUntil([this] { return closed || !frame || !frame->isVisible(); });
 }
 
@@ -1091,6 +1102,7 @@ void Window::Hide() {
 void Window::Close() { impl_->Close(true, false); }
 
 void Window::ShowModal() { impl_->ShowModalIn(nullptr); }
+void Window::ShowModalByItself() { impl_->ShowModalIn(nullptr, true); }
 void Window::ShowModalWithin(Window* parent) { impl_->ShowModalIn(parent); }
 
 void Window::Open() {

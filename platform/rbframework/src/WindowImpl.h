@@ -182,7 +182,10 @@ public:
     // over, so the keyboard goes on working without a click.
     void HideFrame();
     void ToFront(bool activate = true);
-    void ShowModalIn(Window* parent);
+    // `byItself`: Window::ShowModalByItself.
+    void ShowModalIn(Window* parent, bool byItself = false);
+    // Whether the window had the keyboard, or had it on its way, when it last hid.
+    bool activeAsItHid = false;
     // While this window is a sheet: the window (other than the sheet's parent) that had
     // the keyboard before it showed, and whether the sheet handed it back as it went.
     KeyboardHolder keyboardBefore;

@@ -123,6 +123,8 @@ void DesktopMaximizes(Window& window) {
 
 void TurnToAnotherProgram() { QApplication::setActiveWindow(nullptr); }
 
+void TurnToWindow(Window& window) { Handle(window)->requestActivate(); }
+
 bool KeyPressWhereTheKeyboardIs(const String& key, UInt32 modifiers) {
     QWindow* focus = QGuiApplication::focusWindow();
     if (!focus || !focus->isVisible())

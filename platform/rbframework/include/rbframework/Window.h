@@ -171,6 +171,12 @@ public:
     // hidden. The wait is RunLoop::RunUntil's: inside a cooperative thread only that
     // thread waits.
     void ShowModal();
+    // ShowModal for a window the program shows by itself, without a gesture of the user
+    // (the result of a check the program started on a timer). While another of the
+    // program's windows has the keyboard, it comes in front without taking it and without
+    // blocking that window, so what the user types goes on where it went; the user gives
+    // it the keyboard with a click or the desktop's window switch. Otherwise ShowModal.
+    void ShowModalByItself();
     // Shows the window as a sheet on `parent` (window-modal: the parent takes no
     // input meanwhile) and returns when it has been closed or hidden. Without a parent
     // (nullptr, or a parent that is not shown) it is ShowModal.

@@ -40,6 +40,9 @@ RB_EXPORT void ClickCloseBox(Window& window);
 RB_EXPORT void DesktopMaximizes(Window& window);
 // The user turns to another program: none of the program's windows stays active.
 RB_EXPORT void TurnToAnotherProgram();
+// The user gives `window` the keyboard through the desktop (Alt+Tab, a click on its title
+// bar): the desktop is asked to make it active, as a task switcher asks.
+RB_EXPORT void TurnToWindow(Window& window);
 // Types `key` where the user's typing goes: into the window the desktop has given the
 // keyboard (the platform's focus window), whichever of the program's windows that is.
 // False when none of them has it: the key would reach another program, or nothing.
