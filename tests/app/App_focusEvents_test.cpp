@@ -183,6 +183,26 @@ TEST_F(AppFocusEventsTest, APaletteWithNothingToPressTakesNoKeyboardFromTheDeskt
     EXPECT_TRUE(rb::testhooks::TakesDesktopFocus(*palette)) << "at once, not a pass later";
 }
 
+// A box over the main window, its keyboard on OK: OK alone tells a screen reader it has
+// the keyboard; not the box's row of buttons (a nameless panel) nor the tree's current
+// row beneath.
+TEST_F(AppFocusEventsTest, InABoxOnlyItsButtonWithTheKeyboardIsToldFocused) {
+    OpenNote("Walk");
+    List().SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && List().HasFocus; }));
+    const testsupport::WidgetDialogsInPlace widgetDialogs;
+    std::vector<rb::String> focused;
+    testsupport::DialogAnswer ok(
+        [] { return rb::DialogTest::DialogOpen() && !input::ModalBoxFocusedButton().empty(); },
+        [&] {
+            PumpPasses();
+            focused = rb::testhooks::NodesToldFocused();
+            rb::DialogTest::PressButton(0);
+        });
+    rb::MsgBox("Sync failed.");
+    EXPECT_EQ(focused, std::vector<rb::String>{"OK"});
+}
+
 // Edits whose file is gone, then a click on another row: the Discard box; Cancel leaves the
 // row where it was and the keyboard in the editor, and a screen reader hears the editor,
 // not the tree the click had given the keyboard, also where the desktop activates the

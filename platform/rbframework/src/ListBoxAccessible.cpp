@@ -47,8 +47,14 @@ public:
     bool isValid() const override { return view_ && to_->isValid(); }
     QAccessible::State state() const override {
         QAccessible::State state = to_->state();
-        if (view_)
+        if (view_) {
             AddFolderStates(view_->state, *to_, state);
+            // Qt's cell says the current row is focused whether or not the list has the
+            // keyboard: a reader walking a box over the window would find it focused
+            // beside the box's button.
+            if (!view_->hasFocus())
+                state.focused = false;
+        }
         return state;
     }
 

@@ -1,5 +1,6 @@
 // The windowed form of the dialog service (WidgetDialogs.h).
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -286,6 +287,11 @@ int Run(ServiceMessageBox* box, QWidget* parent, std::map<int, QPointer<QAbstrac
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     LeaveRoomForTitle(box);
     box->show();
+    // Qt's button box takes the default button for its focus proxy, and with it reports
+    // itself focused beside the button: a screen reader finds a nameless panel with the
+    // keyboard. The button already has it (the box placed it as it showed).
+    if (auto* buttonBox = box->findChild<QDialogButtonBox*>())
+        buttonBox->setFocusProxy(nullptr);
     box->HoldCloseOnAnswer();
     box->raise();
     box->activateWindow();

@@ -1,6 +1,7 @@
 #include "rbframework/AccessibilityProbe.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAccessible>
 #include <QApplication>
@@ -132,6 +133,22 @@ private:
 };
 
 FocusEvents::FocusEvents() : filter_(std::make_unique<Filter>(told_)) {}
+
+std::vector<String> NodesToldFocused() {
+    std::vector<String> told;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* face) {
+        if (!face || face->state().invisible)
+            return;
+        if (face->state().focused)
+            told.push_back(NameOrRole(face));
+        for (int i = 0; i < face->childCount(); ++i)
+            walk(face->child(i));
+    };
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            walk(QAccessible::queryAccessibleInterface(window));
+    return told;
+}
 FocusEvents::~FocusEvents() = default;
 
 TextBox AccessibleCharacterBox(RectControl& control, Int32 offset) {

@@ -67,6 +67,11 @@ private:
     std::unique_ptr<Filter> filter_;
 };
 
+// Everything of the application's shown windows that tells screen readers it has the
+// keyboard now (its focused state), as a reader walking them finds it: by name, or by
+// role when nameless. One control at most when the program tells the truth.
+RB_EXPORT std::vector<String> NodesToldFocused();
+
 // Where a text control's accessible text says the character at `offset` is (a
 // magnifier's or screen reader's place for it), in the control's coordinates; all 0 when
 // it tells none.
