@@ -403,6 +403,18 @@ const PieceCommand kPieceCommands[] = {
          RemoveLinkAt(t, 6);
      },
      {{"HREF=\"/n.txt\"", 0, 3}, {kA, 2, 1}}},
+    // A link added over all of a link nests inside it; the undo of a key typed in both
+    // keeps that order, as the file writes it.
+    {"Add Link over a whole link, then the undo of a key in it",
+     [](EditorTest& t) {
+         t.Select(3, 0);
+         t.Type("Q");
+     },
+     [](EditorTest& t) {
+         t.Select(2, 7);
+         ASSERT_TRUE(t.Editor().AddLink("HREF=\"/n.txt\""));
+     },
+     {{kA, 2, 6}, {"HREF=\"/n.txt\"", 2, 6}}},
     // A piece typed into: the characters typed in it are its own and the undo of the
     // Return takes only the line end out.
     {"Remove Link of def after typing in it",
