@@ -956,23 +956,14 @@ bool PutBackOver(const LinkRecord& undone, const std::vector<Place>& places,
     return false;
 }
 
-// Whether `link` is one of `undone` that a link command took out since.
-bool RemovedSince(const LinkRecord& undone, const std::vector<Place>& places,
-                  const iPodLink* link) {
-    for (std::size_t i = 0; i < undone.changes.size(); ++i)
-        if (undone.changes[i].link.get() == link)
-            return undone.changes[i].after && !places[i].present;
-    return false;
-}
-
 // Undo and redo, once the list followed the reverse change: every link of `undone` put
 // back as it was before its change (a piece it made goes, a link it took out comes
 // back), each noted in `log` and `touched`, and in `putBack` in the record's order.
 // After link commands (`join`), a link is put back over the characters that carry it
 // (Rejoined), and only the pieces it takes in go; `back` is what the undo put back.
 void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& places,
-             const Joinable& join, const Span& back, StepLog& log, std::vector<iPodLink*>& touched,
-             std::vector<PutBackLink>& putBack) {
+             const Joinable& join, const Removed& removed, const Span& back, StepLog& log,
+             std::vector<iPodLink*>& touched, std::vector<PutBackLink>& putBack) {
     std::unordered_set<const iPodLink*> goes;
     std::unordered_set<const iPodLink*> inTouched(touched.begin(), touched.end());
     std::unordered_map<const iPodLink*, std::vector<const iPodLink*>> piecesOf;
@@ -993,11 +984,11 @@ void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& p
             }
             continue;
         }
-        if (c.after && !present)
-            continue; // taken out since, by other means
+        if (c.after && !present && removed.contains(&link))
+            continue; // taken out since by Remove Link
         Int32 start = c.before->Start;
         Int32 length = c.before->Len;
-        if (!present && c.from && RemovedSince(undone, places, c.from)) {
+        if (!present && c.from && removed.contains(c.from)) {
             // A piece the step joined to a link the user removed since: it comes back over
             // the characters put back only; the others keep the link they carry now.
             const Int32 from = std::max(start, back.start);
@@ -1007,7 +998,9 @@ void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& p
             start = from;
             length = to - from;
         }
-        if (present) {
+        // A link the step did not take out: back over the characters that carry it (one
+        // that went since only because its characters went, over those put back).
+        if (present || c.after) {
             const auto found = piecesOf.find(&link);
             const Rejoin rejoin = Rejoined(
                 link, inList, *c.before, back,
@@ -1134,7 +1127,7 @@ Cuts CutsOf(const Links& links, const StepLog& log, std::uint64_t command) {
 
 template <class Step>
 Span Backward(Links& links, std::string_view text, const LinkRecord& undone, const Step& reverse,
-              std::uint64_t commands, Cuts& cuts, LinkRecord& record) {
+              std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
     const bool linkCommandsSince = undone.linkCommands != commands;
     StepLog log;
     const std::vector<Place> places = Places(links, undone, linkCommandsSince);
@@ -1151,7 +1144,7 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     Follow(links, reverse, log, touched);
     LeaveOutPutBack(links, undone, PutInBare(reverse), log, touched);
     std::vector<PutBackLink> putBack;
-    PutBack(links, undone, places, join, PutIn(reverse), log, touched, putBack);
+    PutBack(links, undone, places, join, removed, PutIn(reverse), log, touched, putBack);
     KeepWritable(links, text, touched, putBack, Shift::Of(reverse), log);
     if (linkCommandsSince) {
         Cuts made = CutsOf(links, log, commands);
@@ -1174,13 +1167,13 @@ void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecor
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
-             std::uint64_t commands, Cuts& cuts, LinkRecord& record) {
-    return Backward(links, text, undone, reverse, commands, cuts, record);
+             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, commands, cuts, removed, record);
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
-             std::uint64_t commands, Cuts& cuts, LinkRecord& record) {
-    return Backward(links, text, undone, reverse, commands, cuts, record);
+             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, commands, cuts, removed, record);
 }
 
 Cuts KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added) {

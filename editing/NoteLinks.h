@@ -70,6 +70,7 @@
 // only the links touched.
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "editing/UndoableAction.h"
@@ -126,10 +127,14 @@ using Cuts = std::vector<Cut>;
 // piece of `cuts` cut since from a link it puts back joins it like the pieces its change
 // cut (the link goes back into pieces only where the file needs it), and the pieces this
 // cuts are added to `cuts`. Answers the characters whose underline may have changed.
+// `removed`: the links Remove Link took out of the note shown; a link of `undone` among
+// them stays out, while one that went only because its characters went comes back over
+// the characters put back.
+using Removed = std::unordered_set<const iPodLink*>;
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
-             std::uint64_t commands, Cuts& cuts, LinkRecord& record);
+             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record);
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
-             std::uint64_t commands, Cuts& cuts, LinkRecord& record);
+             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record);
 
 // Makes the list writable after `added` came into it (in its order: after the links of
 // its start), over `text`. Links only cut, none recorded; answers the pieces cut from

@@ -69,6 +69,8 @@ void iPodNoteField::SetText(bool reset) {
     SetSelPlain();
     const rb::String text = note->Read();
     mCuts.clear(); // of the links of the note shown before
+    mRemoved.clear();
+    mRemovedSet.clear();
     // The links just read fit the new text: the change of a load does not move them.
     mLoading = true;
     UndoableEditField::SetText(text, reset);
@@ -227,11 +229,11 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
         changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
                                      NoteLinks::Change{change->pos, rb::Len(change->oldContents),
                                                        rb::Len(change->newContents)},
-                                     mLinkCommands, mCuts, reverse.links);
+                                     mLinkCommands, mCuts, mRemovedSet, reverse.links);
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
         changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
                                      NoteLinks::Move{move->oldPos, move->newPos, move->length},
-                                     mLinkCommands, mCuts, reverse.links);
+                                     mLinkCommands, mCuts, mRemovedSet, reverse.links);
     ShowLinks(changed.start, changed.length);
     CheckSelection();
 }
@@ -418,6 +420,8 @@ void iPodNoteField::RemoveLink(const rb::Ref<iPodLink>& link) {
         return;
     }
     ++mLinkCommands;
+    mRemoved.push_back(link);
+    mRemovedSet.insert(link.get());
     // The text and the other links stay as they are, the very objects the undo
     // records hold (the file holds what the editor shows: NoteLinks::KeepWritable):
     // only the characters no other link covers lose their underline.

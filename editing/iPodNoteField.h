@@ -38,6 +38,7 @@
 // them. When the write fails, both stop: the link list is as it was.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "controls/NotificableInterface.h"
 #include "editing/NoteLinks.h"
@@ -161,5 +162,9 @@ private:
     std::uint64_t mLinkCommands = 0;
     // The pieces AddLink cut from other links, for the undo that puts those back whole.
     NoteLinks::Cuts mCuts;
+    // The links RemoveLink took out (held, so that the set's pointers stay good): an undo
+    // leaves them out.
+    std::vector<rb::Ref<iPodLink>> mRemoved;
+    NoteLinks::Removed mRemovedSet;
     rb::Int32 mDefaultTextSize = 0;
 };

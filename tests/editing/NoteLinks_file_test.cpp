@@ -403,6 +403,20 @@ const PieceCommand kPieceCommands[] = {
          RemoveLinkAt(t, 6);
      },
      {{"HREF=\"/n.txt\"", 0, 3}, {kA, 2, 1}}},
+    // A link whose last character went with an undo (after its piece got another
+    // target) was not removed by a command: the characters an earlier undo puts back
+    // carry it again.
+    {"Edit Link of a piece, then undo to before the link lost its characters",
+     [](EditorTest& t) {
+         t.Select(2, 0);
+         t.Key(kForwardDelete);
+         t.Key(kForwardDelete); // "ab": the link is "cdef"
+         rb::Clipboard().SetText("p\n\nq");
+         t.Select(2, 0);
+         ASSERT_TRUE(Choose("EditPaste")); // "p" stays the link's, "qcdef" a piece
+     },
+     [](EditorTest& t) { EditLinkAt(t, 6, kZ); },
+     {{kA, 2, 2}, {kZ, 4, 4}}},
     // A link added over all of a link nests inside it; the undo of a key typed in both
     // keeps that order, as the file writes it.
     {"Add Link over a whole link, then the undo of a key in it",
