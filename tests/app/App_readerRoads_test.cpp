@@ -5,6 +5,7 @@
 // ends is told, once.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,16 @@ protected:
         Editor().SetSelLength(length);
         ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
     }
+    // Answers the box that takes the keyboard by `key`, where the keyboard is, as a user
+    // does; `told` gets the box's text, and `events` starts over at the answer.
+    static std::unique_ptr<testsupport::DialogAnswer>
+    AnswerByKey(const char* key, rb::String& told, rb::testhooks::FocusEvents& events) {
+        return std::make_unique<testsupport::DialogAnswer>(input::ModalBoxHasTheKeyboard, [&, key] {
+            told = rb::DialogTest::OpenDialogText();
+            events.Clear();
+            EXPECT_TRUE(input::KeyPressWhereTheKeyboardIs(key));
+        });
+    }
     rb::String MainWindowActive() { return "active: " + rb::testhooks::Describe(*window).name; }
     static rb::String FocusOn(rb::RectControl& control) {
         const rb::String name = rb::testhooks::AccessibleName(control);
@@ -66,11 +77,7 @@ TEST_F(ReaderRoadsTest, AfterCancelInTheDiscardBoxOnlyTheEditorIsTold) {
         std::filesystem::remove(temp.PathOf("My Notes/Walk.txt")); // nowhere to go
         rb::testhooks::FocusEvents events;
         rb::String asked;
-        testsupport::DialogAnswer cancel(input::ModalBoxHasTheKeyboard, [&] {
-            asked = rb::DialogTest::OpenDialogText();
-            events.Clear();
-            EXPECT_TRUE(input::KeyPressWhereTheKeyboardIs("\x1b"));
-        });
+        const auto cancel = AnswerByKey("\x1b", asked, events);
         ClickRowText(RowOf("Errands")); // a leave: asked
         ASSERT_TRUE(PumpUntil([&] { return !asked.empty(); }, 10000));
         ASSERT_TRUE(PumpUntil([&] { return window->IsActive() && window->Focus() == &Editor(); }));
@@ -96,11 +103,7 @@ TEST_F(ReaderRoadsTest, AfterThePalettesLossBoxOnlyWhereTheKeyboardEndsIsTold) {
     const testsupport::WidgetDialogsInPlace widgetDialogs;
     rb::testhooks::FocusEvents events;
     rb::String told;
-    testsupport::DialogAnswer ok(input::ModalBoxHasTheKeyboard, [&] {
-        told = rb::DialogTest::OpenDialogText();
-        events.Clear();
-        EXPECT_TRUE(input::KeyPressWhereTheKeyboardIs("\r"));
-    });
+    const auto ok = AnswerByKey("\r", told, events);
     ASSERT_TRUE(input::KeyPressWhereTheKeyboardIs("\r")); // Edit Link
     ASSERT_TRUE(PumpUntil([&] { return !told.empty(); }, 10000));
     ASSERT_TRUE(PumpUntil([&] {
