@@ -19,36 +19,18 @@
 #include "app/PlayerLaunch.h"
 #include "app/SignalSender.h"
 #include "rbframework/Application.h"
-#include "settings/BrontalPrefs.h"
 
 namespace {
 
+using apptest::ExpectSettingsWhole;
 using apptest::kTermThenHup;
 using apptest::PlayerLaunch;
+using apptest::SettingsFolder;
 using apptest::SignalSender;
+using apptest::TemporaryFilesIn;
 
 const apptest::PlayerSetup kShoppingTyped = {
     {{"Shopping.txt", "<TITLE>Shopping</TITLE>\nMilk"}}, {}, "Shopping", " KEEP"};
-
-// The temporary files of interrupted writes in `folder`, recursively.
-std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().rfind(".scriblet-", 0) == 0)
-            found.push_back(entry.path().string());
-    return found;
-}
-
-std::string SettingsFolder() { return std::string(::getenv("XDG_CONFIG_HOME")); }
-
-// The settings file reads back as the quit wrote it.
-void ExpectSettingsWhole(bool onDisk) {
-    const auto file = rb::New<rb::FolderItem>(SettingsFolder() + "/Zerbino/Scriblet/Preferences");
-    ASSERT_TRUE(file->Exists()) << "the settings are written as at a quit";
-    const BrontalPrefs settings(file, "100");
-    EXPECT_EQ(settings.getBoolValue("LastSourceWasFolder"), onDisk);
-    EXPECT_GT(settings.getIntValue("winWidth"), 0);
-}
 
 enum class Source { Player, Disk };
 

@@ -21,6 +21,7 @@
 #include "main_window/MainWindowFixture.h"
 #include "rbframework/Keyboard.h"
 #include "rbframework/Window.h"
+#include "settings/BrontalPrefs.h"
 #include "support/ChildProcess.h"
 #include "support/LaunchRun.h"
 
@@ -179,6 +180,27 @@ struct PlayerLaunch {
             << "nothing written in the other source";
     }
 };
+
+// The temporary files of interrupted writes in `folder`, recursively.
+inline std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".scriblet-", 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// The settings folder of a launch (LaunchAt).
+inline std::string SettingsFolder() { return std::string(::getenv("XDG_CONFIG_HOME")); }
+
+// The settings file reads back as the quit wrote it.
+inline void ExpectSettingsWhole(bool onDisk) {
+    const auto file = rb::New<rb::FolderItem>(SettingsFolder() + "/Zerbino/Scriblet/Preferences");
+    ASSERT_TRUE(file->Exists()) << "the settings are written as at a quit";
+    const BrontalPrefs settings(file, "100");
+    EXPECT_EQ(settings.getBoolValue("LastSourceWasFolder"), onDisk);
+    EXPECT_GT(settings.getIntValue("winWidth"), 0);
+}
 
 // The open windows, front to back, with their state: what a failed wait for the main
 // window's activation shows.
