@@ -1125,6 +1125,107 @@ Cuts CutsOf(const Links& links, const StepLog& log, std::uint64_t command) {
     return cuts;
 }
 
+// Where a character after a reverse step stood before it; none for one it put in.
+std::optional<Int32> Before(const Change& c, Int32 x) {
+    if (x >= c.p && x < c.p + c.n)
+        return std::nullopt;
+    return x < c.p ? x : x - c.n + c.m;
+}
+std::optional<Int32> Before(const Move&, Int32) { return std::nullopt; }
+
+// The list before a step: each link with its range, in the list's order.
+struct Was {
+    const iPodLink* link;
+    Int32 start;
+    Int32 len;
+};
+
+// An undo or redo keeps how the links over a character it did not put in nest: links it
+// left over the same characters (the file nests them in the list's order) keep the order
+// the links that carried one such character had before it, a piece the step joined to
+// its link standing for that link, and the link a piece the step cut was cut from for
+// it. Where no link command came between, that is the order the action found. Only the
+// ranges of the links the step changed are looked at; `was`: the list before the step,
+// `join`: the pieces it may join.
+template <class Step>
+void KeepNesting(Links& links, const Step& reverse, const std::vector<Was>& was,
+                 const Joinable& join, StepLog& log) {
+    const Shift shift = Shift::Of(reverse);
+    // Where a link stood in the list before the step, if it was there over `at`.
+    const auto placeOf = [&](const iPodLink* l, Int32 at) -> std::optional<std::size_t> {
+        LinkRange range{l->Start, l->Len, {}};
+        if (const StepLog::Entry* entry = log.Find(l)) {
+            if (!entry->before)
+                return std::nullopt;
+            range = *entry->before;
+        } else {
+            range = shift.Back(range);
+        }
+        if (!(range.Start <= at && at < range.Start + range.Len))
+            return std::nullopt;
+        auto w =
+            std::lower_bound(was.begin(), was.end(), range, [](const Was& a, const LinkRange& b) {
+                return a.start != b.Start ? a.start < b.Start : a.len > b.Len;
+            });
+        for (; w != was.end() && w->start == range.Start && w->len == range.Len; ++w)
+            if (w->link == l)
+                return static_cast<std::size_t>(w - was.begin());
+        return std::nullopt;
+    };
+    std::unordered_map<const iPodLink*, std::vector<const iPodLink*>> piecesOf;
+    for (const auto& [piece, origin] : join)
+        piecesOf[origin].push_back(piece);
+    // The place before of the link that carried character `at` (before) for `link`.
+    const auto placeOver = [&](const iPodLink* link, Int32 at) -> std::optional<std::size_t> {
+        std::vector<const iPodLink*> stands{link};
+        if (const StepLog::Entry* entry = log.Find(link); entry && entry->from)
+            stands.push_back(entry->from);
+        for (const iPodLink* l : stands) {
+            if (const auto place = placeOf(l, at))
+                return place;
+            if (const auto pieces = piecesOf.find(l); pieces != piecesOf.end())
+                for (const iPodLink* piece : pieces->second)
+                    if (const auto place = placeOf(piece, at))
+                        return place;
+        }
+        return std::nullopt;
+    };
+    std::unordered_set<const iPodLink*> seen; // the first link of each range looked at
+    for (const StepLog::Entry& e : log.entries) {
+        if (e.gone || e.link->Len < 1)
+            continue;
+        const iPodLink& changed = *e.link;
+        const auto first = std::lower_bound(
+            links.begin(), links.end(), changed,
+            [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
+        auto last = first;
+        while (last != links.end() && (*last)->Start == changed.Start &&
+               (*last)->Len == changed.Len)
+            ++last;
+        if (last - first < 2 || !seen.insert(first->get()).second)
+            continue;
+        // One character of theirs the step did not put in.
+        std::optional<Int32> at;
+        for (Int32 x = changed.Start; x < End(changed) && !at; ++x)
+            at = Before(reverse, x);
+        if (!at)
+            continue;
+        std::vector<std::pair<std::size_t, rb::Ref<iPodLink>>> group;
+        for (auto k = first; k != last; ++k) {
+            const auto place = placeOver(k->get(), *at);
+            if (!place)
+                break;
+            group.emplace_back(*place, *k);
+        }
+        if (group.size() != static_cast<std::size_t>(last - first))
+            continue;
+        std::stable_sort(group.begin(), group.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto k = first; k != last; ++k)
+            *k = std::move(group[static_cast<std::size_t>(k - first)].second);
+    }
+}
+
 template <class Step>
 Span Backward(Links& links, std::string_view text, const LinkRecord& undone, const Step& reverse,
               std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
@@ -1140,12 +1241,17 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     // links back over the characters that carry them (which is exactly as they were
     // where nothing changed since).
     const Joinable join = PiecesToJoin(links, undone, cuts, log);
+    std::vector<Was> was;
+    was.reserve(links.size());
+    for (const rb::Ref<iPodLink>& link : links)
+        was.push_back({link.get(), link->Start, link->Len});
     std::vector<iPodLink*> touched;
     Follow(links, reverse, log, touched);
     LeaveOutPutBack(links, undone, PutInBare(reverse), log, touched);
     std::vector<PutBackLink> putBack;
     PutBack(links, undone, places, join, removed, PutIn(reverse), log, touched, putBack);
     KeepWritable(links, text, touched, putBack, Shift::Of(reverse), log);
+    KeepNesting(links, reverse, was, join, log);
     if (linkCommandsSince) {
         Cuts made = CutsOf(links, log, commands);
         cuts.insert(cuts.end(), std::make_move_iterator(made.begin()),

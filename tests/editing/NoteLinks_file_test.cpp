@@ -476,6 +476,33 @@ TEST_P(LinkCommandOnAPiece, TheUndoOfTheEditKeepsWhatTheCommandDid) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, LinkCommandOnAPiece, ::testing::ValuesIn(kPieceCommands));
 
+// Two links over the same characters nest in the list's order, which the file writes and
+// a Ctrl+click follows. An undo or redo keeps how they nest over the characters it does
+// not put in: here the undo of a Return, after the piece of the outer link got another
+// target, leaves <B> the longer and so the outer one over "s"; the redo cuts both to "s"
+// again, <B> still outside.
+TEST_F(NoteFileEditsBetween, UndoAndRedoKeepTheNestingOverTheCharactersTheyLeave) {
+    auto note = Open(NoteFile("<A HREF=\"/p.txt\"><B>same</B></A> t"));
+    Select(1, 1);
+    Key(kReturn);
+    EditLinkAt(*this, 3, kZ);
+    ASSERT_TRUE(Choose("EditUndo"));
+    const auto outerOverS = [&] {
+        const FileState shown = Shown(note);
+        return shown.links.empty() ? String() : shown.links.front().tag;
+    };
+    ASSERT_EQ(outerOverS(), "B");
+    ASSERT_TRUE(Choose("EditRedo"));
+    EXPECT_EQ(Editor().Text(), "s\nme t");
+    const FileState redone = Shown(note);
+    ASSERT_GE(redone.links.size(), 2u);
+    EXPECT_EQ(std::make_pair(redone.links[0].tag, redone.links[1].target),
+              std::make_pair(String("B"), String("HREF=\"/p.txt\"")))
+        << testing::PrintToString(redone);
+    EXPECT_EQ(std::make_pair(redone.links[0].len, redone.links[1].len), std::make_pair(1, 1));
+    ExpectReadsBack(note, "after the redo");
+}
+
 // A character typed right after a link's last character, where the same character
 // follows: it joins the link, and its undo and redo take out and put back that one, so
 // the underline is on the link's characters only, each time.
