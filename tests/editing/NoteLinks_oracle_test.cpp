@@ -471,15 +471,33 @@ protected:
             }
         // The order of links over one character is the file's nesting. An undo or redo
         // keeps it on every character it did not put in: two links of one range there
-        // nest as they did before it (where their ranges differ, the ranges give it).
+        // nest as they did before it (where their ranges differ, the ranges give it). A
+        // character may carry a link and a piece of it: each is matched with the one
+        // that stood as deep among those of its tag and target before.
         if (reversed) {
             const auto [p, in, out] = *reversed;
+            const auto label = [](const FileLink& l) { return l.tag + " " + l.target; };
+            // Which of the links of its label over character c the i-th link is.
+            const auto occurrence = [&](std::size_t i, Int32 c) {
+                std::size_t k = 0;
+                for (std::size_t j = 0; j < i; ++j) {
+                    const FileLink& l = shown.links[j];
+                    if (l.start <= c && c < l.start + l.len && label(l) == label(shown.links[i]))
+                        ++k;
+                }
+                return k;
+            };
+            const auto nth = [](const std::vector<String>& was, const String& what, std::size_t k) {
+                for (auto at = was.begin(); at != was.end(); ++at)
+                    if (*at == what && k-- == 0)
+                        return at;
+                return was.end();
+            };
             for (std::size_t i = 0; i < shown.links.size(); ++i)
                 for (std::size_t j = i + 1; j < shown.links.size(); ++j) {
                     const FileLink& a = shown.links[i];
                     const FileLink& b = shown.links[j];
-                    if (a.start != b.start || a.len != b.len || a.len < 1 ||
-                        (a.tag == b.tag && a.target == b.target))
+                    if (a.start != b.start || a.len != b.len || a.len < 1 || label(a) == label(b))
                         continue;
                     const Int32 c = a.start;
                     if (c >= p && c < p + out)
@@ -488,13 +506,15 @@ protected:
                     if (old < 0 || old >= static_cast<Int32>(carriedBefore.size()))
                         continue;
                     const auto& was = carriedBefore[static_cast<std::size_t>(old)];
-                    const auto o = std::find(was.begin(), was.end(), a.tag + " " + a.target);
-                    const auto n = std::find(was.begin(), was.end(), b.tag + " " + b.target);
+                    const auto o = nth(was, label(a), occurrence(i, c));
+                    const auto n = nth(was, label(b), occurrence(j, c));
                     if (o == was.end() || n == was.end())
                         continue;
                     EXPECT_TRUE(o < n)
-                        << a.tag << " " << a.target << " now nests in " << b.tag << " " << b.target
-                        << " at " << c << "\n  shown: " << testing::PrintToString(shown) << "\n"
+                        << label(a) << " now holds " << label(b) << " at " << c
+                        << "; before, the character carried " << testing::PrintToString(was)
+                        << "\n  shown before: " << shownBefore
+                        << "\n  shown: " << testing::PrintToString(shown) << "\n"
                         << when << "; " << Where();
                 }
         }
@@ -649,8 +669,10 @@ protected:
         auto& to = undo ? redos : undos;
         if (from.empty())
             return undo ? "nothing to undo" : "nothing to redo";
+        const FileState was = StateOf(Editor().Text(), note->Links);
+        carriedBefore = ByCharacter(Editor().Text(), was.links);
+        shownBefore = testing::PrintToString(was);
         EXPECT_TRUE(Choose(undo ? "EditUndo" : "EditRedo")) << Where();
-        carriedBefore = ByCharacter(Editor().Text(), StateOf(Editor().Text(), note->Links).links);
         reversed = std::make_tuple(from.back().p, from.back().in,
                                    static_cast<Int32>(from.back().out.size()));
         to.push_back(model.Reverse(from.back()));
@@ -737,6 +759,7 @@ protected:
     // characters and put in `out`, and each character's links before it.
     std::optional<std::tuple<Int32, Int32, Int32>> reversed;
     std::vector<std::vector<String>> carriedBefore;
+    std::string shownBefore;
     Model model;
     std::vector<MRecord> undos;
     std::vector<MRecord> redos;
