@@ -1143,10 +1143,10 @@ struct Was {
 // An undo or redo keeps how the links over a character it did not put in nest: links it
 // left over the same characters (the file nests them in the list's order) keep the order
 // the links that carried one such character had before it, a piece the step joined to
-// its link standing for that link, and the link a piece the step cut was cut from for
-// it. Where no link command came between, that is the order the action found. Only the
-// ranges of the links the step changed are looked at; `was`: the list before the step,
-// `join`: the pieces it may join.
+// its link standing for that link, and the link a piece the step cut was cut from (or
+// the one that was cut from) for it. Where no link command came between, that is the
+// order the action found. Only the ranges of the links the step changed are looked at;
+// `was`: the list before the step, `join`: the pieces it may join.
 template <class Step>
 void KeepNesting(Links& links, const Step& reverse, const std::vector<Was>& was,
                  const Joinable& join, StepLog& log) {
@@ -1178,8 +1178,10 @@ void KeepNesting(Links& links, const Step& reverse, const std::vector<Was>& was,
     // The place before of the link that carried character `at` (before) for `link`.
     const auto placeOver = [&](const iPodLink* link, Int32 at) -> std::optional<std::size_t> {
         std::vector<const iPodLink*> stands{link};
-        if (const StepLog::Entry* entry = log.Find(link); entry && entry->from)
-            stands.push_back(entry->from);
+        for (const StepLog::Entry* entry = log.Find(link);
+             entry && entry->from && stands.size() <= log.entries.size();
+             entry = log.Find(entry->from))
+            stands.push_back(entry->from); // a piece of a piece the step made
         for (const iPodLink* l : stands) {
             if (const auto place = placeOf(l, at))
                 return place;
