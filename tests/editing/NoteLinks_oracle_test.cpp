@@ -27,9 +27,13 @@
 //   SCRIBLET_ORACLE_SEQUENCES=20000 SCRIBLET_ORACLE_SEED=500000
 //   build/tests/editing_tests --gtest_filter='NoteLinkOracle.*'
 // Sequence i uses the seed first + i (SCRIBLET_ORACLE_STEPS steps, 10 by default); a
-// failure names its seed, its note and its steps.
+// failure names its seed, its note and its steps. To shrink one, put the seed and then
+// some of its steps, a line each as named, in a file and run ReplaysTheGivenSteps with
+// SCRIBLET_ORACLE_REPLAY naming that file.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -709,7 +713,9 @@ protected:
     }
     std::string AddLink() {
         const Int32 start = Random(0, Length());
-        const Int32 length = Random(1, std::min(6, Length() - start));
+        return AddLink(start, Random(1, std::min(6, Length() - start)));
+    }
+    std::string AddLink(Int32 start, Int32 length) {
         Select(start, length);
         const String text = Editor().SelText();
         if (length < 1 || Editor().CurrentSelLink() || rb::Trim(text).empty() ||
@@ -747,6 +753,50 @@ protected:
         return AddLink();
     }
 
+    // One step as a failure names it (a line of its steps, without the count after it).
+    std::string Replay(const std::string& line) {
+        const auto quoted = [&] {
+            const auto a = line.find('"');
+            const auto b = line.rfind('"');
+            String out;
+            for (auto i = a + 1; i < b; ++i)
+                if (line[i] == '\\' && i + 1 < b) {
+                    ++i;
+                    out += line[i] == 'n' ? '\n' : line[i] == 'r' ? '\r' : line[i];
+                } else {
+                    out += line[i];
+                }
+            return out;
+        };
+        Int32 a = 0, b = 0, c = 0;
+        const auto after = [&](const char* word) {
+            return line.c_str() + line.find(word) + std::char_traits<char>::length(word);
+        };
+        if (line.rfind("type", 0) == 0) {
+            std::sscanf(after(" over "), "%d+%d", &a, &b);
+            return Type(a, b, quoted());
+        }
+        if (line.rfind("paste", 0) == 0) {
+            std::sscanf(after(" over "), "%d+%d", &a, &b);
+            return Paste(a, b, quoted());
+        }
+        if (line.rfind("forward Delete", 0) == 0 || line.rfind("Backspace", 0) == 0) {
+            std::sscanf(after(" over "), "%d+%d x%d", &a, &b, &c);
+            return Delete(a, b, line[0] == 'f', c);
+        }
+        if (line.rfind("Add Link", 0) == 0) {
+            std::sscanf(after(" over "), "%d+%d", &a, &b);
+            return AddLink(a, b);
+        }
+        if (line.rfind("Remove Link", 0) == 0 || line.rfind("Edit Link", 0) == 0) {
+            std::sscanf(after(" at "), "%d", &a);
+            return LinkCommand(a, line[0] == 'R');
+        }
+        if (line == "Undo" || line == "Redo")
+            return UndoRedo(line == "Undo");
+        return line;
+    }
+
     void Run(const std::string& said) {
         steps += "\n  " + said + " [" + std::to_string(host->us.index() + 1) + "/" +
                  std::to_string(host->us.actions().size()) + "]";
@@ -770,6 +820,25 @@ protected:
     std::string seedText;
     std::string steps;
 };
+
+// Replays the steps of a file (its first line the seed, which picks the note; then a
+// step a line as a failure names them), for shrinking a failure by hand.
+TEST_F(NoteLinkOracle, ReplaysTheGivenSteps) {
+    const char* path = std::getenv("SCRIBLET_ORACLE_REPLAY");
+    if (!path)
+        GTEST_SKIP() << "SCRIBLET_ORACLE_REPLAY names no file of steps";
+    std::ifstream in(path);
+    std::string seed;
+    std::getline(in, seed);
+    ASSERT_NO_FATAL_FAILURE(
+        Begin(kBodies[static_cast<std::size_t>(std::stoi(seed)) % kBodies.size()], seed));
+    for (std::string line; std::getline(in, line) && !HasFailure();) {
+        line.erase(0, line.find_first_not_of(' '));
+        line.erase(std::min(line.size(), line.find(" [")));
+        if (!line.empty())
+            Run(Replay(line));
+    }
+}
 
 TEST_F(NoteLinkOracle, EachCharacterCarriesWhatTheRulesGiveIt) {
     const int sequences = FromEnvironment("SCRIBLET_ORACLE_SEQUENCES", 200);
