@@ -334,6 +334,17 @@ bool NestsBefore(const iPodLink& a, const iPodLink& b) {
     return a.Start != b.Start ? a.Start < b.Start : a.Len > b.Len;
 }
 
+// The run of `links` (in the writer's order) over exactly the characters of `link`.
+template <class List> auto SameRangeRun(List& links, const iPodLink& link) {
+    const auto first = std::lower_bound(
+        links.begin(), links.end(), link,
+        [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
+    auto last = first;
+    while (last != links.end() && (*last)->Start == link.Start && (*last)->Len == link.Len)
+        ++last;
+    return std::pair{first, last};
+}
+
 rb::Ref<iPodLink> PieceOf(const iPodLink& link, Int32 start, Int32 length) {
     auto piece = rb::New<iPodLink>(link.OwnerNote());
     piece->Tag = link.Tag;
@@ -506,13 +517,8 @@ void PlaceAmongTheirRange(Links& window, Links put,
                          return ties.at(a.get()) < ties.at(b.get());
                      });
     for (rb::Ref<iPodLink>& link : put) {
-        auto first = std::lower_bound(
-            window.begin(), window.end(), *link,
-            [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
-        auto place = first;
-        while (place != window.end() && sameRange(**place, *link) &&
-               place - first < ties.at(link.get()))
-            ++place;
+        const auto [first, last] = SameRangeRun(window, *link);
+        const auto place = first + std::min<std::ptrdiff_t>(ties.at(link.get()), last - first);
         window.insert(place, std::move(link));
     }
 }
@@ -777,15 +783,11 @@ std::vector<Place> Places(const Links& links, const LinkRecord& undone, bool lin
         if (!c.after)
             continue;
         const iPodLink& link = *c.link;
-        const auto first = std::lower_bound(
-            links.begin(), links.end(), link,
-            [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
-        auto at = first;
-        while (at != links.end() && (*at)->Start == link.Start && (*at)->Len == link.Len &&
-               at->get() != &link)
-            ++at;
+        const auto [first, last] = SameRangeRun(links, link);
+        const auto at =
+            std::find_if(first, last, [&](const rb::Ref<iPodLink>& l) { return l.get() == &link; });
         // Where the list is not the one the action left, the link is looked for whole.
-        if (at == links.end() || at->get() != &link)
+        if (at == last)
             return Places(links, undone, true);
         places[i] = {true, static_cast<Int32>(at - first)};
     }
@@ -1197,13 +1199,7 @@ void KeepNesting(Links& links, const Step& reverse, const std::vector<Was>& was,
         if (e.gone || e.link->Len < 1)
             continue;
         const iPodLink& changed = *e.link;
-        const auto first = std::lower_bound(
-            links.begin(), links.end(), changed,
-            [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
-        auto last = first;
-        while (last != links.end() && (*last)->Start == changed.Start &&
-               (*last)->Len == changed.Len)
-            ++last;
+        const auto [first, last] = SameRangeRun(links, changed);
         if (last - first < 2 || !seen.insert(first->get()).second)
             continue;
         // One character of theirs the step did not put in.
