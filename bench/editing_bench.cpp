@@ -21,10 +21,10 @@
 //   against a bare QTextEdit with the same underlines doing the same edits and its own
 //   undo: the time of each half, the growth of the peak memory, the growth per doubling;
 // - on the 20,000-link note with words outside ASCII (UTF-8, declared ISO-8859-1, and the
-//   ASCII note beside them) and on one of CJK words, 500 keys typed one at a time in runs
-//   at random places, then Undo to the start, in fresh processes, against a bare QTextEdit
-//   doing the same; and on the CJK and ASCII notes with Remove Link and Edit Link after
-//   the typing, then Redo to the end after the undo.
+//   ASCII note beside them) and on one of CJK words (UTF-8, and declared Shift_JIS), 500
+//   keys typed one at a time in runs at random places, then Undo to the start, in fresh
+//   processes, against a bare QTextEdit doing the same; and on the CJK and ASCII notes
+//   with Remove Link and Edit Link after the typing, then Redo to the end after the undo.
 // Ours and the anchor run in one process, taking turns (medians of the rounds, and
 // the median of the rounds' ratios), and each also in fresh processes: start-up, the
 // first edit, and the whole process, as a user meets them once.
@@ -50,6 +50,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -1091,14 +1092,47 @@ void EditsAndUndo(int rounds) {
 
 // --- Typing and its undo on notes of many links, not all ASCII ------------------------------
 
+// The CJK note's file in Shift_JIS: its declaration, then the body with each CJK character
+// as its two bytes. The bytes are written out here rather than by the framework's
+// converter, so that a reader decoding them by a wrong table does not give the note back.
+std::string ShiftJisNote(const std::string& body) {
+    static const std::pair<std::string_view, std::string_view> kCodes[] = {
+        {"\xE6\x97\xA5", "\x93\xFA"}, // 日
+        {"\xE6\x9C\xAC", "\x96\x7B"}, // 本
+        {"\xE8\xAA\x9E", "\x8C\xEA"}, // 語
+        {"\xE5\x8F\xA5", "\x8B\xE5"}, // 句
+        {"\xE3\x83\xAA", "\x83\x8A"}, // リ
+        {"\xE3\x83\xB3", "\x83\x93"}, // ン
+        {"\xE3\x82\xAF", "\x83\x4E"}, // ク
+    };
+    std::string sjis = "<?xml encoding=\"Shift_JIS\"?>";
+    for (std::size_t i = 0; i < body.size();) {
+        if (static_cast<unsigned char>(body[i]) < 0x80) {
+            sjis += body[i++];
+            continue;
+        }
+        const std::string_view utf8(body.data() + i, std::min<std::size_t>(3, body.size() - i));
+        const auto* code = std::find_if(std::begin(kCodes), std::end(kCodes),
+                                        [&](const auto& c) { return c.first == utf8; });
+        if (code == std::end(kCodes)) {
+            std::fprintf(stderr, "no Shift_JIS bytes given for a character of the note\n");
+            std::abort();
+        }
+        sjis += code->second;
+        i += utf8.size();
+    }
+    return sjis;
+}
+
 // The note of `links` links between words, ten to a line, its words holding letters outside
 // ASCII ("é", "ö"): 2 bytes each as the editor holds the text, and in the file as UTF-8 or
-// (declared) as ISO-8859-1, or none of them ("ascii"). `ranges` gets each link's
-// characters, `plain` the text.
+// (declared) as ISO-8859-1, or none of them ("ascii"); or CJK words, in the file as UTF-8
+// ("cjk") or (declared) as Shift_JIS ("sjis"). `ranges` gets each link's characters,
+// `plain` the text.
 std::string AccentedNote(int links, const std::string& encoding,
                          std::vector<std::pair<int, int>>* ranges, std::string* plain) {
     const bool ascii = encoding == "ascii";
-    const bool cjk = encoding == "cjk";
+    const bool cjk = encoding == "cjk" || encoding == "sjis";
     // CJK: three bytes a character in UTF-8 ("日本 語句 ", "リンク").
     const std::string words = ascii ? "some words "
                               : cjk ? "\xE6\x97\xA5\xE6\x9C\xAC \xE8\xAA\x9E\xE5\x8F\xA5 "
@@ -1119,6 +1153,8 @@ std::string AccentedNote(int links, const std::string& encoding,
         text += words + linked + after;
     }
     *plain = text;
+    if (encoding == "sjis")
+        return ShiftJisNote(body);
     if (encoding != "latin1")
         return body;
     std::string latin1 = "<?xml encoding=\"ISO-8859-1\"?>";
@@ -1158,7 +1194,7 @@ std::vector<TypingRun> TypingScript(const std::string& plain) {
 const char* TypedKey(int i, const std::string& encoding) {
     if (i % 2 == 1)
         return "x";
-    return encoding == "cjk" ? "\xE5\xAD\x97" : "\xC3\xA9";
+    return encoding == "cjk" || encoding == "sjis" ? "\xE5\xAD\x97" : "\xC3\xA9";
 }
 
 // The link commands between the typing and its undo: on the link nearest the start of
@@ -1280,10 +1316,11 @@ void TypingAndUndo(int rounds) {
         return encoding == "utf8"     ? "UTF-8"
                : encoding == "latin1" ? "ISO-8859-1 (declared)"
                : encoding == "cjk"    ? "CJK (UTF-8)"
+               : encoding == "sjis"   ? "CJK, Shift_JIS (declared)"
                                       : "ASCII";
     };
     for (const char* encoding :
-         {"utf8", "latin1", "cjk", "ascii", "cjk+commands", "ascii+commands"}) {
+         {"utf8", "latin1", "cjk", "sjis", "ascii", "cjk+commands", "ascii+commands"}) {
         const std::string name = encoding;
         const bool commands = name.find("+commands") != std::string::npos;
         const std::string script = name.substr(0, name.find('+'));
