@@ -120,165 +120,47 @@ private:
     mutable std::shared_ptr<const rb::String> copy_;
 };
 
-// --- What a step did to the links -----------------------------------------------------------
-
-// The links one step (a change, a move, an undo, a link added) changed, with their state
-// before it (none: the step made the link), in the order met.
-class StepLog {
-public:
-    struct Entry {
-        rb::Ref<iPodLink> link;
-        std::optional<LinkRange> before;
-        rb::Int32 ties = 0;             // LinkChange::ties
-        bool gone = false;              // the step took it out of the list
-        const iPodLink* from = nullptr; // a piece the step made: the link it was cut from
-    };
-
-    // Notes `link` as changed, unless it is noted already.
-    Entry& Note(const rb::Ref<iPodLink>& link, std::optional<LinkRange> before,
-                rb::Int32 ties = 0) {
-        const auto [at, added] = index_.try_emplace(link.get(), entries.size());
-        if (added)
-            entries.push_back({link, std::move(before), ties});
-        return entries[at->second];
-    }
-    Entry* Find(const iPodLink* link) {
-        const auto at = index_.find(link);
-        return at == index_.end() ? nullptr : &entries[at->second];
-    }
-
-    std::vector<Entry> entries;
-
-private:
-    std::unordered_map<const iPodLink*, std::size_t> index_;
-};
-
-// Where a step put a link it did not touch, undone: the link's state before the step.
-class Shift {
-public:
-    static Shift None() { return Shift(Kind::None, {}, {}); }
-    static Shift Of(const Change& change) { return Shift(Kind::Change, change, {}); }
-    static Shift Of(const Move& move) { return Shift(Kind::Move, {}, move); }
-
-    LinkRange Back(LinkRange state) const {
-        switch (kind_) {
-        case Kind::None:
-            break;
-        case Kind::Change:
-            // A link before the change ends before it; one after it starts after the new
-            // text (Follow).
-            if (state.Start + state.Len >= change_.p)
-                state.Start -= change_.n - change_.m;
-            break;
-        case Kind::Move: {
-            const Move& v = move_;
-            if (state.Start >= v.w && state.Start + state.Len <= v.w + v.k) {
-                state.Start -= v.w - v.o; // carried by the block
-                break;
-            }
-            // Through the text without the block: a link that starts at o there started
-            // right after the block (one that started with it would have been touched).
-            Int32 start = state.Start >= v.w + v.k ? state.Start - v.k : state.Start;
-            if (start >= v.o)
-                start += v.k;
-            state.Start = start;
-            break;
-        }
-        }
-        return state;
-    }
-
-private:
-    enum class Kind { None, Change, Move };
-    Shift(Kind kind, Change change, Move move) : kind_(kind), change_(change), move_(move) {}
-
-    Kind kind_;
-    Change change_;
-    Move move_;
-};
-
 // --- Following the text -----------------------------------------------------------------------
 
-// Walking the list in its order: how many links of the same range stand right before
-// each (LinkChange::ties), read before the link changes.
-class Ties {
-public:
-    Int32 Next(const iPodLink& link) {
-        count_ = first_ || link.Start != start_ || link.Len != len_ ? 0 : count_ + 1;
-        first_ = false;
-        start_ = link.Start;
-        len_ = link.Len;
-        return count_;
-    }
-
-private:
-    bool first_ = true;
-    Int32 start_ = 0;
-    Int32 len_ = 0;
-    Int32 count_ = 0;
-};
-
 // The list follows the change (the rules in the header), each link it touches noted in
-// `log` and in `touched`; a link left with no character goes. Values are given later.
-void Follow(Links& links, const Change& c, StepLog& log, std::vector<iPodLink*>& touched) {
+// `touched`; a link left with no character goes. Values are given later.
+void Follow(Links& links, const Change& c, std::vector<iPodLink*>& touched) {
     const Int32 d = c.n - c.m;
     std::size_t kept = 0;
-    Ties ties;
     for (std::size_t i = 0; i < links.size(); ++i) {
         iPodLink& link = *links[i];
-        const Int32 tied = ties.Next(link);
         // Most links are apart from the change: those after it shift, those before stay.
         if (c.p + c.m < link.Start || (c.p < link.Start && c.n > 0 && c.p + c.m == link.Start)) {
             link.Start += d;
-            if (kept != i)
-                links[kept] = std::move(links[i]);
-            ++kept;
-            continue;
-        }
-        if (link.Start + link.Len < c.p) {
-            if (kept != i)
-                links[kept] = std::move(links[i]);
-            ++kept;
-            continue;
-        }
-        const LinkRange before{link.Start, link.Len, {}};
-        bool changed = true;
-        switch (GlobalFunctions::Intersect(c.p, c.m, link.Start, link.Len)) {
-        case GlobalFunctions::kNoContact:
-            if (c.p <= link.Start)
-                link.Start += d;
-            changed = false;
-            // Right after a pure deletion: the reverse insertion would take the link in
-            // (text typed at a link's first character becomes part of it), so the link
-            // is put back from the record.
-            if (c.n == 0 && c.m > 0 && before.Start == c.p + c.m)
-                log.Note(links[i], LinkRange{before.Start, before.Len, link.Value}, tied);
-            break;
-        case GlobalFunctions::kAInsideB:
-            link.Len += d;
-            break;
-        case GlobalFunctions::kACoversB:
-            link.Len = 0;
-            break;
-        case GlobalFunctions::kAEndsInB:
-            link.Len = link.Start + link.Len + d - c.p;
-            link.Start = c.p;
-            break;
-        case GlobalFunctions::kAStartsInB:
-            link.Len = (c.p - link.Start) + c.n;
-            break;
-        default:
-            changed = false;
-            break;
-        }
-        if (changed) {
-            StepLog::Entry& entry =
-                log.Note(links[i], LinkRange{before.Start, before.Len, link.Value}, tied);
-            if (link.Len < 1) {
-                entry.gone = true;
-                continue;
+        } else if (End(link) >= c.p) {
+            bool changed = true;
+            switch (GlobalFunctions::Intersect(c.p, c.m, link.Start, link.Len)) {
+            case GlobalFunctions::kAInsideB:
+                link.Len += d;
+                break;
+            case GlobalFunctions::kACoversB:
+                link.Len = 0;
+                break;
+            case GlobalFunctions::kAEndsInB:
+                link.Len = link.Start + link.Len + d - c.p;
+                link.Start = c.p;
+                break;
+            case GlobalFunctions::kAStartsInB:
+                link.Len = (c.p - link.Start) + c.n;
+                break;
+            case GlobalFunctions::kNoContact:
+                if (c.p <= link.Start)
+                    link.Start += d;
+                changed = false;
+                break;
+            default:
+                changed = false;
+                break;
             }
-            touched.push_back(&link);
+            if (changed && link.Len < 1)
+                continue; // gone
+            if (changed)
+                touched.push_back(&link);
         }
         if (kept != i)
             links[kept] = std::move(links[i]);
@@ -287,17 +169,15 @@ void Follow(Links& links, const Change& c, StepLog& log, std::vector<iPodLink*>&
     links.resize(kept);
 }
 
-void Follow(Links& links, const Move& v, StepLog& log, std::vector<iPodLink*>& touched) {
+void Follow(Links& links, const Move& v, std::vector<iPodLink*>& touched) {
     if (v.k <= 0)
         return;
-    Ties ties;
     for (const rb::Ref<iPodLink>& ref : links) {
         iPodLink& link = *ref;
-        const Int32 tied = ties.Next(link);
         const Int32 end = link.Start + link.Len;
         if (v.o <= link.Start && end <= v.o + v.k) {
-            // The block carries it over the links between its two places: the move puts
-            // it back where it was, so it is not noted, but it is ordered again.
+            // The block carries it over the links between its two places: it is ordered
+            // again.
             link.Start += v.w - v.o;
             touched.push_back(&link);
             continue;
@@ -318,10 +198,8 @@ void Follow(Links& links, const Move& v, StepLog& log, std::vector<iPodLink*>& t
             start += v.k;
         // Its characters changed when the block came out of it or went into it, even
         // where its length stays.
-        if (overlap > 0 || landsInside) {
-            log.Note(ref, StateOf(link), tied);
+        if (overlap > 0 || landsInside)
             touched.push_back(&link);
-        }
         link.Start = start;
         link.Len = length;
     }
@@ -500,29 +378,6 @@ void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
     links = std::move(nested);
 }
 
-// Puts each link of `put` into `window` (the links are in their order, the window in
-// the list's) where the links of its range are: after the first `ties` of them.
-void PlaceAmongTheirRange(Links& window, Links put,
-                          const std::unordered_map<const iPodLink*, Int32>& ties) {
-    const auto sameRange = [](const iPodLink& a, const iPodLink& b) {
-        return a.Start == b.Start && a.Len == b.Len;
-    };
-    std::stable_sort(
-        window.begin(), window.end(),
-        [](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) { return NestsBefore(*a, *b); });
-    std::stable_sort(put.begin(), put.end(),
-                     [&](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) {
-                         if (!sameRange(*a, *b))
-                             return NestsBefore(*a, *b);
-                         return ties.at(a.get()) < ties.at(b.get());
-                     });
-    for (rb::Ref<iPodLink>& link : put) {
-        const auto [first, last] = SameRangeRun(window, *link);
-        const auto place = first + std::min<std::ptrdiff_t>(ties.at(link.get()), last - first);
-        window.insert(place, std::move(link));
-    }
-}
-
 // From the first start to the last end of the links (at least one).
 std::pair<Int32, Int32> Hull(const std::vector<iPodLink*>& links) {
     Int32 from = links.front()->Start;
@@ -534,35 +389,19 @@ std::pair<Int32, Int32> Hull(const std::vector<iPodLink*>& links) {
     return {from, to};
 }
 
-// A link an undo put back as it was before the action, with the links of its range
-// that stood right before it then.
-struct PutBackLink {
-    iPodLink* link = nullptr;
-    Int32 ties = 0;
-};
-
-// After a step: the links it touched (`touched`, whose ranges it set; of those in
-// `putBack`, links an undo put back as they were, in their order before, it set the
-// values too) are cut at the line ends they hold, then nested with
-// the links over the same characters, and the list is put back in order. Links only
-// shifted are in order among themselves and with the others, and keep to the rules
-// (header), so only those over the touched characters are looked at. Every link cut or
-// made is noted in `log`, one the step did not touch with its state before the step
-// (`shift` undone); the changed links get their values from one copy of their
-// characters.
+// After a step: the links it touched (`touched`, whose ranges it set) are cut at the
+// line ends they hold, then nested with the links over the same characters, and the
+// list is put back in order. Links only shifted are in order among themselves and with
+// the others, and keep to the rules (header), so only those over the touched characters
+// are looked at. Each piece cut is added to `cut`, in the order cut; the changed links
+// get their values from one copy of their characters.
 void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLink*>& touched,
-                  const std::vector<PutBackLink>& putBack, const Shift& shift, StepLog& log) {
+                  std::vector<LinkPiece>& cut) {
     if (touched.empty())
         return;
     const auto [lo, hi] = Hull(touched);
     const TextSpan span(text, lo, hi);
-    std::unordered_map<const iPodLink*, Int32> valued; // the links put back, with their ties
-    for (const PutBackLink& p : putBack)
-        valued.emplace(p.link, p.ties);
-    std::vector<iPodLink*> needValue;
-    for (iPodLink* link : touched)
-        if (!valued.contains(link))
-            needValue.push_back(link);
+    std::vector<iPodLink*> needValue(touched.begin(), touched.end());
 
     // Line ends: each touched link keeps its first run of characters between them; its
     // other runs become pieces right after it, and a link of nothing but line ends goes.
@@ -583,69 +422,47 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
         if (runs.empty()) {
             link->Len = 0;
             went.insert(link);
-            if (StepLog::Entry* entry = log.Find(link))
-                entry->gone = true;
             continue;
         }
         std::tie(link->Start, link->Len) = runs.front();
-        needValue.push_back(link); // cut: its value is set again
         Links& pieces = piecesOf[link];
         for (std::size_t r = 1; r < runs.size(); ++r) {
             pieces.push_back(PieceOf(*link, runs[r].first, runs[r].second));
-            log.Note(pieces.back(), std::nullopt).from = link;
             needValue.push_back(pieces.back().get());
         }
     }
 
     // The links over the touched characters, in the list's order, the pieces after the
-    // link they were cut from. Nesting keeps the order of links of one range: each link
-    // put back goes where it stood among them.
+    // link they were cut from.
     std::vector<std::size_t> at;
     Links window;
-    Links putBackHere;
+    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
     for (std::size_t i = 0; i < links.size(); ++i) {
         const iPodLink& link = *links[i];
         if (link.Len < 1 || link.Start >= hi || End(link) <= lo)
             continue; // apart, or gone
         at.push_back(i);
-        if (valued.contains(&link)) {
-            putBackHere.push_back(links[i]);
-            continue;
-        }
         window.push_back(links[i]);
         if (const auto pieces = piecesOf.find(&link); pieces != piecesOf.end())
-            window.insert(window.end(), pieces->second.begin(), pieces->second.end());
+            for (const rb::Ref<iPodLink>& piece : pieces->second) {
+                cut.push_back({piece, links[i]});
+                window.push_back(piece);
+            }
     }
-    if (!putBackHere.empty())
-        PlaceAmongTheirRange(window, std::move(putBackHere), valued);
-    const Links unnested = window;
-    std::vector<std::pair<Int32, Int32>> ranges;
-    ranges.reserve(window.size());
-    for (const rb::Ref<iPodLink>& link : window)
-        ranges.emplace_back(link->Start, link->Len);
     Links made;
     std::vector<const iPodLink*> madeFrom;
-    std::vector<iPodLink*> cut;
-    Nest(window, made, madeFrom, cut);
+    std::vector<iPodLink*> shortened;
+    if (window.size() > 1) {
+        for (const rb::Ref<iPodLink>& link : window)
+            refs.emplace(link.get(), link);
+        Nest(window, made, madeFrom, shortened);
+    }
     for (std::size_t k = 0; k < made.size(); ++k) {
-        log.Note(made[k], std::nullopt).from = madeFrom[k];
+        refs.emplace(made[k].get(), made[k]);
+        cut.push_back({made[k], refs.at(madeFrom[k])});
         needValue.push_back(made[k].get());
     }
-    if (!cut.empty()) {
-        std::unordered_map<const iPodLink*, std::size_t> unnestedAt;
-        for (std::size_t w = 0; w < unnested.size(); ++w)
-            unnestedAt.emplace(unnested[w].get(), w);
-        for (iPodLink* link : cut) {
-            needValue.push_back(link);
-            // One the step did not touch stood where it stood before the nesting, the
-            // step's shift undone.
-            const auto found = unnestedAt.find(link);
-            if (found == unnestedAt.end() || log.Find(link))
-                continue;
-            const auto [start, length] = ranges[found->second];
-            log.Note(unnested[found->second], shift.Back({start, length, link->Value}));
-        }
-    }
+    needValue.insert(needValue.end(), shortened.begin(), shortened.end());
 
     // The window back in its place: the other links keep their order, and none has the
     // range of one in the window.
@@ -686,8 +503,6 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
         links = std::move(merged);
     }
 
-    if (needValue.empty())
-        return;
     const auto [from, to] = Hull(needValue);
     std::optional<TextSpan> wider;
     const TextSpan& values = span.Holds(from, to) ? span : wider.emplace(text, from, to, &span);
@@ -698,566 +513,459 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
 
 // --- Records ---------------------------------------------------------------------------------
 
-// The link a piece was cut from, where the record holds it too (so the pointer stays
-// good as long as the record).
-const iPodLink* HeldFrom(StepLog& log, const StepLog::Entry& e) {
-    return e.from && log.Find(e.from) ? e.from : nullptr;
+// What each character from `from` up to `to` carries in the list, as runs.
+std::vector<CarriedRun> CarriedBy(const Links& links, Int32 from, Int32 to) {
+    std::vector<CarriedRun> runs;
+    if (to <= from)
+        return runs;
+    std::vector<std::vector<rb::Ref<iPodLink>>> each(static_cast<std::size_t>(to - from));
+    for (const rb::Ref<iPodLink>& link : links) {
+        if (link->Start >= to)
+            break; // the list is in the writer's order: by start
+        for (Int32 c = std::max(link->Start, from); c < std::min(End(*link), to); ++c)
+            each[static_cast<std::size_t>(c - from)].push_back(link);
+    }
+    for (auto& here : each)
+        if (!runs.empty() && runs.back().links == here)
+            ++runs.back().length;
+        else
+            runs.push_back({1, std::move(here)});
+    return runs;
 }
 
-// The record takes in what a step did: a record begun by the earlier changes of a run
-// gets the links this change touched first with their state before the run (the run's
-// shift undone: they only shifted with it so far), and every recorded link its range
-// now.
-void TakeIn(LinkRecord& record, StepLog& log, const std::optional<Change>& change) {
-    const auto now = [](const iPodLink& link) { return LinkChange::Range{link.Start, link.Len}; };
+// The first `count` characters of the runs, and the rest.
+std::pair<std::vector<CarriedRun>, std::vector<CarriedRun>> SplitRuns(std::vector<CarriedRun> runs,
+                                                                      Int32 count) {
+    std::vector<CarriedRun> head;
+    std::size_t i = 0;
+    for (; i < runs.size() && count > 0; ++i) {
+        if (runs[i].length > count) {
+            head.push_back({count, runs[i].links});
+            runs[i].length -= count;
+            break;
+        }
+        count -= runs[i].length;
+        head.push_back(std::move(runs[i]));
+    }
+    runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(i));
+    return {std::move(head), std::move(runs)};
+}
+
+void Append(std::vector<CarriedRun>& runs, std::vector<CarriedRun> more) {
+    for (CarriedRun& run : more)
+        if (!runs.empty() && runs.back().links == run.links)
+            runs.back().length += run.length;
+        else
+            runs.push_back(std::move(run));
+}
+
+// The record takes in a change: what the characters it took out carried (`taken`) and
+// the pieces it cut. The next change of a run touches the run's text: what it takes out
+// before that text comes before what the run took so far, what it takes out after it
+// after, and what it takes out of the run's own text was never there before the run.
+void TakeIn(LinkRecord& record, const Change& c, std::vector<CarriedRun> taken,
+            std::vector<LinkPiece> cut) {
+    record.pieces.insert(record.pieces.end(), std::make_move_iterator(cut.begin()),
+                         std::make_move_iterator(cut.end()));
     if (!record.taken) {
         record.taken = true;
-        if (change)
-            std::tie(record.p, record.m, record.n) = std::tie(change->p, change->m, change->n);
-        record.changes.reserve(log.entries.size());
-        for (StepLog::Entry& e : log.entries) {
-            std::optional<LinkChange::Range> after;
-            if (!e.gone)
-                after = now(*e.link);
-            record.changes.push_back(
-                {e.link, std::move(e.before), after, e.ties, HeldFrom(log, e)});
-        }
+        std::tie(record.p, record.m, record.n) = std::tie(c.p, c.m, c.n);
+        record.carried = std::move(taken);
         return;
     }
-    const Shift run = Shift::Of(Change{record.p, record.m, record.n});
-    std::unordered_map<const iPodLink*, std::size_t> recorded;
-    for (std::size_t i = 0; i < record.changes.size(); ++i)
-        recorded.emplace(record.changes[i].link.get(), i);
-    for (StepLog::Entry& e : log.entries) {
-        if (const auto found = recorded.find(e.link.get()); found != recorded.end()) {
-            if (e.gone)
-                record.changes[found->second].after.reset();
-            continue; // its state before the run is recorded already
-        }
-        std::optional<LinkRange> before;
-        if (e.before)
-            before = run.Back(*e.before);
-        std::optional<LinkChange::Range> after;
-        if (!e.gone)
-            after = now(*e.link);
-        record.changes.push_back({e.link, std::move(before), after, e.ties, HeldFrom(log, e)});
-    }
-    for (LinkChange& c : record.changes)
-        if (c.after)
-            c.after = now(*c.link);
-    if (change) {
-        // The run's text so far and this change, which touches it, as one change.
-        const Int32 lo = std::min(record.p, change->p);
-        const Int32 hi = std::max(record.p + record.n, change->p + change->m);
-        record.m = hi - (record.n - record.m) - lo;
-        record.n = hi - lo + change->n - change->m;
-        record.p = lo;
-    }
+    const Int32 before = std::clamp(record.p - c.p, 0, c.m);
+    const Int32 after = std::clamp(c.p + c.m - (record.p + record.n), 0, c.m - before);
+    auto [head, rest] = SplitRuns(std::move(taken), before);
+    auto tail = SplitRuns(std::move(rest), c.m - before - after).second;
+    Append(head, std::move(record.carried));
+    Append(head, std::move(tail));
+    record.carried = std::move(head);
+    // The run's text so far and this change, which touches it, as one change.
+    const Int32 lo = std::min(record.p, c.p);
+    const Int32 hi = std::max(record.p + record.n, c.p + c.m);
+    record.m = hi - (record.n - record.m) - lo;
+    record.n = hi - lo + c.n - c.m;
+    record.p = lo;
 }
 
-const std::vector<PutBackLink> kNonePutBack;
-
-// Which links of `undone` are in the list (those it left there, unless the link
-// commands took some out since), each with the links of its range right before it
-// (LinkChange::ties; the list is in the writer's order).
-struct Place {
-    bool present = false;
-    Int32 ties = 0;
-};
-std::vector<Place> Places(const Links& links, const LinkRecord& undone, bool linkCommandsSince) {
-    std::vector<Place> places(undone.changes.size());
-    if (linkCommandsSince) {
-        std::unordered_map<const iPodLink*, std::size_t> wanted;
-        for (std::size_t i = 0; i < places.size(); ++i)
-            wanted.emplace(undone.changes[i].link.get(), i);
-        Ties ties;
-        for (const rb::Ref<iPodLink>& link : links) {
-            const Int32 tied = ties.Next(*link);
-            if (const auto found = wanted.find(link.get()); found != wanted.end())
-                places[found->second] = {true, tied};
-        }
-        return places;
-    }
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const LinkChange& c = undone.changes[i];
-        if (!c.after)
-            continue;
-        const iPodLink& link = *c.link;
-        const auto [first, last] = SameRangeRun(links, link);
-        const auto at =
-            std::find_if(first, last, [&](const rb::Ref<iPodLink>& l) { return l.get() == &link; });
-        // Where the list is not the one the action left, the link is looked for whole.
-        if (at == last)
-            return Places(links, undone, true);
-        places[i] = {true, static_cast<Int32>(at - first)};
-    }
-    return places;
+void TakeIn(LinkRecord& record, const Move&, std::vector<CarriedRun> taken,
+            std::vector<LinkPiece> cut) {
+    record.taken = true;
+    record.carried = std::move(taken);
+    record.pieces = std::move(cut);
 }
 
-// With link commands since a record was begun, the pieces that may join one of its
-// links again, each with that link: those its change cut from it (or from such a
-// piece), and those an added link cut from it since (`cuts`). Each is noted in `log`
-// with its state, so that the reverse action brings it back.
-using Joinable = std::unordered_map<const iPodLink*, const iPodLink*>;
-
-Joinable PiecesToJoin(const Links& links, const LinkRecord& undone, const Cuts& cuts,
-                      StepLog& log) {
-    std::unordered_map<const iPodLink*, const iPodLink*> fromOf;
-    std::unordered_set<const iPodLink*> origins;
-    for (const LinkChange& c : undone.changes) {
-        if (c.before)
-            origins.insert(c.link.get());
-        else if (c.from)
-            fromOf.emplace(c.link.get(), c.from);
-    }
-    for (const Cut& cut : cuts)
-        if (cut.command > undone.linkCommands)
-            fromOf.emplace(cut.piece.get(), cut.from.get());
-    Joinable pieces;
-    if (fromOf.empty())
-        return pieces;
-    Ties ties;
-    for (const rb::Ref<iPodLink>& link : links) {
-        const Int32 tied = ties.Next(*link);
-        const iPodLink* origin = nullptr;
-        std::size_t steps = 0; // a chain of pieces is never longer than the pieces
-        for (auto at = fromOf.find(link.get()); at != fromOf.end() && steps++ < fromOf.size();
-             at = fromOf.find(at->second)) {
-            if (origins.contains(at->second)) {
-                origin = at->second;
-                break;
-            }
-        }
-        if (!origin)
-            continue;
-        pieces.emplace(link.get(), origin);
-        StepLog::Entry& entry = log.Note(link, StateOf(*link), tied);
-        if (!entry.from)
-            entry.from = origin;
-    }
-    return pieces;
-}
-
-// Where a link of the record goes back to after link commands: within its range before
-// the change (`before`), the characters that carry it now (where it is, the characters
-// the undo put back, which it held when its change took them out, and its pieces still
-// there with its tag and target), the run of them that holds where it is. A piece the
-// link commands took out or gave another target keeps its characters as they are.
-struct Rejoin {
-    Int32 start = 0;
-    Int32 length = 0;
-    // Characters put back that carried the link but lie apart from where it goes.
-    std::vector<std::pair<Int32, Int32>> apart;
-};
-
-Rejoin Rejoined(const iPodLink& link, bool inList, const LinkRange& before, const Span& back,
-                const std::vector<const iPodLink*>& pieces, StepLog& log) {
-    const Int32 lo = before.Start;
-    const Int32 hi = before.Start + before.Len;
-    std::vector<std::pair<Int32, Int32>> parts;
-    const auto add = [&](Int32 from, Int32 to) {
-        from = std::max(from, lo);
-        to = std::min(to, hi);
-        if (from < to)
-            parts.emplace_back(from, to);
-    };
-    if (inList)
-        add(link.Start, End(link));
-    add(back.start, back.start + back.length);
-    for (const iPodLink* piece : pieces) {
-        const StepLog::Entry* entry = log.Find(piece);
-        if (entry && !entry->gone && piece->Tag == link.Tag && piece->Link == link.Link)
-            add(piece->Start, End(*piece));
-    }
-    if (parts.empty())
-        return {lo, 0, {}}; // no character carries it any more
-    std::sort(parts.begin(), parts.end());
-    const Int32 anchor = inList && link.Len > 0 ? std::max(link.Start, lo) : parts.front().first;
-    Int32 from = parts.front().first;
-    Int32 to = parts.front().second;
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        if (parts[i].first > to) {
-            if (anchor < to)
-                break; // the run of the anchor is whole
-            from = parts[i].first;
-        }
-        to = std::max(to, parts[i].second);
-    }
-    Rejoin rejoin{from, to - from, {}};
-    const Int32 backFrom = std::max(back.start, lo);
-    const Int32 backTo = std::min(back.start + back.length, hi);
-    if (backFrom < std::min(backTo, from))
-        rejoin.apart.emplace_back(backFrom, std::min(backTo, from));
-    if (std::max(backFrom, to) < backTo)
-        rejoin.apart.emplace_back(std::max(backFrom, to), backTo);
-    return rejoin;
-}
-
-// After link commands, the characters an undo or redo put back (`back`) carry only the
-// links they had when they were taken out, which are the record's: a link the record
-// does not put back over them (one added since, a piece the change cut) leaves them out,
-// growing by none of them, and goes on after them as a piece to the same target.
-void LeaveOutPutBack(Links& links, const LinkRecord& undone, const Span& back, StepLog& log,
-                     std::vector<iPodLink*>& touched) {
-    if (back.length <= 0)
-        return;
-    std::unordered_set<const iPodLink*> recorded;
-    for (const LinkChange& c : undone.changes)
-        if (c.before)
-            recorded.insert(c.link.get());
-    const Int32 from = back.start;
-    const Int32 to = back.start + back.length;
-    Links pieces;
-    for (std::size_t i = 0; i < touched.size(); ++i) {
-        iPodLink& link = *touched[i];
-        if (recorded.contains(&link) || link.Start >= to || End(link) <= from)
-            continue;
-        const Int32 end = End(link);
-        if (link.Start < from && end > to) {
-            pieces.push_back(PieceOf(link, to, end - to));
-            log.Note(pieces.back(), std::nullopt).from = &link;
-            link.Len = from - link.Start;
-        } else if (link.Start < from) {
-            link.Len = from - link.Start;
-        } else {
-            link.Len = std::max(0, end - to);
-            link.Start = to;
-        }
-    }
-    // One that held nothing but those characters goes.
-    if (std::any_of(touched.begin(), touched.end(), [](const iPodLink* l) { return l->Len < 1; })) {
-        std::unordered_set<const iPodLink*> gone;
-        for (const iPodLink* link : touched)
-            if (link->Len < 1) {
-                gone.insert(link);
-                if (StepLog::Entry* entry = log.Find(link))
-                    entry->gone = true;
-            }
-        std::erase_if(links, [&](const rb::Ref<iPodLink>& l) { return gone.contains(l.get()); });
-        std::erase_if(touched, [&](const iPodLink* l) { return gone.contains(l); });
-    }
-    for (rb::Ref<iPodLink>& piece : pieces) {
-        touched.push_back(piece.get());
-        links.push_back(std::move(piece));
-    }
-}
-
-// Whether a link of `undone` that it puts back (one still there, or one its step took
-// out) lies over all of `piece` with its tag and target: a piece the step cut there, which
-// the undo of a cut made again, goes for it.
-bool PutBackOver(const LinkRecord& undone, const std::vector<Place>& places,
-                 const iPodLink& piece) {
-    for (std::size_t i = 0; i < undone.changes.size(); ++i) {
-        const LinkChange& c = undone.changes[i];
-        if (!c.before || (c.after && !places[i].present))
-            continue;
-        if (c.link->Tag == piece.Tag && c.link->Link == piece.Link &&
-            c.before->Start <= piece.Start && End(piece) <= c.before->Start + c.before->Len)
-            return true;
-    }
-    return false;
-}
-
-// Undo and redo, once the list followed the reverse change: every link of `undone` put
-// back as it was before its change (a piece it made goes, a link it took out comes
-// back), each noted in `log` and `touched`, and in `putBack` in the record's order.
-// After link commands (`join`), a link is put back over the characters that carry it
-// (Rejoined), and only the pieces it takes in go; `back` is what the undo put back.
-void PutBack(Links& links, const LinkRecord& undone, const std::vector<Place>& places,
-             const Joinable& join, const Removed& removed, const Span& back, StepLog& log,
-             std::vector<iPodLink*>& touched, std::vector<PutBackLink>& putBack) {
-    std::unordered_set<const iPodLink*> goes;
-    std::unordered_set<const iPodLink*> inTouched(touched.begin(), touched.end());
-    std::unordered_map<const iPodLink*, std::vector<const iPodLink*>> piecesOf;
-    for (const auto& [piece, origin] : join)
-        piecesOf[origin].push_back(piece);
-    for (std::size_t i = 0; i < undone.changes.size(); ++i) {
-        const LinkChange& c = undone.changes[i];
-        iPodLink& link = *c.link;
-        const bool present = places[i].present;
-        StepLog::Entry* entry = log.Find(&link);
-        const bool inList = present && !(entry && entry->gone);
-        if (!c.before) {
-            // A link it brought back (an undo's, redone) goes; a piece it cut goes only
-            // where its link takes it in again.
-            if (inList && (!c.from || PutBackOver(undone, places, link))) {
-                goes.insert(&link);
-                entry->gone = true; // noted with its state when found present
-            }
-            continue;
-        }
-        if (c.after && !present && removed.contains(&link))
-            continue; // taken out since by Remove Link
-        Int32 start = c.before->Start;
-        Int32 length = c.before->Len;
-        if (!present && c.from && removed.contains(c.from)) {
-            // A piece the step joined to a link the user removed since: it comes back over
-            // the characters put back only; the others keep the link they carry now.
-            const Int32 from = std::max(start, back.start);
-            const Int32 to = std::min(start + length, back.start + back.length);
-            if (from >= to)
-                continue;
-            start = from;
-            length = to - from;
-        }
-        // A link the step did not take out: back over the characters that carry it (one
-        // that went since only because its characters went, over those put back).
-        if (present || c.after) {
-            const auto found = piecesOf.find(&link);
-            const Rejoin rejoin = Rejoined(
-                link, inList, *c.before, back,
-                found == piecesOf.end() ? std::vector<const iPodLink*>{} : found->second, log);
-            start = rejoin.start;
-            length = rejoin.length;
-            for (const auto& [from, to] : rejoin.apart) {
-                links.push_back(PieceOf(link, from, to - from));
-                log.Note(links.back(), std::nullopt).from = &link;
-                touched.push_back(links.back().get());
-                inTouched.insert(links.back().get());
-            }
-            if (length == 0) {
-                // The pieces that held its characters were taken out: it stays out.
-                if (inList) {
-                    goes.insert(&link);
-                    entry->gone = true;
-                }
-                continue;
-            }
-            if (found != piecesOf.end())
-                for (const iPodLink* piece : found->second)
-                    if (piece->Start >= start && End(*piece) <= start + length) {
-                        StepLog::Entry* pieceEntry = log.Find(piece);
-                        if (pieceEntry && !pieceEntry->gone) {
-                            goes.insert(piece);
-                            pieceEntry->gone = true;
-                        }
-                    }
-        }
-        if (!inList) {
-            links.push_back(c.link);
-            if (entry)
-                entry->gone = false;
-            else
-                log.Note(c.link, std::nullopt).from = c.from;
-        }
-        link.Start = start;
-        link.Len = length;
-        if (start == c.before->Start && length == c.before->Len) {
-            link.Value = c.before->Value;
-            putBack.push_back({&link, c.ties});
-        }
-        if (inTouched.insert(&link).second)
-            touched.push_back(&link);
-    }
-    if (goes.empty())
-        return;
-    std::erase_if(links, [&](const rb::Ref<iPodLink>& link) { return goes.contains(link.get()); });
-    // A link taken out is no longer the step's to keep writable: cut at its line ends,
-    // it would leave pieces the list never gets but the reverse record keeps.
-    std::erase_if(touched, [&](const iPodLink* link) { return goes.contains(link); });
-}
-
-// The characters whose underline may have changed: from `from` to `to`, what the text
-// took, and every link noted, where it lies now and where it lay (`map` takes a
-// position of the text before to the text after).
-template <class Map> Span Changed(const StepLog& log, Int32 from, Int32 to, const Map& map) {
-    for (const StepLog::Entry& e : log.entries) {
-        if (!e.gone && e.link->Len > 0) {
-            from = std::min(from, e.link->Start);
-            to = std::max(to, End(*e.link));
-        }
-        if (e.before && e.before->Len > 0) {
-            from = std::min(from, map(e.before->Start));
-            to = std::max(to, map(e.before->Start + e.before->Len));
-        }
-    }
-    return {from, std::max(to - from, 0)};
-}
-
-Span Changed(const StepLog& log, const Change& c) {
-    return Changed(log, c.p, c.p + c.n, [&](Int32 x) {
-        return x <= c.p ? x : x >= c.p + c.m ? x + c.n - c.m : std::min(x, c.p + c.n);
-    });
-}
-
-// Outside the characters between the block's two places nothing moved.
-Span Changed(const StepLog& log, const Move& v) {
-    return Changed(log, std::min(v.o, v.w), std::max(v.o, v.w) + v.k, [](Int32 x) { return x; });
-}
-
-// The characters a reverse step put in: the text its action took out, or the block.
-Span PutIn(const Change& c) { return {c.p, c.n}; }
-Span PutIn(const Move& v) { return {v.w, v.k}; }
-// Those of them no link but the record's may take in: a moved block carries the links
-// it holds whole.
-Span PutInBare(const Change& c) { return PutIn(c); }
-Span PutInBare(const Move&) { return {}; }
-
-// What a run may grow: a change; a move is never a run's.
-std::optional<Change> RunPart(const Change& change) { return change; }
-std::optional<Change> RunPart(const Move&) { return std::nullopt; }
+// What a step takes out, in the text before it: a change's characters, a moved block.
+Span TakenOut(const Change& c) { return {c.p, c.m}; }
+Span TakenOut(const Move& v) { return {v.o, v.k}; }
 
 template <class Step>
 void Forward(Links& links, std::string_view text, const Step& step, LinkRecord& record) {
-    StepLog log;
+    const Span out = TakenOut(step);
+    std::vector<CarriedRun> taken = CarriedBy(links, out.start, out.start + out.length);
     std::vector<iPodLink*> touched;
-    Follow(links, step, log, touched);
-    KeepWritable(links, text, touched, kNonePutBack, Shift::Of(step), log);
-    TakeIn(record, log, RunPart(step));
+    Follow(links, step, touched);
+    std::vector<LinkPiece> cut;
+    KeepWritable(links, text, touched, cut);
+    TakeIn(record, step, std::move(taken), std::move(cut));
 }
 
-// The pieces a step cut (from the links they were cut from), for `cuts`.
-Cuts CutsOf(const Links& links, const StepLog& log, std::uint64_t command) {
-    std::unordered_map<const iPodLink*, const iPodLink*> fromOf;
-    for (const StepLog::Entry& e : log.entries)
-        if (e.from && !e.before && !e.gone)
-            fromOf.emplace(e.link.get(), e.from);
-    Cuts cuts;
-    if (fromOf.empty())
-        return cuts;
-    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
-    for (const rb::Ref<iPodLink>& link : links)
-        refs.emplace(link.get(), link);
-    for (const StepLog::Entry& e : log.entries) {
-        const auto from = fromOf.find(e.link.get());
-        const auto ref = from == fromOf.end() ? refs.end() : refs.find(from->second);
-        if (ref != refs.end() && refs.contains(e.link.get()))
-            cuts.push_back({e.link, ref->second, command});
+// --- Undo and redo ---------------------------------------------------------------------------
+
+// An undo or redo as what it does to characters: `out` characters taken out at `from`
+// (in the text before it), and `put` characters, the record's, put back at `to` (in the
+// text without those).
+struct Splice {
+    Int32 from = 0;
+    Int32 out = 0;
+    Int32 to = 0;
+    Int32 put = 0;
+};
+Splice SpliceOf(const Change& c) { return {c.p, c.m, c.p, c.n}; }
+Splice SpliceOf(const Move& v) { return {v.o, v.k, v.w, v.k}; }
+
+// The links over the characters an undo or redo changes, as what each character carries
+// (a link's pointer, outermost first), from `from` on.
+class Carriers {
+public:
+    // The links of the list that lie over the characters from `lo` up to `hi` (or hold
+    // the point, where the two meet) or that `wanted` names, with every link over their
+    // characters: as the list is nested, a link over those either lies within them or
+    // holds some of them. `inWindow` marks them in the list.
+    Carriers(const Links& links, Int32 lo, Int32 hi,
+             const std::unordered_set<const iPodLink*>& wanted, std::vector<char>& inWindow) {
+        inWindow.assign(links.size(), 0);
+        from_ = lo;
+        to_ = hi;
+        const auto take = [&](std::size_t i) {
+            inWindow[i] = 1;
+            from_ = std::min(from_, links[i]->Start);
+            to_ = std::max(to_, End(*links[i]));
+        };
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const iPodLink& link = *links[i];
+            const bool over = lo < hi ? link.Start < hi && End(link) > lo
+                                      : link.Start < lo && End(link) > lo;
+            if (over || wanted.contains(&link))
+                take(i);
+        }
+        for (bool grew = to_ > from_; grew;) {
+            grew = false;
+            for (std::size_t i = 0; i < links.size(); ++i)
+                if (!inWindow[i] && links[i]->Start < to_ && End(*links[i]) > from_) {
+                    take(i);
+                    grew = true;
+                }
+        }
+        chars_.resize(static_cast<std::size_t>(to_ - from_));
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (inWindow[i]) {
+                refs_.emplace(links[i].get(), links[i]);
+                for (Int32 c = links[i]->Start; c < End(*links[i]); ++c)
+                    chars_[static_cast<std::size_t>(c - from_)].push_back(links[i].get());
+            }
     }
-    return cuts;
-}
 
-// Where a character after a reverse step stood before it; none for one it put in.
-std::optional<Int32> Before(const Change& c, Int32 x) {
-    if (x >= c.p && x < c.p + c.n)
-        return std::nullopt;
-    return x < c.p ? x : x - c.n + c.m;
-}
-std::optional<Int32> Before(const Move&, Int32) { return std::nullopt; }
+    Int32 From() const { return from_; }
+    Int32 To() const { return to_; }
+    Int32 Size() const { return static_cast<Int32>(chars_.size()); }
 
-// The list before a step: each link with its range, in the list's order.
-struct Was {
-    const iPodLink* link;
-    Int32 start;
-    Int32 len;
+    // Takes out `count` characters at `at` (of the text), answering what they carried.
+    std::vector<CarriedRun> TakeOut(Int32 at, Int32 count) {
+        std::vector<CarriedRun> runs;
+        const auto first = chars_.begin() + (at - from_);
+        for (auto c = first; c != first + count; ++c) {
+            std::vector<rb::Ref<iPodLink>> here;
+            for (iPodLink* link : *c)
+                here.push_back(refs_.at(link));
+            Append(runs, {{1, std::move(here)}});
+        }
+        chars_.erase(first, first + count);
+        return runs;
+    }
+
+    // Puts `count` characters in at `at`, carrying what the runs say (those past the runs
+    // carry nothing), less the links `removed` holds.
+    void PutIn(Int32 at, Int32 count, const std::vector<CarriedRun>& runs, const Removed& removed) {
+        std::vector<std::vector<iPodLink*>> put;
+        put.reserve(static_cast<std::size_t>(count));
+        for (const CarriedRun& run : runs) {
+            std::vector<iPodLink*> here;
+            for (const rb::Ref<iPodLink>& link : run.links)
+                if (!removed.contains(link.get())) {
+                    refs_.emplace(link.get(), link);
+                    here.push_back(link.get());
+                }
+            for (Int32 k = 0; k < run.length && static_cast<Int32>(put.size()) < count; ++k)
+                put.push_back(here);
+        }
+        put.resize(static_cast<std::size_t>(count));
+        chars_.insert(chars_.begin() + (at - from_), std::make_move_iterator(put.begin()),
+                      std::make_move_iterator(put.end()));
+    }
+
+    // A line end carries no link.
+    void LineEnd(Int32 at) { chars_[static_cast<std::size_t>(at - from_)].clear(); }
+
+    // Where a link lies: its first character and after its last; {0, 0} for none.
+    std::pair<Int32, Int32> RangeOf(const iPodLink* link) const {
+        Int32 start = -1;
+        Int32 end = -1;
+        for (std::size_t c = 0; c < chars_.size(); ++c)
+            if (std::find(chars_[c].begin(), chars_[c].end(), link) != chars_[c].end()) {
+                if (start < 0)
+                    start = static_cast<Int32>(c);
+                end = static_cast<Int32>(c) + 1;
+            }
+        return start < 0 ? std::pair<Int32, Int32>{0, 0}
+                         : std::pair<Int32, Int32>{from_ + start, from_ + end};
+    }
+
+    // The piece's characters carry the link instead.
+    void Join(const iPodLink* piece, iPodLink* link) {
+        for (auto& here : chars_) {
+            const auto at = std::find(here.begin(), here.end(), piece);
+            if (at == here.end())
+                continue;
+            if (std::find(here.begin(), here.end(), link) != here.end())
+                here.erase(at);
+            else
+                *at = link;
+        }
+    }
+
+    // The links as the characters carry them, by where they start, those that start
+    // together in the order their first character carries them (Nest puts them in the
+    // writer's order, keeping that order for links of one range): a link keeps its first run of
+    // characters, and each other run is a piece of it (one of `reusable`'s pieces of it
+    // first, which leaves the list), added to `cut`. A piece used again may meet characters
+    // that carry it already, or lie apart from them, and be cut in turn.
+    Links Ranges(std::vector<LinkPiece>& reusable, std::vector<LinkPiece>& cut) {
+        for (bool again = true; again;) {
+            again = false;
+            // Each link met so far: the last character that carried it, and what its run
+            // there is now (itself, or a piece).
+            std::unordered_map<const iPodLink*, std::pair<std::size_t, iPodLink*>> last;
+            for (std::size_t c = 0; c < chars_.size(); ++c)
+                for (iPodLink*& link : chars_[c]) {
+                    const auto [at, first] = last.try_emplace(link, c, link);
+                    if (first)
+                        continue;
+                    auto& [end, now] = at->second;
+                    if (end + 1 < c) {
+                        // A run apart from the last: a piece.
+                        const rb::Ref<iPodLink>& ref = refs_.at(link);
+                        const auto used =
+                            std::find_if(reusable.begin(), reusable.end(),
+                                         [&](const LinkPiece& j) { return j.from == ref; });
+                        rb::Ref<iPodLink> piece;
+                        if (used != reusable.end()) {
+                            piece = used->piece;
+                            piece->Tag = ref->Tag;
+                            piece->Link = ref->Link;
+                            reusable.erase(used);
+                            again = true;
+                        } else {
+                            piece = PieceOf(*ref, 0, 0);
+                        }
+                        refs_.emplace(piece.get(), piece);
+                        cut.push_back({piece, ref});
+                        now = piece.get();
+                    }
+                    end = c;
+                    link = now;
+                }
+        }
+        struct Part {
+            rb::Ref<iPodLink> link;
+            Int32 start = 0;
+            Int32 length = 0;
+            std::size_t depth = 0; // in its first character's links
+        };
+        std::vector<Part> parts;
+        std::unordered_map<const iPodLink*, std::size_t> partOf;
+        for (std::size_t c = 0; c < chars_.size(); ++c)
+            for (std::size_t d = 0; d < chars_[c].size(); ++d) {
+                const auto [at, first] = partOf.try_emplace(chars_[c][d], parts.size());
+                if (first)
+                    parts.push_back(
+                        {refs_.at(chars_[c][d]), from_ + static_cast<Int32>(c), 1, d});
+                else
+                    ++parts[at->second].length;
+            }
+        std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+            return std::tie(a.start, a.depth) < std::tie(b.start, b.depth);
+        });
+        Links ranges;
+        ranges.reserve(parts.size());
+        for (Part& part : parts) {
+            part.link->Start = part.start;
+            part.link->Len = part.length;
+            ranges.push_back(std::move(part.link));
+        }
+        return ranges;
+    }
+
+    // Links of one range nest in the order their first character carries them: the
+    // nesting (`made`: the pieces it cut, each from `madeFrom`'s link) may have put a
+    // piece first that stands for a link its character carries after the other.
+    void KeepOrder(Links& window, const Links& made,
+                   const std::vector<const iPodLink*>& madeFrom) const {
+        std::unordered_map<const iPodLink*, const iPodLink*> cutFrom;
+        for (std::size_t k = 0; k < made.size(); ++k)
+            cutFrom.emplace(made[k].get(), madeFrom[k]);
+        const auto depth = [&](const iPodLink* link) {
+            const auto& here = chars_[static_cast<std::size_t>(link->Start - from_)];
+            for (std::size_t steps = 0; steps <= made.size(); ++steps) {
+                const auto at = std::find(here.begin(), here.end(), link);
+                if (at != here.end())
+                    return static_cast<std::size_t>(at - here.begin());
+                const auto from = cutFrom.find(link);
+                if (from == cutFrom.end())
+                    break;
+                link = from->second;
+            }
+            return here.size();
+        };
+        for (auto first = window.begin(); first != window.end();) {
+            auto last = first + 1;
+            while (last != window.end() && (*last)->Start == (*first)->Start &&
+                   (*last)->Len == (*first)->Len)
+                ++last;
+            if (last - first > 1)
+                std::stable_sort(first, last,
+                                 [&](const rb::Ref<iPodLink>& a, const rb::Ref<iPodLink>& b) {
+                                     return depth(a.get()) < depth(b.get());
+                                 });
+            first = last;
+        }
+    }
+
+
+private:
+    Int32 from_ = 0;
+    Int32 to_ = 0;
+    std::vector<std::vector<iPodLink*>> chars_;
+    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs_;
 };
 
-// An undo or redo keeps how the links over a character it did not put in nest: links it
-// left over the same characters (the file nests them in the list's order) keep the order
-// the links that carried one such character had before it, a piece the step joined to
-// its link standing for that link, and the link a piece the step cut was cut from (or
-// the one that was cut from) for it. Where no link command came between, that is the
-// order the action found. Only the ranges of the links the step changed are looked at;
-// `was`: the list before the step, `join`: the pieces it may join.
-template <class Step>
-void KeepNesting(Links& links, const Step& reverse, const std::vector<Was>& was,
-                 const Joinable& join, StepLog& log) {
-    const Shift shift = Shift::Of(reverse);
-    // Where a link stood in the list before the step, if it was there over `at`.
-    const auto placeOf = [&](const iPodLink* l, Int32 at) -> std::optional<std::size_t> {
-        LinkRange range{l->Start, l->Len, {}};
-        if (const StepLog::Entry* entry = log.Find(l)) {
-            if (!entry->before)
-                return std::nullopt;
-            range = *entry->before;
-        } else {
-            range = shift.Back(range);
-        }
-        if (!(range.Start <= at && at < range.Start + range.Len))
-            return std::nullopt;
-        auto w =
-            std::lower_bound(was.begin(), was.end(), range, [](const Was& a, const LinkRange& b) {
-                return a.start != b.Start ? a.start < b.Start : a.len > b.Len;
-            });
-        for (; w != was.end() && w->start == range.Start && w->len == range.Len; ++w)
-            if (w->link == l)
-                return static_cast<std::size_t>(w - was.begin());
-        return std::nullopt;
-    };
-    std::unordered_map<const iPodLink*, std::vector<const iPodLink*>> piecesOf;
-    for (const auto& [piece, origin] : join)
-        piecesOf[origin].push_back(piece);
-    // The place before of the link that carried character `at` (before) for `link`.
-    const auto placeOver = [&](const iPodLink* link, Int32 at) -> std::optional<std::size_t> {
-        std::vector<const iPodLink*> stands{link};
-        for (const StepLog::Entry* entry = log.Find(link);
-             entry && entry->from && stands.size() <= log.entries.size();
-             entry = log.Find(entry->from))
-            stands.push_back(entry->from); // a piece of a piece the step made
-        for (const iPodLink* l : stands) {
-            if (const auto place = placeOf(l, at))
-                return place;
-            if (const auto pieces = piecesOf.find(l); pieces != piecesOf.end())
-                for (const iPodLink* piece : pieces->second)
-                    if (const auto place = placeOf(piece, at))
-                        return place;
-        }
-        return std::nullopt;
-    };
-    std::unordered_set<const iPodLink*> seen; // the first link of each range looked at
-    for (const StepLog::Entry& e : log.entries) {
-        if (e.gone || e.link->Len < 1)
-            continue;
-        const iPodLink& changed = *e.link;
-        const auto [first, last] = SameRangeRun(links, changed);
-        if (last - first < 2 || !seen.insert(first->get()).second)
-            continue;
-        // One character of theirs the step did not put in.
-        std::optional<Int32> at;
-        for (Int32 x = changed.Start; x < End(changed) && !at; ++x)
-            at = Before(reverse, x);
-        if (!at)
-            continue;
-        std::vector<std::pair<std::size_t, rb::Ref<iPodLink>>> group;
-        for (auto k = first; k != last; ++k) {
-            const auto place = placeOver(k->get(), *at);
-            if (!place)
-                break;
-            group.emplace_back(*place, *k);
-        }
-        if (group.size() != static_cast<std::size_t>(last - first))
-            continue;
-        std::stable_sort(group.begin(), group.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto k = first; k != last; ++k)
-            *k = std::move(group[static_cast<std::size_t>(k - first)].second);
-    }
-}
-
+// Undo and redo by the rule per character (header): the characters the step takes out
+// and puts back are changed as characters carrying links, over the links that lie over
+// them, and those links are made from what their characters carry; the rest of the list
+// only shifts.
 template <class Step>
 Span Backward(Links& links, std::string_view text, const LinkRecord& undone, const Step& reverse,
-              std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
-    const bool linkCommandsSince = undone.linkCommands != commands;
-    StepLog log;
-    const std::vector<Place> places = Places(links, undone, linkCommandsSince);
-    // Their state now: what the reverse action records as before it.
-    for (std::size_t i = 0; i < places.size(); ++i)
-        if (places[i].present)
-            log.Note(undone.changes[i].link, StateOf(*undone.changes[i].link), places[i].ties)
-                .from = undone.changes[i].from;
-    // Edit Link sets targets without the editor's count, so every undo puts the record's
-    // links back over the characters that carry them (which is exactly as they were
-    // where nothing changed since).
-    const Joinable join = PiecesToJoin(links, undone, cuts, log);
-    std::vector<Was> was;
-    was.reserve(links.size());
-    for (const rb::Ref<iPodLink>& link : links)
-        was.push_back({link.get(), link->Start, link->Len});
-    std::vector<iPodLink*> touched;
-    Follow(links, reverse, log, touched);
-    LeaveOutPutBack(links, undone, PutInBare(reverse), log, touched);
-    std::vector<PutBackLink> putBack;
-    PutBack(links, undone, places, join, removed, PutIn(reverse), log, touched, putBack);
-    KeepWritable(links, text, touched, putBack, Shift::Of(reverse), log);
-    KeepNesting(links, reverse, was, join, log);
-    if (linkCommandsSince) {
-        Cuts made = CutsOf(links, log, commands);
-        cuts.insert(cuts.end(), std::make_move_iterator(made.begin()),
-                    std::make_move_iterator(made.end()));
+              const Cuts& cuts, const Removed& removed, LinkRecord& record) {
+    const Splice s = SpliceOf(reverse);
+
+    // The pieces that may join their links again: those the action cut, and those an
+    // added link cut since from a link.
+    std::vector<LinkPiece> joinable = undone.pieces;
+    for (const Cut& c : cuts)
+        if (c.command > undone.linkCommands)
+            joinable.push_back({c.piece, c.from});
+    std::unordered_set<const iPodLink*> wanted;
+    for (const LinkPiece& j : joinable) {
+        wanted.insert(j.piece.get());
+        wanted.insert(j.from.get());
     }
-    const Span changed = Changed(log, reverse);
-    TakeIn(record, log, RunPart(reverse));
-    return changed;
+    for (const CarriedRun& run : undone.carried)
+        for (const rb::Ref<iPodLink>& link : run.links)
+            wanted.insert(link.get());
+
+    // The characters it changes, in the text before it.
+    const Int32 at = s.to < s.from ? s.to : s.to + s.out;
+    std::vector<char> inWindow;
+    Carriers chars(links, std::min(s.from, at), std::max(s.from + s.out, at), wanted, inWindow);
+    const Int32 lo = chars.From();
+    const Int32 before = chars.Size();
+    record.carried = chars.TakeOut(s.from, s.out);
+    chars.PutIn(s.to, s.put, undone.carried, removed);
+    const Int32 size = chars.Size();
+    const TextSpan span(text, lo, lo + size);
+    for (const Int32 end : span.LineEnds(lo, lo + size))
+        chars.LineEnd(end);
+
+    // A piece joins its link where they meet, or where the link has no character left,
+    // unless Remove Link took either out or Edit Link gave them two targets; a piece of a
+    // piece that joined it joins the link in turn.
+    record.joined.clear();
+    for (bool again = true; again;) {
+        again = false;
+        for (const LinkPiece& j : joinable) {
+            if (removed.contains(j.piece.get()) || removed.contains(j.from.get()) ||
+                j.piece->Tag != j.from->Tag || j.piece->Link != j.from->Link)
+                continue;
+            const auto piece = chars.RangeOf(j.piece.get());
+            if (piece.first == piece.second)
+                continue;
+            const auto link = chars.RangeOf(j.from.get());
+            if (link.first != link.second && piece.first != link.second &&
+                link.first != piece.second)
+                continue;
+            chars.Join(j.piece.get(), j.from.get());
+            record.joined.push_back(j);
+            again = true;
+        }
+    }
+
+    // A piece cut again where the step's action joined it is that piece again: the
+    // records before it name it.
+    record.pieces.clear();
+    std::vector<LinkPiece> reusable = undone.joined;
+    Links window = chars.Ranges(reusable, record.pieces);
+    Links made;
+    std::vector<const iPodLink*> madeFrom;
+    std::vector<iPodLink*> shortened;
+    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
+    for (const rb::Ref<iPodLink>& link : window)
+        refs.emplace(link.get(), link);
+    Nest(window, made, madeFrom, shortened);
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const rb::Ref<iPodLink>& from = refs.at(madeFrom[k]);
+        // (Not one the characters carry already: it has a range of its own.)
+        const auto used = std::find_if(reusable.begin(), reusable.end(), [&](const LinkPiece& j) {
+            return j.from == from && !refs.contains(j.piece.get());
+        });
+        if (used != reusable.end()) {
+            const rb::Ref<iPodLink> piece = used->piece;
+            reusable.erase(used);
+            piece->Tag = made[k]->Tag;
+            piece->Link = made[k]->Link;
+            piece->Start = made[k]->Start;
+            piece->Len = made[k]->Len;
+            std::replace(window.begin(), window.end(), made[k], piece);
+            made[k] = piece;
+        }
+        refs.emplace(made[k].get(), made[k]);
+        record.pieces.push_back({made[k], from});
+    }
+    chars.KeepOrder(window, made, madeFrom);
+    for (const rb::Ref<iPodLink>& link : window)
+        span.GiveValue(*link);
+
+    // The list: the links before the characters, theirs, the links after them shifted.
+    const Int32 d = size - before;
+    Links list;
+    list.reserve(links.size() - static_cast<std::size_t>(std::count(inWindow.begin(), inWindow.end(), 1)) +
+                 window.size());
+    std::size_t i = 0;
+    for (; i < links.size() && links[i]->Start < lo; ++i)
+        if (!inWindow[i])
+            list.push_back(std::move(links[i]));
+    list.insert(list.end(), std::make_move_iterator(window.begin()),
+                std::make_move_iterator(window.end()));
+    for (; i < links.size(); ++i)
+        if (!inWindow[i]) {
+            links[i]->Start += d;
+            list.push_back(std::move(links[i]));
+        }
+    links = std::move(list);
+
+    record.taken = true;
+    if constexpr (std::is_same_v<Step, Change>)
+        std::tie(record.p, record.m, record.n) = std::tie(reverse.p, reverse.m, reverse.n);
+    return {lo, size};
 }
 
 } // namespace
@@ -1271,19 +979,22 @@ void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecor
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
-             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
-    return Backward(links, text, undone, reverse, commands, cuts, removed, record);
+             const Cuts& cuts, const Removed& removed, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, cuts, removed, record);
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
-             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record) {
-    return Backward(links, text, undone, reverse, commands, cuts, removed, record);
+             const Cuts& cuts, const Removed& removed, LinkRecord& record) {
+    return Backward(links, text, undone, reverse, cuts, removed, record);
 }
 
 Cuts KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added) {
-    StepLog log;
-    KeepWritable(links, text, {added.get()}, kNonePutBack, Shift::None(), log);
-    return CutsOf(links, log, 0);
+    std::vector<LinkPiece> cut;
+    KeepWritable(links, text, {added.get()}, cut);
+    Cuts cuts;
+    for (LinkPiece& c : cut)
+        cuts.push_back({std::move(c.piece), std::move(c.from), 0});
+    return cuts;
 }
 
 std::vector<std::pair<rb::Ref<iPodLink>, LinkRange>> Take(const Links& links) {

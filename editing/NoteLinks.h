@@ -48,26 +48,22 @@
 // before it keeps its place among its neighbours), so only they and the links over the
 // same characters are looked at again.
 //
-// Undo and redo: an action carries the links its change touched (LinkRecord), each
-// as it was before the change and where the change left it, and each piece it cut with
-// the link it came from; the other links only shifted with the text, which the reverse
-// change shifts back. The rule, per character: an undo or redo changes only the
-// characters its action put in or took out; every other character keeps the links it
-// carries now, and one put back carries the links it had when it was taken out, less
-// those a link command took out since, with the targets set since. So a recorded link
-// goes back over the characters that carry it (where it is, what the undo puts back
-// within its range before, and its pieces still there with its tag and target, which
-// go), the run of them where it is (characters it held that lie apart become a piece
-// of it); a piece taken out or given another target by a link command stays as it is,
-// and a link no record holds (added since) takes in none of the characters put back.
-// Where no link command came between, that is every recorded link put back exactly:
-// the pieces a cut made go, the links it took out come back, in their order. A link the
-// undo itself takes out (or cuts at a line end) is recorded for the redo only as it
-// was, never as pieces the list did not get.
+// Undo and redo, per character: an undo or redo changes only the characters its action
+// put in or took out; every other character keeps the links it carries now, and one put
+// back carries the links it had when it was taken out (the record keeps them), less
+// those Remove Link took out since, with the targets set since. So the step is done on
+// characters carrying links, over the links that lie over the characters it changes;
+// those links are made again from what their characters carry: a link keeps its first
+// run of characters and each other run is a piece of it, links of one range nest as
+// their first character carries them, and the list is made writable. A piece the action
+// cut (or an added link cut since) joins its link again where they meet, or where the
+// link has no character left, unless Remove Link took either out or Edit Link gave them
+// two targets. A link command is never undone.
 //
-// Cost: each change costs one pass over the list, which shifts the links after it,
-// plus the characters and links it touched; never the whole text, and the record holds
-// only the links touched.
+// Cost: a change costs one pass over the list, which shifts the links after it, plus
+// the characters and links it touched; an undo or redo the characters of the links
+// over those it changes. Never the whole text, and the record holds only what the
+// characters taken out carried and the pieces cut.
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
@@ -109,9 +105,9 @@ struct Span {
 void FollowChange(Links& links, std::string_view text, const Change& change, LinkRecord& record);
 void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecord& record);
 
-// A piece cut from a link, or from such a piece, by a link command (AddLink) or by an
-// undo or redo that followed one: `command` is the note editor's count of link commands
-// (LinkRecord::linkCommands) once it was cut, that command counted.
+// A piece cut from a link, or from such a piece, by a link command (AddLink): `command`
+// is the note editor's count of link commands (LinkRecord::linkCommands) once it was
+// cut, that command counted.
 struct Cut {
     rb::Ref<iPodLink> piece;
     rb::Ref<iPodLink> from;
@@ -120,21 +116,17 @@ struct Cut {
 using Cuts = std::vector<Cut>;
 
 // Undo and redo of the action whose record is `undone`: the text took `reverse` (the
-// reverse of its change; `text` is the text after it). The list follows it, the links
-// of `undone` are put back by the rule above, and the list is made writable; `record`
-// gets what this changed (the reverse action's record). `commands`: the note editor's
-// count of link commands now. An added link may have cut links of `undone` since: a
-// piece of `cuts` cut since from a link it puts back joins it like the pieces its change
-// cut (the link goes back into pieces only where the file needs it), and the pieces this
-// cuts are added to `cuts`. Answers the characters whose underline may have changed.
-// `removed`: the links Remove Link took out of the note shown; a link of `undone` among
-// them stays out, while one that went only because its characters went comes back over
-// the characters put back.
+// reverse of its change; `text` is the text after it). The characters follow it by the
+// rule above and the list is made writable; `record` gets what this took out and cut
+// (the reverse action's record). `cuts`: the pieces added links cut, each with the count
+// of link commands once it was cut; those cut after the action was recorded may join
+// their links. `removed`: the links Remove Link took out of the note shown, which no
+// character put back carries. Answers the characters whose underline may have changed.
 using Removed = std::unordered_set<const iPodLink*>;
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,
-             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record);
+             const Cuts& cuts, const Removed& removed, LinkRecord& record);
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Move& reverse,
-             std::uint64_t commands, Cuts& cuts, const Removed& removed, LinkRecord& record);
+             const Cuts& cuts, const Removed& removed, LinkRecord& record);
 
 // Makes the list writable after `added` came into it (in its order: after the links of
 // its start), over `text`. Links only cut, none recorded; answers the pieces cut from

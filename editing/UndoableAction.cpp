@@ -4,9 +4,9 @@
 #include "notes_store/iPodLink.h"
 
 std::size_t LinkRecord::Ranges() const {
-    std::size_t ranges = 0;
-    for (const LinkChange& change : changes)
-        ranges += (change.before ? 1 : 0) + (change.after ? 1 : 0);
+    std::size_t ranges = pieces.size() + joined.size();
+    for (const CarriedRun& run : carried)
+        ranges += run.links.size();
     return ranges;
 }
 

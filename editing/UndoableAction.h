@@ -17,11 +17,11 @@
 // replaces.
 //
 // Links: a note editor keeps the note's links in step with every change; an action
-// carries what its change did to them (LinkRecord), so that undoing and redoing it bring
-// each link back as it was. It holds only the links the change touched, not the note's
-// list: its size grows with the change, not with the note.
+// carries what its change did to them (LinkRecord), so that undoing and redoing it give
+// each character it puts back the links it carried. It holds only the characters the
+// change took out and the pieces it cut, not the note's list: its size grows with the
+// change, not with the note.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "notes_store/iPodLink.h"
@@ -29,37 +29,35 @@
 
 class UndoProvider;
 
-// A link's range, and its text, as an action found it.
+// A link's range, and its text.
 struct LinkRange {
     rb::Int32 Start = 0;
     rb::Int32 Len = 0;
     LinkValue Value; // shares the link's text: a record copies no text
 };
 
-// A link the action changed otherwise than by moving it along with the text before it
-// (a link after the change shifts by the change's length; one before it stays): its
-// range or its text changed, or the action took it out (no `after`) or made it, a
-// piece cut from another (no `before`). Also a link right after a pure deletion, which
-// the reverse insertion would otherwise take in.
-struct LinkChange {
-    rb::Ref<iPodLink> link;
-    std::optional<LinkRange> before; // before the action's change (a run's first)
-    struct Range {
-        rb::Int32 Start = 0;
-        rb::Int32 Len = 0;
-    };
-    std::optional<Range> after; // as the change left it (a run's latest)
-    // The links of the same range right before it in the list before the change: links
-    // of one range are nested in the order of the list, which putting it back keeps.
-    rb::Int32 ties = 0;
-    // A piece the action cut (no `before`): the link it was cut from, which the record
-    // holds too. An undo after link commands joins a piece back to that link only where
-    // both are still there with one target.
-    const iPodLink* from = nullptr;
+// Characters side by side that carried the same links, outermost first.
+struct CarriedRun {
+    rb::Int32 length = 0;
+    std::vector<rb::Ref<iPodLink>> links;
+};
+
+// A piece cut from a link (or from such a piece), to the same target.
+struct LinkPiece {
+    rb::Ref<iPodLink> piece;
+    rb::Ref<iPodLink> from;
 };
 
 struct LinkRecord {
-    std::vector<LinkChange> changes;
+    // What the characters the change took out carried, in their order: the characters
+    // an undo puts back carry those links again.
+    std::vector<CarriedRun> carried;
+    // The pieces the change cut, in the order cut: its undo joins each to its link again
+    // where they meet.
+    std::vector<LinkPiece> pieces;
+    // Of an undo or redo: the pieces it joined to their links, which its own reverse cuts
+    // off again as the same objects (the records before it name them).
+    std::vector<LinkPiece> joined;
     // The change the record follows so far (a typing or delete run grows it): at
     // character p, m characters were replaced by n.
     rb::Int32 p = 0;
@@ -67,10 +65,10 @@ struct LinkRecord {
     rb::Int32 n = 0;
     bool taken = false;
     // The note editor's count of its link commands (Add Link, Remove Link) when the
-    // record was begun: links those commands took out since are left out on undo.
+    // record was begun: pieces an added link cut from a link since may join it again.
     std::uint64_t linkCommands = 0;
 
-    // The ranges the record holds, before and after.
+    // The links the record names (a link counted once for each run it is over).
     std::size_t Ranges() const;
 };
 

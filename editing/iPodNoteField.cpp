@@ -229,11 +229,11 @@ void iPodNoteField::ActionReversed(UndoableAction& undone, UndoableAction& rever
         changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
                                      NoteLinks::Change{change->pos, rb::Len(change->oldContents),
                                                        rb::Len(change->newContents)},
-                                     mLinkCommands, mCuts, mRemovedSet, reverse.links);
+                                     mCuts, mRemovedSet, reverse.links);
     else if (const auto* move = dynamic_cast<const MoveAction*>(&reverse))
         changed = NoteLinks::Reverse(note->Links, Text(), undone.links,
                                      NoteLinks::Move{move->oldPos, move->newPos, move->length},
-                                     mLinkCommands, mCuts, mRemovedSet, reverse.links);
+                                     mCuts, mRemovedSet, reverse.links);
     ShowLinks(changed.start, changed.length);
     CheckSelection();
 }

@@ -366,7 +366,12 @@ private:
                     const auto again = std::find_if(reusable.begin(), reusable.end(),
                                                     [&](const auto& j) { return j.second == id; });
                     if (again != reusable.end()) {
+                        // The piece again, leading where its link leads now.
                         current = again->first;
+                        links[static_cast<std::size_t>(current)].tag =
+                            links[static_cast<std::size_t>(id)].tag;
+                        links[static_cast<std::size_t>(current)].target =
+                            links[static_cast<std::size_t>(id)].target;
                         reusable.erase(again);
                     } else {
                         links.push_back(links[static_cast<std::size_t>(id)]);
@@ -720,7 +725,7 @@ protected:
         const String text = Editor().SelText();
         if (length < 1 || Editor().CurrentSelLink() || rb::Trim(text).empty() ||
             text.find_first_of("\r\n") != String::npos)
-            return "no link to add";
+            return "no link to add over " + std::to_string(start) + "+" + std::to_string(length);
         const String target = "HREF=\"/added" + std::to_string(++made) + ".txt\"";
         EXPECT_TRUE(Editor().AddLink(target));
         model.Add(start, length, target);
@@ -784,7 +789,7 @@ protected:
             std::sscanf(after(" over "), "%d+%d x%d", &a, &b, &c);
             return Delete(a, b, line[0] == 'f', c);
         }
-        if (line.rfind("Add Link", 0) == 0) {
+        if (line.rfind("Add Link", 0) == 0 || line.rfind("no link to add over", 0) == 0) {
             std::sscanf(after(" over "), "%d+%d", &a, &b);
             return AddLink(a, b);
         }

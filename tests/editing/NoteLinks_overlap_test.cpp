@@ -139,51 +139,45 @@ INSTANTIATE_TEST_SUITE_P(UnbalancedNote, OverlappingLinks, ::testing::ValuesIn(k
 
 using SharedValues = EditorTest;
 
-// n overlapping links hold about n times the text: the values after a change, and the
-// record an undo keeps, must hold it once.
-TEST_F(SharedValues, TheValuesAfterAChangeAndTheUndoRecordHoldOneText) {
+// n overlapping links hold about n times the text: the values after a change, and
+// after its undo, must hold it once.
+TEST_F(SharedValues, TheValuesAfterAChangeAndItsUndoHoldOneText) {
     auto note = Open(Unbalanced(200));
-    const String read = Editor().Text();
     const Int32 at = note->Links[note->Links.size() / 2]->Start + 1;
     Select(at, 0);
-    Type("x"); // inside the first half of the links
-    const String text = Editor().Text();
     // Where the text's first byte would be in the copy a value shares.
     const auto base = [](const String& of, Int32 start, std::string_view value) {
         return value.data() - rb::Left(of, start).size();
     };
-    const char* shared = nullptr;
-    Int32 from = rb::Len(text);
-    Int32 to = 0;
-    int touched = 0;
-    for (const auto& link : note->Links) {
-        if (link->Start > at)
-            continue;
-        ++touched;
-        ASSERT_EQ(link->Value, rb::Mid(text, link->Start + 1, link->Len));
-        if (!shared)
-            shared = base(text, link->Start, link->Value);
-        EXPECT_EQ(base(text, link->Start, link->Value), shared)
-            << "the value of the link at " << link->Start << " is a text of its own";
-        from = std::min(from, link->Start);
-        to = std::max(to, link->Start + link->Len);
-    }
-    EXPECT_GT(touched, 4);
-    const std::size_t head = rb::Left(text, from).size();
-    EXPECT_EQ(std::string_view(shared + head, rb::Left(text, to).size() - head),
-              rb::Mid(text, from + 1, to - from));
-
-    const LinkRecord& record = host->us.actions().back()->links;
-    ASSERT_EQ(record.changes.size(), static_cast<std::size_t>(touched));
-    const char* kept = nullptr;
-    for (const LinkChange& change : record.changes) {
-        ASSERT_TRUE(change.before);
-        const char* at = base(read, change.before->Start, change.before->Value);
-        if (!kept)
-            kept = at;
-        EXPECT_EQ(at, kept) << "the record copied the value of the link at "
-                            << change.before->Start;
-    }
+    const auto holdOneText = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const String text = Editor().Text();
+        const char* shared = nullptr;
+        Int32 from = rb::Len(text);
+        Int32 to = 0;
+        int touched = 0;
+        for (const auto& link : note->Links) {
+            if (link->Start > at)
+                continue;
+            ++touched;
+            ASSERT_EQ(link->Value, rb::Mid(text, link->Start + 1, link->Len));
+            if (!shared)
+                shared = base(text, link->Start, link->Value);
+            EXPECT_EQ(base(text, link->Start, link->Value), shared)
+                << "the value of the link at " << link->Start << " is a text of its own";
+            from = std::min(from, link->Start);
+            to = std::max(to, link->Start + link->Len);
+        }
+        EXPECT_GT(touched, 4);
+        const std::size_t head = rb::Left(text, from).size();
+        EXPECT_EQ(std::string_view(shared + head, rb::Left(text, to).size() - head),
+                  rb::Mid(text, from + 1, to - from));
+    };
+    Type("x"); // inside the first half of the links
+    holdOneText("typed");
+    Key(kLeft);
+    ASSERT_TRUE(Choose("EditUndo"));
+    holdOneText("undone");
 }
 
 } // namespace
