@@ -263,7 +263,7 @@ private:
 // pieces made, plus a sort when a cut or an edit put links out of order. The links cut
 // or moved are added to `changed`, the pieces made to `made`; neither has its value yet.
 void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
-          std::vector<iPodLink*>& changed) {
+          std::vector<iPodLink*>& changed, bool likeHoldsItsPart = true) {
     // A link with its place in the list it came in (rank), a piece after the link it
     // was cut from (seq counts the pieces, held in `made` from `firstMade`).
     struct Item {
@@ -327,7 +327,7 @@ void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
         // makes no new piece at each key).
         if (!open.empty() && End(link) > endAt(open.size() - 1)) {
             const iPodLink& other = *out[open.back().at].link;
-            if (other.Tag == link.Tag && other.Link == link.Link) {
+            if (likeHoldsItsPart && other.Tag == link.Tag && other.Link == link.Link) {
                 link.Len = End(link) - End(other);
                 link.Start = End(other);
                 changed.push_back(&link);
@@ -644,8 +644,8 @@ public:
         };
         for (std::size_t i = 0; i < links.size(); ++i) {
             const iPodLink& link = *links[i];
-            const bool over = lo < hi ? link.Start < hi && End(link) > lo
-                                      : link.Start < lo && End(link) > lo;
+            const bool over =
+                lo < hi ? link.Start < hi && End(link) > lo : link.Start < lo && End(link) > lo;
             if (over || wanted.contains(&link))
                 take(i);
         }
@@ -788,8 +788,7 @@ public:
             for (std::size_t d = 0; d < chars_[c].size(); ++d) {
                 const auto [at, first] = partOf.try_emplace(chars_[c][d], parts.size());
                 if (first)
-                    parts.push_back(
-                        {refs_.at(chars_[c][d]), from_ + static_cast<Int32>(c), 1, d});
+                    parts.push_back({refs_.at(chars_[c][d]), from_ + static_cast<Int32>(c), 1, d});
                 else
                     ++parts[at->second].length;
             }
@@ -840,7 +839,6 @@ public:
             first = last;
         }
     }
-
 
 private:
     Int32 from_ = 0;
@@ -920,7 +918,9 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
     for (const rb::Ref<iPodLink>& link : window)
         refs.emplace(link.get(), link);
-    Nest(window, made, madeFrom, shortened);
+    // The characters carry exactly their links: one crossing a link of its tag and target
+    // is cut as any other.
+    Nest(window, made, madeFrom, shortened, false);
     for (std::size_t k = 0; k < made.size(); ++k) {
         const rb::Ref<iPodLink>& from = refs.at(madeFrom[k]);
         // (Not one the characters carry already: it has a range of its own.)
@@ -947,7 +947,8 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     // The list: the links before the characters, theirs, the links after them shifted.
     const Int32 d = size - before;
     Links list;
-    list.reserve(links.size() - static_cast<std::size_t>(std::count(inWindow.begin(), inWindow.end(), 1)) +
+    list.reserve(links.size() -
+                 static_cast<std::size_t>(std::count(inWindow.begin(), inWindow.end(), 1)) +
                  window.size());
     std::size_t i = 0;
     for (; i < links.size() && links[i]->Start < lo; ++i)

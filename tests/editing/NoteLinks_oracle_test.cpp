@@ -188,6 +188,12 @@ public:
             if (inside || startsIn || endsIn)
                 carried.push_back(id);
         }
+        // Text put in nests the links it joins as the file nested them before.
+        std::stable_sort(carried.begin(), carried.end(), [&](int a, int b) {
+            const auto [as, ae] = before[a];
+            const auto [bs, be] = before[b];
+            return as != bs ? as < bs : ae - as > be - bs;
+        });
         const std::vector<int>& stack = carried;
         // What the run takes out and puts in, for its undo.
         if (run.in == 0 && run.out.empty())
@@ -291,14 +297,18 @@ private:
                     ++e;
                 runs.emplace_back(s, e);
             }
-            // A link holding one of its element name that ends first ends with it there.
+            // A link holding one of its element name that ends first ends with it there,
+            // and so does every link between the two.
             std::vector<std::tuple<Int32, Int32, std::size_t, int>> keyed;
             for (std::size_t k = 0; k < here.size(); ++k) {
                 Int32 end = runs[k].second;
-                for (std::size_t j = 0; j < here.size(); ++j)
-                    if (j != k && SameName(here[j], here[k]) && runs[j].first >= runs[k].first &&
-                        runs[j].second < end)
-                        end = runs[j].second;
+                for (std::size_t i = 0; i < here.size(); ++i)
+                    for (std::size_t j = 0; j < here.size(); ++j)
+                        if (i != j && SameName(here[i], here[j]) &&
+                            runs[j].first >= runs[i].first && runs[j].second < runs[i].second &&
+                            runs[k].first >= runs[i].first && runs[k].first <= runs[j].first &&
+                            runs[j].second < end)
+                            end = runs[j].second;
                 keyed.emplace_back(runs[k].first, -(end - runs[k].first), k, here[k]);
             }
             std::sort(keyed.begin(), keyed.end());
