@@ -722,7 +722,9 @@ public:
     }
 
     // The piece's characters carry the link instead.
-    void Join(const iPodLink* piece, iPodLink* link) {
+    void Join(const iPodLink* piece, const rb::Ref<iPodLink>& ref) {
+        iPodLink* link = ref.get();
+        refs_.emplace(link, ref);
         for (auto& here : chars_) {
             const auto at = std::find(here.begin(), here.end(), piece);
             if (at == here.end())
@@ -856,9 +858,11 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
               const Cuts& cuts, const Removed& removed, LinkRecord& record) {
     const Splice s = SpliceOf(reverse);
 
-    // The pieces that may join their links again: those the action cut, and those an
-    // added link cut since from a link.
+    // The pieces that may join their links again: those the action cut or joined (an undo
+    // joined them: where its redo puts back a piece that meets its link, it is one link
+    // again), and those an added link cut since from a link.
     std::vector<LinkPiece> joinable = undone.pieces;
+    joinable.insert(joinable.end(), undone.joined.begin(), undone.joined.end());
     for (const Cut& c : cuts)
         if (c.command > undone.linkCommands)
             joinable.push_back({c.piece, c.from});
@@ -901,7 +905,7 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
             if (link.first != link.second && piece.first != link.second &&
                 link.first != piece.second)
                 continue;
-            chars.Join(j.piece.get(), j.from.get());
+            chars.Join(j.piece.get(), j.from);
             record.joined.push_back(j);
             again = true;
         }

@@ -429,6 +429,19 @@ const PieceCommand kPieceCommands[] = {
          ASSERT_TRUE(t.Editor().AddLink("HREF=\"/n.txt\""));
      },
      {{kA, 2, 6}, {"HREF=\"/n.txt\"", 2, 6}}},
+    // "z", Return, "w" typed twice at the link's start, then the middle piece given
+    // another target: the undos take that piece's characters out, and the piece left
+    // joins the link, which has no character left.
+    {"Edit Link of a piece, then the undo of two typings that cut the link",
+     [](EditorTest& t) {
+         t.Select(2, 0);
+         t.Type("z\rw");
+         t.Select(0, 0);
+         t.Select(2, 0);
+         t.Type("z\rw");
+     },
+     [](EditorTest& t) { EditLinkAt(t, 5, kZ); },
+     {{kA, 2, 6}}},
     // A piece typed into: the characters typed in it are its own and the undo of the
     // Return takes only the line end out.
     {"Remove Link of def after typing in it",

@@ -234,7 +234,9 @@ public:
             std::erase_if(c.links,
                           [&](int id) { return links[static_cast<std::size_t>(id)].removed; });
         chars.insert(chars.begin() + r.p, put.begin(), put.end());
-        for (const auto& [piece, from] : r.pieces) {
+        std::vector<std::pair<int, int>> joinable = r.pieces;
+        joinable.insert(joinable.end(), r.joined.begin(), r.joined.end());
+        for (const auto& [piece, from] : joinable) {
             const MLink& a = links[static_cast<std::size_t>(piece)];
             const MLink& b = links[static_cast<std::size_t>(from)];
             if (a.removed || b.removed || a.tag != b.tag || a.target != b.target)
@@ -864,12 +866,16 @@ TEST_F(NoteLinkOracle, EachCharacterCarriesWhatTheRulesGiveIt) {
         rng.seed(static_cast<std::mt19937::result_type>(seed));
         ASSERT_NO_FATAL_FAILURE(
             Begin(kBodies[static_cast<std::size_t>(seed) % kBodies.size()], std::to_string(seed)));
-        for (int s = 0; s < steps && !HasFailure(); ++s)
-            Run(Step());
-        while (!undos.empty() && !HasFailure())
-            Run(UndoRedo(true));
-        while (!redos.empty() && !HasFailure())
-            Run(UndoRedo(false));
+        try {
+            for (int s = 0; s < steps && !HasFailure(); ++s)
+                Run(Step());
+            while (!undos.empty() && !HasFailure())
+                Run(UndoRedo(true));
+            while (!redos.empty() && !HasFailure())
+                Run(UndoRedo(false));
+        } catch (const std::exception& e) {
+            FAIL() << e.what() << " in the step after these; " << Where();
+        }
     }
 }
 
