@@ -740,11 +740,31 @@ public:
     // together in the order their first character carries them (Nest puts them in the
     // writer's order, keeping that order for links of one range): a link keeps its first run of
     // characters, and each other run is a piece of it (one of `reusable`'s pieces of it
-    // first, which leaves the list), added to `cut`. A piece used again may meet characters
-    // that carry it already, or lie apart from them, and be cut in turn.
+    // first, which leaves the list), added to `cut`. A piece used again that characters
+    // carry already may meet them, or lie apart from them and be cut in turn.
     Links Ranges(std::vector<LinkPiece>& reusable, std::vector<LinkPiece>& cut) {
         for (bool again = true; again;) {
             again = false;
+            std::unordered_set<const iPodLink*> carried;
+            for (const auto& here : chars_)
+                carried.insert(here.begin(), here.end());
+            // A piece joined to the link, or to such a piece, that no character carries;
+            // else one joined to the link that some carry, which may then meet them or lie
+            // apart from them and be cut in turn.
+            const auto reuse = [&](const iPodLink* link) {
+                auto carriedToo = reusable.end();
+                std::vector<const iPodLink*> into{link};
+                for (std::size_t k = 0; k < into.size() && k <= reusable.size(); ++k)
+                    for (auto j = reusable.begin(); j != reusable.end(); ++j)
+                        if (j->from.get() == into[k]) {
+                            if (!carried.contains(j->piece.get()))
+                                return j;
+                            if (k == 0 && carriedToo == reusable.end())
+                                carriedToo = j;
+                            into.push_back(j->piece.get());
+                        }
+                return carriedToo;
+            };
             // Each link met so far: the last character that carried it, and what its run
             // there is now (itself, or a piece).
             std::unordered_map<const iPodLink*, std::pair<std::size_t, iPodLink*>> last;
@@ -757,20 +777,18 @@ public:
                     if (end + 1 < c) {
                         // A run apart from the last: a piece.
                         const rb::Ref<iPodLink>& ref = refs_.at(link);
-                        const auto used =
-                            std::find_if(reusable.begin(), reusable.end(),
-                                         [&](const LinkPiece& j) { return j.from == ref; });
                         rb::Ref<iPodLink> piece;
-                        if (used != reusable.end()) {
+                        if (const auto used = reuse(link); used != reusable.end()) {
                             piece = used->piece;
                             piece->Tag = ref->Tag;
                             piece->Link = ref->Link;
+                            again = again || carried.contains(piece.get());
                             reusable.erase(used);
-                            again = true;
                         } else {
                             piece = PieceOf(*ref, 0, 0);
                         }
                         refs_.emplace(piece.get(), piece);
+                        carried.insert(piece.get());
                         cut.push_back({piece, ref});
                         now = piece.get();
                     }

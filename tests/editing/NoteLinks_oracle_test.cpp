@@ -114,6 +114,18 @@ public:
         return out;
     }
 
+    // Each link a character carries, by its number: "3:A /a.txt[2,5)".
+    std::string Said() const {
+        std::string out;
+        for (int id : Present()) {
+            const auto [s, e] = RangeOf(id);
+            out += " " + std::to_string(id) + ":" + links[static_cast<std::size_t>(id)].tag + " " +
+                   links[static_cast<std::size_t>(id)].target + "[" + std::to_string(s) + "," +
+                   std::to_string(e) + ")";
+        }
+        return out;
+    }
+
     // Where a link lies: [start, end); {0, 0} for none.
     std::pair<Int32, Int32> RangeOf(int id) const {
         Int32 start = -1;
@@ -486,7 +498,8 @@ protected:
             if (sorted(got[c]) != sorted(want[c])) {
                 ADD_FAILURE() << "character " << c << " carries " << testing::PrintToString(got[c])
                               << ", the model " << testing::PrintToString(want[c])
-                              << "\n  shown: " << testing::PrintToString(shown) << "\n"
+                              << "\n  shown: " << testing::PrintToString(shown)
+                              << "\n  the model's links: " << model.Said() << "\n"
                               << when << "; " << Where();
                 return;
             }
