@@ -122,53 +122,8 @@ private:
 
 // --- Following the text -----------------------------------------------------------------------
 
-// The list follows the change (the rules in the header), each link it touches noted in
-// `touched`; a link left with no character goes. Values are given later.
-void Follow(Links& links, const Change& c, std::vector<iPodLink*>& touched) {
-    const Int32 d = c.n - c.m;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        iPodLink& link = *links[i];
-        // Most links are apart from the change: those after it shift, those before stay.
-        if (c.p + c.m < link.Start || (c.p < link.Start && c.n > 0 && c.p + c.m == link.Start)) {
-            link.Start += d;
-        } else if (End(link) >= c.p) {
-            bool changed = true;
-            switch (GlobalFunctions::Intersect(c.p, c.m, link.Start, link.Len)) {
-            case GlobalFunctions::kAInsideB:
-                link.Len += d;
-                break;
-            case GlobalFunctions::kACoversB:
-                link.Len = 0;
-                break;
-            case GlobalFunctions::kAEndsInB:
-                link.Len = link.Start + link.Len + d - c.p;
-                link.Start = c.p;
-                break;
-            case GlobalFunctions::kAStartsInB:
-                link.Len = (c.p - link.Start) + c.n;
-                break;
-            case GlobalFunctions::kNoContact:
-                if (c.p <= link.Start)
-                    link.Start += d;
-                changed = false;
-                break;
-            default:
-                changed = false;
-                break;
-            }
-            if (changed && link.Len < 1)
-                continue; // gone
-            if (changed)
-                touched.push_back(&link);
-        }
-        if (kept != i)
-            links[kept] = std::move(links[i]);
-        ++kept;
-    }
-    links.resize(kept);
-}
-
+// The list follows a move (the rules in the header), each link it changes noted in
+// `touched`. Values are given later.
 void Follow(Links& links, const Move& v, std::vector<iPodLink*>& touched) {
     if (v.k <= 0)
         return;
@@ -595,22 +550,18 @@ void TakeIn(LinkRecord& record, const Move&, std::vector<CarriedRun> taken,
     record.pieces = std::move(cut);
 }
 
-// What a step takes out, in the text before it: a change's characters, a moved block.
-Span TakenOut(const Change& c) { return {c.p, c.m}; }
-Span TakenOut(const Move& v) { return {v.o, v.k}; }
-
-template <class Step>
-void Forward(Links& links, std::string_view text, const Step& step, LinkRecord& record) {
-    const Span out = TakenOut(step);
-    std::vector<CarriedRun> taken = CarriedBy(links, out.start, out.start + out.length);
+// A moved block: the list follows it (Follow), then is made writable.
+void ForwardMove(Links& links, std::string_view text, const Move& move, LinkRecord& record) {
+    std::vector<CarriedRun> taken = CarriedBy(links, move.o, move.o + move.k);
     std::vector<iPodLink*> touched;
-    Follow(links, step, touched);
+    Follow(links, move, touched);
     std::vector<LinkPiece> cut;
     KeepWritable(links, text, touched, cut);
-    TakeIn(record, step, std::move(taken), std::move(cut));
+    TakeIn(record, move, std::move(taken), std::move(cut));
 }
 
-// --- Undo and redo ---------------------------------------------------------------------------
+// --- Characters carrying links
+// ---------------------------------------------------------------------------
 
 // An undo or redo as what it does to characters: `out` characters taken out at `from`
 // (in the text before it), and `put` characters, the record's, put back at `to` (in the
@@ -629,11 +580,13 @@ Splice SpliceOf(const Move& v) { return {v.o, v.k, v.w, v.k}; }
 class Carriers {
 public:
     // The links of the list that lie over the characters from `lo` up to `hi` (or hold
-    // the point, where the two meet) or that `wanted` names, with every link over their
+    // the point, where the two meet; or `touching` them) or that `wanted` names, with
+    // every link over their
     // characters: as the list is nested, a link over those either lies within them or
     // holds some of them. `inWindow` marks them in the list.
     Carriers(const Links& links, Int32 lo, Int32 hi,
-             const std::unordered_set<const iPodLink*>& wanted, std::vector<char>& inWindow) {
+             const std::unordered_set<const iPodLink*>& wanted, std::vector<char>& inWindow,
+             bool touching = false) {
         inWindow.assign(links.size(), 0);
         from_ = lo;
         to_ = hi;
@@ -644,8 +597,9 @@ public:
         };
         for (std::size_t i = 0; i < links.size(); ++i) {
             const iPodLink& link = *links[i];
-            const bool over =
-                lo < hi ? link.Start < hi && End(link) > lo : link.Start < lo && End(link) > lo;
+            const bool over = touching  ? link.Start <= hi && End(link) >= lo
+                              : lo < hi ? link.Start < hi && End(link) > lo
+                                        : link.Start < lo && End(link) > lo;
             if (over || wanted.contains(&link))
                 take(i);
         }
@@ -734,6 +688,22 @@ public:
             else
                 *at = link;
         }
+    }
+
+    // A character carries one link of a tag and target, the outermost: a link over one of
+    // its like is that one's there already.
+    void OneOfALike() {
+        for (auto& here : chars_)
+            for (std::size_t i = 1; i < here.size();) {
+                const iPodLink& link = *here[i];
+                if (std::any_of(here.begin(), here.begin() + static_cast<std::ptrdiff_t>(i),
+                                [&](const iPodLink* outer) {
+                                    return outer->Tag == link.Tag && outer->Link == link.Link;
+                                }))
+                    here.erase(here.begin() + static_cast<std::ptrdiff_t>(i));
+                else
+                    ++i;
+            }
     }
 
     // The links as the characters carry them, by where they start, those that start
@@ -867,6 +837,109 @@ private:
     std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs_;
 };
 
+// The characters of `chars` (`before` of them before the step; the list's links over
+// them marked in `inWindow`) carry what they say, a line end nothing: the links over
+// them are made from it (a run of a link's apart from its first taking one of
+// `reusable`'s pieces of it first; each piece cut added to `pieces`) and made writable,
+// the list takes them in place of the marked ones, and the links after them shift.
+// Answers the characters.
+Span PutLinks(Links& links, std::string_view text, Carriers& chars,
+              const std::vector<char>& inWindow, Int32 before, std::vector<LinkPiece> reusable,
+              std::vector<LinkPiece>& pieces) {
+    const Int32 lo = chars.From();
+    const Int32 size = chars.Size();
+    const TextSpan span(text, lo, lo + size);
+    for (const Int32 end : span.LineEnds(lo, lo + size))
+        chars.LineEnd(end);
+    chars.OneOfALike();
+    Links window = chars.Ranges(reusable, pieces);
+    Links made;
+    std::vector<const iPodLink*> madeFrom;
+    std::vector<iPodLink*> shortened;
+    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
+    for (const rb::Ref<iPodLink>& link : window)
+        refs.emplace(link.get(), link);
+    // A character carries one link of a tag and target already: one crossing another is
+    // cut as any other.
+    Nest(window, made, madeFrom, shortened, false);
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const rb::Ref<iPodLink>& from = refs.at(madeFrom[k]);
+        // (Not one the characters carry already: it has a range of its own.)
+        const auto used = std::find_if(reusable.begin(), reusable.end(), [&](const LinkPiece& j) {
+            return j.from == from && !refs.contains(j.piece.get());
+        });
+        if (used != reusable.end()) {
+            const rb::Ref<iPodLink> piece = used->piece;
+            reusable.erase(used);
+            piece->Tag = made[k]->Tag;
+            piece->Link = made[k]->Link;
+            piece->Start = made[k]->Start;
+            piece->Len = made[k]->Len;
+            std::replace(window.begin(), window.end(), made[k], piece);
+            made[k] = piece;
+        }
+        refs.emplace(made[k].get(), made[k]);
+        pieces.push_back({made[k], from});
+    }
+    chars.KeepOrder(window, made, madeFrom);
+    for (const rb::Ref<iPodLink>& link : window)
+        span.GiveValue(*link);
+
+    // The list: the links before the characters, theirs, the links after them shifted.
+    const Int32 d = size - before;
+    Links list;
+    list.reserve(links.size() -
+                 static_cast<std::size_t>(std::count(inWindow.begin(), inWindow.end(), 1)) +
+                 window.size());
+    std::size_t i = 0;
+    for (; i < links.size() && links[i]->Start < lo; ++i)
+        if (!inWindow[i])
+            list.push_back(std::move(links[i]));
+    list.insert(list.end(), std::make_move_iterator(window.begin()),
+                std::make_move_iterator(window.end()));
+    for (; i < links.size(); ++i)
+        if (!inWindow[i]) {
+            links[i]->Start += d;
+            list.push_back(std::move(links[i]));
+        }
+    links = std::move(list);
+    return {lo, size};
+}
+
+// Whether the text a change puts in joins the link (the cases of the header, on the
+// link as it stood before the change).
+bool Joins(const iPodLink& link, const Change& c) {
+    if (c.n == 0 || c.p + c.m < link.Start || (c.p < link.Start && c.p + c.m == link.Start) ||
+        End(link) < c.p)
+        return false;
+    switch (GlobalFunctions::Intersect(c.p, c.m, link.Start, link.Len)) {
+    case GlobalFunctions::kAInsideB:
+    case GlobalFunctions::kAEndsInB:
+    case GlobalFunctions::kAStartsInB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A change, on the characters around it as characters carrying links: those it takes
+// out go, those it puts in carry the links they join, and the links there are made
+// again from them.
+void ForwardChange(Links& links, std::string_view text, const Change& c, LinkRecord& record) {
+    std::vector<char> inWindow;
+    Carriers chars(links, c.p, c.p + c.m, {}, inWindow, true);
+    std::vector<rb::Ref<iPodLink>> joined;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        if (inWindow[i] && Joins(*links[i], c))
+            joined.push_back(links[i]);
+    const Int32 before = chars.Size();
+    std::vector<CarriedRun> taken = chars.TakeOut(c.p, c.m);
+    chars.PutIn(c.p, c.n, {{c.n, std::move(joined)}}, {});
+    std::vector<LinkPiece> cut;
+    PutLinks(links, text, chars, inWindow, before, {}, cut);
+    TakeIn(record, c, std::move(taken), std::move(cut));
+}
+
 // Undo and redo by the rule per character (header): the characters the step takes out
 // and puts back are changed as characters carrying links, over the links that lie over
 // them, and those links are made from what their characters carry; the rest of the list
@@ -901,9 +974,9 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     const Int32 before = chars.Size();
     record.carried = chars.TakeOut(s.from, s.out);
     chars.PutIn(s.to, s.put, undone.carried, removed);
+    // A line end carries nothing, and joins nothing.
     const Int32 size = chars.Size();
-    const TextSpan span(text, lo, lo + size);
-    for (const Int32 end : span.LineEnds(lo, lo + size))
+    for (const Int32 end : TextSpan(text, lo, lo + size).LineEnds(lo, lo + size))
         chars.LineEnd(end);
 
     // A piece joins its link where they meet, or where the link has no character left,
@@ -932,73 +1005,23 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     // A piece cut again where the step's action joined it is that piece again: the
     // records before it name it.
     record.pieces.clear();
-    std::vector<LinkPiece> reusable = undone.joined;
-    Links window = chars.Ranges(reusable, record.pieces);
-    Links made;
-    std::vector<const iPodLink*> madeFrom;
-    std::vector<iPodLink*> shortened;
-    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
-    for (const rb::Ref<iPodLink>& link : window)
-        refs.emplace(link.get(), link);
-    // The characters carry exactly their links: one crossing a link of its tag and target
-    // is cut as any other.
-    Nest(window, made, madeFrom, shortened, false);
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        const rb::Ref<iPodLink>& from = refs.at(madeFrom[k]);
-        // (Not one the characters carry already: it has a range of its own.)
-        const auto used = std::find_if(reusable.begin(), reusable.end(), [&](const LinkPiece& j) {
-            return j.from == from && !refs.contains(j.piece.get());
-        });
-        if (used != reusable.end()) {
-            const rb::Ref<iPodLink> piece = used->piece;
-            reusable.erase(used);
-            piece->Tag = made[k]->Tag;
-            piece->Link = made[k]->Link;
-            piece->Start = made[k]->Start;
-            piece->Len = made[k]->Len;
-            std::replace(window.begin(), window.end(), made[k], piece);
-            made[k] = piece;
-        }
-        refs.emplace(made[k].get(), made[k]);
-        record.pieces.push_back({made[k], from});
-    }
-    chars.KeepOrder(window, made, madeFrom);
-    for (const rb::Ref<iPodLink>& link : window)
-        span.GiveValue(*link);
-
-    // The list: the links before the characters, theirs, the links after them shifted.
-    const Int32 d = size - before;
-    Links list;
-    list.reserve(links.size() -
-                 static_cast<std::size_t>(std::count(inWindow.begin(), inWindow.end(), 1)) +
-                 window.size());
-    std::size_t i = 0;
-    for (; i < links.size() && links[i]->Start < lo; ++i)
-        if (!inWindow[i])
-            list.push_back(std::move(links[i]));
-    list.insert(list.end(), std::make_move_iterator(window.begin()),
-                std::make_move_iterator(window.end()));
-    for (; i < links.size(); ++i)
-        if (!inWindow[i]) {
-            links[i]->Start += d;
-            list.push_back(std::move(links[i]));
-        }
-    links = std::move(list);
+    const Span changed =
+        PutLinks(links, text, chars, inWindow, before, undone.joined, record.pieces);
 
     record.taken = true;
     if constexpr (std::is_same_v<Step, Change>)
         std::tie(record.p, record.m, record.n) = std::tie(reverse.p, reverse.m, reverse.n);
-    return {lo, size};
+    return changed;
 }
 
 } // namespace
 
 void FollowChange(Links& links, std::string_view text, const Change& change, LinkRecord& record) {
-    Forward(links, text, change, record);
+    ForwardChange(links, text, change, record);
 }
 
 void FollowMove(Links& links, std::string_view text, const Move& move, LinkRecord& record) {
-    Forward(links, text, move, record);
+    ForwardMove(links, text, move, record);
 }
 
 Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, const Change& reverse,

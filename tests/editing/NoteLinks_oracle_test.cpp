@@ -8,9 +8,10 @@
 //   character joins the link (a change that takes out a link's first characters starts
 //   it where the change began); a link all of whose characters a change takes out goes,
 //   unless the change began at its first character. Keys count one at a time.
-// - A line end is under no link. A link whose characters come apart (a line end between
-//   them, or a link it was inside ending) is two links: the first part keeps it, each
-//   other part is a piece with its tag and target.
+// - A line end is under no link. A character carries one link of a tag and target (the
+//   outermost). A link whose characters come apart (a line end between them, or a link
+//   it was inside ending) is two links: the first part keeps it, each other part is a
+//   piece with its tag and target.
 // - An undo or redo changes only the characters its edit put in or took out. Every
 //   other character keeps the links it carries; a character put back carries the links
 //   it had when it was taken out, less a link a link command has taken out since, with
@@ -230,7 +231,7 @@ public:
             if (IsLineEnd(c.ch))
                 c.links.clear();
         InFileOrder();
-        InsideItsLike();
+        OneOfALike();
         Normalize(run, {});
     }
 
@@ -265,6 +266,7 @@ public:
             back.joined.push_back({piece, from});
         }
         InFileOrder();
+        OneOfALike();
         Normalize(back, r.joined);
         InFileOrder();
         return back;
@@ -331,34 +333,23 @@ private:
         }
     }
 
-    // Where a link runs on past the end of the one around it of the same tag and target,
-    // the part inside that one is that one's already: it carries the outer link once.
-    void InsideItsLike() {
-        const auto runEnd = [&](Int32 from, int id) {
-            Int32 e = from;
-            while (e < Length() && Carries(e, id))
-                ++e;
-            return e;
-        };
-        for (Int32 c = 0; c < Length(); ++c) {
-            auto& here = chars[static_cast<std::size_t>(c)].links;
-            for (std::size_t a = 0; a + 1 < here.size(); ++a) {
-                const int x = here[a];
-                const int y = here[a + 1];
-                const MLink& outer = links[static_cast<std::size_t>(x)];
-                const MLink& inner = links[static_cast<std::size_t>(y)];
-                if (outer.tag != inner.tag || outer.target != inner.target)
-                    continue;
-                // Only a link that starts inside the other and ends after it crosses it.
-                const Int32 xEnd = runEnd(c, x);
-                if (runEnd(c, y) <= xEnd || (c > 0 && Carries(c - 1, y)) ||
-                    !(c > 0 && Carries(c - 1, x)))
-                    continue;
-                for (Int32 i = c; i < xEnd; ++i)
-                    std::erase(chars[static_cast<std::size_t>(i)].links, y);
-                break;
+    // A character carries one link of a tag and target, the outermost: a link over one
+    // of its like is that one's there already.
+    void OneOfALike() {
+        for (MChar& c : chars)
+            for (std::size_t i = 1; i < c.links.size();) {
+                const MLink& inner = links[static_cast<std::size_t>(c.links[i])];
+                const bool like = std::any_of(
+                    c.links.begin(), c.links.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](int outer) {
+                        return links[static_cast<std::size_t>(outer)].tag == inner.tag &&
+                               links[static_cast<std::size_t>(outer)].target == inner.target;
+                    });
+                if (like)
+                    c.links.erase(c.links.begin() + static_cast<std::ptrdiff_t>(i));
+                else
+                    ++i;
             }
-        }
     }
 
     // A link whose characters came apart: the first part keeps it, each other part is a
