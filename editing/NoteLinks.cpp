@@ -575,6 +575,14 @@ struct Splice {
 Splice SpliceOf(const Change& c) { return {c.p, c.m, c.p, c.n}; }
 Splice SpliceOf(const Move& v) { return {v.o, v.k, v.w, v.k}; }
 
+// Where the links that start after `at` begin in the list (in the writer's order).
+std::size_t FirstAfter(const Links& links, Int32 at) {
+    return static_cast<std::size_t>(
+        std::upper_bound(links.begin(), links.end(), at,
+                         [](Int32 x, const rb::Ref<iPodLink>& l) { return x < l->Start; }) -
+        links.begin());
+}
+
 // The links over the characters an undo or redo changes, as what each character carries
 // (a link's pointer, outermost first), from `from` on.
 class Carriers {
@@ -595,7 +603,9 @@ public:
             from_ = std::min(from_, links[i]->Start);
             to_ = std::max(to_, End(*links[i]));
         };
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        // The list is in the writer's order, by start: past `hi` only a wanted link may be.
+        const std::size_t scan = wanted.empty() ? FirstAfter(links, hi) : links.size();
+        for (std::size_t i = 0; i < scan; ++i) {
             const iPodLink& link = *links[i];
             const bool over = touching  ? link.Start <= hi && End(link) >= lo
                               : lo < hi ? link.Start < hi && End(link) > lo
@@ -605,7 +615,7 @@ public:
         }
         for (bool grew = to_ > from_; grew;) {
             grew = false;
-            for (std::size_t i = 0; i < links.size(); ++i)
+            for (std::size_t i = 0, end = FirstAfter(links, to_); i < end; ++i)
                 if (!inWindow[i] && links[i]->Start < to_ && End(*links[i]) > from_) {
                     take(i);
                     grew = true;
@@ -838,17 +848,17 @@ private:
 };
 
 // The characters of `chars` (`before` of them before the step; the list's links over
-// them marked in `inWindow`) carry what they say, a line end nothing: the links over
+// them marked in `inWindow`; `span` is them in the text after it) carry what they say, a
+// line end nothing: the links over
 // them are made from it (a run of a link's apart from its first taking one of
 // `reusable`'s pieces of it first; each piece cut added to `pieces`) and made writable,
 // the list takes them in place of the marked ones, and the links after them shift.
 // Answers the characters.
-Span PutLinks(Links& links, std::string_view text, Carriers& chars,
+Span PutLinks(Links& links, const TextSpan& span, Carriers& chars,
               const std::vector<char>& inWindow, Int32 before, std::vector<LinkPiece> reusable,
               std::vector<LinkPiece>& pieces) {
     const Int32 lo = chars.From();
     const Int32 size = chars.Size();
-    const TextSpan span(text, lo, lo + size);
     for (const Int32 end : span.LineEnds(lo, lo + size))
         chars.LineEnd(end);
     chars.OneOfALike();
@@ -928,6 +938,14 @@ bool Joins(const iPodLink& link, const Change& c) {
 void ForwardChange(Links& links, std::string_view text, const Change& c, LinkRecord& record) {
     std::vector<char> inWindow;
     Carriers chars(links, c.p, c.p + c.m, {}, inWindow, true);
+    if (chars.Size() == 0) {
+        // No link touches it: those after it only shift.
+        for (std::size_t i = FirstAfter(links, c.p + c.m); i < links.size(); ++i)
+            links[i]->Start += c.n - c.m;
+        TakeIn(record, c, c.m > 0 ? std::vector<CarriedRun>{{c.m, {}}} : std::vector<CarriedRun>{},
+               {});
+        return;
+    }
     std::vector<rb::Ref<iPodLink>> joined;
     for (std::size_t i = 0; i < links.size(); ++i)
         if (inWindow[i] && Joins(*links[i], c))
@@ -936,7 +954,8 @@ void ForwardChange(Links& links, std::string_view text, const Change& c, LinkRec
     std::vector<CarriedRun> taken = chars.TakeOut(c.p, c.m);
     chars.PutIn(c.p, c.n, {{c.n, std::move(joined)}}, {});
     std::vector<LinkPiece> cut;
-    PutLinks(links, text, chars, inWindow, before, {}, cut);
+    PutLinks(links, TextSpan(text, chars.From(), chars.From() + chars.Size()), chars, inWindow,
+             before, {}, cut);
     TakeIn(record, c, std::move(taken), std::move(cut));
 }
 
@@ -976,7 +995,8 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     chars.PutIn(s.to, s.put, undone.carried, removed);
     // A line end carries nothing, and joins nothing.
     const Int32 size = chars.Size();
-    for (const Int32 end : TextSpan(text, lo, lo + size).LineEnds(lo, lo + size))
+    const TextSpan span(text, lo, lo + size);
+    for (const Int32 end : span.LineEnds(lo, lo + size))
         chars.LineEnd(end);
 
     // A piece joins its link where they meet, or where the link has no character left,
@@ -1006,7 +1026,7 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     // records before it name it.
     record.pieces.clear();
     const Span changed =
-        PutLinks(links, text, chars, inWindow, before, undone.joined, record.pieces);
+        PutLinks(links, span, chars, inWindow, before, undone.joined, record.pieces);
 
     record.taken = true;
     if constexpr (std::is_same_v<Step, Change>)
