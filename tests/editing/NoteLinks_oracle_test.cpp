@@ -710,14 +710,18 @@ protected:
         SelectAnew(q, none);
         const rb::Ref<iPodLink> link = Editor().CurrentSelLink();
         const std::optional<int> id = model.LinkTouching(q);
+        // (As a step names it, for a replay of the steps before it and it.)
+        const std::string command =
+            std::string(remove ? "Remove Link" : "Edit Link") + " at " + std::to_string(q);
         EXPECT_EQ(link != nullptr, id.has_value())
-            << "the palette's link at " << q << "; " << Where();
+            << "the palette's link; " << Where() << "\n  " << command;
         if (!link || !id)
             return "no link at " + std::to_string(q);
         const auto [s, e] = model.RangeOf(*id);
         EXPECT_EQ(std::make_pair(link->Start, link->Start + link->Len), std::make_pair(s, e))
-            << "the palette's link at " << q << "; " << Where();
-        EXPECT_EQ(link->Link, model.links[static_cast<std::size_t>(*id)].target) << Where();
+            << "the palette's link; " << Where() << "\n  " << command;
+        EXPECT_EQ(link->Link, model.links[static_cast<std::size_t>(*id)].target)
+            << "the palette's link; " << Where() << "\n  " << command;
         const std::string said = std::string(remove ? "Remove Link" : "Edit Link") + " at " +
                                  std::to_string(q) + " (" + std::to_string(s) + "+" +
                                  std::to_string(e - s) + ")";
