@@ -230,9 +230,12 @@ public:
         for (MChar& c : chars)
             if (IsLineEnd(c.ch))
                 c.links.clear();
+        Remember();
         InFileOrder();
         OneOfALike();
+        InFileOrder(); // the links one gave up run otherwise
         Normalize(run, {});
+        InFileOrder();
     }
 
     // An undo or redo: the record applied, its reverse returned.
@@ -265,8 +268,10 @@ public:
                 std::replace(c.links.begin(), c.links.end(), piece, from);
             back.joined.push_back({piece, from});
         }
+        Remember();
         InFileOrder();
         OneOfALike();
+        InFileOrder();
         Normalize(back, r.joined);
         InFileOrder();
         return back;
@@ -294,6 +299,31 @@ private:
                 if (ch >= 'a' && ch <= 'z')
                     ch = static_cast<char>(ch - 'a' + 'A');
         return x == y;
+    }
+
+    // How the links over each character nested when the step began (those of a character
+    // put in, as it came), for links of one run: the file keeps that order. A piece the
+    // step cuts stands for its link.
+    std::vector<std::vector<int>> prior;
+    std::map<int, int> origin;
+    void Remember() {
+        prior.clear();
+        for (const MChar& c : chars)
+            prior.push_back(c.links);
+        origin.clear();
+    }
+    std::size_t Rank(Int32 c, int id, std::size_t now) const {
+        const auto& was = prior[static_cast<std::size_t>(c)];
+        for (std::size_t steps = 0; steps <= origin.size(); ++steps) {
+            const auto at = std::find(was.begin(), was.end(), id);
+            if (at != was.end())
+                return static_cast<std::size_t>(at - was.begin());
+            const auto from = origin.find(id);
+            if (from == origin.end())
+                break;
+            id = from->second;
+        }
+        return was.size() + now;
     }
 
     // Each character's links in the order the file nests them: by where the link's run
@@ -325,7 +355,8 @@ private:
                             runs[k].first >= runs[i].first && runs[k].first <= runs[j].first &&
                             runs[j].second < end)
                             end = runs[j].second;
-                keyed.emplace_back(runs[k].first, -(end - runs[k].first), k, here[k]);
+                keyed.emplace_back(runs[k].first, -(end - runs[k].first), Rank(c, here[k], k),
+                                   here[k]);
             }
             std::sort(keyed.begin(), keyed.end());
             for (std::size_t k = 0; k < here.size(); ++k)
@@ -393,6 +424,7 @@ private:
                         current = static_cast<int>(links.size()) - 1;
                     }
                     record.pieces.push_back({current, id});
+                    origin[current] = id;
                 }
                 first = false;
                 open = true;
