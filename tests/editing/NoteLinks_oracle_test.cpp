@@ -344,7 +344,14 @@ private:
                 runs.emplace_back(s, e);
             }
             // A link holding one of its element name that ends first ends with it there,
-            // and so does every link between the two.
+            // and so does every link between the two (inside the one that holds).
+            const auto inside = [&](std::size_t k, std::size_t i) {
+                return k == i || runs[k].first > runs[i].first ||
+                       (runs[k].first == runs[i].first &&
+                        (runs[k].second < runs[i].second ||
+                         (runs[k].second == runs[i].second &&
+                          Rank(c, here[k], k) > Rank(c, here[i], i))));
+            };
             std::vector<std::tuple<Int32, Int32, std::size_t, int>> keyed;
             for (std::size_t k = 0; k < here.size(); ++k) {
                 Int32 end = runs[k].second;
@@ -352,8 +359,7 @@ private:
                     for (std::size_t j = 0; j < here.size(); ++j)
                         if (i != j && SameName(here[i], here[j]) &&
                             runs[j].first >= runs[i].first && runs[j].second < runs[i].second &&
-                            runs[k].first >= runs[i].first && runs[k].first <= runs[j].first &&
-                            runs[j].second < end)
+                            inside(k, i) && runs[k].first <= runs[j].first && runs[j].second < end)
                             end = runs[j].second;
                 keyed.emplace_back(runs[k].first, -(end - runs[k].first), Rank(c, here[k], k),
                                    here[k]);
