@@ -30,7 +30,8 @@
 // Sequence i uses the seed first + i (SCRIBLET_ORACLE_STEPS steps, 10 by default); a
 // failure names its seed, its note and its steps. To shrink one, put the seed and then
 // some of its steps, a line each as named, in a file and run ReplaysTheGivenSteps with
-// SCRIBLET_ORACLE_REPLAY naming that file.
+// SCRIBLET_ORACLE_REPLAY naming that file (SCRIBLET_ORACLE_TRACE=1 prints each step's
+// state).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -622,20 +623,22 @@ protected:
         return Random(0, Length());
     }
 
+    // Whether `at` lies between the two characters of a CR LF line end (one break).
+    bool InPair(Int32 at) const {
+        return at > 0 && at < model.Length() &&
+               model.chars[static_cast<std::size_t>(at - 1)].ch == "\r" &&
+               model.chars[static_cast<std::size_t>(at)].ch == "\n";
+    }
+
     // A selection the user makes: where it is already, the user clicks elsewhere first,
     // so that the edit after it is an undo step of its own. A line end of two characters
     // (CR LF) is selected whole.
     void SelectAnew(Int32& start, Int32& length) {
-        const auto inPair = [&](Int32 at) {
-            return at > 0 && at < model.Length() &&
-                   model.chars[static_cast<std::size_t>(at - 1)].ch == "\r" &&
-                   model.chars[static_cast<std::size_t>(at)].ch == "\n";
-        };
-        if (inPair(start)) {
+        if (InPair(start)) {
             --start;
             ++length;
         }
-        if (inPair(start + length))
+        if (InPair(start + length))
             ++length;
         if (Editor().SelStart() == start && Editor().SelLength() == length)
             Select(start > 0 ? 0 : Length(), 0);
@@ -684,6 +687,7 @@ protected:
         for (Int32 t = 0; t < times; ++t) {
             Int32 p = caret;
             Int32 m = 0;
+            bool apart = false;
             if (t == 0 && length > 0) {
                 m = length;
             } else if (forward && caret < model.Length()) {
@@ -692,6 +696,8 @@ protected:
                     caret + 1 < model.Length() &&
                     model.chars[static_cast<std::size_t>(caret + 1)].ch == "\n")
                     m = 2;
+                else if (InPair(caret)) // the caret inside one line break: it goes whole
+                    --p, m = 2, apart = true;
             } else if (!forward && caret > 0) {
                 p = caret - 1;
                 m = 1;
@@ -699,11 +705,21 @@ protected:
                     model.chars[static_cast<std::size_t>(p - 1)].ch == "\r") {
                     --p;
                     m = 2;
+                } else if (InPair(caret)) {
+                    m = 2;
+                    apart = true;
                 }
             }
             Key(forward ? kForwardDelete : kBackspace);
             if (m == 0)
                 continue;
+            // That takes out a character on each side of the run's place: an undo step
+            // of its own.
+            if (apart && run) {
+                redos.clear();
+                undos.push_back(*run);
+                run.reset();
+            }
             if (!run)
                 run = MRecord{};
             model.Change(p, m, {}, *run);
@@ -863,6 +879,10 @@ protected:
     void Run(const std::string& said) {
         steps += "\n  " + said + " [" + std::to_string(host->us.index() + 1) + "/" +
                  std::to_string(host->us.actions().size()) + "]";
+        if (std::getenv("SCRIBLET_ORACLE_TRACE")) // each step's state, for shrinking by hand
+            std::printf("%s\n  shown: %s\n  model:%s\n", said.c_str(),
+                        testing::PrintToString(StateOf(Editor().Text(), note->Links)).c_str(),
+                        model.Said().c_str());
         Compare("after \"" + said + "\"");
         reversed.reset();
     }
