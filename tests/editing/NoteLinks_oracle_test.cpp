@@ -351,7 +351,7 @@ private:
                        (runs[k].first == runs[i].first &&
                         (runs[k].second < runs[i].second ||
                          (runs[k].second == runs[i].second &&
-                          Rank(c, here[k], k) > Rank(c, here[i], i))));
+                          Rank(runs[k].first, here[k], k) > Rank(runs[i].first, here[i], i))));
             };
             std::vector<std::tuple<Int32, Int32, std::size_t, int>> keyed;
             for (std::size_t k = 0; k < here.size(); ++k) {
@@ -362,8 +362,9 @@ private:
                             runs[j].first >= runs[i].first && runs[j].second < runs[i].second &&
                             inside(k, i) && runs[k].first <= runs[j].first && runs[j].second < end)
                             end = runs[j].second;
-                keyed.emplace_back(runs[k].first, -(end - runs[k].first), Rank(c, here[k], k),
-                                   here[k]);
+                // Links of one run nest as its first character carried them.
+                keyed.emplace_back(runs[k].first, -(end - runs[k].first),
+                                   Rank(runs[k].first, here[k], k), here[k]);
             }
             std::sort(keyed.begin(), keyed.end());
             for (std::size_t k = 0; k < here.size(); ++k)
