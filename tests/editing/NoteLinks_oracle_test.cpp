@@ -392,54 +392,79 @@ private:
     }
 
     // A link whose characters came apart: the first part keeps it, each other part is a
-    // piece (reusing `reuse`'s piece where this step cuts again what an undo joined).
+    // piece (reusing `reuse`'s piece where this step cuts again what an undo joined). As
+    // the writer does, from the first character on: the links that come apart at one
+    // character are cut there together, and a cut changes how the links after it nest.
     void Normalize(MRecord& record, const std::vector<std::pair<int, int>>& reuse) {
         for (MChar& c : chars)
             if (IsLineEnd(c.ch))
                 c.links.clear();
         std::vector<std::pair<int, int>> reusable = reuse;
-        for (int id : Present()) {
-            // Parts: runs of characters carrying it under the same outer links.
-            std::vector<int> prefix;
-            bool open = false;
-            bool first = true;
-            int current = id;
-            for (MChar& c : chars) {
-                const auto at = std::find(c.links.begin(), c.links.end(), id);
-                if (at == c.links.end()) {
-                    open = false;
-                    continue;
-                }
-                std::vector<int> outer(c.links.begin(), at);
-                if (open && outer == prefix) {
-                    *at = current;
-                    continue;
-                }
-                if (!first) {
-                    // A new part.
-                    const auto again = std::find_if(reusable.begin(), reusable.end(),
-                                                    [&](const auto& j) { return j.second == id; });
-                    if (again != reusable.end()) {
-                        // The piece again, leading where its link leads now.
-                        current = again->first;
-                        links[static_cast<std::size_t>(current)].tag =
-                            links[static_cast<std::size_t>(id)].tag;
-                        links[static_cast<std::size_t>(current)].target =
-                            links[static_cast<std::size_t>(id)].target;
-                        reusable.erase(again);
-                    } else {
-                        links.push_back(links[static_cast<std::size_t>(id)]);
-                        current = static_cast<int>(links.size()) - 1;
+        for (Int32 rounds = 0; rounds <= Length(); ++rounds) {
+            InFileOrder();
+            // The first character where links' characters come apart: it carries each
+            // under other outer links than the character before, or apart from the last.
+            Int32 at = -1;
+            std::vector<int> apart;
+            std::map<int, std::pair<Int32, std::vector<int>>> seen; // last character, outer
+            for (Int32 c = 0; c < Length() && at < 0; ++c) {
+                const auto& here = chars[static_cast<std::size_t>(c)].links;
+                for (auto link = here.begin(); link != here.end(); ++link) {
+                    std::vector<int> outer(here.begin(), link);
+                    const auto was = seen.find(*link);
+                    if (was != seen.end() &&
+                        !(was->second.first == c - 1 && was->second.second == outer)) {
+                        at = c;
+                        apart.push_back(*link);
                     }
-                    record.pieces.push_back({current, id});
-                    origin[current] = id;
+                    seen[*link] = {c, std::move(outer)};
                 }
-                first = false;
-                open = true;
-                prefix = outer;
-                *at = current;
+            }
+            if (at < 0)
+                return;
+            // Each part, from there as long as the characters carry it under the same outer
+            // links, becomes a piece.
+            std::vector<std::pair<int, Int32>> parts; // (link, end)
+            for (int id : apart) {
+                std::vector<int> prefix;
+                Int32 end = at;
+                for (; end < Length(); ++end) {
+                    const auto& here = chars[static_cast<std::size_t>(end)].links;
+                    const auto link = std::find(here.begin(), here.end(), id);
+                    if (link == here.end())
+                        break;
+                    std::vector<int> outer(here.begin(), link);
+                    if (end == at)
+                        prefix = outer;
+                    else if (outer != prefix)
+                        break;
+                }
+                parts.emplace_back(id, end);
+            }
+            for (const auto& [id, end] : parts) {
+                int current = 0;
+                const auto again = std::find_if(reusable.begin(), reusable.end(),
+                                                [&](const auto& j) { return j.second == id; });
+                if (again != reusable.end()) {
+                    // The piece again, leading where its link leads now.
+                    current = again->first;
+                    links[static_cast<std::size_t>(current)].tag =
+                        links[static_cast<std::size_t>(id)].tag;
+                    links[static_cast<std::size_t>(current)].target =
+                        links[static_cast<std::size_t>(id)].target;
+                    reusable.erase(again);
+                } else {
+                    links.push_back(links[static_cast<std::size_t>(id)]);
+                    current = static_cast<int>(links.size()) - 1;
+                }
+                record.pieces.push_back({current, id});
+                origin[current] = id;
+                for (Int32 c = at; c < end; ++c)
+                    std::replace(chars[static_cast<std::size_t>(c)].links.begin(),
+                                 chars[static_cast<std::size_t>(c)].links.end(), id, current);
             }
         }
+        ADD_FAILURE() << "the model's links never settle";
     }
 };
 
