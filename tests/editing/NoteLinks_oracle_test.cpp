@@ -722,8 +722,15 @@ protected:
                     caret + 1 < model.Length() &&
                     model.chars[static_cast<std::size_t>(caret + 1)].ch == "\n")
                     m = 2;
-                else if (InPair(caret)) // the caret inside one line break: it goes whole
-                    --p, m = 2, apart = true;
+                else if (InPair(caret)) { // the caret inside one line break: after it
+                    p = caret + 1;
+                    apart = true;
+                    m = p < model.Length() ? 1 : 0;
+                    if (m > 0 && model.chars[static_cast<std::size_t>(p)].ch == "\r" &&
+                        p + 1 < model.Length() &&
+                        model.chars[static_cast<std::size_t>(p + 1)].ch == "\n")
+                        m = 2;
+                }
             } else if (!forward && caret > 0) {
                 p = caret - 1;
                 m = 1;
@@ -739,8 +746,8 @@ protected:
             Key(forward ? kForwardDelete : kBackspace);
             if (m == 0)
                 continue;
-            // That takes out a character on each side of the run's place: an undo step
-            // of its own.
+            // That takes out a character on each side of the run's place, or after the
+            // line break its caret was inside: an undo step of its own.
             if (apart && run) {
                 redos.clear();
                 undos.push_back(*run);
