@@ -14,7 +14,11 @@
 //   3 ends in it  the link begins where the change began and ends where it ended
 //   4 starts in   the link keeps its start and takes in the new text
 // A link left with no character goes; the others take their text as Value: a range of
-// one copy of the text the changed links cover, which all of them share.
+// one copy of the text the changed links cover, which all of them share. A change is
+// done on characters, as an undo is (below): the characters around it carry the links
+// over them, those it takes out go, and those it puts in carry the links of cases 1, 3
+// and 4. A character carries one link of a tag and target (the outer one): text typed
+// where a link meets a piece of itself is that link's once.
 //
 // A move: a block of k characters from o (in the text before) lands at w (in the text
 // after; both are insertion points of the text without the block). A link the block
@@ -34,8 +38,9 @@
 //   a line end       a line end at a link's edge stays outside it; one inside cuts the
 //                    link into pieces to the same target
 //   crossing         a link that starts inside another and ends after it is cut where
-//                    the other ends; the rest is a piece to the same target (where the
-//                    other has the same tag and target, the link keeps only the rest)
+//                    the other ends; the rest is a piece to the same target (after a
+//                    move or a link added, where the other has the same tag and
+//                    target, the link keeps only the rest)
 //   one name         a link inside another of the same element name that ends before
 //                    it: the other (and every link between them) is cut where the
 //                    inner one ends, the rest a piece to the same target, so that they
