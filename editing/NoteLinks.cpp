@@ -685,6 +685,14 @@ public:
                          : std::pair<Int32, Int32>{from_ + start, from_ + end};
     }
 
+    // Whether character `at` (of the text) carries the link.
+    bool Carries(Int32 at, const iPodLink* link) const {
+        if (at < from_ || at >= from_ + Size())
+            return false;
+        const auto& here = chars_[static_cast<std::size_t>(at - from_)];
+        return std::find(here.begin(), here.end(), link) != here.end();
+    }
+
     // The piece's characters carry the link instead.
     void Join(const iPodLink* piece, const rb::Ref<iPodLink>& ref) {
         iPodLink* link = ref.get();
@@ -873,7 +881,9 @@ Span PutLinks(Links& links, const TextSpan& span, Carriers& chars,
     // cut as any other.
     Nest(window, made, madeFrom, shortened, false);
     for (std::size_t k = 0; k < made.size(); ++k) {
-        const rb::Ref<iPodLink>& from = refs.at(madeFrom[k]);
+        // (A piece of a piece is cut after it: `refs` has it, as whatever stands for it.)
+        const rb::Ref<iPodLink> from = refs.at(madeFrom[k]);
+        const iPodLink* cutHere = made[k].get();
         // (Not one the characters carry already: it has a range of its own.)
         const auto used = std::find_if(reusable.begin(), reusable.end(), [&](const LinkPiece& j) {
             return j.from == from && !refs.contains(j.piece.get());
@@ -888,7 +898,9 @@ Span PutLinks(Links& links, const TextSpan& span, Carriers& chars,
             std::replace(window.begin(), window.end(), made[k], piece);
             made[k] = piece;
         }
+        refs.emplace(cutHere, made[k]);
         refs.emplace(made[k].get(), made[k]);
+        madeFrom[k] = from.get();
         pieces.push_back({made[k], from});
     }
     chars.KeepOrder(window, made, madeFrom);
@@ -999,7 +1011,8 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     for (const Int32 end : span.LineEnds(lo, lo + size))
         chars.LineEnd(end);
 
-    // A piece joins its link where they meet, or where the link has no character left,
+    // A piece joins its link where they meet (a character beside it carries the link), or
+    // where the link has no character left,
     // unless Remove Link took either out or Edit Link gave them two targets; a piece of a
     // piece that joined it joins the link in turn.
     record.joined.clear();
@@ -1013,8 +1026,8 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
             if (piece.first == piece.second)
                 continue;
             const auto link = chars.RangeOf(j.from.get());
-            if (link.first != link.second && piece.first != link.second &&
-                link.first != piece.second)
+            if (link.first != link.second && !chars.Carries(piece.first - 1, j.from.get()) &&
+                !chars.Carries(piece.second, j.from.get()))
                 continue;
             chars.Join(j.piece.get(), j.from);
             record.joined.push_back(j);

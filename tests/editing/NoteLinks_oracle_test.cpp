@@ -262,8 +262,10 @@ public:
             const auto fr = RangeOf(from);
             if (pr.first == pr.second)
                 continue;
-            // Joined where they touch, or where the link has no character left.
-            if (fr.first != fr.second && pr.first != fr.second && fr.first != pr.second)
+            // Joined where they touch (a character beside the piece carries the link), or
+            // where the link has no character left.
+            if (fr.first != fr.second && !(pr.first > 0 && Carries(pr.first - 1, from)) &&
+                !(pr.second < Length() && Carries(pr.second, from)))
                 continue;
             for (MChar& c : chars)
                 std::replace(c.links.begin(), c.links.end(), piece, from);

@@ -28,7 +28,7 @@
 // SCRIBLET_EDIT_SEED sets the first seed (1 by default); sequence i uses the seed
 // first + i, on the note of the table at the seed's remainder by its size. A failure
 // names its seed, its note and its steps; SCRIBLET_EDIT_SEED=<seed>
-// SCRIBLET_EDIT_SEQUENCES=1 replays it.
+// SCRIBLET_EDIT_SEQUENCES=1 replays it (SCRIBLET_EDIT_STEPS sets the steps, 25 by default).
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -422,6 +422,29 @@ protected:
     enum class Kind { Edit, UndoRedo, Link };
     Kind kind = Kind::Edit; // of the last step
     std::vector<std::optional<Place>> places;
+    // Sequence `seed`: `steps` random steps, now and then undone and redone, then the walk
+    // over every place.
+    void RunSeed(int seed, int steps) {
+        rng.seed(static_cast<std::mt19937::result_type>(seed));
+        Begin(kBodies[static_cast<std::size_t>(seed) % kBodies.size()], std::to_string(seed));
+        try {
+            for (int s = 0; s < steps && !HasFailure(); ++s) {
+                Run([&] { return Step(); });
+                // Now and then a cycle of undoing and redoing what was done so far.
+                if (Random(0, 7) == 0)
+                    for (int k = Random(1, 3); k > 0 && host->us.index() >= 0 && !HasFailure();
+                         --k) {
+                        Run([&] { return UndoOrRedo(true); });
+                        Run([&] { return UndoOrRedo(false); });
+                    }
+            }
+            if (!HasFailure())
+                Walk();
+        } catch (const std::exception& e) {
+            FAIL() << e.what() << " after these; " << Where();
+        }
+    }
+
     std::set<String> added; // the targets of links added (and of those edited since)
     int made = 0;
     bool linkCommands = false;
@@ -436,23 +459,16 @@ protected:
 TEST_F(NoteLinkSequences, UndoAndRedoPutBackEachPlaceAndTheFileReadsBackAsShown) {
     const int sequences = FromEnvironment("SCRIBLET_EDIT_SEQUENCES", 80);
     const int firstSeed = FromEnvironment("SCRIBLET_EDIT_SEED", 1);
-    constexpr int kSteps = 25;
-    for (int i = 0; i < sequences && !HasFailure(); ++i) {
-        const int seed = firstSeed + i;
-        rng.seed(static_cast<std::mt19937::result_type>(seed));
-        Begin(kBodies[static_cast<std::size_t>(seed) % kBodies.size()], std::to_string(seed));
-        for (int s = 0; s < kSteps && !HasFailure(); ++s) {
-            Run([&] { return Step(); });
-            // Now and then a cycle of undoing and redoing what was done so far.
-            if (Random(0, 7) == 0)
-                for (int k = Random(1, 3); k > 0 && host->us.index() >= 0 && !HasFailure(); --k) {
-                    Run([&] { return UndoOrRedo(true); });
-                    Run([&] { return UndoOrRedo(false); });
-                }
-        }
-        if (!HasFailure())
-            Walk();
-    }
+    const int steps = FromEnvironment("SCRIBLET_EDIT_STEPS", 25);
+    for (int i = 0; i < sequences && !HasFailure(); ++i)
+        RunSeed(firstSeed + i, steps);
+}
+
+// Seeds whose sequences went wrong: a move undone and redone among pastes with line ends,
+// whose nesting cut a piece of a piece the redo had taken for one cut before.
+TEST_F(NoteLinkSequences, SequencesThatWentWrong) {
+    for (const int seed : {801989})
+        RunSeed(seed, 25);
 }
 
 // Short sequences that went wrong, each with the walks above after it.
