@@ -122,44 +122,6 @@ private:
 
 // --- Following the text -----------------------------------------------------------------------
 
-// The list follows a move (the rules in the header), each link it changes noted in
-// `touched`. Values are given later.
-void Follow(Links& links, const Move& v, std::vector<iPodLink*>& touched) {
-    if (v.k <= 0)
-        return;
-    for (const rb::Ref<iPodLink>& ref : links) {
-        iPodLink& link = *ref;
-        const Int32 end = link.Start + link.Len;
-        if (v.o <= link.Start && end <= v.o + v.k) {
-            // The block carries it over the links between its two places: it is ordered
-            // again.
-            link.Start += v.w - v.o;
-            touched.push_back(&link);
-            continue;
-        }
-        // The block taken out.
-        const Int32 overlap = std::max(0, std::min(end, v.o + v.k) - std::max(link.Start, v.o));
-        Int32 start = link.Start;
-        if (link.Start >= v.o + v.k)
-            start = link.Start - v.k;
-        else if (link.Start > v.o)
-            start = v.o;
-        Int32 length = link.Len - overlap;
-        // The block put back.
-        const bool landsInside = start < v.w && v.w < start + length;
-        if (landsInside)
-            length += v.k;
-        else if (v.w <= start)
-            start += v.k;
-        // Its characters changed when the block came out of it or went into it, even
-        // where its length stays.
-        if (overlap > 0 || landsInside)
-            touched.push_back(&link);
-        link.Start = start;
-        link.Len = length;
-    }
-}
-
 // --- Keeping the list writable ---------------------------------------------------------------
 
 // The order the writer nests links in: by Start, the longer first.
@@ -468,26 +430,6 @@ void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLin
 
 // --- Records ---------------------------------------------------------------------------------
 
-// What each character from `from` up to `to` carries in the list, as runs.
-std::vector<CarriedRun> CarriedBy(const Links& links, Int32 from, Int32 to) {
-    std::vector<CarriedRun> runs;
-    if (to <= from)
-        return runs;
-    std::vector<std::vector<rb::Ref<iPodLink>>> each(static_cast<std::size_t>(to - from));
-    for (const rb::Ref<iPodLink>& link : links) {
-        if (link->Start >= to)
-            break; // the list is in the writer's order: by start
-        for (Int32 c = std::max(link->Start, from); c < std::min(End(*link), to); ++c)
-            each[static_cast<std::size_t>(c - from)].push_back(link);
-    }
-    for (auto& here : each)
-        if (!runs.empty() && runs.back().links == here)
-            ++runs.back().length;
-        else
-            runs.push_back({1, std::move(here)});
-    return runs;
-}
-
 // The first `count` characters of the runs, and the rest.
 std::pair<std::vector<CarriedRun>, std::vector<CarriedRun>> SplitRuns(std::vector<CarriedRun> runs,
                                                                       Int32 count) {
@@ -550,18 +492,7 @@ void TakeIn(LinkRecord& record, const Move&, std::vector<CarriedRun> taken,
     record.pieces = std::move(cut);
 }
 
-// A moved block: the list follows it (Follow), then is made writable.
-void ForwardMove(Links& links, std::string_view text, const Move& move, LinkRecord& record) {
-    std::vector<CarriedRun> taken = CarriedBy(links, move.o, move.o + move.k);
-    std::vector<iPodLink*> touched;
-    Follow(links, move, touched);
-    std::vector<LinkPiece> cut;
-    KeepWritable(links, text, touched, cut);
-    TakeIn(record, move, std::move(taken), std::move(cut));
-}
-
-// --- Characters carrying links
-// ---------------------------------------------------------------------------
+// --- Characters carrying links ------------------------------------------------------
 
 // An undo or redo as what it does to characters: `out` characters taken out at `from`
 // (in the text before it), and `put` characters, the record's, put back at `to` (in the
@@ -969,6 +900,34 @@ void ForwardChange(Links& links, std::string_view text, const Change& c, LinkRec
     PutLinks(links, TextSpan(text, chars.From(), chars.From() + chars.Size()), chars, inWindow,
              before, {}, cut);
     TakeIn(record, c, std::move(taken), std::move(cut));
+}
+
+// A moved block, on the characters around its two places: the block's characters keep
+// the links it holds whole and lose the others, and take in the links it lands strictly
+// inside; the links there are made again from them.
+void ForwardMove(Links& links, std::string_view text, const Move& v, LinkRecord& record) {
+    const Int32 at = v.w < v.o ? v.w : v.w + v.k; // where it lands, in the text before
+    std::vector<char> inWindow;
+    Carriers chars(links, std::min(v.o, at), std::max(v.o + v.k, at), {}, inWindow);
+    const Int32 before = chars.Size();
+    std::vector<CarriedRun> taken = chars.TakeOut(v.o, v.k);
+    std::vector<CarriedRun> block = taken;
+    for (CarriedRun& run : block)
+        std::erase_if(run.links, [&](const rb::Ref<iPodLink>& link) {
+            return link->Start < v.o || End(*link) > v.o + v.k;
+        });
+    std::vector<rb::Ref<iPodLink>> around;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        if (inWindow[i] && chars.Carries(v.w - 1, links[i].get()) &&
+            chars.Carries(v.w, links[i].get()))
+            around.push_back(links[i]);
+    for (CarriedRun& run : block)
+        run.links.insert(run.links.begin(), around.begin(), around.end());
+    chars.PutIn(v.w, v.k, block, {});
+    std::vector<LinkPiece> cut;
+    PutLinks(links, TextSpan(text, chars.From(), chars.From() + chars.Size()), chars, inWindow,
+             before, {}, cut);
+    TakeIn(record, v, std::move(taken), std::move(cut));
 }
 
 // Undo and redo by the rule per character (header): the characters the step takes out
