@@ -25,7 +25,9 @@
 // holds whole goes with it; otherwise the link loses what the block took out of it,
 // and grows by the block when the block lands strictly inside it. A move removes no
 // link; one whose characters it changed (the block came out of it or went into it)
-// takes its text as Value, as after a change.
+// takes its text as Value, as after a change. A move too is done on characters: the
+// block's characters keep the links it holds whole, and take in one it lands strictly
+// inside.
 //
 // The rules above may leave links the note file cannot hold: the writer puts each
 // link back as an element, and the reader gives back only elements on one line,
@@ -39,8 +41,8 @@
 //                    link into pieces to the same target
 //   crossing         a link that starts inside another and ends after it is cut where
 //                    the other ends; the rest is a piece to the same target (after a
-//                    move or a link added, where the other has the same tag and
-//                    target, the link keeps only the rest)
+//                    link added, where the other has the same tag and target, the link
+//                    keeps only the rest)
 //   one name         a link inside another of the same element name that ends before
 //                    it: the other (and every link between them) is cut where the
 //                    inner one ends, the rest a piece to the same target, so that they
