@@ -45,35 +45,26 @@ bool MayEndALine(char c) {
 // The characters from `from` up to `to` of a text (cut to its end): where each begins,
 // which ones end a line, and one copy of them, made when a link first takes its value
 // from it, that all the values share. Finding where `from` begins walks the text from
-// its start (or from `near`, a span of the same text before it).
+// its start.
 class TextSpan {
 public:
-    TextSpan(std::string_view text, Int32 from, Int32 to, const TextSpan* near = nullptr)
-        : text_(text) {
+    TextSpan(std::string_view text, Int32 from, Int32 to) : text_(text) {
         from = std::max(from, 0);
         to = std::max(to, from);
         std::size_t byte = 0;
         std::size_t chars = 0;
-        if (near && near->from_ <= from) {
-            byte = near->fromByte_;
-            chars = static_cast<std::size_t>(near->from_);
-        }
         TextOffsets::WalkTo(text, byte, chars, static_cast<std::size_t>(from));
         from_ = static_cast<Int32>(chars);
         fromByte_ = byte;
         TextOffsets::WalkTo(text, byte, chars, static_cast<std::size_t>(to));
         to_ = static_cast<Int32>(chars);
         toByte_ = byte;
-        atEnd_ = byte >= text.size();
         if (toByte_ - fromByte_ != static_cast<std::size_t>(to_ - from_)) {
             starts_.reserve(static_cast<std::size_t>(to_ - from_));
             for (std::size_t i = fromByte_; i < toByte_; i += TextOffsets::CharBytes(text, i))
                 starts_.push_back(i);
         }
     }
-
-    // Whether the span holds the characters from `from` up to `to` (or the text's end).
-    bool Holds(Int32 from, Int32 to) const { return from_ <= from && (to <= to_ || atEnd_); }
 
     // The characters of the range that end a line, in order.
     std::vector<Int32> LineEnds(Int32 from, Int32 to) const {
@@ -113,31 +104,17 @@ private:
     Int32 to_ = 0;
     std::size_t fromByte_ = 0;
     std::size_t toByte_ = 0;
-    bool atEnd_ = false;
     // Where each character begins; only for a span with other characters than bytes.
     std::vector<std::size_t> starts_;
     mutable std::optional<std::vector<Int32>> lineEnds_;
     mutable std::shared_ptr<const rb::String> copy_;
 };
 
-// --- Following the text -----------------------------------------------------------------------
-
 // --- Keeping the list writable ---------------------------------------------------------------
 
 // The order the writer nests links in: by Start, the longer first.
 bool NestsBefore(const iPodLink& a, const iPodLink& b) {
     return a.Start != b.Start ? a.Start < b.Start : a.Len > b.Len;
-}
-
-// The run of `links` (in the writer's order) over exactly the characters of `link`.
-template <class List> auto SameRangeRun(List& links, const iPodLink& link) {
-    const auto first = std::lower_bound(
-        links.begin(), links.end(), link,
-        [](const rb::Ref<iPodLink>& a, const iPodLink& b) { return NestsBefore(*a, b); });
-    auto last = first;
-    while (last != links.end() && (*last)->Start == link.Start && (*last)->Len == link.Len)
-        ++last;
-    return std::pair{first, last};
 }
 
 rb::Ref<iPodLink> PieceOf(const iPodLink& link, Int32 start, Int32 length) {
@@ -180,7 +157,7 @@ private:
 // pieces made, plus a sort when a cut or an edit put links out of order. The links cut
 // or moved are added to `changed`, the pieces made to `made`; neither has its value yet.
 void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
-          std::vector<iPodLink*>& changed, bool likeHoldsItsPart = true) {
+          std::vector<iPodLink*>& changed) {
     // A link with its place in the list it came in (rank), a piece after the link it
     // was cut from (seq counts the pieces, held in `made` from `firstMade`).
     struct Item {
@@ -204,7 +181,6 @@ void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
     const auto after = [&](const Item& a, const Item& b) { return before(b, a); };
     std::priority_queue<Item, std::vector<Item>, decltype(after)> pieces(after);
     const std::size_t firstMade = made.size();
-    bool reordered = false; // a link moved its start
     const auto cut = [&](const Item& item, Int32 at) {
         iPodLink& link = *item.link;
         made.push_back(PieceOf(link, at, End(link) - at));
@@ -239,21 +215,9 @@ void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
             open.pop_back();
         }
         // Crossing the innermost open link (the one that ends first): cut where it ends.
-        // Where that link has the same tag and target, the part inside it is its own
-        // already, and only the rest stays (text typed between two pieces of one link
-        // makes no new piece at each key).
-        if (!open.empty() && End(link) > endAt(open.size() - 1)) {
-            const iPodLink& other = *out[open.back().at].link;
-            if (likeHoldsItsPart && other.Tag == link.Tag && other.Link == link.Link) {
-                link.Len = End(link) - End(other);
-                link.Start = End(other);
-                changed.push_back(&link);
-                reordered = true;
-                pieces.push(item); // later, in its place
-                continue;
-            }
-            cut(item, End(other));
-        }
+        // (No two links of one tag and target share a character: OneOfALike.)
+        if (!open.empty() && End(link) > endAt(open.size() - 1))
+            cut(item, endAt(open.size() - 1));
         // Inside an open link of its name that ends after it: that link, and every one
         // above it on the stack, is cut where this one ends; and so every open link of
         // the name of one cut, which ends with it.
@@ -283,9 +247,9 @@ void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
         open.push_back({out.size(), name});
         out.push_back(item);
     }
-    if (made.size() == firstMade && sorted && !reordered)
+    if (made.size() == firstMade && sorted)
         return;
-    if (made.size() > firstMade || reordered)
+    if (made.size() > firstMade)
         std::sort(out.begin(), out.end(), before);
     Links nested;
     nested.reserve(out.size());
@@ -293,139 +257,6 @@ void Nest(Links& links, Links& made, std::vector<const iPodLink*>& madeFrom,
         nested.push_back(item.seq == 0 ? std::move(links[item.rank])
                                        : made[firstMade + item.seq - 1]);
     links = std::move(nested);
-}
-
-// From the first start to the last end of the links (at least one).
-std::pair<Int32, Int32> Hull(const std::vector<iPodLink*>& links) {
-    Int32 from = links.front()->Start;
-    Int32 to = End(*links.front());
-    for (const iPodLink* link : links) {
-        from = std::min(from, link->Start);
-        to = std::max(to, End(*link));
-    }
-    return {from, to};
-}
-
-// After a step: the links it touched (`touched`, whose ranges it set) are cut at the
-// line ends they hold, then nested with the links over the same characters, and the
-// list is put back in order. Links only shifted are in order among themselves and with
-// the others, and keep to the rules (header), so only those over the touched characters
-// are looked at. Each piece cut is added to `cut`, in the order cut; the changed links
-// get their values from one copy of their characters.
-void KeepWritable(Links& links, std::string_view text, const std::vector<iPodLink*>& touched,
-                  std::vector<LinkPiece>& cut) {
-    if (touched.empty())
-        return;
-    const auto [lo, hi] = Hull(touched);
-    const TextSpan span(text, lo, hi);
-    std::vector<iPodLink*> needValue(touched.begin(), touched.end());
-
-    // Line ends: each touched link keeps its first run of characters between them; its
-    // other runs become pieces right after it, and a link of nothing but line ends goes.
-    std::unordered_map<const iPodLink*, Links> piecesOf;
-    std::unordered_set<const iPodLink*> went;
-    for (iPodLink* link : touched) {
-        const std::vector<Int32> lineEnds = span.LineEnds(link->Start, End(*link));
-        if (lineEnds.empty())
-            continue;
-        std::vector<std::pair<Int32, Int32>> runs; // (start, length)
-        Int32 runFrom = link->Start;
-        for (std::size_t at = 0; at <= lineEnds.size(); ++at) {
-            const Int32 runTo = at < lineEnds.size() ? lineEnds[at] : End(*link);
-            if (runTo > runFrom)
-                runs.emplace_back(runFrom, runTo - runFrom);
-            runFrom = runTo + 1;
-        }
-        if (runs.empty()) {
-            link->Len = 0;
-            went.insert(link);
-            continue;
-        }
-        std::tie(link->Start, link->Len) = runs.front();
-        Links& pieces = piecesOf[link];
-        for (std::size_t r = 1; r < runs.size(); ++r) {
-            pieces.push_back(PieceOf(*link, runs[r].first, runs[r].second));
-            needValue.push_back(pieces.back().get());
-        }
-    }
-
-    // The links over the touched characters, in the list's order, the pieces after the
-    // link they were cut from.
-    std::vector<std::size_t> at;
-    Links window;
-    std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        const iPodLink& link = *links[i];
-        if (link.Len < 1 || link.Start >= hi || End(link) <= lo)
-            continue; // apart, or gone
-        at.push_back(i);
-        window.push_back(links[i]);
-        if (const auto pieces = piecesOf.find(&link); pieces != piecesOf.end())
-            for (const rb::Ref<iPodLink>& piece : pieces->second) {
-                cut.push_back({piece, links[i]});
-                window.push_back(piece);
-            }
-    }
-    Links made;
-    std::vector<const iPodLink*> madeFrom;
-    std::vector<iPodLink*> shortened;
-    if (window.size() > 1) {
-        for (const rb::Ref<iPodLink>& link : window)
-            refs.emplace(link.get(), link);
-        Nest(window, made, madeFrom, shortened);
-    }
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        refs.emplace(made[k].get(), made[k]);
-        cut.push_back({made[k], refs.at(madeFrom[k])});
-        needValue.push_back(made[k].get());
-    }
-    needValue.insert(needValue.end(), shortened.begin(), shortened.end());
-
-    // The window back in its place: the other links keep their order, and none has the
-    // range of one in the window.
-    const bool contiguous = went.empty() && !at.empty() && at.back() - at.front() + 1 == at.size();
-    const auto fits = [&](std::size_t a, std::size_t b) {
-        return (a == 0 || !NestsBefore(*window.front(), *links[a - 1])) &&
-               (b == links.size() || !NestsBefore(*links[b], *window.back()));
-    };
-    if (contiguous && fits(at.front(), at.back() + 1)) {
-        const auto first = links.begin() + static_cast<std::ptrdiff_t>(at.front());
-        const auto last = links.begin() + static_cast<std::ptrdiff_t>(at.back() + 1);
-        if (window.size() == at.size()) {
-            std::move(window.begin(), window.end(), first);
-        } else {
-            links.erase(first, last);
-            links.insert(links.begin() + static_cast<std::ptrdiff_t>(at.front()),
-                         std::make_move_iterator(window.begin()),
-                         std::make_move_iterator(window.end()));
-        }
-    } else {
-        Links merged;
-        merged.reserve(links.size() + window.size());
-        std::size_t w = 0;
-        std::size_t inWindow = 0;
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            if (inWindow < at.size() && at[inWindow] == i) {
-                ++inWindow;
-                continue;
-            }
-            if (went.contains(links[i].get()))
-                continue;
-            while (w < window.size() && NestsBefore(*window[w], *links[i]))
-                merged.push_back(std::move(window[w++]));
-            merged.push_back(std::move(links[i]));
-        }
-        while (w < window.size())
-            merged.push_back(std::move(window[w++]));
-        links = std::move(merged);
-    }
-
-    const auto [from, to] = Hull(needValue);
-    std::optional<TextSpan> wider;
-    const TextSpan& values = span.Holds(from, to) ? span : wider.emplace(text, from, to, &span);
-    for (iPodLink* link : needValue)
-        if (link->Len > 0)
-            values.GiveValue(*link);
 }
 
 // --- Records ---------------------------------------------------------------------------------
@@ -520,9 +351,8 @@ class Carriers {
 public:
     // The links of the list that lie over the characters from `lo` up to `hi` (or hold
     // the point, where the two meet; or `touching` them) or that `wanted` names, with
-    // every link over their
-    // characters: as the list is nested, a link over those either lies within them or
-    // holds some of them. `inWindow` marks them in the list.
+    // every link over their characters: as the list is nested, a link over those either
+    // lies within them or holds some of them. `inWindow` marks them in the list.
     Carriers(const Links& links, Int32 lo, Int32 hi,
              const std::unordered_set<const iPodLink*>& wanted, std::vector<char>& inWindow,
              bool touching = false) {
@@ -562,7 +392,6 @@ public:
     }
 
     Int32 From() const { return from_; }
-    Int32 To() const { return to_; }
     Int32 Size() const { return static_cast<Int32>(chars_.size()); }
 
     // Takes out `count` characters at `at` (of the text), answering what they carried.
@@ -597,6 +426,7 @@ public:
         put.resize(static_cast<std::size_t>(count));
         chars_.insert(chars_.begin() + (at - from_), std::make_move_iterator(put.begin()),
                       std::make_move_iterator(put.end()));
+        putIn_ = {at, at + count};
     }
 
     // A line end carries no link.
@@ -606,14 +436,13 @@ public:
     std::pair<Int32, Int32> RangeOf(const iPodLink* link) const {
         Int32 start = -1;
         Int32 end = -1;
-        for (std::size_t c = 0; c < chars_.size(); ++c)
-            if (std::find(chars_[c].begin(), chars_[c].end(), link) != chars_[c].end()) {
+        for (Int32 c = from_; c < from_ + Size(); ++c)
+            if (Carries(c, link)) {
                 if (start < 0)
-                    start = static_cast<Int32>(c);
-                end = static_cast<Int32>(c) + 1;
+                    start = c;
+                end = c + 1;
             }
-        return start < 0 ? std::pair<Int32, Int32>{0, 0}
-                         : std::pair<Int32, Int32>{from_ + start, from_ + end};
+        return start < 0 ? std::pair<Int32, Int32>{0, 0} : std::pair<Int32, Int32>{start, end};
     }
 
     // Whether character `at` (of the text) carries the link.
@@ -639,10 +468,12 @@ public:
         }
     }
 
-    // A character carries one link of a tag and target, the outermost: a link over one of
-    // its like is that one's there already.
+    // A character put in carries one link of a tag and target, the outermost: a link over
+    // one of its like is that one's there already. (Characters left as they were keep
+    // what the file gave them, an element inside one of its like too.)
     void OneOfALike() {
-        for (auto& here : chars_)
+        for (Int32 c = putIn_.first; c < putIn_.second; ++c) {
+            auto& here = chars_[static_cast<std::size_t>(c - from_)];
             for (std::size_t i = 1; i < here.size();) {
                 const iPodLink& link = *here[i];
                 if (std::any_of(here.begin(), here.begin() + static_cast<std::ptrdiff_t>(i),
@@ -653,13 +484,14 @@ public:
                 else
                     ++i;
             }
+        }
     }
 
     // The links as the characters carry them, by where they start, those that start
     // together in the order their first character carries them (Nest puts them in the
-    // writer's order, keeping that order for links of one range): a link keeps its first run of
-    // characters, and each other run is a piece of it (one of `reusable`'s pieces of it
-    // first, which leaves the list), added to `cut`. A piece used again that characters
+    // writer's order, keeping that order for links of one range): a link keeps its first
+    // run of characters, and each other run is a piece of it (one of `reusable`'s pieces
+    // of it first, which leaves the list), added to `cut`. A piece used again that characters
     // carry already may meet them, or lie apart from them and be cut in turn.
     Links Ranges(std::vector<LinkPiece>& reusable, std::vector<LinkPiece>& cut) {
         for (bool again = true; again;) {
@@ -782,17 +614,17 @@ public:
 private:
     Int32 from_ = 0;
     Int32 to_ = 0;
+    std::pair<Int32, Int32> putIn_; // the characters the step put in
     std::vector<std::vector<iPodLink*>> chars_;
     std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs_;
 };
 
 // The characters of `chars` (`before` of them before the step; the list's links over
-// them marked in `inWindow`; `span` is them in the text after it) carry what they say, a
-// line end nothing: the links over
-// them are made from it (a run of a link's apart from its first taking one of
-// `reusable`'s pieces of it first; each piece cut added to `pieces`) and made writable,
-// the list takes them in place of the marked ones, and the links after them shift.
-// Answers the characters.
+// them marked in `inWindow`; `span` is them in the text after it) carry what they say (a
+// line end nothing, one put in one link of a tag and target): the links over them are
+// made from it (a run of a link's apart from its first taking one of `reusable`'s pieces
+// of it first; each piece cut added to `pieces`) and made writable, the list takes them
+// in place of the marked ones, and the links after them shift. Answers the characters.
 Span PutLinks(Links& links, const TextSpan& span, Carriers& chars,
               const std::vector<char>& inWindow, Int32 before, std::vector<LinkPiece> reusable,
               std::vector<LinkPiece>& pieces) {
@@ -808,9 +640,7 @@ Span PutLinks(Links& links, const TextSpan& span, Carriers& chars,
     std::unordered_map<const iPodLink*, rb::Ref<iPodLink>> refs;
     for (const rb::Ref<iPodLink>& link : window)
         refs.emplace(link.get(), link);
-    // A character carries one link of a tag and target already: one crossing another is
-    // cut as any other.
-    Nest(window, made, madeFrom, shortened, false);
+    Nest(window, made, madeFrom, shortened);
     for (std::size_t k = 0; k < made.size(); ++k) {
         // (A piece of a piece is cut after it: `refs` has it, as whatever stands for it.)
         const rb::Ref<iPodLink> from = refs.at(madeFrom[k]);
@@ -963,17 +793,12 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     const Int32 lo = chars.From();
     const Int32 before = chars.Size();
     record.carried = chars.TakeOut(s.from, s.out);
+    // (What a record holds was taken from writable links: a line end carries nothing.)
     chars.PutIn(s.to, s.put, undone.carried, removed);
-    // A line end carries nothing, and joins nothing.
-    const Int32 size = chars.Size();
-    const TextSpan span(text, lo, lo + size);
-    for (const Int32 end : span.LineEnds(lo, lo + size))
-        chars.LineEnd(end);
 
     // A piece joins its link where they meet (a character beside it carries the link), or
-    // where the link has no character left,
-    // unless Remove Link took either out or Edit Link gave them two targets; a piece of a
-    // piece that joined it joins the link in turn.
+    // where the link has no character left, unless Remove Link took either out or Edit
+    // Link gave them two targets; a piece of a piece that joined it joins the link in turn.
     record.joined.clear();
     for (bool again = true; again;) {
         again = false;
@@ -997,8 +822,8 @@ Span Backward(Links& links, std::string_view text, const LinkRecord& undone, con
     // A piece cut again where the step's action joined it is that piece again: the
     // records before it name it.
     record.pieces.clear();
-    const Span changed =
-        PutLinks(links, span, chars, inWindow, before, undone.joined, record.pieces);
+    const Span changed = PutLinks(links, TextSpan(text, lo, lo + chars.Size()), chars, inWindow,
+                                  before, undone.joined, record.pieces);
 
     record.taken = true;
     if constexpr (std::is_same_v<Step, Change>)
@@ -1027,8 +852,11 @@ Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, cons
 }
 
 Cuts KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added) {
+    std::vector<char> inWindow;
+    Carriers chars(links, added->Start, End(*added), {}, inWindow);
     std::vector<LinkPiece> cut;
-    KeepWritable(links, text, {added.get()}, cut);
+    PutLinks(links, TextSpan(text, chars.From(), chars.From() + chars.Size()), chars, inWindow,
+             chars.Size(), {}, cut);
     Cuts cuts;
     for (LinkPiece& c : cut)
         cuts.push_back({std::move(c.piece), std::move(c.from), 0});

@@ -17,8 +17,8 @@
 // one copy of the text the changed links cover, which all of them share. A change is
 // done on characters, as an undo is (below): the characters around it carry the links
 // over them, those it takes out go, and those it puts in carry the links of cases 1, 3
-// and 4. A character carries one link of a tag and target (the outer one): text typed
-// where a link meets a piece of itself is that link's once.
+// and 4. A character put in carries one link of a tag and target (the outer one): text
+// typed where a link meets a piece of itself is that link's once.
 //
 // A move: a block of k characters from o (in the text before) lands at w (in the text
 // after; both are insertion points of the text without the block). A link the block
@@ -40,9 +40,7 @@
 //   a line end       a line end at a link's edge stays outside it; one inside cuts the
 //                    link into pieces to the same target
 //   crossing         a link that starts inside another and ends after it is cut where
-//                    the other ends; the rest is a piece to the same target (after a
-//                    link added, where the other has the same tag and target, the link
-//                    keeps only the rest)
+//                    the other ends; the rest is a piece to the same target
 //   one name         a link inside another of the same element name that ends before
 //                    it: the other (and every link between them) is cut where the
 //                    inner one ends, the rest a piece to the same target, so that they
@@ -136,8 +134,8 @@ Span Reverse(Links& links, std::string_view text, const LinkRecord& undone, cons
              const Cuts& cuts, const Removed& removed, LinkRecord& record);
 
 // Makes the list writable after `added` came into it (in its order: after the links of
-// its start), over `text`. Links only cut, none recorded; answers the pieces cut from
-// the other links (`command` left 0).
+// its start), over `text`, as a change does on the characters it covers. Links only cut,
+// none recorded; answers the pieces cut (`command` left 0).
 Cuts KeepWritable(Links& links, std::string_view text, const rb::Ref<iPodLink>& added);
 
 // Every link with its range as it stands (the values share the links' texts), and the

@@ -8,10 +8,10 @@
 //   character joins the link (a change that takes out a link's first characters starts
 //   it where the change began); a link all of whose characters a change takes out goes,
 //   unless the change began at its first character. Keys count one at a time.
-// - A line end is under no link. A character carries one link of a tag and target (the
-//   outermost). A link whose characters come apart (a line end between them, or a link
-//   it was inside ending) is two links: the first part keeps it, each other part is a
-//   piece with its tag and target.
+// - A line end is under no link. A character put in carries one link of a tag and
+//   target (the outermost); one left as it was keeps what it had. A link whose characters come
+//   apart (a line end between them, or a link it was inside ending) is two links: the first part
+//   keeps it, each other part is a piece with its tag and target.
 // - An undo or redo changes only the characters its edit put in or took out. Every
 //   other character keeps the links it carries; a character put back carries the links
 //   it had when it was taken out, less a link a link command has taken out since, with
@@ -233,7 +233,7 @@ public:
                 c.links.clear();
         Remember();
         InFileOrder();
-        OneOfALike();
+        OneOfALike(p, p + n);
         InFileOrder(); // the links one gave up run otherwise
         Normalize(run, {});
         InFileOrder();
@@ -273,7 +273,7 @@ public:
         }
         Remember();
         InFileOrder();
-        OneOfALike();
+        OneOfALike(r.p, r.p + static_cast<Int32>(r.out.size()));
         InFileOrder();
         Normalize(back, r.joined);
         InFileOrder();
@@ -374,10 +374,11 @@ private:
         }
     }
 
-    // A character carries one link of a tag and target, the outermost: a link over one
+    // A character put in carries one link of a tag and target, the outermost: a link over one
     // of its like is that one's there already.
-    void OneOfALike() {
-        for (MChar& c : chars)
+    void OneOfALike(Int32 from, Int32 to) {
+        for (Int32 k = from; k < to; ++k) {
+            MChar& c = chars[static_cast<std::size_t>(k)];
             for (std::size_t i = 1; i < c.links.size();) {
                 const MLink& inner = links[static_cast<std::size_t>(c.links[i])];
                 const bool like = std::any_of(
@@ -391,6 +392,7 @@ private:
                 else
                     ++i;
             }
+        }
     }
 
     // A link whose characters came apart: the first part keeps it, each other part is a
